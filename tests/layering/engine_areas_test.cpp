@@ -53,6 +53,9 @@ const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/search/heuristic_parameters_state.h",
     "engine/search/unblock_state.h",
     "engine/search/forced_mate_state.h",
+    "engine/ordering/preevaluation/preevaluation_state.h",
+    "engine/heuristics/mobility/immobility_state.h",
+    "engine/search/pinned_rook_try_state.h",
 };
 
 // The header beside a record header that declares the operations writing it

@@ -2,9 +2,10 @@
 // operations of their access headers ("x_state.h" -> "x_state_access.h"): no
 // file of the engine or the shell assigns, steps or clears one of their
 // fields itself. Reads stay direct. The heuristic parameters, the unblock
-// state, the forced-mate settings and the automatic choice's state keep their fields private, so the
-// compiler guards them (their own tests check it); the text check still reads
-// their names and finds nothing.
+// state, the forced-mate settings, the automatic choice's state, the
+// pre-evaluation state, the immobility state and the pinned-rook record keep
+// their fields private, so the compiler guards them (their own tests check
+// it); the text check still reads their names and finds nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -384,7 +384,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
     return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
            ctx->m_nDeepeningNesting == 0 && p != s && !bHandedOver && count >= 2 &&
            ctx->m_shBlockBlackPawnsLevel == -1 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
-           ctx->m_bOrderingActive == 0 && ctx->m_preEvaluationState.m_nPreEvaluationNesting == 0 &&
+           ctx->m_bOrderingActive == 0 && ctx->m_preEvaluationState.PreEvaluationNesting() == 0 &&
            (p >= 13 || (p >= 11 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 

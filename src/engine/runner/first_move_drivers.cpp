@@ -409,7 +409,7 @@ private:
     {
         TMove key{};
         if (TryMateWithDiagonallyPinnedRook(R, key)) {
-            m_keyMoves.PushBackUnlessPresent(X.m_pinnedRookState.m_movePinnedRookKey.from != 0 ? X.m_pinnedRookState.m_movePinnedRookKey : key);
+            m_keyMoves.PushBackUnlessPresent(X.m_pinnedRookState.PinnedRookKey().from != 0 ? X.m_pinnedRookState.PinnedRookKey() : key);
             if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
                 return DRIVER_KEY_FOUND;
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
@@ -477,7 +477,7 @@ bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
         return false;
     if (R.m_nWhiteQueens != 1 || WhiteOfficers(R) != 1)
         return false;
-    const BYTE* immobile = X.m_immobilityState.m_aStillBlockedCounts; // queens, rooks, bishops, knights
+    const BYTE* immobile = X.m_immobilityState.StillBlockedCounts(); // queens, rooks, bishops, knights
     const int immobileOfficers = immobile[0] + immobile[1] + immobile[2] + immobile[3];
     return R.m_nBlackRooks == immobile[1] + 1 && BlackOfficers(R) == immobileOfficers + 1;
 }

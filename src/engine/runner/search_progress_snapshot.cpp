@@ -11,7 +11,7 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.bFFMPreliminary = ffm.PreliminaryForcedMate();
     s.bFFMCustom = ffm.ForcedMateCustomMode();
     s.nVerifyHeuristicsSource = ffm.VerifyHeuristicsSource();
-    s.wShortMateTryDepth = context.m_preEvaluationState.m_wShortMateTryDepth;
+    s.wShortMateTryDepth = context.m_preEvaluationState.ShortMateTryDepth();
 
     s.parameters = context.m_heuristicParams;
 

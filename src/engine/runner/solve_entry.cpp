@@ -46,7 +46,7 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/heuristics_settings.h"
-#include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/solve_run_services.h"
 
 namespace {
@@ -439,11 +439,11 @@ public:
         }
         Q.Run().m_nSolveStartTick = platform::GetTickCount64();
         Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
-        if (X.m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
+        if (X.m_pinnedRookState.PinnedRookTryFlag() && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(m_first.count), m_first.moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
-        ClearPinnedRookKeySquares(X.m_pinnedRookState);
+        X.m_pinnedRookState.ClearPinnedRookKeySquares();
         if (m_plies > 20 && TakesPinnedRookMate())
             return TSolveResult{TSolveCode::KeyFound};
         return std::nullopt;
@@ -538,7 +538,7 @@ private:
         TMove key{};
         if (!TryMateWithDiagonallyPinnedRook(R, key))
             return false;
-        const TMove taken = X.m_pinnedRookState.m_movePinnedRookKey.from != 0 ? X.m_pinnedRookState.m_movePinnedRookKey : key;
+        const TMove taken = X.m_pinnedRookState.PinnedRookKey().from != 0 ? X.m_pinnedRookState.PinnedRookKey() : key;
         AppendUnlessPresent(m_solutions, taken);
         if (StopsAtFirstKey())
             return true;

@@ -20,7 +20,7 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/white_piece_checks.h"
 
 namespace blacknode {
@@ -59,7 +59,7 @@ void ObservePinnedRook(TChessboard& P)
     const int blackKing = P.BlackKingSquare();
     const int whiteKing = P.WhiteKingSquare();
     if (blackKing < 0 || whiteKing < 0 || KingDistance(blackKing, whiteKing) != 2 || P.m_chBlackKingChecker != NO_CHECKER ||
-        (P.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || X->m_pinnedRookState.m_sqPinningQueen != NO_SQUARE)
+        (P.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || X->m_pinnedRookState.PinningQueen() != NO_SQUARE)
         return;
     const int q = P.m_LastMove.to;
     if (P.m_aBoard[q] != WHITE_QUEEN)
@@ -85,7 +85,7 @@ void ObservePinnedRook(TChessboard& P)
     child->m_chWhiteKingChecker = NO_CHECKER;
     X->m_ashRepetitionPlies[child->m_shPliesLeft] = 0;
     if (HasWhitePieceSafeMoveForDefenceSearch(*child, q))
-        NotePinningQueen(X->m_pinnedRookState, static_cast<BYTE>(q));
+        X->m_pinnedRookState.NotePinningQueen(static_cast<BYTE>(q));
 }
 
 void UpdateZugzwangTriangles(TChessboard& child)
@@ -94,19 +94,19 @@ void UpdateZugzwangTriangles(TChessboard& child)
     bool bKeep = child.m_nWhiteQueens == 1 && child.m_nBlackRooks >= 1;
     for (int square = 0; square < 64 && bKeep; ++square) {
         const BYTE now = child.m_aBoard[square];
-        const BYTE before = X->m_pinnedRookState.m_aPinnedRookReferenceBoard[square];
+        const BYTE before = X->m_pinnedRookState.PinnedRookReferenceBoard()[square];
         if (now == before)
             continue;
         const bool bPawnNow = (now & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
         const bool bPawnBefore = (before & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
         if ((bPawnNow || bPawnBefore) && !(bPawnBefore && now == WHITE_QUEEN))
             continue;
-        const bool bQueenSquare = std::find(std::begin(X->m_pinnedRookState.m_aPinnedRookQueenSquares), std::end(X->m_pinnedRookState.m_aPinnedRookQueenSquares),
-                                            static_cast<BYTE>(square)) != std::end(X->m_pinnedRookState.m_aPinnedRookQueenSquares);
+        const bool bQueenSquare = std::find(std::begin(X->m_pinnedRookState.PinnedRookQueenSquares()), std::end(X->m_pinnedRookState.PinnedRookQueenSquares()),
+                                            static_cast<BYTE>(square)) != std::end(X->m_pinnedRookState.PinnedRookQueenSquares());
         if (bQueenSquare && now + before == WHITE_QUEEN)
             continue;
-        const bool bRookSquare = std::find(std::begin(X->m_pinnedRookState.m_aPinnedRookRookSquares), std::end(X->m_pinnedRookState.m_aPinnedRookRookSquares),
-                                           static_cast<BYTE>(square)) != std::end(X->m_pinnedRookState.m_aPinnedRookRookSquares);
+        const bool bRookSquare = std::find(std::begin(X->m_pinnedRookState.PinnedRookRookSquares()), std::end(X->m_pinnedRookState.PinnedRookRookSquares()),
+                                           static_cast<BYTE>(square)) != std::end(X->m_pinnedRookState.PinnedRookRookSquares());
         if (bRookSquare && now + before == BLACK_ROOK)
             continue;
         bKeep = false;

@@ -87,7 +87,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
                 return;
             }
             const TSearchContext* ctx = node.m_pSearchContext;
-            if (!bSetA && ctx != nullptr && ctx->m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(node, ctx->QueenVsRookPattern()))
+            if (!bSetA && ctx != nullptr && ctx->m_pinnedRookState.PinnedRookTryFlag() && MatchesQueenVsRookPattern(node, ctx->QueenVsRookPattern()))
                 MoveZugzwangTriangleQueenMovesToFront(node, batch.count, batch.moves);
         }
     }

@@ -99,8 +99,8 @@ DWORD ComputeHeurParams(const TChessboard& board)
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
         AppendBits(w, 2, OneColourMode(board));
     if (mask & SH_ZUGZWANGTRIANGLES) {
-        AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3]));
-        AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookRookSquares[0]));
+        AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.PinnedRookQueenSquares()[3]));
+        AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.PinnedRookRookSquares()[0]));
     }
     if (mask & SH_KEEPKINGWITHINEXTEDGE)
         AppendBits(w, 4, (ctx.m_heuristicParams.BandCaptureCount() ? 8 : 0) + (ctx.m_heuristicParams.EdgeCornerIncluded() ? 4 : 0) + (ctx.m_heuristicParams.ExtendedEdgeStrict() ? 2 : 0) +
@@ -112,7 +112,7 @@ DWORD ComputeHeurParams(const TChessboard& board)
     if (mask & SH_ASSERTBLACKKINGSURROUNDED)
         AppendBits(w, 1, ctx.m_heuristicParams.SurroundedStrict() ? 1 : 0);
     if (mask & SH_CAPTUREKNIGHT)
-        AppendBits(w, 1, ctx.m_preEvaluationState.m_bInnerSolve ? 1 : 0);
+        AppendBits(w, 1, ctx.m_preEvaluationState.InnerSolve() ? 1 : 0);
     if (mask & SH_SKIPWORSTWHITEMOVES)
         AppendBits(w, 1, 1);
     if (mask & SH_KEEPKINGNEARCORNER) {

@@ -216,7 +216,7 @@ bool HasFreeSquaresInBlackKingOuterRing(const TChessboard& board, int needed)
 BYTE CountBlackPiecesNotListedImmobile(const TChessboard& board)
 {
     const BYTE figures = static_cast<BYTE>(board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights);
-    const BYTE immobile = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_immobilityState.m_nImmobileFigures : 0;
+    const BYTE immobile = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_immobilityState.ImmobileFigureCount() : 0;
     return static_cast<BYTE>(figures - immobile);
 }
 

@@ -130,9 +130,9 @@ bool CanListedBlackFigureBeUnblockedByPawn(const TChessboard& board)
     const TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || X->m_unblockState.BlockingFigureCount() == 0 || board.m_nBlackPawns == 0)
         return false;
-    const int listed = X->m_immobilityState.m_nImmobileFigures < 16 ? X->m_immobilityState.m_nImmobileFigures : 16;
+    const int listed = X->m_immobilityState.ImmobileFigureCount() < 16 ? X->m_immobilityState.ImmobileFigureCount() : 16;
     for (int i = 0; i < listed; ++i) {
-        const int figure = X->m_immobilityState.m_aImmobileFigureSquares[i];
+        const int figure = X->m_immobilityState.ImmobileFigureSquares()[i];
         if (figure >= 64 || !IsBlackPiece(board.m_aBoard[figure]))
             continue;
         const BYTE type = PieceType(board.m_aBoard[figure]);

@@ -17,7 +17,7 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_refutation.h"
 #include "engine/search/white_node_root_filter.h"
-#include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/pinned_rook_try_state.h"
 
 int FindQueenPinningRookNextToKing(const TChessboard& position)
 {
@@ -137,7 +137,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
 void NoteZugzwangQueenSquare(TChessboard& P, int square)
 {
     SetStatus(P, kStatusPinnedRookZugzwang);
-    NotePinningQueen(P.m_pSearchContext->m_pinnedRookState, static_cast<BYTE>(square));
+    P.m_pSearchContext->m_pinnedRookState.NotePinningQueen(static_cast<BYTE>(square));
 }
 
 // The search under SH_ZUGZWANGTRIANGLES steered by the pattern; true with the mating move.
@@ -145,15 +145,15 @@ template <int Kind>
 bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* key)
 {
     TSearchContext* X = P.m_pSearchContext;
-    BeginPinnedRookTry(X->m_pinnedRookState, special, static_cast<BYTE>(i + 1), P.m_aBoard);
+    X->m_pinnedRookState.BeginPinnedRookTry(special, static_cast<BYTE>(i + 1), P.m_aBoard);
     SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, true);
     SetStatus(P, kStatusPinnedRookZugzwang);
     const TSearchResult r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
                                                  : FindWhiteMateWithRootFilter(P, true);
     SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, false);
-    EndPinnedRookTrySearch(X->m_pinnedRookState);
+    X->m_pinnedRookState.EndPinnedRookTrySearch();
     if (r != SEARCH_MATE) {
-        DropPinnedRookTryFlag(X->m_pinnedRookState);
+        X->m_pinnedRookState.DropPinnedRookTryFlag();
         return false;
     }
     if (key != nullptr)
@@ -171,7 +171,7 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
     const TMove& last = P.m_LastMove;
     if (P.m_pParent != nullptr && last.Promotion() != 0 && !CanWhiteCaptureOnSquare(P, SquareFile(last.to), SquareRank(last.to)))
         return false;
-    if (X->m_pinnedRookState.m_bPinnedRookTryRunning != 0 || X->m_shBlockBlackPawnsLevel != -1 || CanBlackPawnCaptureWhitePiece(P) ||
+    if (X->m_pinnedRookState.PinnedRookTryRunning() != 0 || X->m_shBlockBlackPawnsLevel != -1 || CanBlackPawnCaptureWhitePiece(P) ||
         CanListedBlackFigureBeUnblockedByPawn(P))
         return false;
     // The mask and HeurParams come back as they were on every way out.

@@ -85,7 +85,7 @@ bool IsPinnedRookTryWorthIt(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     const int shortest = HasStatus(P, kStatusNoPromotablePawn) ? 13 : 11;
-    return P.m_byPassMode != 2 && P.m_chWhiteKingChecker == NO_CHECKER && X->m_pinnedRookState.m_bPinnedRookTryRunning == 0 &&
+    return P.m_byPassMode != 2 && P.m_chWhiteKingChecker == NO_CHECKER && X->m_pinnedRookState.PinnedRookTryRunning() == 0 &&
            P.m_shPliesLeft > shortest && (P.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0;
 }
 
@@ -365,7 +365,7 @@ bool LookForQuickerMate(TChessboard& board, std::int16_t depth)
 
 bool LookForQuickerMateComputedDepth(TChessboard& board)
 {
-    if (!CanSearch(board) || board.m_pSearchContext->m_pinnedRookState.m_byPinnedRookQuickerMate != 0)
+    if (!CanSearch(board) || board.m_pSearchContext->m_pinnedRookState.PinnedRookQuickerMate() != 0)
         return false;
     int reach = 0;
     {
@@ -419,7 +419,7 @@ bool LookForQuickerMateInRefutationSearch(TChessboard& board)
     if (!CanSearch(board))
         return false;
     const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->Run().m_bFirstRefutationMode != 0;
-    if (bComputed && board.m_pSearchContext->m_pinnedRookState.m_byPinnedRookQuickerMate != 0)
+    if (bComputed && board.m_pSearchContext->m_pinnedRookState.PinnedRookQuickerMate() != 0)
         return false;
     TQuickerMateScope scope(board, true);
     const int cap = bComputed ? ComputeQuickerMateCap(board) : board.m_shPliesLeft - 2;

@@ -64,7 +64,7 @@ bool IsQueenAgainstKingSetting(TChessboard& P)
         return false;
     const bool bHeavy = P.m_nBlackQueens > 0 || P.m_nBlackRooks > 0 || BlackOfficers(P) >= 2;
     if (bHeavy) {
-        const BYTE* blocked = P.m_pSearchContext->m_immobilityState.m_aStillBlockedCounts;
+        const BYTE* blocked = P.m_pSearchContext->m_immobilityState.StillBlockedCounts();
         const bool bBlocked = blocked[0] != 0 || blocked[1] != 0 || blocked[2] != 0 || blocked[3] != 0;
         return bBlocked && CountMobileBlackMen(P, 0) < 2 && FindUnstoppableBlackPawnInLowerHalf(P) != NO_SQUARE;
     }

@@ -191,10 +191,8 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     const TSearchContextBlock saved = *this;
     static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
 
-    m_pinnedRookState.m_aPinnedRookQueenSquares[3] = saved.m_pinnedRookState.m_aPinnedRookQueenSquares[3];
-    m_pinnedRookState.m_byPinnedRookState = saved.m_pinnedRookState.m_byPinnedRookState;
-    m_pinnedRookState.m_bPinnedRookTryFlag = saved.m_pinnedRookState.m_bPinnedRookTryFlag;
-    m_preEvaluationState.m_aBarredWhiteKingSquares = saved.m_preEvaluationState.m_aBarredWhiteKingSquares;
+    m_pinnedRookState.KeepAcrossResetOf(saved.m_pinnedRookState);
+    m_preEvaluationState.KeepBarredWhiteKingSquaresOf(saved.m_preEvaluationState);
     m_choiceState.KeepConstructionListsOf(saved.m_choiceState);
     m_singleQueenState.m_aSingleQueenStayList = saved.m_singleQueenState.m_aSingleQueenStayList;
     m_singleQueenState.m_aSingleQueenSecondList = saved.m_singleQueenState.m_aSingleQueenSecondList;

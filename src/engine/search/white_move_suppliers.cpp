@@ -39,9 +39,9 @@ BYTE GetZugzwangTriangleQueenMoves(TChessboard& board, TMove* moves)
         return 0;
     }
     const TSearchContext* ctx = board.m_pSearchContext;
-    const BYTE entry = ctx->m_pinnedRookState.m_aPinnedRookQueenSquares[0];
-    const BYTE turning = ctx->m_pinnedRookState.m_aPinnedRookQueenSquares[1];
-    const BYTE exits[2] = {ctx->m_pinnedRookState.m_aPinnedRookQueenSquares[2], ctx->m_pinnedRookState.m_aPinnedRookQueenSquares[3]};
+    const BYTE entry = ctx->m_pinnedRookState.PinnedRookQueenSquares()[0];
+    const BYTE turning = ctx->m_pinnedRookState.PinnedRookQueenSquares()[1];
+    const BYTE exits[2] = {ctx->m_pinnedRookState.PinnedRookQueenSquares()[2], ctx->m_pinnedRookState.PinnedRookQueenSquares()[3]};
     const BYTE q = board.m_byWhiteQueenSquare;
 
     if (q != turning) {

@@ -10,7 +10,7 @@
 #include "engine/search/scheduler_level_hook.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/quicker_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 
@@ -132,7 +132,7 @@ bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
     const bool bDeep = p > 16 || (p > 14 && !HasStatus(node, kStatusNoPromotablePawn));
     const bool bInRange = s - p <= 2 * (mtl + scl) - 2 || (problem->m_bCustomScheduler && hint > 1);
     return bDeep && bInRange && s - p > 2 * mtl - 2 && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 && !IsSchedulerSwitchedOff(problem, ctx) &&
-           ctx->m_pinnedRookState.m_sqPinningQueen == NO_SQUARE && (!(node.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || env.Thorough());
+           ctx->m_pinnedRookState.PinningQueen() == NO_SQUARE && (!(node.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || env.Thorough());
 }
 
 // Waits while the scheduler pauses this branch or serves another one's
@@ -297,7 +297,7 @@ TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index)
 {
     TSearchContext* ctx = env.ctx;
     if (env.node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
-        RecordPinnedRookKey(ctx->m_pinnedRookState, moves[index]);
+        ctx->m_pinnedRookState.RecordPinnedRookKey(moves[index]);
     if (env.MayStore()) {
         const WORD extra = ctx->m_quickerMateState.m_bQuickerMateAdditional ? static_cast<WORD>(2 * ctx->m_quickerMateState.m_shQuickerMateExtraGain) : 0;
         env.StoreDecided(static_cast<WORD>(env.Plies() + extra), true);

@@ -297,7 +297,7 @@ void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& bef
         for (BYTE i = 0; i < n; ++i)
             ASSERT_TRUE(IsBlackFigure(b.m_aBoard[out[i]])) << b.GetFENString(false);
         ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
-        const TSquareList24& watched = b.m_pSearchContext->m_immobilityState.m_aWatchedBlackFigures;
+        const TSquareList24& watched = b.m_pSearchContext->m_immobilityState.WatchedBlackFigures();
         for (const BYTE s : watched)
             ASSERT_TRUE(IsBlackFigure(b.m_aBoard[s])) << b.GetFENString(false);
         if (b.IsRoot()) {

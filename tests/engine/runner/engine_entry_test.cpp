@@ -872,7 +872,7 @@ TEST(FirstMoveDriver, TheLoneQueenRuleTakesOffTheFiguresTheRootFoundImmobile)
         TChessboard& start = *problem.GetStartPosition();
         TSearchContext context(&start);
         start.m_pSearchContext = &context;
-        std::copy(std::begin(c.still), std::end(c.still), context.m_immobilityState.m_aStillBlockedCounts);
+        context.m_immobilityState.SetStillBlockedCounts(c.still[0], c.still[1], c.still[2], c.still[3]);
         EXPECT_EQ(IsLoneQueenAgainstOneMobileRook(start), c.bOneLevel) << c.fen << ": " << c.why;
         start.m_pSearchContext = nullptr;
     }

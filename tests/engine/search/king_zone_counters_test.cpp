@@ -164,9 +164,9 @@ TEST(KingZoneCounters, OuterRingThresholdAgreesWithTheCount)
 TEST(KingZoneCounters, ImmobileAndListedFigures)
 {
     TPosition p("r7/8/2b5/8/8/8/8/1K5k b - - 0 1");
-    p->m_pSearchContext->m_immobilityState.m_nImmobileFigures = 1;
+    p->m_pSearchContext->m_immobilityState.SetImmobileFigureCount(1);
     EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 1);
-    p->m_pSearchContext->m_immobilityState.m_nImmobileFigures = 3;
+    p->m_pSearchContext->m_immobilityState.SetImmobileFigureCount(3);
     EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 255) << "byte arithmetic";
 
     p->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));

@@ -205,7 +205,7 @@ TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 11, c.mask)) << c.fen;
         setup.context->m_heuristicParams.SetEdgeStrict(0);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.context->m_immobilityState.m_nImmobileFigures = c.immobile;
+        setup.context->m_immobilityState.SetImmobileFigureCount(c.immobile);
         setup.context->m_choiceState.SetRootBlackHeavyCount(c.rootHeavy);
         ASSERT_EQ(setup.Play("d1d4"), 1) << c.fen;
         EXPECT_EQ(setup.child->m_dwSpecialHeuristics, c.expected) << c.fen << ": " << c.why;

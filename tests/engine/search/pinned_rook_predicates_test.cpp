@@ -88,8 +88,8 @@ TEST(PinnedRookTests, PawnsThatFreeABlockedFigure)
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         EXPECT_FALSE(CanListedBlackFigureBeUnblockedByPawn(setup.root)) << "no blocking figures: " << c.fen;
         setup.context->m_unblockState.SetBlockingFigureCount(1);
-        setup.context->m_immobilityState.m_nImmobileFigures = 1;
-        setup.context->m_immobilityState.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
+        setup.context->m_immobilityState.SetImmobileFigureCount(1);
+        setup.context->m_immobilityState.RecordImmobileFigure(0, static_cast<BYTE>(Sq(c.figure)));
         EXPECT_EQ(CanListedBlackFigureBeUnblockedByPawn(setup.root), c.expected) << c.fen;
     }
 }

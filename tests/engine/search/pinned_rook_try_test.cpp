@@ -92,10 +92,10 @@ TEST(PinnedRookTry, NeverNestsAndLeavesTheMaskAsItWas)
     setup.root.m_dwSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
     const DWORD params = setup.root.m_dwHeurParams;
-    setup.context->m_pinnedRookState.m_bPinnedRookTryRunning = 1;
+    setup.context->m_pinnedRookState.MarkPinnedRookTryRunning();
     TMove key{};
     EXPECT_FALSE(TryMateWithDiagonallyPinnedRook(setup.root, key));
-    setup.context->m_pinnedRookState.m_bPinnedRookTryRunning = 0;
+    setup.context->m_pinnedRookState.EndPinnedRookTrySearch();
     setup.context->m_shBlockBlackPawnsLevel = 4;
     EXPECT_FALSE(TryMateWithDiagonallyPinnedRook(setup.root, key));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_REDUCTIONTOGLOBREGPOS));

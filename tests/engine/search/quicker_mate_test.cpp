@@ -108,7 +108,7 @@ TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
     ASSERT_TRUE(exact.SetUp(FirstFixtureFen(3), 3, 1));
     EXPECT_FALSE(LookForQuickerMateComputedDepth(exact.root));
     // The disabling byte turns the computed member off before it counts itself.
-    shorter.context->m_pinnedRookState.m_byPinnedRookQuickerMate = 1;
+    shorter.context->m_pinnedRookState.DisablePinnedRookQuickerMate();
     EXPECT_FALSE(LookForQuickerMateComputedDepth(shorter.root));
     EXPECT_EQ(shorter.context->m_quickerMateState.m_nQuickerMateNesting, 0);
 }

@@ -21,10 +21,10 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_nLevelThreadCap, 1);
     EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
     EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
-    EXPECT_EQ(ctx.m_immobilityState.m_nImmobileFigures, 0);
+    EXPECT_EQ(ctx.m_immobilityState.ImmobileFigureCount(), 0);
     EXPECT_EQ(ctx.m_unblockState.EffParameter(), 1);
     EXPECT_EQ(ctx.m_unblockState.UnblockAppliedDynamically(), 1);
-    EXPECT_EQ(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3], 0xFF);
+    EXPECT_EQ(ctx.m_pinnedRookState.PinnedRookQueenSquares()[3], 0xFF);
     EXPECT_EQ(ctx.m_forcedMateState.VerifyHeuristicsSource(), -1);
     EXPECT_EQ(ctx.m_bLogMoves, 1);
     EXPECT_EQ(ctx.m_pMovesLog, nullptr);
@@ -190,13 +190,15 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     TSearchContext& X = *owner.m_pSearchContext;
     X.m_heuristicParams.SetKeyFigureSquare(12);
     X.m_unblockState.SetBlockingFigureCount(3);
-    X.m_immobilityState.m_nImmobileFigures = 2;
+    X.m_immobilityState.SetImmobileFigureCount(2);
     X.m_choiceState.SetAsideBlackMan(44);
-    X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;
+    BYTE referenceBoard[64] = {};
+    referenceBoard[63] = BLACK_ROOK;
+    X.m_pinnedRookState.SetPinnedRookReferenceBoard(referenceBoard);
     X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
     X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
     X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
-    X.m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(30);
+    X.m_preEvaluationState.BarWhiteKingSquare(30);
     X.m_forcedMateState.EnterForcedMateCustomMode();
 
     TChessboard worker = owner;
@@ -204,14 +206,14 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     const TSearchContext& C = *worker.m_pSearchContext;
     EXPECT_EQ(C.m_heuristicParams.KeyFigureSquare(), 12);
     EXPECT_EQ(C.m_unblockState.BlockingFigureCount(), 3);
-    EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
+    EXPECT_EQ(C.m_immobilityState.ImmobileFigureCount(), 2);
     EXPECT_TRUE(C.m_choiceState.SetAsideBlackMen().Contains(44));
-    EXPECT_EQ(C.m_pinnedRookState.m_aPinnedRookReferenceBoard[63], BLACK_ROOK);
+    EXPECT_EQ(C.m_pinnedRookState.PinnedRookReferenceBoard()[63], BLACK_ROOK);
     EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
     EXPECT_TRUE(C.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
     ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
     EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
-    EXPECT_TRUE(C.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
+    EXPECT_TRUE(C.m_preEvaluationState.BarredWhiteKingSquares().Contains(30));
     EXPECT_EQ(C.m_forcedMateState.ForcedMateCustomMode(), 1);
 
     X.ResetSearchState(true);
@@ -222,5 +224,5 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(X.m_forcedMateState.ForcedMateCustomMode(), 0);
     EXPECT_TRUE(X.m_choiceState.SetAsideBlackMen().Contains(44));
     EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
-    EXPECT_TRUE(X.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
+    EXPECT_TRUE(X.m_preEvaluationState.BarredWhiteKingSquares().Contains(30));
 }

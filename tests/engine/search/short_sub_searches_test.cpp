@@ -159,7 +159,7 @@ TEST(DoesTriangleQueenMoveHold, TheFirstReplyLeavingThePatternDecides)
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1));
-        std::memset(setup.context->m_pinnedRookState.m_aPinnedRookReferenceBoard, 0, 64);
+        setup.context->m_pinnedRookState.SetPinnedRookReferenceBoard({});
         const TChessboard before = setup.root;
         EXPECT_EQ(DoesTriangleQueenMoveHold(setup.root, Move(c.from, c.to)), c.expected) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
@@ -180,10 +180,12 @@ TEST(DoesTriangleQueenMoveHold, RepliesThatKeepThePatternNeedNoSearch)
     TSearchContext& ctx = *setup.context;
     const BYTE queenSquares[4] = {static_cast<BYTE>(Sq("d3")), NO_SQUARE, NO_SQUARE, NO_SQUARE};
     const BYTE rookSquares[3] = {static_cast<BYTE>(Sq("a7")), NO_SQUARE, NO_SQUARE};
-    std::memcpy(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares, queenSquares, 4);
-    std::memcpy(ctx.m_pinnedRookState.m_aPinnedRookRookSquares, rookSquares, 3);
-    std::memcpy(ctx.m_pinnedRookState.m_aPinnedRookReferenceBoard, setup.root.m_aBoard, 64);
-    ctx.m_pinnedRookState.m_aPinnedRookReferenceBoard[Sq("d1")] = PIECE_EMPTY;
-    ctx.m_pinnedRookState.m_aPinnedRookReferenceBoard[Sq("d3")] = WHITE_QUEEN;
+    BYTE referenceBoard[64];
+    std::memcpy(referenceBoard, setup.root.m_aBoard, 64);
+    referenceBoard[Sq("d1")] = PIECE_EMPTY;
+    referenceBoard[Sq("d3")] = WHITE_QUEEN;
+    ctx.m_pinnedRookState.SetPinnedRookQueenSquares(queenSquares);
+    ctx.m_pinnedRookState.SetPinnedRookRookSquares(rookSquares);
+    ctx.m_pinnedRookState.SetPinnedRookReferenceBoard(referenceBoard);
     EXPECT_EQ(DoesTriangleQueenMoveHold(setup.root, queenMove), 1);
 }

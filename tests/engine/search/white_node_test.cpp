@@ -120,7 +120,7 @@ TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1));
         setup.root.m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
-        std::memcpy(setup.context->m_pinnedRookState.m_aPinnedRookQueenSquares, c.queenSquares, 4);
+        setup.context->m_pinnedRookState.SetPinnedRookQueenSquares(c.queenSquares);
         TMove moves[2];
         EXPECT_EQ(GetZugzwangTriangleQueenMoves(setup.root, moves), c.expectedCount) << c.fen;
         EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0, c.bHeuristicKept) << c.fen;
@@ -141,7 +141,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/1r6/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
     const BYTE squares[4] = {10, 3, 39, 24};
-    std::memcpy(setup.context->m_pinnedRookState.m_aPinnedRookQueenSquares, squares, 4);
+    setup.context->m_pinnedRookState.SetPinnedRookQueenSquares(squares);
     TMove list[] = {MoveOf("e1e2"), MoveOf("d1d2"), MoveOf("d1a4"), MoveOf("e1f1"), MoveOf("d1h5")};
     MoveZugzwangTriangleQueenMovesToFront(setup.root, 5, list);
     EXPECT_TRUE(IsSameMove(list[0], MoveOf("d1h5")));

@@ -172,8 +172,7 @@ TEST(BlockingFigures, StillBlockedCountsAtAndBelowTheRoot)
     TSearchContext& ctx = *r.context;
     ctx.m_unblockState.SetBlockingFigureCount(1);
     ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("b8")));
-    ctx.m_immobilityState.m_aStillBlockedCounts[0] = 1;
-    ctx.m_immobilityState.m_aStillBlockedCounts[1] = 3; // the root answers what was stored, without looking
+    ctx.m_immobilityState.SetStillBlockedCounts(1, 3, 0, 0); // the root answers what was stored, without looking
     EXPECT_EQ(CountStillBlockedBlackQueens(r.root), 1);
     EXPECT_EQ(CountStillBlockedBlackRooks(r.root), 3);
     // One ply down: the queen still walled in counts; once taken it does not.

@@ -22,7 +22,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ const TLineRules kPlainLine{ScoreAndSortBlackReplies, DoesBlackReplyRefute, HasF
 const TLineRules kGuardPawnLine{ScoreAndSortBlackRepliesGuardPawn, DoesBlackReplyRefuteGuardPawn,
                                 HasForcedLineToKeySquareGuardPawn};
 
-int KeySquare(const TChessboard& b) { return b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_preEvaluationState.m_chKeySquare : -1; }
+int KeySquare(const TChessboard& b) { return b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_preEvaluationState.KeySquare() : -1; }
 
 // The first white queen: from the piece-square list when it is valid, else a1 to h8; -1 none.
 int FirstWhiteQueen(const TChessboard& b)
@@ -137,7 +137,7 @@ bool SearchLineLevel(TChessboard& b, WORD depth, const TLineRules& rules, bool b
         const bool bWins = IsStrongCheck(after) || DoAllBlackRepliesAllowQuickMate(after) ||
                            (depth >= 2 && DoAllRepliesKeepLine(after, depth, static_cast<WORD>(depth - 1), rules));
         if (bWins && bRecord)
-            RecordForcedLineMove(b.m_pSearchContext->m_preEvaluationState, moves[i]);
+            b.m_pSearchContext->m_preEvaluationState.RecordForcedLineMove(moves[i]);
         return bWins;
     }) == TWhiteWalkOutcome::Found;
 }
@@ -210,7 +210,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
         if (!MakeWhiteMove(*after, move))
             continue;
         if (IsStrongCheck(*after) || DoAllBlackRepliesAllowQuickMate(*after)) {
-            RecordForcedLineMove(position.m_pSearchContext->m_preEvaluationState, moves[i]);
+            position.m_pSearchContext->m_preEvaluationState.RecordForcedLineMove(moves[i]);
             return true;
         }
         const bool bPattern = CanBlackPawnGuardStoredQueenSquare(*after);
@@ -219,7 +219,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
         const WORD childDepth = static_cast<WORD>(bPattern ? depth + 2 : depth - 1);
         if (!DoAllRepliesKeepLine(*after, depth, childDepth, kPlainLine))
             continue;
-        RecordForcedLineMove(position.m_pSearchContext->m_preEvaluationState, moves[i]);
+        position.m_pSearchContext->m_preEvaluationState.RecordForcedLineMove(moves[i]);
         if (!bPattern)
             return true;
         bFound = true;

@@ -19,7 +19,7 @@ namespace {
 bool IsKeySquareSearchCalledOff(const TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
-    if (context == nullptr || context->m_preEvaluationState.m_chKeySquare < 0)
+    if (context == nullptr || context->m_preEvaluationState.KeySquare() < 0)
         return true;
     const TChessProblem* problem = board.m_pProblem;
     return problem != nullptr && problem->Run().m_schedulerState.State() != SCHEDULER_NORMAL &&

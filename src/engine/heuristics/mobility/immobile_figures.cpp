@@ -28,7 +28,7 @@
 #include "engine/heuristics/mobility/root_immobility_analysis.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/mobility/immobility_state_access.h"
+#include "engine/heuristics/mobility/immobility_state.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ struct TImmobilitySearch {
     void Record(int x)
     {
         if (ctx != nullptr && recorded < 16)
-            RecordImmobileFigure(ctx->m_immobilityState, recorded, static_cast<BYTE>(x));
+            ctx->m_immobilityState.RecordImmobileFigure(recorded, static_cast<BYTE>(x));
         if (recorded < 255)
             ++recorded;
     }
@@ -340,7 +340,7 @@ struct TImmobilitySearch {
 
     void WriteRootSummary()
     {
-        RecordImmobilityRootSummary(ctx->m_immobilityState, static_cast<BYTE>(recorded), static_cast<BYTE>(b.m_nBlackQueens - mobileQueens),
+        ctx->m_immobilityState.RecordImmobilityRootSummary(static_cast<BYTE>(recorded), static_cast<BYTE>(b.m_nBlackQueens - mobileQueens),
                                     static_cast<BYTE>(b.m_nBlackRooks - mobileRooks), static_cast<BYTE>(b.m_nBlackBishops - mobileBishops),
                                     static_cast<BYTE>(b.m_nBlackKnights - mobileKnights), static_cast<BYTE>(figures - recorded));
     }
@@ -366,7 +366,7 @@ struct TImmobilitySearch {
     {
         const bool atRoot = ctx != nullptr && b.IsRoot();
         if (atRoot)
-            MarkImmobilitySearchAtRoot(ctx->m_immobilityState);
+            ctx->m_immobilityState.MarkImmobilitySearchAtRoot();
         Pass0();
         Collect(1);
         if (recorded != 0 && count < kResultCapacity && count <= released.Count()) {

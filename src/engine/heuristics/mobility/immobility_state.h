@@ -1,7 +1,9 @@
 // What the immobility search leaves in a search context: the immobile black
 // figures and counts it found at the root, the figures it met mobile, and the
-// watch list the root analysis builds beside the blocking list. A plain
-// record, copied whole with its context.
+// watch list the root analysis builds beside the blocking list. A plain value,
+// copied whole with its context. Its fields are private: they are read through
+// the const members and written only through the named operations below, so
+// the compiler refuses any other write.
 #pragma once
 
 #include <type_traits>
@@ -9,7 +11,55 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 
-struct TImmobilityState {
+class TImmobilityState {
+public:
+    // Reads, one for each field below (the counts and squares as whole arrays).
+    const BYTE (&StillBlockedCounts() const)[4] { return m_aStillBlockedCounts; }
+    signed char MobileBlackFigureSquare() const { return m_chMobileBlackFigureSquare; }
+    BYTE ImmobilitySearchAtRoot() const { return m_bImmobilitySearchAtRoot; }
+    BYTE ImmobileFigureCount() const { return m_nImmobileFigures; }
+    const BYTE (&ImmobileFigureSquares() const)[16] { return m_aImmobileFigureSquares; }
+    BYTE FiguresNotImmobileCount() const { return m_nFiguresNotImmobile; }
+    const TSquareList24& WatchedBlackFigures() const { return m_aWatchedBlackFigures; }
+    BYTE WatchedFiguresPawnFlag() const { return m_bWatchedFiguresPawnFlag; }
+
+    // The operations that write the state, each named for what it does.
+    // The immobility search: it ran at the root; it met the figure on `square`
+    // as immobile as its `index`-th (kept up to sixteen).
+    void MarkImmobilitySearchAtRoot() { m_bImmobilitySearchAtRoot = 1; }
+    void RecordImmobileFigure(int index, BYTE square) { m_aImmobileFigureSquares[index] = square; }
+    // The root summary of the search: the figures met immobile, the
+    // still-blocked queens, rooks, bishops and knights, and the figures not met so.
+    void RecordImmobilityRootSummary(BYTE immobile, BYTE queens, BYTE rooks, BYTE bishops, BYTE knights, BYTE notImmobile)
+    {
+        m_nImmobileFigures = immobile;
+        SetStillBlockedCounts(queens, rooks, bishops, knights);
+        m_nFiguresNotImmobile = notImmobile;
+    }
+    // The figures met immobile (their squares as recorded), and the
+    // still-blocked queens, rooks, bishops and knights, each alone.
+    void SetImmobileFigureCount(BYTE immobile) { m_nImmobileFigures = immobile; }
+    void SetStillBlockedCounts(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights)
+    {
+        m_aStillBlockedCounts[0] = queens;
+        m_aStillBlockedCounts[1] = rooks;
+        m_aStillBlockedCounts[2] = bishops;
+        m_aStillBlockedCounts[3] = knights;
+    }
+    // No figure is listed immobile any more.
+    void ForgetImmobileFigures() { m_nImmobileFigures = 0; }
+    // The black figure on `square` was last found mobile.
+    void NoteMobileBlackFigure(signed char square) { m_chMobileBlackFigureSquare = square; }
+    // The watch list: emptied (and its pawn flag cleared), a figure added, a black pawn can still move.
+    void ClearWatchedBlackFigures()
+    {
+        m_aWatchedBlackFigures.Clear();
+        m_bWatchedFiguresPawnFlag = 0;
+    }
+    void WatchBlackFigure(BYTE square) { m_aWatchedBlackFigures.AddUnique(square); }
+    void MarkWatchedFiguresPawnMobile() { m_bWatchedFiguresPawnFlag = 1; }
+
+private:
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
@@ -32,9 +82,9 @@ static_assert(std::is_trivially_copyable_v<TImmobilityState>, "a context clone c
 // The square is one of the listed immobile black figures (at most sixteen are kept).
 inline bool IsListedImmobile(const TImmobilityState& immobility, int square)
 {
-    const int n = immobility.m_nImmobileFigures < 16 ? immobility.m_nImmobileFigures : 16;
+    const int n = immobility.ImmobileFigureCount() < 16 ? immobility.ImmobileFigureCount() : 16;
     for (int i = 0; i < n; ++i)
-        if (immobility.m_aImmobileFigureSquares[i] == square)
+        if (immobility.ImmobileFigureSquares()[i] == square)
             return true;
     return false;
 }

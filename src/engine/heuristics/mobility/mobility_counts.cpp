@@ -23,7 +23,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/mobility/immobility_state_access.h"
+#include "engine/heuristics/mobility/immobility_state.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     for (int s = 0; s < 64 && count < cap; ++s) {
         if (!IsBlackOfficer(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
             continue;
-        NoteMobileBlackFigure(b->m_pSearchContext->m_immobilityState, static_cast<signed char>(s));
+        b->m_pSearchContext->m_immobilityState.NoteMobileBlackFigure(static_cast<signed char>(s));
         ++count;
     }
     return count;

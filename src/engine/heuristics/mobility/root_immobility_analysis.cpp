@@ -30,7 +30,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/mobility/immobility_state_access.h"
+#include "engine/heuristics/mobility/immobility_state.h"
 
 namespace {
 
@@ -48,12 +48,12 @@ struct TWatch {
                 return true;
         return false;
     }
-    bool Contains(int s) const { return ctx.m_immobilityState.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(s)) || InResult(s); }
+    bool Contains(int s) const { return ctx.m_immobilityState.WatchedBlackFigures().Contains(static_cast<BYTE>(s)) || InResult(s); }
     void Add(int s)
     {
-        if (Contains(s) || ctx.m_immobilityState.m_aWatchedBlackFigures.IsFull())
+        if (Contains(s) || ctx.m_immobilityState.WatchedBlackFigures().IsFull())
             return;
-        WatchBlackFigure(ctx.m_immobilityState, static_cast<BYTE>(s));
+        ctx.m_immobilityState.WatchBlackFigure(static_cast<BYTE>(s));
         ++total;
     }
 };
@@ -61,7 +61,7 @@ struct TWatch {
 // Black's material less what the still-blocked figures are worth.
 std::int16_t FreeBlackMaterial(const TChessboard& b, const TSearchContext& ctx)
 {
-    const BYTE* still = ctx.m_immobilityState.m_aStillBlockedCounts; // queens, rooks, bishops, knights
+    const BYTE* still = ctx.m_immobilityState.StillBlockedCounts(); // queens, rooks, bishops, knights
     return static_cast<std::int16_t>((b.m_nBlackBishops + b.m_nBlackKnights) * 3 - still[0] * 9 - still[1] * 5 -
                                      still[3] * 3 - still[2] * 3 + b.m_nBlackRooks * 5 + b.m_nBlackQueens * 9 +
                                      b.m_nBlackPawns);
@@ -286,7 +286,7 @@ void WatchEveryFigure(TWatch& w)
             if ((df != 0 || dr != 0) && OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY && OnBoard(f + df, r + dr))
                 box.AddUnique(static_cast<BYTE>(MakeSquare(f, r)));
         }
-    w.total = w.ctx.m_immobilityState.m_aWatchedBlackFigures.Count() + w.ctx.m_unblockState.BlockingFigureCount();
+    w.total = w.ctx.m_immobilityState.WatchedBlackFigures().Count() + w.ctx.m_unblockState.BlockingFigureCount();
     for (const BYTE kind : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
         for (int s = 0; s < 64 && w.total < 8; ++s)
             if (b.m_aBoard[s] == kind && (kind != BLACK_BISHOP || !IsBishopGuardingOpenEdge(b, s, box)))
@@ -301,18 +301,18 @@ void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BY
     if (ctx == nullptr || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0)
         return;
     TRecordRestoreGuard restore(board);
-    ClearWatchedBlackFigures(ctx->m_immobilityState);
+    ctx->m_immobilityState.ClearWatchedBlackFigures();
     TWatch w{board, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(board);
     const int n = WhiteOfficers(board);
     const bool loneQueen = n == 1 && board.m_nWhiteQueens == 1;
-    if (loneQueen && ctx->m_immobilityState.m_nFiguresNotImmobile == 1)
+    if (loneQueen && ctx->m_immobilityState.FiguresNotImmobileCount() == 1)
         WatchRooksBesideKing(w, flights);
     if (loneQueen && board.m_nBlackBishops + board.m_nBlackKnights == 1 && board.m_nBlackRooks + board.m_nBlackQueens == 0 &&
-        ctx->m_immobilityState.m_nFiguresNotImmobile == 1 && board.m_nWhitePawns + 1 < board.m_nBlackPawns && !HasWhitePawnPromotingInTime(board))
+        ctx->m_immobilityState.FiguresNotImmobileCount() == 1 && board.m_nWhitePawns + 1 < board.m_nBlackPawns && !HasWhitePawnPromotingInTime(board))
         WatchDistantMinorPiece(w);
-    if (ctx->m_immobilityState.m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn(board))
-        MarkWatchedFiguresPawnMobile(ctx->m_immobilityState);
+    if (ctx->m_immobilityState.WatchedBlackFigures().Count() != 0 && HasMobileBlackPawn(board))
+        ctx->m_immobilityState.MarkWatchedFiguresPawnMobile();
     if (!PassesImmobilityListGate(w))
         return;
     if (!HasBlackPawnNearLowBlackKing(board) || !(2 * WhiteMaterial(board) < FreeBlackMaterial(board, *ctx) || n >= 2))

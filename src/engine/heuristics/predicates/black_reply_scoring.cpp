@@ -100,7 +100,7 @@ bool DoesReplyRefute(TChessboard& board)
     if (KingsDistance(board) > 3 && IsFarBlackHeavyPieceSafe(board))
         return true;
     // A reply by the watched black pawn refutes unless White mates at once.
-    if (bWatched && ctx != nullptr && ctx->m_preEvaluationState.m_chKeySquareGuardPawn > 0 && board.m_LastMove.from == ctx->m_preEvaluationState.m_chKeySquareGuardPawn &&
+    if (bWatched && ctx != nullptr && ctx->m_preEvaluationState.KeySquareGuardPawn() > 0 && board.m_LastMove.from == ctx->m_preEvaluationState.KeySquareGuardPawn() &&
         !IsMateInOne(board))
         return true;
     const WORD startPlies = board.m_pProblem != nullptr ? board.m_pProblem->m_shStartPlies : board.m_shPliesAtStart;
@@ -139,7 +139,7 @@ bool DoesBlackReplyRefuteWatched(TChessboard& board) { return DoesReplyRefute<tr
 bool DoesBlackReplyRefuteGuardPawn(TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
-    const int guard = ctx != nullptr ? ctx->m_preEvaluationState.m_chKeySquareGuardPawn : 0;
+    const int guard = ctx != nullptr ? ctx->m_preEvaluationState.KeySquareGuardPawn() : 0;
     if (guard > 0 && board.m_LastMove.from == guard && !IsMateInOne(board))
         return true;
     return DoesBlackReplyRefute(board);

@@ -37,8 +37,9 @@ bool IsInPositionList(const TChessboard& b, int square)
 
 bool IsConfined(const TImmobilityState& immobility, int square)
 {
-    const int n = std::min<int>(immobility.m_nImmobileFigures, 16);
-    return std::find(immobility.m_aImmobileFigureSquares, immobility.m_aImmobileFigureSquares + n, square) != immobility.m_aImmobileFigureSquares + n;
+    const int n = std::min<int>(immobility.ImmobileFigureCount(), 16);
+    const BYTE* const squares = immobility.ImmobileFigureSquares();
+    return std::find(squares, squares + n, square) != squares + n;
 }
 
 void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int& pawns)
@@ -57,7 +58,7 @@ bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
     const TSearchContext& ctx = *b.m_pSearchContext;
     const int square = ctx.m_unblockState.BlockingFigureSquares()[i];
     const int n = ListedBlockingFigureCount(ctx.m_unblockState);
-    return square < 64 && IsConfined(ctx.m_immobilityState, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_immobilityState.m_nImmobileFigures == 1 &&
+    return square < 64 && IsConfined(ctx.m_immobilityState, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_immobilityState.ImmobileFigureCount() == 1 &&
            n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.EdgeStrict() &&
            b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountBlackKingInnerFlightSquaresLifted(b);
 }
@@ -164,9 +165,9 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
     for (int i = 0; i < n; ++i)
         CountListedKind(board, ctx->m_unblockState.BlockingFigureSquares()[i], *ctx, pawns);
     const bool bRoot = board.IsRoot();
-    const int confined = std::min<int>(ctx->m_immobilityState.m_nImmobileFigures, 16);
+    const int confined = std::min<int>(ctx->m_immobilityState.ImmobileFigureCount(), 16);
     for (int c = 0; c < confined && n < kListCapacity; ++c) {
-        const BYTE s = ctx->m_immobilityState.m_aImmobileFigureSquares[c];
+        const BYTE s = ctx->m_immobilityState.ImmobileFigureSquares()[c];
         if (IsInPositionList(board, s))
             continue;
         board.m_aBlockingFigureSquares[n] = s;

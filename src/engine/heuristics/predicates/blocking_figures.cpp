@@ -87,7 +87,7 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
     TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    const BYTE stored = ctx->m_immobilityState.m_aStillBlockedCounts[kind];
+    const BYTE stored = ctx->m_immobilityState.StillBlockedCounts()[kind];
     if (b.IsRoot() || stored == 0 || ctx->m_pRootBoard == nullptr)
         return stored;
     static constexpr BYTE kCodes[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT};

@@ -66,7 +66,7 @@ int ChooseSettingsByQueenRules(TChessboard& b, int w, int black)
     // Byte arithmetic on the root's count of figures met immobile: a count
     // above the officers (the search's second pass meets figures again)
     // wraps round, so the rule goes on.
-    const BYTE immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.m_nImmobileFigures : 0;
+    const BYTE immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.ImmobileFigureCount() : 0;
     const BYTE mobile = static_cast<BYTE>(BlackOfficers(b) - immobile);
     if (mobile < 3 || CountMenOnBoard(b) <= 12)
         return 0;
@@ -103,7 +103,7 @@ private:
 // Black's counterplay makes the balance rules unfit.
 bool HasBlackCounterplay(TChessboard& b)
 {
-    const BYTE* immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.m_aStillBlockedCounts : nullptr;
+    const BYTE* immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.StillBlockedCounts() : nullptr;
     auto more = [&](BYTE count, int kind) { return count - (immobile != nullptr ? immobile[kind] : 0); };
     if (more(b.m_nBlackQueens, 0) >= 1 && more(b.m_nBlackRooks, 1) >= 2 && more(b.m_nBlackBishops, 2) >= 2 &&
         more(b.m_nBlackKnights, 3) >= 2) {

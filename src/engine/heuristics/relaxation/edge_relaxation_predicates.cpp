@@ -180,5 +180,5 @@ bool IsLoneQueenEdgeSettingIntact(TChessboard& board)
         return false;
     if (CanWhiteForcePawnPromotion(board) || !IsBlackKingOnEdge(board) || board.m_pSearchContext == nullptr)
         return false;
-    return BlackOfficers(board) == board.m_pSearchContext->m_immobilityState.m_nImmobileFigures;
+    return BlackOfficers(board) == board.m_pSearchContext->m_immobilityState.ImmobileFigureCount();
 }

@@ -349,7 +349,7 @@ BYTE GetWhiteKingRouteStepToBlackKing(TChessboard& board)
             continue;
         }
         const int f = SquareFile(s), r = SquareRank(s);
-        if (ctx != nullptr && ctx->m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
+        if (ctx != nullptr && ctx->m_preEvaluationState.BarredWhiteKingSquares().Contains(static_cast<BYTE>(s)))
             continue;
         if (board.IsSquareAttackedByBlackExceptKing(f, r) && !CanWhitePawnPromoteOnSquare(board, s))
             continue;

@@ -64,7 +64,7 @@ bool HasRouteToBlackKing(TChessboard& b)
             passable[s] = 1;
             continue;
         }
-        if (ctx != nullptr && ctx->m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
+        if (ctx != nullptr && ctx->m_preEvaluationState.BarredWhiteKingSquares().Contains(static_cast<BYTE>(s)))
             continue;
         if (!b.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s)) || CanWhitePawnPromoteOnSquare(b, s))
             passable[s] = 1;
@@ -287,7 +287,7 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
             if (board.m_aBlockingFigureSquares[i] == s)
                 entry = i;
         if (entry >= 0) {
-            count += ctx->m_immobilityState.m_aWatchedBlackFigures.Contains(ctx->m_unblockState.BlockingFigureSquares()[entry]);
+            count += ctx->m_immobilityState.WatchedBlackFigures().Contains(ctx->m_unblockState.BlockingFigureSquares()[entry]);
             continue;
         }
         if (pass && s == board.m_pParent->m_chWhiteKingChecker) {

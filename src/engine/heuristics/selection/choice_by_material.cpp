@@ -401,7 +401,7 @@ void ApplyLongSolveRules(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
     ApplyPromotedPieceRule(run);
-    if (m.wq + m.WR < 2 && (run.X.m_unblockState.BlockingFigureCount() != 0 || run.X.m_immobilityState.m_nImmobileFigures != 0))
+    if (m.wq + m.WR < 2 && (run.X.m_unblockState.BlockingFigureCount() != 0 || run.X.m_immobilityState.ImmobileFigureCount() != 0))
         ApplyDontLetFigureUnblock(run.p);
     const bool bLoneOrMinorAttack = m.wq + m.WR == 0 || m.WP + m.WB + m.WR + m.WQ + m.WN == 1;
     if (run.bMode1 && bLoneOrMinorAttack && !SkipsKingsNear(run))
@@ -583,7 +583,7 @@ WORD ChooseHeuristicsByMaterial(TChessboard& board, BYTE mode, bool bRegisterAll
         run.R |= kStatusBareBlackKing;
     if (m.bLow)
         run.R |= kStatusLowMaterial;
-    if (!run.X.m_immobilityState.m_bImmobilitySearchAtRoot) {
+    if (!run.X.m_immobilityState.ImmobilitySearchAtRoot()) {
         const BYTE found = run.X.m_unblockState.FillBlockingFigureSquares(
             [&](BYTE(&squares)[8]) { return FindImmobileBlackPieces(board, squares, 0); });
         run.X.m_unblockState.SetBlockingFigureCount(std::min<BYTE>(found, 8));

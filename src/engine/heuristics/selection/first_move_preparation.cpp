@@ -25,7 +25,7 @@
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
-#include "engine/heuristics/mobility/immobility_state_access.h"
+#include "engine/heuristics/mobility/immobility_state.h"
 #include "engine/search/problem_records.h"
 
 namespace {
@@ -57,7 +57,7 @@ void ClearHeuristics(TChessboard& p)
     p.m_dwHeurParams = 0;
     SetOneColourMode(p, ONE_COLOUR_OFF);
     X.m_unblockState.SetBlockingFigureCount(0);
-    ForgetImmobileFigures(X.m_immobilityState);
+    X.m_immobilityState.ForgetImmobileFigures();
     BYTE squares[8] = {};
     const BYTE found = FindImmobileBlackPieces(p, squares, 0);
     // The list holds eight: the first eight found stand in it.

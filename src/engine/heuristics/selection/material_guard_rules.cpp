@@ -118,7 +118,7 @@ void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    const int immobileQueens = static_cast<signed char>(X.m_immobilityState.m_aStillBlockedCounts[0]);
+    const int immobileQueens = static_cast<signed char>(X.m_immobilityState.StillBlockedCounts()[0]);
     if (v.bq - immobileQueens > 0)
         AddHeuristics(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     if (v.bq == 0)

@@ -163,7 +163,7 @@ void TakeOverUnblockList(TChessboard& p, const TChoiceRun& run)
         return;
     if (!(v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
         return;
-    if (static_cast<signed char>(X.m_unblockState.BlockingFigureCount()) > 0 || X.m_immobilityState.m_nImmobileFigures != 0)
+    if (static_cast<signed char>(X.m_unblockState.BlockingFigureCount()) > 0 || X.m_immobilityState.ImmobileFigureCount() != 0)
         ApplyDontLetFigureUnblock(p);
 }
 

@@ -275,7 +275,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
         CountBlackMenWithLegalMove(p, nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
         WhiteOfficers(p) < 3 && !TrySetSingleQueenMateHeuristic(p))
         return true;
-    if (X.m_unblockState.BlockingFigureCount() >= 7 && X.m_immobilityState.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
+    if (X.m_unblockState.BlockingFigureCount() >= 7 && X.m_immobilityState.ImmobileFigureCount() >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
         return true;
     if (!bKingMoves || !HasChildSlot(p))
         return false;

@@ -151,7 +151,7 @@ TEnd CloseExamination(const TExamination& e, int flights)
     const TSearchContext& context = *p.m_pSearchContext;
     if (p.m_shPliesLeft >= 7) {
         const int origin = TraceSquareToRoot(p, e.square);
-        if (origin >= 0 && origin < 64 && context.m_immobilityState.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(origin)) &&
+        if (origin >= 0 && origin < 64 && context.m_immobilityState.WatchedBlackFigures().Contains(static_cast<BYTE>(origin)) &&
             HasZoneRetreatMate(p, p.m_LastMove.from, e.square, flights))
             return TEnd::Next;
     }

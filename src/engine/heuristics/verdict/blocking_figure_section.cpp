@@ -86,7 +86,7 @@ bool HasSquareBeenReachedDuringLine(const TChessboard& position, int square)
 bool IsWatchedFigureStillHome(const TChessboard& position, int index, int listed)
 {
     const TSearchContext& context = *position.m_pSearchContext;
-    if (!context.m_immobilityState.m_bWatchedFiguresPawnFlag || !context.m_immobilityState.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(listed)))
+    if (!context.m_immobilityState.WatchedFiguresPawnFlag() || !context.m_immobilityState.WatchedBlackFigures().Contains(static_cast<BYTE>(listed)))
         return false;
     const TChessboard* parent = position.m_pParent;
     const TChessboard* before = parent != nullptr ? parent->m_pParent : nullptr;

@@ -119,7 +119,7 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
         return TStepOutcome::Good();
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bMinorsOrNear = p.m_nWhiteBishops + p.m_nWhiteKnights != 0 || KingsDistance(p) < 3;
-    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_immobilityState.m_nImmobileFigures == 0 &&
+    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_immobilityState.ImmobileFigureCount() == 0 &&
         RunCappedMateSearch(p, 5, NarrowMateInThree))
         return TStepOutcome::Good();
     if (context.m_heuristicParams.BandDeferMoves() == 0 || context.m_heuristicParams.BandCaptureCount() == 0)

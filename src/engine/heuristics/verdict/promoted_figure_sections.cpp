@@ -135,7 +135,7 @@ TStepOutcome JudgeQueenFallback(TChessboard& p)
 TStepOutcome JudgeQueenLenient(TChessboard& p)
 {
     // The root's immobility search met more than one black figure shut in.
-    if (BlackOfficers(p) <= 1 && p.m_pSearchContext->m_immobilityState.m_nImmobileFigures > 1)
+    if (BlackOfficers(p) <= 1 && p.m_pSearchContext->m_immobilityState.ImmobileFigureCount() > 1)
         return TStepOutcome::Pass();
     if (IsMovedManAttacked(p))
         return TStepOutcome::Pass();

@@ -140,7 +140,7 @@ void SurveyHorizon(const TChessboard& b, TOrderingCall& call)
 {
     const TSearchContext* X = b.m_pSearchContext;
     call.nestingDepth = X->m_nDeepeningNesting;
-    const bool bNested = call.nestingDepth != 0 || X->m_preEvaluationState.m_bInnerSolve != 0;
+    const bool bNested = call.nestingDepth != 0 || X->m_preEvaluationState.InnerSolve() != 0;
     call.bShortHorizon = b.m_shPliesLeft < kShortHorizonPlies || bNested;
     call.bMidHorizon = b.m_shPliesLeft < kMidHorizonPlies || bNested;
 }

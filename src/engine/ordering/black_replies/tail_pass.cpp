@@ -229,7 +229,7 @@ bool MayTryFirstSearches(const TChessboard& position)
 bool MaySearchSecondTime(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    if (position.m_shPliesLeft <= kSecondSearchMinPlies || X->m_preEvaluationState.m_bInnerSolve != 0 ||
+    if (position.m_shPliesLeft <= kSecondSearchMinPlies || X->m_preEvaluationState.InnerSolve() != 0 ||
         (position.m_dwSpecialHeuristics & kNoSecondSearchHeuristics) != 0)
         return false;
     return !(HasHeuristic(position, SH_FINDFORCEDMATE) && X->m_forcedMateState.PreliminaryForcedMate() == 0 &&

@@ -68,7 +68,7 @@ bool TakesRecordedImmobileFigure(TWhiteMoveEvaluatorCall& call)
     const BYTE taken = P.m_aBoard[to];
     if (!IsBlackPiece(taken) || !IsFigureType(taken) || KingsDistance(P) != 2 || WhiteOfficers(P) > 2)
         return false;
-    if (P.m_pSearchContext == nullptr || P.m_pSearchContext->m_immobilityState.m_nImmobileFigures == 0)
+    if (P.m_pSearchContext == nullptr || P.m_pSearchContext->m_immobilityState.ImmobileFigureCount() == 0)
         return false;
     return IsListedFigureRecordedImmobile(P, to) && !CanBlackTakeOnSquareAtOnce(*call.A, to);
 }

@@ -135,9 +135,9 @@ bool IsListedFigureRecordedImmobile(const TChessboard& board, int square)
     if (found == end)
         return false;
     const BYTE listedSquare = context.m_unblockState.BlockingFigureSquares()[found - board.m_aBlockingFigureSquares];
-    const int recorded = std::min<int>(context.m_immobilityState.m_nImmobileFigures, sizeof context.m_immobilityState.m_aImmobileFigureSquares);
-    const BYTE* immobileEnd = context.m_immobilityState.m_aImmobileFigureSquares + recorded;
-    return std::find(context.m_immobilityState.m_aImmobileFigureSquares, immobileEnd, listedSquare) != immobileEnd;
+    const int recorded = std::min<int>(context.m_immobilityState.ImmobileFigureCount(), sizeof context.m_immobilityState.ImmobileFigureSquares());
+    const BYTE* immobileEnd = context.m_immobilityState.ImmobileFigureSquares() + recorded;
+    return std::find(context.m_immobilityState.ImmobileFigureSquares(), immobileEnd, listedSquare) != immobileEnd;
 }
 
 bool FindUnpinnedBlackAttackerIgnoringSquare(TChessboard& board, int file, int rank, BYTE* out, int ignored)

@@ -17,7 +17,7 @@
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_black.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ BYTE GetWhiteQueenOrRookEnPriseValue(TChessboard& board)
                        (board.FindUnpinnedBlackAttacker(file, rank, &attacker) && !board.IsSquareAttackedByWhite(file, rank));
     if (!bLost)
         return 0;
-    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, static_cast<BYTE>(square));
+    board.m_pSearchContext->m_preEvaluationState.NoteLostHeavyPiece(static_cast<BYTE>(square));
     return value;
 }
 
@@ -211,7 +211,7 @@ signed char CombineWithHeavyPieceEnPrise(TChessboard& board, signed char own)
     const BYTE heavy = GetWhiteQueenOrRookEnPriseValue(board);
     if (heavy > own)
         return static_cast<signed char>(heavy);
-    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, NO_SQUARE);
+    board.m_pSearchContext->m_preEvaluationState.NoteLostHeavyPiece(NO_SQUARE);
     return own;
 }
 
@@ -259,7 +259,7 @@ BYTE GetBlackManAbandonedByKingValue(const TChessboard& board)
 
 signed char GetLastMoveOrderClass(TChessboard& board, bool bEvenExchangeCounts)
 {
-    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, NO_SQUARE);
+    board.m_pSearchContext->m_preEvaluationState.NoteLostHeavyPiece(NO_SQUARE);
     const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
     const BYTE man = board.m_aBoard[to];
@@ -418,8 +418,8 @@ BYTE GetWhiteMaterialAtRisk(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr || board.m_LastMove.to > 63)
         return 0;
-    const BYTE lost = board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece;
+    const BYTE lost = board.m_pSearchContext->m_preEvaluationState.LostHeavyPiece();
     const signed char orderClass = GetLastMoveOrderClass(board, true);
-    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, lost);
+    board.m_pSearchContext->m_preEvaluationState.NoteLostHeavyPiece(lost);
     return static_cast<BYTE>(std::clamp<int>(orderClass, 0, 9));
 }

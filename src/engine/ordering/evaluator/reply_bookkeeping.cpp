@@ -16,7 +16,7 @@
 #include "engine/search/white_piece_checks.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -230,7 +230,7 @@ void RecordRefutation(TWhiteMoveEvaluatorCall& call)
             call.blockedPawns.AddUnique(reply.from);
         } else {
             call.depth = 3;
-            SetEvaluationDepth(R.m_pSearchContext->m_preEvaluationState, 3);
+            R.m_pSearchContext->m_preEvaluationState.SetEvaluationDepth(3);
         }
     }
 

@@ -581,7 +581,7 @@ void AnalyseWhiteMoveSacrifice(TChessboard& board, TWhiteMoveEvaluation& record,
     c.T0 = c.move.to;
     c.K = king;
     const signed char orderClass = GetLastMoveOrderClass(after, false);
-    const BYTE lost = after.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece;
+    const BYTE lost = after.m_pSearchContext->m_preEvaluationState.LostHeavyPiece();
     OffersMaterial(record) = orderClass >= kOfferClass ? 1 : 0;
     c.target = lost != NO_SQUARE ? lost : c.T0;
     const int distance = KingDistance(c.T0, c.K);

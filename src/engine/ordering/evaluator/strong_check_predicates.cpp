@@ -127,7 +127,7 @@ bool CanBlackPawnGuardStoredQueenSquare(TChessboard& position)
     const int white = position.WhiteKingSquare(), black = position.BlackKingSquare();
     if (white < 0 || black < 0 || KingDistance(white, black) != 2)
         return false;
-    const int stored = ctx->m_pinnedRookState.m_sqPinningQueen;
+    const int stored = ctx->m_pinnedRookState.PinningQueen();
     const int queen = position.m_byWhiteQueenSquare;
     if (position.m_bPieceSquaresValid == 0 || stored >= 64 || queen >= 64 || position.m_aBoard[queen] != WHITE_QUEEN)
         return false;

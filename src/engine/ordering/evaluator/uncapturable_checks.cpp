@@ -99,7 +99,7 @@ template <class TSearch>
 BYTE FindShortestLine(TChessboard& position, TMove& out, int deepest, TSearch search)
 {
     TSearchContext* context = position.m_pSearchContext;
-    if (context == nullptr || context->m_preEvaluationState.m_chKeySquare < 0)
+    if (context == nullptr || context->m_preEvaluationState.KeySquare() < 0)
         return 0;
     for (int depth = 1; depth <= deepest; ++depth) {
         if (IsSchedulerRequestForThread(position))
@@ -107,7 +107,7 @@ BYTE FindShortestLine(TChessboard& position, TMove& out, int deepest, TSearch se
         if (search(depth)) {
             if (IsSchedulerRequestForThread(position))
                 return 0;
-            out = context->m_preEvaluationState.m_mvForcedLineMove;
+            out = context->m_preEvaluationState.ForcedLineMove();
             return static_cast<BYTE>(depth);
         }
     }
@@ -119,11 +119,11 @@ BYTE FindShortestLine(TChessboard& position, TMove& out, int deepest, TSearch se
 bool HasWhiteUncapturableCheckInMoveList(TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
-    if (context == nullptr || context->m_preEvaluationState.m_pCurrentMoves == nullptr || board.BlackKingSquare() < 0)
+    if (context == nullptr || context->m_preEvaluationState.CurrentMoves() == nullptr || board.BlackKingSquare() < 0)
         return false;
     const int whiteKing = board.WhiteKingSquare();
-    for (BYTE i = 0; i < context->m_preEvaluationState.m_nCurrentMoves; ++i) {
-        TMove move = context->m_preEvaluationState.m_pCurrentMoves[i];
+    for (BYTE i = 0; i < context->m_preEvaluationState.CurrentMoveCount(); ++i) {
+        TMove move = context->m_preEvaluationState.CurrentMoves()[i];
         const bool bKingStep = move.from == whiteKing && KingDistance(move.from, move.to) == 1;
         if (bKingStep && !DoesKingStepUncoverCheck(board, move))
             continue;

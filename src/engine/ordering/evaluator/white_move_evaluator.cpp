@@ -38,7 +38,7 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_root_filter.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -516,7 +516,7 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     ComputeShuffleIndicators(call);
     ListCallReplies(call);
     call.depth = ChooseEvaluationDepth(call);
-    SetEvaluationDepth(ContextOf(call).m_preEvaluationState, call.depth == kEvaluationDepthDeepRoot ? kDeepRootSearchPlies : call.depth);
+    ContextOf(call).m_preEvaluationState.SetEvaluationDepth(call.depth == kEvaluationDepthDeepRoot ? kDeepRootSearchPlies : call.depth);
 
     std::int16_t early = 0;
     if (RunReplyLoop<kSweepingRook>(call, early))

@@ -32,7 +32,7 @@
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 #include "engine/search/make_move_white.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     TSearchContext* context = node.m_pSearchContext;
     if (context == nullptr)
         return;
-    pass.recordedSquare = context->m_preEvaluationState.m_chKeySquare < 0 ? NO_SQUARE : static_cast<BYTE>(context->m_preEvaluationState.m_chKeySquare);
+    pass.recordedSquare = context->m_preEvaluationState.KeySquare() < 0 ? NO_SQUARE : static_cast<BYTE>(context->m_preEvaluationState.KeySquare());
     pass.bRookSquare = pass.recordedSquare != NO_SQUARE && node.m_nBlackRooks > 0;
     if (node.m_shPliesLeft < 23 || !pass.bRookSquare)
         return;
@@ -192,7 +192,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     if (pass.nFirstStoredCount != 0)
         return;
     const BYTE pawn = FindLoneBlackPawnAttacker(node, pass.recordedSquare);
-    NoteKeySquareGuardPawn(context->m_preEvaluationState, static_cast<signed char>(pawn));
+    context->m_preEvaluationState.NoteKeySquareGuardPawn(static_cast<signed char>(pawn));
     if (pawn > 0) {
         pass.nSecondStoredCount = FindShortestTargetSquareLine(node, pass.secondStoredMove);
         TMove other{};
@@ -376,11 +376,11 @@ bool HasUncapturableCheckAmongCandidates(const TWhiteMoveSortCall& call)
     TSearchContext* context = call.node.m_pSearchContext;
     if (context == nullptr)
         return false;
-    const TMove* savedMoves = context->m_preEvaluationState.m_pCurrentMoves;
-    const BYTE savedCount = context->m_preEvaluationState.m_nCurrentMoves;
-    HandCurrentMoves(context->m_preEvaluationState, call.moves, static_cast<BYTE>(call.nMoves));
+    const TMove* savedMoves = context->m_preEvaluationState.CurrentMoves();
+    const BYTE savedCount = context->m_preEvaluationState.CurrentMoveCount();
+    context->m_preEvaluationState.HandCurrentMoves(call.moves, static_cast<BYTE>(call.nMoves));
     const bool bFound = HasWhiteUncapturableCheckInMoveList(call.node);
-    HandCurrentMoves(context->m_preEvaluationState, savedMoves, savedCount);
+    context->m_preEvaluationState.HandCurrentMoves(savedMoves, savedCount);
     return bFound;
 }
 
@@ -427,7 +427,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     TChessboard& node = call.node;
     TSearchContext* context = node.m_pSearchContext;
     if (context != nullptr)
-        BeginEvaluationPass(context->m_preEvaluationState);
+        context->m_preEvaluationState.BeginEvaluationPass();
     TSquareList24 pinned;
     node.CollectWhitePiecesFrozenByPin(pinned);
     pass.nPinned = static_cast<BYTE>(pinned.Count());

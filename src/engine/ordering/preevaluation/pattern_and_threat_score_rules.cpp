@@ -180,7 +180,7 @@ void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
 // A quiet move onto a line of the blockade square that keeps the edge king in a net.
 void ApplyMatingNet(const TMoveView& m, TEvaluationPass& pass)
 {
-    const BYTE net = m.node.m_pSearchContext->m_preEvaluationState.m_sqBlockadeNetSquare;
+    const BYTE net = m.node.m_pSearchContext->m_preEvaluationState.BlockadeNetSquare();
     if (!HasStatus(m.node, kStatusBlockadeBroken) || net >= 64 || m.bCheck || !IsBlackKingOnEdge(m.after))
         return;
     if (m.to != net && !AreAligned(m.to, net))

@@ -32,7 +32,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -272,13 +272,14 @@ bool CanBlackBesetSquare(const TChessboard& p, int square)
     return false;
 }
 
-void AddSquaresBlackCouldUse(const TChessboard& p, int nodeBlackKing, TSquareList65& list)
+void AddSquaresBlackCouldUse(const TChessboard& p, int nodeBlackKing, TPreEvaluationState& pre)
 {
-    for (int j = 0; j < 64 && !list.IsFull(); ++j) {
-        if (j == nodeBlackKing || list.Contains(static_cast<BYTE>(j)))
+    const TSquareList65& barred = pre.BarredWhiteKingSquares();
+    for (int j = 0; j < 64 && !barred.IsFull(); ++j) {
+        if (j == nodeBlackKing || barred.Contains(static_cast<BYTE>(j)))
             continue;
         if (IsSquareBesetByBlack(p, j) || (KingDistance(j, nodeBlackKing) > 3 && CanBlackBesetSquare(p, j)))
-            list.AddUnique(static_cast<BYTE>(j));
+            pre.BarWhiteKingSquare(static_cast<BYTE>(j));
     }
 }
 
@@ -529,7 +530,7 @@ void CollectQueenManoeuvreSquares(TChessboard& board)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    ClearBarredWhiteKingSquares(ctx->m_preEvaluationState);
+    ctx->m_preEvaluationState.ClearBarredWhiteKingSquares();
     if (board.m_shPliesLeft <= 16 || board.m_nWhiteQueens == 0 || board.m_chWhiteKingChecker != NO_CHECKER)
         return;
     TChessboard* passed = PrepareChildSlot(board);
@@ -551,13 +552,13 @@ void CollectQueenManoeuvreSquares(TChessboard& board)
 
 void CollectManoeuvreTreeSquares(TChessboard& board, const TMoveTreeLevel& level, int nodeBlackKing)
 {
-    TSquareList65& list = board.m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares;
+    TPreEvaluationState& pre = board.m_pSearchContext->m_preEvaluationState;
     for (const auto& entry : level.entries) {
         TChessboard* child = ReplayTreeMove(board, entry.move);
         if (child == nullptr)
             continue;
         if (board.IsWhiteToMove() && child->m_chBlackKingChecker == NO_CHECKER)
-            AddSquaresBlackCouldUse(*child, nodeBlackKing, list);
+            AddSquaresBlackCouldUse(*child, nodeBlackKing, pre);
         if (entry.child)
             CollectManoeuvreTreeSquares(*child, *entry.child, nodeBlackKing);
     }

@@ -24,11 +24,11 @@ bool DoesCapturingLastBlackPieceLoseRace(TChessboard& board);
 bool IsRookGuardingPromotionRank(const TChessboard& board);
 bool IsBlackDefenceFrozen(TChessboard& board);
 
-// Fills the context's m_aBarredWhiteKingSquares (emptied first) with the squares a queen manoeuvre needs.
+// Fills the context's squares barred to the white king (emptied first) with the squares a queen manoeuvre needs.
 void CollectQueenManoeuvreSquares(TChessboard& board);
 
 // The queen manoeuvre's move tree replayed from this position: the squares
-// Black could use against it go to the context's m_aBarredWhiteKingSquares.
+// Black could use against it are barred to the white king in the context.
 void CollectManoeuvreTreeSquares(TChessboard& board, const struct TMoveTreeLevel& level, int nodeBlackKing);
 
 // Some listed square holds a black rook or queen.

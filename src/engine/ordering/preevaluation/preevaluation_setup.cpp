@@ -177,7 +177,7 @@ bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
         return false;
     if (node.m_nBlackQueens == 0 && WhiteMaterialScore(node) >= BlackMaterialScore(node))
         return false;
-    if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.m_nPreEvaluationNesting - ctx.m_choiceState.FirstMovePreparationDepth() != 1)
+    if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.PreEvaluationNesting() - ctx.m_choiceState.FirstMovePreparationDepth() != 1)
         return false;
     if (ctx.m_quickerMateState.m_nQuickerMateNesting != 0 || ctx.m_nDeepeningNesting != 0)
         return false;
@@ -270,7 +270,7 @@ int ClassifyLoneQueen(TChessboard& node)
     if (BlackHeavies(node) != 0 || BlackOfficers(node) >= 2) {
         const TSearchContext* ctx = node.m_pSearchContext;
         const bool bBlockedAtRoot =
-            ctx != nullptr && std::any_of(std::begin(ctx->m_immobilityState.m_aStillBlockedCounts), std::end(ctx->m_immobilityState.m_aStillBlockedCounts),
+            ctx != nullptr && std::any_of(std::begin(ctx->m_immobilityState.StillBlockedCounts()), std::end(ctx->m_immobilityState.StillBlockedCounts()),
                                           [](BYTE c) { return c != 0; });
         return bBlockedAtRoot && CountMobileBlackMen(node, 0, 0) <= 1 && IsSquare(FindDangerousBlackPawn(node)) ? -1 : 0;
     }

@@ -1,7 +1,9 @@
 // What the white-move pre-evaluation and the per-move evaluator keep in a
 // search context: their nesting and pass, the moves under test, the key
-// square of the forced lines and the squares the passes name. A plain record,
-// copied whole with its context.
+// square of the forced lines and the squares the passes name. A plain value,
+// copied whole with its context. Its fields are private: they are read through
+// the const members and written only through the named operations below, so
+// the compiler refuses any other write.
 #pragma once
 
 #include <type_traits>
@@ -9,7 +11,62 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 
-struct TPreEvaluationState {
+class TPreEvaluationState {
+public:
+    // Reads, one for each field below.
+    BYTE PreEvaluationNesting() const { return m_nPreEvaluationNesting; }
+    BYTE EvaluationPassRunning() const { return m_bEvaluationPassRunning; }
+    WORD EvaluationDepth() const { return m_wEvaluationDepth; }
+    const TSquareList65& BarredWhiteKingSquares() const { return m_aBarredWhiteKingSquares; }
+    const TMove* CurrentMoves() const { return m_pCurrentMoves; }
+    BYTE CurrentMoveCount() const { return m_nCurrentMoves; }
+    signed char KeySquare() const { return m_chKeySquare; }
+    const TMove& ForcedLineMove() const { return m_mvForcedLineMove; }
+    signed char KeySquareGuardPawn() const { return m_chKeySquareGuardPawn; }
+    BYTE BlockadeNetSquare() const { return m_sqBlockadeNetSquare; }
+    BYTE LostHeavyPiece() const { return m_sqLostHeavyPiece; }
+    BYTE InnerSolve() const { return m_bInnerSolve; }
+    WORD ShortMateTryDepth() const { return m_wShortMateTryDepth; }
+    const TMove& QueenWinOfRook() const { return m_moveQueenWinOfRook; }
+
+    // The operations that write the state, each named for what it does.
+    // A pre-evaluation call begins and ends on this thread.
+    void EnterPreEvaluation() { ++m_nPreEvaluationNesting; }
+    void LeavePreEvaluation() { --m_nPreEvaluationNesting; }
+    // The evaluation pass runs, or has handed over to the scoring pass.
+    void BeginEvaluationPass() { m_bEvaluationPassRunning = 1; }
+    void EndEvaluationPass() { m_bEvaluationPassRunning = 0; }
+    // The depth the per-move evaluator tries Black's replies at.
+    void SetEvaluationDepth(WORD depth) { m_wEvaluationDepth = depth; }
+    // The candidate moves under test (a white node's list and its length).
+    void HandCurrentMoves(const TMove* moves, BYTE count)
+    {
+        m_pCurrentMoves = moves;
+        m_nCurrentMoves = count;
+    }
+    // The key square the forced-line searches drive towards (negative: none).
+    void SetKeySquare(signed char square) { m_chKeySquare = square; }
+    // The first move of the last forced line proved.
+    void RecordForcedLineMove(const TMove& move) { m_mvForcedLineMove = move; }
+    // The single undefended black pawn that attacks the key square.
+    void NoteKeySquareGuardPawn(signed char square) { m_chKeySquareGuardPawn = square; }
+    // The squares barred to the white king's routes: none any more; one more,
+    // listed once (answers false when a full list lacking it refuses it);
+    // those a reset keeps, as `saved` holds them.
+    void ClearBarredWhiteKingSquares() { m_aBarredWhiteKingSquares.Clear(); }
+    bool BarWhiteKingSquare(BYTE square) { return m_aBarredWhiteKingSquares.AddUnique(square) != nullptr; }
+    void KeepBarredWhiteKingSquaresOf(const TPreEvaluationState& saved) { m_aBarredWhiteKingSquares = saved.m_aBarredWhiteKingSquares; }
+    // The square the mating-net rule of the evaluation pass works on (NO_SQUARE: the rule is off).
+    void NameBlockadeNetSquare(BYTE square) { m_sqBlockadeNetSquare = square; }
+    // The white queen or rook whose loss decided the last order class (NO_SQUARE none).
+    void NoteLostHeavyPiece(BYTE square) { m_sqLostHeavyPiece = square; }
+    // The short-mate tries run (or not), and the depth of the one under way (0 none).
+    void SetInnerSolve(bool on) { m_bInnerSolve = on ? 1 : 0; }
+    void SetShortMateTryDepth(WORD depth) { m_wShortMateTryDepth = depth; }
+    // The first move of the line by which the queen won the rook (none: a null move).
+    void RecordQueenWinOfRook(const TMove& move) { m_moveQueenWinOfRook = move; }
+
+private:
     // Calls of the pre-evaluation under way on this thread; the white node
     // hands plies to a multithreading level only while it is 0.
     BYTE m_nPreEvaluationNesting = 0;

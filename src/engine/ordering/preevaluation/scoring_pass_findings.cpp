@@ -16,7 +16,7 @@
 #include "engine/ordering/pretests/white_promotion_predicates.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/search_context.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ void FindPawnRaceAndTargetFindings(TChessboard& node, TPreEvaluationSetUp& setUp
         setUp.blockedDefence = IsBlackDefenceFrozen(node) ? 1 : 0;
     found.blockedDefence = setUp.blockedDefence;
     if (node.m_pSearchContext != nullptr)
-        EndEvaluationPass(node.m_pSearchContext->m_preEvaluationState);
+        node.m_pSearchContext->m_preEvaluationState.EndEvaluationPass();
     if (setUp.loneQueenClass != 0)
         FindLoneQueenTargets(node, found);
     FindKingAndMaterialValues(node, found);

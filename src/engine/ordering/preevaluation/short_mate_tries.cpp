@@ -19,7 +19,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ bool IsEndingLoadedInMemory(TChessboard& root)
 // The short-mate flag on or off, with the root's HeurParams following it.
 void SetShortMateFlag(TChessboard& root, bool bOn)
 {
-    SetInnerSolve(root.m_pSearchContext->m_preEvaluationState, bOn);
+    root.m_pSearchContext->m_preEvaluationState.SetInnerSolve(bOn);
     root.m_dwHeurParams = ComputeHeurParams(root);
 }
 
@@ -96,10 +96,10 @@ void RunTries(TWhiteMoveSortCall& call)
     SetShortMateFlag(root, true);
     TSolutionTreeNode tree;
     for (int n = 1; n <= root.m_shPliesLeft / 2; n += 2) {
-        SetShortMateTryDepth(ctx->m_preEvaluationState, static_cast<WORD>(n));
+        ctx->m_preEvaluationState.SetShortMateTryDepth(static_cast<WORD>(n));
         TMove first{};
         const TSearchResult r = FindShortMate(root, n, first, true, &tree);
-        SetShortMateTryDepth(ctx->m_preEvaluationState, 0);
+        ctx->m_preEvaluationState.SetShortMateTryDepth(0);
         // Only a proven mate counts; a doubtful register answer is none.
         if (r == SEARCH_MATE) {
             call.bShortMateFound = true;

@@ -343,13 +343,13 @@ bool IsUndefendedRecordedFigureNextTo(const TChessboard& position, int square)
     if (ctx == nullptr || square < 0 || square >= 64)
         return false;
     const int listed = std::min<int>(ctx->m_unblockState.BlockingFigureCount(), 8);
-    const int recorded = std::min<int>(ctx->m_immobilityState.m_nImmobileFigures, sizeof ctx->m_immobilityState.m_aImmobileFigureSquares);
-    const BYTE* immobileEnd = ctx->m_immobilityState.m_aImmobileFigureSquares + recorded;
+    const int recorded = std::min<int>(ctx->m_immobilityState.ImmobileFigureCount(), sizeof ctx->m_immobilityState.ImmobileFigureSquares());
+    const BYTE* immobileEnd = ctx->m_immobilityState.ImmobileFigureSquares() + recorded;
     for (int k = 0; k < listed; ++k) {
         const int q = position.m_aBlockingFigureSquares[k];
         if (q >= 64 || KingDistance(q, square) > 1)
             continue;
-        if (std::find(ctx->m_immobilityState.m_aImmobileFigureSquares, immobileEnd, ctx->m_unblockState.BlockingFigureSquares()[k]) == immobileEnd)
+        if (std::find(ctx->m_immobilityState.ImmobileFigureSquares(), immobileEnd, ctx->m_unblockState.BlockingFigureSquares()[k]) == immobileEnd)
             continue;
         if (!position.IsSquareAttackedByBlack(SquareFile(q), SquareRank(q)))
             return true;

@@ -13,7 +13,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool CanQueenWinBlackRook(TChessboard& board, WORD depth)
     if (!FindWhiteMoveWinningBlackRook(board, depth, winning))
         return false;
     if (depth > 1)
-        RecordQueenWinOfRook(board.m_pSearchContext->m_preEvaluationState, winning);
+        board.m_pSearchContext->m_preEvaluationState.RecordQueenWinOfRook(winning);
     return true;
 }
 
@@ -48,9 +48,9 @@ WORD FindQueenWinOfBlackRook(TChessboard& board, TMove& firstMove, WORD maxDepth
         return 0;
     for (WORD d = 1; d <= maxDepth; ++d) {
         // A win at depth 1 plays no move: the slot must not hand on an older line's move.
-        RecordQueenWinOfRook(board.m_pSearchContext->m_preEvaluationState, TMove{});
+        board.m_pSearchContext->m_preEvaluationState.RecordQueenWinOfRook(TMove{});
         if (CanQueenWinBlackRook(board, d)) {
-            firstMove = board.m_pSearchContext->m_preEvaluationState.m_moveQueenWinOfRook;
+            firstMove = board.m_pSearchContext->m_preEvaluationState.QueenWinOfRook();
             return d;
         }
         if (IsQueenWinSearchCalledOff(board))

@@ -56,7 +56,7 @@ bool IsUsableForRoute(TChessboard& b, int s, int blackKing)
     if (s == blackKing)
         return true;
     const TSearchContext* ctx = b.m_pSearchContext;
-    if (ctx != nullptr && ctx->m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
+    if (ctx != nullptr && ctx->m_preEvaluationState.BarredWhiteKingSquares().Contains(static_cast<BYTE>(s)))
         return false;
     const int f = SquareFile(s), r = SquareRank(s);
     if (b.IsSquareAttackedByBlackExceptKing(f, r) && !CanWhitePawnPromoteOnSquare(b, s))

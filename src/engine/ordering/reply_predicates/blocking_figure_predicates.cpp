@@ -128,13 +128,13 @@ BYTE CheckBlockingFigureListForMove(const TChessboard& position, int from, int t
     const TSearchContext* ctx = position.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    const int n = ctx->m_immobilityState.m_nImmobileFigures, d = ListedBlockingFigureCount(ctx->m_unblockState);
+    const int n = ctx->m_immobilityState.ImmobileFigureCount(), d = ListedBlockingFigureCount(ctx->m_unblockState);
     if (n <= d || n == 0)
         return 0;
     const bool bEff = ctx->m_unblockState.EffParameter() != 0;
     const BYTE* listed = ctx->m_unblockState.BlockingFigureSquares();
     for (int i = 0; i < std::min(n, kImmobileCapacity); ++i) {
-        const int h = ctx->m_immobilityState.m_aImmobileFigureSquares[i];
+        const int h = ctx->m_immobilityState.ImmobileFigureSquares()[i];
         // An empty entry (255) names no square, with or without EFF.
         if (h >= 64 || std::find(listed, listed + d, h) != listed + d)
             continue;

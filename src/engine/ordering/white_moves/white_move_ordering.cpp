@@ -6,7 +6,7 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/white_moves/white_move_ordering.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ public:
     explicit TPreEvaluationNesting(TSearchContext* ctx) : m_pContext(ctx)
     {
         if (m_pContext != nullptr)
-            EnterPreEvaluation(m_pContext->m_preEvaluationState);
+            m_pContext->m_preEvaluationState.EnterPreEvaluation();
     }
     TPreEvaluationNesting(const TPreEvaluationNesting&) = delete;
     TPreEvaluationNesting& operator=(const TPreEvaluationNesting&) = delete;
     ~TPreEvaluationNesting()
     {
         if (m_pContext != nullptr)
-            LeavePreEvaluation(m_pContext->m_preEvaluationState);
+            m_pContext->m_preEvaluationState.LeavePreEvaluation();
     }
 
 private:

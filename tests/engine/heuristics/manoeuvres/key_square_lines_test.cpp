@@ -11,7 +11,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct TKeySetup : matesearch::TPositionSetup {
     {
         if (!SetUpWithPlies(fen, plies))
             return false;
-        context->m_preEvaluationState.m_chKeySquare = static_cast<signed char>(key);
+        context->m_preEvaluationState.SetKeySquare(static_cast<signed char>(key));
         return true;
     }
 };
@@ -32,13 +32,13 @@ TEST(KeySquareLines, NoKeySquareNoLine)
     TKeySetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9, -1));
     const TMove marker = matesearch::ParseCoordinates("h7h8q");
-    RecordForcedLineMove(s.context->m_preEvaluationState, marker);
+    s.context->m_preEvaluationState.RecordForcedLineMove(marker);
     for (WORD d = 1; d <= 4; ++d) {
         EXPECT_FALSE(FindForcedLineToKeySquare(s.root, d));
         EXPECT_FALSE(FindForcedLineToKeySquareGuardPawn(s.root, d));
         EXPECT_FALSE(FindForcedLineToKeySquareQueenVsRook(s.root, d));
     }
-    EXPECT_EQ(s.context->m_preEvaluationState.m_mvForcedLineMove, marker) << "the field is written only on success";
+    EXPECT_EQ(s.context->m_preEvaluationState.ForcedLineMove(), marker) << "the field is written only on success";
     TChessboard* after = matesearch::Play(s.root, "a1a7");
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(DoAllBlackRepliesAllowQuickMate(*after));
@@ -66,12 +66,12 @@ TEST(KeySquareLines, LinesFoundForceMate)
         ASSERT_TRUE(s.SetUp(c.fen, 15, c.key)) << c.fen;
         const TChessboard before = s.root;
         ASSERT_TRUE(FindForcedLineToKeySquare(s.root, c.depth)) << c.fen << ": " << c.why;
-        const TMove first = s.context->m_preEvaluationState.m_mvForcedLineMove;
+        const TMove first = s.context->m_preEvaluationState.ForcedLineMove();
         EXPECT_TRUE(placement::SameBytes(s.root, before)) << c.fen;
         EXPECT_EQ(bruteforce::CountRepliesEscapingMate(s.root, first, c.depth), 0)
             << c.fen << " " << matesearch::MoveCoordinates(first);
         EXPECT_TRUE(FindForcedLineToKeySquareQueenVsRook(s.root, c.depth)) << c.fen;
-        EXPECT_EQ(s.context->m_preEvaluationState.m_mvForcedLineMove, first) << "without the pattern the queen-against-rook search is the plain one";
+        EXPECT_EQ(s.context->m_preEvaluationState.ForcedLineMove(), first) << "without the pattern the queen-against-rook search is the plain one";
     }
 }
 
@@ -88,9 +88,9 @@ TEST(KeySquareLines, GuardPawnReplyRefutes)
     // only matters one level down, so the depth-1 line stays.
     TKeySetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9, Sq("a8")));
-    NoteKeySquareGuardPawn(s.context->m_preEvaluationState, static_cast<signed char>(Sq("h7")));
+    s.context->m_preEvaluationState.NoteKeySquareGuardPawn(static_cast<signed char>(Sq("h7")));
     EXPECT_TRUE(FindForcedLineToKeySquareGuardPawn(s.root, 1));
-    EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_preEvaluationState.m_mvForcedLineMove), "a1a8");
+    EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_preEvaluationState.ForcedLineMove()), "a1a8");
 }
 
 TEST(KeySquareLines, StrongCheckLeafTests)

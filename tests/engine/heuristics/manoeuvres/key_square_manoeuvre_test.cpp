@@ -14,10 +14,10 @@ TEST(KeySquareManoeuvre, NoTrackedSquareNoSearch)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 3));
-    root.board.m_pSearchContext->m_preEvaluationState.m_chKeySquare = -1;
+    root.board.m_pSearchContext->m_preEvaluationState.SetKeySquare(-1);
     EXPECT_FALSE(SearchKeySquareManoeuvre(root.board, 1));
     EXPECT_FALSE(SearchKeySquareManoeuvreWatched(root.board, 1));
-    root.board.m_pSearchContext->m_preEvaluationState.m_chKeySquare = 63;
+    root.board.m_pSearchContext->m_preEvaluationState.SetKeySquare(63);
     EXPECT_TRUE(SearchKeySquareManoeuvre(root.board, 1));
     EXPECT_TRUE(SearchKeySquareManoeuvreWatched(root.board, 1));
 }
@@ -30,7 +30,7 @@ TEST(KeySquareManoeuvre, FindsTheFixtureMatesAndLeavesThePosition)
             continue;
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, static_cast<WORD>(2 * row.n - 1)));
-        root.board.m_pSearchContext->m_preEvaluationState.m_chKeySquare = static_cast<signed char>(root.board.BlackKingSquare());
+        root.board.m_pSearchContext->m_preEvaluationState.SetKeySquare(static_cast<signed char>(root.board.BlackKingSquare()));
         const TPositionSnapshot before(root.board);
         found += SearchKeySquareManoeuvre(root.board, row.n - 1);
         EXPECT_TRUE(before.Matches(root.board)) << row.fen;

@@ -239,7 +239,7 @@ void AskRecursiveSearches(TChessboard& b)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
     const int king = b.BlackKingSquare();
-    ctx.m_preEvaluationState.m_chKeySquare = static_cast<signed char>(king >= 8 ? king - 8 : king + 8);
+    ctx.m_preEvaluationState.SetKeySquare(static_cast<signed char>(king >= 8 ? king - 8 : king + 8));
     TMove moves[kMaxMoves];
     TMoveTreeLevel tree;
     TChessboard target = b;
@@ -259,11 +259,11 @@ void AskRecursiveSearches(TChessboard& b)
             (void)IsShortMateAfterBlackPassInAncestor(b, *b.m_pParent);
     } else {
         (void)IsStrongCheck(b);
-        ctx.m_preEvaluationState.m_chKeySquare = static_cast<signed char>(b.m_LastMove.to);
+        ctx.m_preEvaluationState.SetKeySquare(static_cast<signed char>(b.m_LastMove.to));
         (void)DoAllBlackRepliesAllowQuickMate(b);
         (void)SearchQueenManoeuvreAgainstAllReplies(b, 2, tree, target, true, true);
     }
-    ctx.m_preEvaluationState.m_chKeySquare = -1;
+    ctx.m_preEvaluationState.SetKeySquare(-1);
 }
 
 // A legal move of the man on s that checks the black king, by the man itself

@@ -77,14 +77,14 @@ TEST(ImmobileBlackFigures, WorkedExamples)
         const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
         EXPECT_EQ(Squares(out, n), c.expected) << c.fen;
         EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
-        EXPECT_EQ(setup.context->m_immobilityState.m_bImmobilitySearchAtRoot, 1) << c.fen;
+        EXPECT_EQ(setup.context->m_immobilityState.ImmobilitySearchAtRoot(), 1) << c.fen;
     }
     // With no black figure the root keeps four still-blocked counts of 0.
     TRoot bare("7k/6pp/8/8/8/8/8/K6R w - - 0 1");
     BYTE out[8];
     FindImmobileBlackPieces(bare.root, out, 0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(bare.context->m_immobilityState.m_aStillBlockedCounts[i], 0);
+        EXPECT_EQ(bare.context->m_immobilityState.StillBlockedCounts()[i], 0);
 }
 
 // A rook kept in the result only because it stands beside an immobile figure
@@ -324,17 +324,17 @@ TEST(RootWatchList, LonePawnPromotingAddsBlacksFigures)
     // White's only force a pawn on the seventh with a free square: the rook is watched.
     TRoot free("8/P7/8/6r1/8/4p3/3k4/7K w - - 0 1");
     AnalyseImmobileBlackPiecesAtRoot(free.root, nullptr, 0);
-    ASSERT_EQ(free.context->m_immobilityState.m_aWatchedBlackFigures.Count(), 1);
-    EXPECT_EQ(free.context->m_immobilityState.m_aWatchedBlackFigures[0], Sq("g5"));
+    ASSERT_EQ(free.context->m_immobilityState.WatchedBlackFigures().Count(), 1);
+    EXPECT_EQ(free.context->m_immobilityState.WatchedBlackFigures()[0], Sq("g5"));
     // The pawn pinned to its king along a diagonal, the capture square guarded: nothing.
     TRoot pinned("2b3r1/1P6/K7/8/8/4p3/3k4/8 w - - 0 1");
     AnalyseImmobileBlackPiecesAtRoot(pinned.root, nullptr, 0);
-    EXPECT_EQ(pinned.context->m_immobilityState.m_aWatchedBlackFigures.Count(), 0);
+    EXPECT_EQ(pinned.context->m_immobilityState.WatchedBlackFigures().Count(), 0);
     // The result squares of the immobility search are never watched.
     TRoot listed("8/P7/8/6r1/8/4p3/3k4/7K w - - 0 1");
     const BYTE result[1] = {static_cast<BYTE>(Sq("g5"))};
     AnalyseImmobileBlackPiecesAtRoot(listed.root, result, 1);
-    EXPECT_EQ(listed.context->m_immobilityState.m_aWatchedBlackFigures.Count(), 0);
+    EXPECT_EQ(listed.context->m_immobilityState.WatchedBlackFigures().Count(), 0);
 }
 
 TEST(BlockadeTests, RefutedMovesAndWaysOut)

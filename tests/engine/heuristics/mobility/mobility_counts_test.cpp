@@ -12,7 +12,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
-#include "engine/heuristics/mobility/immobility_state_access.h"
+#include "engine/heuristics/mobility/immobility_state.h"
 
 TEST(MobilityCounts, MobileBlackFigures)
 {
@@ -31,14 +31,14 @@ TEST(MobilityCounts, MobileBlackFigures)
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        NoteMobileBlackFigure(setup.context->m_immobilityState, 99);
+        setup.context->m_immobilityState.NoteMobileBlackFigure(99);
         const TChessboard before = setup.root;
         EXPECT_EQ(CountMobileBlackFiguresUpToTwo(setup.root), c.upToTwo) << c.fen << ": " << c.why;
         EXPECT_EQ(HasMobileBlackFigure(setup.root), c.upToTwo != 0) << c.fen;
         if (c.upToTwo == 0)
-            EXPECT_EQ(setup.context->m_immobilityState.m_chMobileBlackFigureSquare, 99) << c.fen << ": the square is kept";
+            EXPECT_EQ(setup.context->m_immobilityState.MobileBlackFigureSquare(), 99) << c.fen << ": the square is kept";
         else
-            EXPECT_TRUE(IsBlackPiece(setup.root.m_aBoard[setup.context->m_immobilityState.m_chMobileBlackFigureSquare])) << c.fen;
+            EXPECT_TRUE(IsBlackPiece(setup.root.m_aBoard[setup.context->m_immobilityState.MobileBlackFigureSquare()])) << c.fen;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }

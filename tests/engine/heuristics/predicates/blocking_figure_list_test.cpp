@@ -47,9 +47,9 @@ TEST(BlockingFigureList, SettingInPassModeTwoChangesNothing)
 TEST(BlockingFigureList, SettingAppliesTheListAndTheConfinedFigures)
 {
     TPosition p("rn5k/p7/8/8/8/8/8/4K3 w - - 0 1");
-    p.context->m_immobilityState.m_nImmobileFigures = 2;
-    p.context->m_immobilityState.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    p.context->m_immobilityState.m_aImmobileFigureSquares[1] = static_cast<BYTE>(Sq("b8"));
+    p.context->m_immobilityState.SetImmobileFigureCount(2);
+    p.context->m_immobilityState.RecordImmobileFigure(0, static_cast<BYTE>(Sq("a8")));
+    p.context->m_immobilityState.RecordImmobileFigure(1, static_cast<BYTE>(Sq("b8")));
     p.List({"a8"});
     EXPECT_TRUE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     ASSERT_EQ(p.context->m_unblockState.BlockingFigureCount(), 2); // b8 appended, a8 not twice

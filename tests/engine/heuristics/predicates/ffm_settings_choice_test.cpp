@@ -129,7 +129,7 @@ TEST(FfmSettingsChoice, ImmobileCountOfTheRootIsReadAsAByte)
     } cases[] = {{0, 0}, {1, 0}, {3, 2}, {0xFF, 2}};
     for (const Case& c : cases) {
         TRoot r(fen);
-        r.context->m_immobilityState.m_nImmobileFigures = c.immobile;
+        r.context->m_immobilityState.SetImmobileFigureCount(c.immobile);
         EXPECT_EQ(Choose(r.root), c.expected) << int(c.immobile);
     }
 }

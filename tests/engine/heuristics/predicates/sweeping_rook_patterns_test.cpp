@@ -190,18 +190,18 @@ TEST(SweepingRookPatterns, HeldColumnsAndWalledInKing)
     for (const bool bOneSide : {true, false}) {
         TPosition w(walled);
         const char* squares[5] = {"d4", "d5", "d6", "e6", bOneSide ? "e4" : "f5"};
-        w.context->m_immobilityState.m_nImmobileFigures = 5;
+        w.context->m_immobilityState.SetImmobileFigureCount(5);
         for (int i = 0; i < 5; ++i)
-            w.context->m_immobilityState.m_aImmobileFigureSquares[i] = static_cast<BYTE>(Sq(squares[i]));
+            w.context->m_immobilityState.RecordImmobileFigure(i, static_cast<BYTE>(Sq(squares[i])));
         // e4 listed: the open squares f4, f5, f6 make the right side; f5 listed: e4, f4, f6 do not.
         EXPECT_EQ(IsBlackKingWalledIn(w.root), bOneSide);
     }
     // On the edge never, even with every neighbour held.
     TPosition edge("8/8/8/rb6/kn6/qb6/8/7K w - - 0 1");
     const char* edgeSquares[5] = {"a5", "b5", "b4", "a3", "b3"};
-    edge.context->m_immobilityState.m_nImmobileFigures = 5;
+    edge.context->m_immobilityState.SetImmobileFigureCount(5);
     for (int i = 0; i < 5; ++i)
-        edge.context->m_immobilityState.m_aImmobileFigureSquares[i] = static_cast<BYTE>(Sq(edgeSquares[i]));
+        edge.context->m_immobilityState.RecordImmobileFigure(i, static_cast<BYTE>(Sq(edgeSquares[i])));
     EXPECT_FALSE(IsBlackKingWalledIn(edge.root));
 }
 

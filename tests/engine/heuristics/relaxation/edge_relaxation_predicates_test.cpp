@@ -66,13 +66,13 @@ TEST(EdgeRelaxationTests, ExtendedEdgeForAQueenAgainstPawnsInTheCorner)
 TEST(EdgeRelaxationTests, LoneQueenSettingNeedsTheQueenAloneAndTheEdge)
 {
     TEdgeTest alone("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
-    alone.setup.context->m_immobilityState.m_nImmobileFigures = 0;
+    alone.setup.context->m_immobilityState.SetImmobileFigureCount(0);
     EXPECT_TRUE(IsLoneQueenEdgeSettingIntact(alone.R()));
     TEdgeTest second("7k/8/5K2/8/8/8/8/Q6N w - - 0 1");
-    second.setup.context->m_immobilityState.m_nImmobileFigures = 0;
+    second.setup.context->m_immobilityState.SetImmobileFigureCount(0);
     EXPECT_FALSE(IsLoneQueenEdgeSettingIntact(second.R()));
     TEdgeTest centre("8/8/5K2/3k4/8/8/8/Q7 w - - 0 1");
-    centre.setup.context->m_immobilityState.m_nImmobileFigures = 0;
+    centre.setup.context->m_immobilityState.SetImmobileFigureCount(0);
     EXPECT_FALSE(IsLoneQueenEdgeSettingIntact(centre.R()));
 }
 
@@ -86,7 +86,7 @@ TEST(EdgeRelaxationTests, LoneQueenSettingCountsTheFiguresTheRootFoundImmobile)
     } cases[] = {{1, true}, {0, false}, {2, false}};
     for (const auto& c : cases) {
         TEdgeTest t("6rk/6pp/8/8/8/5K2/8/Q7 w - - 0 1");
-        t.setup.context->m_immobilityState.m_nImmobileFigures = c.immobile;
+        t.setup.context->m_immobilityState.SetImmobileFigureCount(c.immobile);
         EXPECT_EQ(IsLoneQueenEdgeSettingIntact(t.R()), c.bIntact) << int(c.immobile);
     }
 }

@@ -121,7 +121,7 @@ TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
 {
     // White: king and queen; the black king on the edge with no figure of its own.
     TRelaxation t(kLoneQueen);
-    t.X().m_immobilityState.m_nImmobileFigures = 0;
+    t.X().m_immobilityState.SetImmobileFigureCount(0);
     t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
     t.X().m_forcedMateState.SetForcedMateRelaxations(2);
     t.X().m_forcedMateState.SetForcedMateLevel(2);

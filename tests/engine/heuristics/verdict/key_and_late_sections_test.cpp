@@ -369,7 +369,9 @@ TEST(ReductionSection, ACaptureOfAFixedManBelowTheRoot)
         squares(c.stay, [&](BYTE s) { context.m_singleQueenState.m_aSingleQueenStayList.AddUnique(s); });
         squares(c.second, [&](BYTE s) { context.m_singleQueenState.m_aSingleQueenSecondList.AddUnique(s); });
         squares(c.immobile, [&](BYTE s) {
-            context.m_immobilityState.m_aImmobileFigureSquares[context.m_immobilityState.m_nImmobileFigures++] = s;
+            const BYTE n = context.m_immobilityState.ImmobileFigureCount();
+            context.m_immobilityState.RecordImmobileFigure(n, s);
+            context.m_immobilityState.SetImmobileFigureCount(static_cast<BYTE>(n + 1));
         });
         EXPECT_FALSE(verdict::DoesCaptureTakeFixedMan(root.board)) << c.why << ": the root itself";
         TChessboard* after = PrepareChildSlot(root.board);

@@ -233,7 +233,7 @@ TEST(PromotedFigureSections, TheQueenMayGoWhenTheRootFoundFiguresShutIn)
     for (const auto& c : cases) {
         TLine line;
         ASSERT_TRUE(line.Play("8/8/8/3k4/8/6K1/p7/2Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}));
-        line.last->m_pSearchContext->m_immobilityState.m_nImmobileFigures = c.immobile;
+        line.last->m_pSearchContext->m_immobilityState.SetImmobileFigureCount(c.immobile);
         const TJudged judged = JudgeLast(line, SH_DONTLETPROMOTEDQUEENMOVE);
         EXPECT_EQ(judged.answer, c.answer) << int(c.immobile);
     }

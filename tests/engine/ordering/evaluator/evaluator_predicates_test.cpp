@@ -91,14 +91,14 @@ TEST(EvaluatorPredicates, ListedFigures)
     // Listed when it stood on b8; the immobility search recorded b8.
     b.m_aBlockingFigureSquares[0] = Sq("a8");
     ctx.m_unblockState.SetBlockingFigureSquare(0, Sq("b8"));
-    ctx.m_immobilityState.m_nImmobileFigures = 1;
-    ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("b8");
+    ctx.m_immobilityState.SetImmobileFigureCount(1);
+    ctx.m_immobilityState.RecordImmobileFigure(0, Sq("b8"));
     ctx.m_unblockState.SetBlockingFigureCount(0);
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8"))) << "a listed count of 0";
     ctx.m_unblockState.SetBlockingFigureCount(1);
     EXPECT_TRUE(IsListedFigureRecordedImmobile(b, Sq("a8")));
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("e8")));
-    ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("c8");
+    ctx.m_immobilityState.RecordImmobileFigure(0, Sq("c8"));
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8")));
 }
 

@@ -12,7 +12,7 @@
 #include "support/squares.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_white.h"
-#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(LastMoveOrderClass, WorkedCases)
         const TChessboard before = *after;
         EXPECT_EQ(GetLastMoveOrderClass(*after, c.bEven), c.expected) << c.fen << " " << c.move << ": " << c.why;
         const int lost = std::string(c.lost) == "-" ? NO_SQUARE : Sq(c.lost);
-        EXPECT_EQ(after->m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece, lost) << c.fen << " " << c.move << ": " << c.why;
+        EXPECT_EQ(after->m_pSearchContext->m_preEvaluationState.LostHeavyPiece(), lost) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << c.fen << ": left as it was";
     }
 }
@@ -109,7 +109,7 @@ TEST(LastMoveOrderClass, InRangeAndLeavesPositionsAsTheyWere)
             const int cls = GetLastMoveOrderClass(p, bEven);
             EXPECT_GE(cls, 0) << p.GetFENString(false);
             EXPECT_LE(cls, 9) << p.GetFENString(false);
-            const BYTE lost = p.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece;
+            const BYTE lost = p.m_pSearchContext->m_preEvaluationState.LostHeavyPiece();
             if (lost != NO_SQUARE) {
                 EXPECT_TRUE(p.m_aBoard[lost] == WHITE_QUEEN || p.m_aBoard[lost] == WHITE_ROOK) << p.GetFENString(false);
                 EXPECT_TRUE(cls == 9 || cls == 5) << p.GetFENString(false);
@@ -144,8 +144,8 @@ TEST(WhiteMaterialAtRisk, IsTheOrderClassWithEvenExchanges)
         TChessboard* after = PrepareChildSlot(root.board);
         TMove move = matesearch::ParseCoordinates(c.move);
         ASSERT_TRUE(MakeWhiteMove(*after, move)) << c.fen << " " << c.move;
-        NoteLostHeavyPiece(after->m_pSearchContext->m_preEvaluationState, 17);
+        after->m_pSearchContext->m_preEvaluationState.NoteLostHeavyPiece(17);
         EXPECT_EQ(GetWhiteMaterialAtRisk(*after), c.expected) << c.fen << " " << c.move << ": " << c.why;
-        EXPECT_EQ(after->m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece, 17) << c.fen;
+        EXPECT_EQ(after->m_pSearchContext->m_preEvaluationState.LostHeavyPiece(), 17) << c.fen;
     }
 }

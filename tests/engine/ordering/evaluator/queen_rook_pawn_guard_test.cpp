@@ -57,7 +57,7 @@ TEST(QueenRookPawnGuard, TheStoredQueenSquareUnderAPawnGuardHoldsOnlyInTheSafePa
     for (const auto& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 9)) << c.fen;
-        root.context->m_pinnedRookState.m_sqPinningQueen = c.stored;
+        root.context->m_pinnedRookState.NotePinningQueen(c.stored);
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(CanBlackPawnGuardStoredQueenSquare(root.board), c.expected) << c.why << ": " << c.fen;
         EXPECT_TRUE(before.Matches(root.board)) << c.fen;

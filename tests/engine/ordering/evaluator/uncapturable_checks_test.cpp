@@ -37,12 +37,11 @@ TEST(UncapturableChecks, CandidateMoves)
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
         TChessboard& b = root.board;
         const TMove moves[2] = {matesearch::ParseCoordinates("a1a1"), matesearch::ParseCoordinates(c.move)};
-        b.m_pSearchContext->m_preEvaluationState.m_pCurrentMoves = moves + 1;
-        b.m_pSearchContext->m_preEvaluationState.m_nCurrentMoves = 1;
+        b.m_pSearchContext->m_preEvaluationState.HandCurrentMoves(moves + 1, 1);
         const TChessboard before = b;
         EXPECT_EQ(HasWhiteUncapturableCheckInMoveList(b), c.expected) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0) << c.fen;
-        b.m_pSearchContext->m_preEvaluationState.m_nCurrentMoves = 0;
+        b.m_pSearchContext->m_preEvaluationState.HandCurrentMoves(moves + 1, 0);
         EXPECT_FALSE(HasWhiteUncapturableCheckInMoveList(b)) << "an empty list";
     }
 }
@@ -52,7 +51,7 @@ TEST(UncapturableChecks, NoTargetSquareNoLine)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 2));
     TChessboard& b = root.board;
-    b.m_pSearchContext->m_preEvaluationState.m_chKeySquare = -1;
+    b.m_pSearchContext->m_preEvaluationState.SetKeySquare(-1);
     TMove out = matesearch::ParseCoordinates("h7h8q");
     const TMove kept = out;
     EXPECT_EQ(FindShortestTargetSquareLine(b, out), 0);

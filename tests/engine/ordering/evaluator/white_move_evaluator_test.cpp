@@ -192,7 +192,7 @@ TEST(WhiteMoveEvaluator, TheShallowFlagTestsEachReplyForMateInOne)
     for (const char* text : {"a1b1", "g6h6", "a1a7"}) {
         const TMove move = ParseCoordinates(text);
         EXPECT_EQ(Evaluate(s.root, move, 1).result, CountEscapes(s.root, move, 1)) << text;
-        EXPECT_EQ(s.context->m_preEvaluationState.m_wEvaluationDepth, 1) << text;
+        EXPECT_EQ(s.context->m_preEvaluationState.EvaluationDepth(), 1) << text;
     }
 }
 
@@ -204,11 +204,11 @@ TEST(WhiteMoveEvaluator, TheDeepRootDepthShowsNineAndFallsToThreeAtTheFirstFreeR
     ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 11, kNoVerdictPass));
     const TEvaluation quiet = Evaluate(s.root, ParseCoordinates("g6f6"));
     ASSERT_GE(quiet.result, 0);
-    EXPECT_EQ(s.context->m_preEvaluationState.m_wEvaluationDepth, quiet.result > 0 ? 3 : 9);
+    EXPECT_EQ(s.context->m_preEvaluationState.EvaluationDepth(), quiet.result > 0 ? 3 : 9);
     // Rf1 leaves Kg8 and Kh7 to a rook and king that mate well within nine plies.
     const TEvaluation rook = Evaluate(s.root, ParseCoordinates("a1f1"));
     EXPECT_EQ(rook.result, 0);
-    EXPECT_EQ(s.context->m_preEvaluationState.m_wEvaluationDepth, 9);
+    EXPECT_EQ(s.context->m_preEvaluationState.EvaluationDepth(), 9);
 }
 
 TEST(WhiteMoveEvaluator, WinningRefutationsAreAFlagOrACountByMember)
@@ -243,8 +243,8 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     s.root.m_aBlockingFigureSquares[0] = Sq("a8");
     X.m_unblockState.SetBlockingFigureCount(1);
     X.m_unblockState.SetBlockingFigureSquare(0, Sq("a8"));
-    X.m_immobilityState.m_nImmobileFigures = 1;
-    X.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("a8");
+    X.m_immobilityState.SetImmobileFigureCount(1);
+    X.m_immobilityState.RecordImmobileFigure(0, Sq("a8"));
     ASSERT_TRUE(IsListedFigureRecordedImmobile(s.root, Sq("a8")));
 
     TChessboard sentinel = s.root;
@@ -262,7 +262,7 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     const TMove move = ParseCoordinates("a1a8");
     const TEvaluation e = Evaluate(s.root, move);
     ASSERT_GE(e.result, 0);
-    EXPECT_EQ(X.m_preEvaluationState.m_wEvaluationDepth, 7);
+    EXPECT_EQ(X.m_preEvaluationState.EvaluationDepth(), 7);
     EXPECT_LE(e.result, CountEscapes(s.root, move, 3));
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
     EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);

@@ -215,14 +215,14 @@ TEST(EvaluationPassNodeValues, TheRecordedSquareSearchesWaitForTwentyThreePlies)
     // Black has a rook and the recorded square is set: at 21 plies (the last
     // white node below 23) no stored count is worked out.
     TPassFixture f("7k/8/8/3r4/8/8/8/1Q2K3 w - - 0 1", {MoveOf("b1b2")}, 21);
-    f.node().m_pSearchContext->m_preEvaluationState.m_chKeySquare = 35;
+    f.node().m_pSearchContext->m_preEvaluationState.SetKeySquare(35);
     TEvaluationPass pass;
     WorkOutEvaluationNodeValues(*f.call, pass);
     EXPECT_TRUE(pass.bRookSquare);
     EXPECT_EQ(pass.nFirstStoredCount, 0);
     EXPECT_EQ(pass.nSecondStoredCount, 0);
-    EXPECT_EQ(f.node().m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning, 1);
-    f.node().m_pSearchContext->m_preEvaluationState.m_chKeySquare = -1;
+    EXPECT_EQ(f.node().m_pSearchContext->m_preEvaluationState.EvaluationPassRunning(), 1);
+    f.node().m_pSearchContext->m_preEvaluationState.SetKeySquare(-1);
 }
 
 // The records carry whether some candidate checks with a man Black cannot
@@ -240,7 +240,7 @@ TEST(EvaluationPassNodeValues, TheRecordsCarryTheUncapturableCheckOfTheCandidate
         TPassFixture f(c.fen, {MoveOf("g1f1"), MoveOf("d1d8")});
         EXPECT_EQ(f.pass.bUncapturableCheck, c.bUncapturable) << c.fen;
         EXPECT_EQ(MakeEvaluationRecord(f.pass, f.moves[0]).m_bNodeUncapturableCheck, c.bUncapturable ? 1 : 0) << c.fen;
-        EXPECT_EQ(f.node().m_pSearchContext->m_preEvaluationState.m_pCurrentMoves, nullptr) << c.fen;
+        EXPECT_EQ(f.node().m_pSearchContext->m_preEvaluationState.CurrentMoves(), nullptr) << c.fen;
     }
 }
 

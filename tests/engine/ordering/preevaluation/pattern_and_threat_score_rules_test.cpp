@@ -484,7 +484,7 @@ TEST(PatternAndThreatScoreRules, MatingNetOnTheBlockadeSquaresLine)
         ASSERT_TRUE(bench.SetUp("7k/5K2/8/8/8/8/8/R7 w - - 0 1", "a1a2"));
         if (c.bStatus)
             SetStatus(bench.root.board, kStatusPinnedRookZugzwang);
-        bench.root.context->m_preEvaluationState.m_sqBlockadeNetSquare = c.net;
+        bench.root.context->m_preEvaluationState.NameBlockadeNetSquare(c.net);
         EXPECT_EQ(bench.Apply(8), c.expected) << int(c.net) << c.bStatus;
     }
 }

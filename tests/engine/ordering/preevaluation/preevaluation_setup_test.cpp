@@ -384,8 +384,8 @@ TEST(EndgamePatternTests, ManoeuvreTreeSquares)
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 21));
     TChessboard& node = root.board;
-    TSquareList65& list = node.m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares;
-    list.Clear();
+    node.m_pSearchContext->m_preEvaluationState.ClearBarredWhiteKingSquares();
+    const TSquareList65& list = node.m_pSearchContext->m_preEvaluationState.BarredWhiteKingSquares();
     TMoveTreeLevel tree;
     TMoveTreeLevel& afterQueen = tree.AddMove(matesearch::ParseCoordinates("d1d3"));
     TMoveTreeLevel& afterKing = afterQueen.AddMove(matesearch::ParseCoordinates("h8g8"));
@@ -417,8 +417,8 @@ TEST(EndgamePatternTests, QueenManoeuvreNeedsDepthAndAQueen)
 {
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 9));
-    TSquareList65& list = root.board.m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares;
-    list.AddUnique(static_cast<BYTE>(Sq("e4")));
+    root.board.m_pSearchContext->m_preEvaluationState.BarWhiteKingSquare(static_cast<BYTE>(Sq("e4")));
+    const TSquareList65& list = root.board.m_pSearchContext->m_preEvaluationState.BarredWhiteKingSquares();
     CollectQueenManoeuvreSquares(root.board);
     EXPECT_EQ(list.Count(), 0); // emptied; 9 plies are too few to look
 }
@@ -639,7 +639,8 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         SetMark(p, kMarkMarkedLine);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
         ctx.m_unblockState.SetUnblockAppliedDynamically(1);
-        ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
+        ASSERT_EQ(ctx.m_preEvaluationState.PreEvaluationNesting(), 0);
+        ctx.m_preEvaluationState.EnterPreEvaluation();
         ASSERT_EQ(ctx.m_choiceState.FirstMovePreparationDepth(), 0) << "the walk runs outside a first-move preparation";
         TSetUpRun run;
         run.Run(p);
@@ -680,7 +681,7 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         TSearchContext& ctx = *node.m_pSearchContext;
         ctx.m_pRootBoard = &start.board;
         ctx.m_unblockState.SetUnblockAppliedDynamically(bAllowed ? 1 : 0);
-        ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
+        ctx.m_preEvaluationState.EnterPreEvaluation();
         node.m_byPassMode = 1;
         SetMark(node, kMarkMarkedLine);
         node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;

@@ -184,10 +184,10 @@ TEST(ScoringPassFindings, PromotionWatch)
 TEST(ScoringPassFindings, BlockedDefenceAndTheEvaluationPassByte)
 {
     TFenRoot r("8/8/8/4k3/8/8/3P4/4K3 w - - 0 1");
-    (*r).m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning = 1;
+    (*r).m_pSearchContext->m_preEvaluationState.BeginEvaluationPass();
     const TScoringPassFindings unknown = Find(r, 0, -1);
     EXPECT_TRUE(unknown.blockedDefence == 0 || unknown.blockedDefence == 1);
-    EXPECT_EQ((*r).m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning, 0);
+    EXPECT_EQ((*r).m_pSearchContext->m_preEvaluationState.EvaluationPassRunning(), 0);
     // A value the set-up already worked out is kept.
     EXPECT_EQ(Find(r, 0, 1).blockedDefence, 1);
 }

@@ -133,8 +133,8 @@ TEST(ShortMateTries, FindTheMateAndAppendItsLineToTheProblemLog)
     EXPECT_EQ(reg->GetSubregistersCount(), 0u);
     // The move found mates in two: every reply is mated at once.
     EXPECT_EQ(bruteforce::CountRepliesEscapingMate(s.root, found, 1), 0);
-    EXPECT_EQ(s.context->m_preEvaluationState.m_bInnerSolve, 0);
-    EXPECT_EQ(s.context->m_preEvaluationState.m_wShortMateTryDepth, 0);
+    EXPECT_EQ(s.context->m_preEvaluationState.InnerSolve(), 0);
+    EXPECT_EQ(s.context->m_preEvaluationState.ShortMateTryDepth(), 0);
     const std::string log = ReadFile(folder.Path() / "P12.log");
     EXPECT_EQ(log.rfind(std::string(58, '-') + "\n", 0), 0u) << log;
     const std::string firstMove = std::string(1, 'a' + found.from % 8) + std::to_string(found.from / 8 + 1) + "-" +

@@ -46,15 +46,15 @@ void CheckOneCall(TChessboard& node, const std::string& where, TTally& tally)
     // on from the position as the solve found it.
     const TChessboard before = node;
     TSearchContext* X = node.m_pSearchContext;
-    const BYTE nesting = X->m_preEvaluationState.m_nPreEvaluationNesting;
-    X->m_preEvaluationState.m_bEvaluationPassRunning = 0;
+    const BYTE nesting = X->m_preEvaluationState.PreEvaluationNesting();
+    X->m_preEvaluationState.EndEvaluationPass();
     int wins = -1;
     BYTE preferred = 0;
     bool bDlfu = false;
     const int kept = SortWhiteMoves(node, count, sorted, &wins, &preferred, false, &bDlfu);
     ++tally.calls;
-    tally.evaluated += X->m_preEvaluationState.m_bEvaluationPassRunning != 0 ? 1 : 0;
-    EXPECT_EQ(X->m_preEvaluationState.m_nPreEvaluationNesting, nesting) << where;
+    tally.evaluated += X->m_preEvaluationState.EvaluationPassRunning() != 0 ? 1 : 0;
+    EXPECT_EQ(X->m_preEvaluationState.PreEvaluationNesting(), nesting) << where;
     EXPECT_EQ(kept, count) << where << ": a move was dropped";
     EXPECT_LE(static_cast<int>(preferred), count) << where;
     EXPECT_EQ(Normalised(sorted, count), Normalised(legal, count)) << where << ": the list is not the one given";

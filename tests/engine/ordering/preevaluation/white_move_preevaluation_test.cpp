@@ -122,7 +122,7 @@ TEST(SortWhiteMoves, WritesItsCountsEvenForAnEmptyList)
     EXPECT_EQ(SortWhiteMoves(root.board, 0, nullptr, &wins, &preferred, false, nullptr), 0);
     EXPECT_EQ(wins, 0);
     EXPECT_EQ(preferred, 0);
-    EXPECT_EQ(root.context->m_preEvaluationState.m_nPreEvaluationNesting, 0);
+    EXPECT_EQ(root.context->m_preEvaluationState.PreEvaluationNesting(), 0);
 }
 
 // Every call keeps every move it was given and leaves the nesting as it found it.
@@ -137,9 +137,9 @@ TEST(SortWhiteMoves, KeepsEveryMoveOnWalkedPositions)
         int wins = -1;
         BYTE preferred = 0;
         bool bDlfu = false;
-        const BYTE nesting = node.m_pSearchContext->m_preEvaluationState.m_nPreEvaluationNesting;
+        const BYTE nesting = node.m_pSearchContext->m_preEvaluationState.PreEvaluationNesting();
         const int n = SortWhiteMoves(node, static_cast<int>(sorted.size()), sorted.data(), &wins, &preferred, false, &bDlfu);
-        EXPECT_EQ(node.m_pSearchContext->m_preEvaluationState.m_nPreEvaluationNesting, nesting);
+        EXPECT_EQ(node.m_pSearchContext->m_preEvaluationState.PreEvaluationNesting(), nesting);
         EXPECT_EQ(wins, 0);
         EXPECT_LE(n, static_cast<int>(moves.size()));
         if ((node.m_dwSpecialHeuristics & SH_SKIPWORSTWHITEMOVES) == 0) {
@@ -263,7 +263,7 @@ TEST_F(TablebaseShortcut, MatingMovesFirstAndCounted)
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(MoveCoordinates(moves[0]), "h1h8");
     EXPECT_EQ(MoveCoordinates(moves[1]), "a2a3");
-    EXPECT_EQ(root.context->m_preEvaluationState.m_nPreEvaluationNesting, 0);
+    EXPECT_EQ(root.context->m_preEvaluationState.PreEvaluationNesting(), 0);
 }
 
 TEST_F(TablebaseShortcut, WithoutDistanceTheListIsFilteredAndOrderedByTheKeys)

@@ -145,8 +145,8 @@ TEST(LineMeasures, AnImmobileListedFigureNextToTheSquareWithoutGuardIsFound)
         ctx.m_unblockState.SetBlockingFigureCount(1);
         ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("f6")));
         root.board.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
-        ctx.m_immobilityState.m_nImmobileFigures = c.bRecorded ? 1 : 0;
-        ctx.m_immobilityState.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
+        ctx.m_immobilityState.SetImmobileFigureCount(c.bRecorded ? 1 : 0);
+        ctx.m_immobilityState.RecordImmobileFigure(0, static_cast<BYTE>(Sq("f6")));
         EXPECT_EQ(IsUndefendedRecordedFigureNextTo(root.board, Sq("e5")), c.expected) << c.why;
         EXPECT_FALSE(IsUndefendedRecordedFigureNextTo(root.board, Sq("c3"))) << "c3 is not next to f6";
     }

@@ -48,7 +48,7 @@ TEST(WhiteKingRouteSteps, QueenManoeuvreSquaresAreNeverUsed)
 {
     TFenPosition p("8/8/8/8/8/k7/P7/K7 w - - 0 1");
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*p), Sq("b2"));
-    p->m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(static_cast<BYTE>(Sq("b2")));
+    p->m_pSearchContext->m_preEvaluationState.BarWhiteKingSquare(static_cast<BYTE>(Sq("b2")));
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*p), kNoKingRoute);
 }
 

@@ -145,10 +145,10 @@ struct TListedPosition {
             ctx.m_unblockState.SetBlockingFigureSquare(i, static_cast<BYTE>(Sq(s)));
             root.board.m_aBlockingFigureSquares[i++] = static_cast<BYTE>(Sq(s));
         }
-        ctx.m_immobilityState.m_nImmobileFigures = static_cast<BYTE>(immobile.size());
+        ctx.m_immobilityState.SetImmobileFigureCount(static_cast<BYTE>(immobile.size()));
         i = 0;
         for (const char* s : immobile)
-            ctx.m_immobilityState.m_aImmobileFigureSquares[i++] = static_cast<BYTE>(Sq(s));
+            ctx.m_immobilityState.RecordImmobileFigure(i++, static_cast<BYTE>(Sq(s)));
         root.board.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
         return true;
     }

@@ -392,7 +392,7 @@ TEST(CaptureSection, KingAndPawnsEnding)
     // Inside a nested solve the horizon counts as near: no recapture is asked.
     TCaptureProbe nested;
     ASSERT_TRUE(nested.SetUp("7k/8/2n5/4P3/5K2/8/7P/8 b - - 0 1", kShortHorizonOff));
-    nested.Context().m_preEvaluationState.m_bInnerSolve = 1;
+    nested.Context().m_preEvaluationState.SetInnerSolve(true);
     const TSectionRun run = nested.Run<FullMember>("c6e5");
     ASSERT_TRUE(run.bJudged);
     EXPECT_EQ(run.coarse, -2);

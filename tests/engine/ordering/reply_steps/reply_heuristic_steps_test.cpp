@@ -59,7 +59,7 @@ void Apply(TReplySectionProbe<Member>& probe, const TExtras& extras)
         ctx.m_unblockState.SetBlockingFigureSquare(i, static_cast<BYTE>(Sq(s)));
         p.m_aBlockingFigureSquares[i++] = static_cast<BYTE>(Sq(s));
     }
-    ctx.m_immobilityState.m_nImmobileFigures = 0;
+    ctx.m_immobilityState.SetImmobileFigureCount(0);
     if (extras.bKingRouteMark)
         SetMark(p, kMarkKeyField);
     p.m_wStatus = static_cast<WORD>(p.m_wStatus | extras.status);
