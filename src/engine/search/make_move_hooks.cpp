@@ -27,7 +27,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/search/position_services_hook.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/single_queen_mate.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 

@@ -3,7 +3,7 @@
 // men, its candidate mating squares, the lists of fixed men, and the
 // restriction of White's legal moves under it (members declared in
 // board/chessboard.h).
-#include "engine/heuristics/mate_patterns/single_queen_mate.h"
+#include "engine/search/single_queen_mate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,8 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/search/lifted_man.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/black_attack_reach.h"
 #include "board/black_checking_moves.h"
@@ -60,7 +61,7 @@ constexpr BYTE kNoPatternMode = 0xFF;
 // black king stands next to it, and no black man but the king takes there.
 bool IsPromotionSquareFreeOfTakers(TChessboard& b, int pawn, int t)
 {
-    predicatesteps::TLiftedMan lifted(b, pawn);
+    TLiftedMan lifted(b, pawn);
     const int k = b.BlackKingSquare();
     const int tf = SquareFile(t), tr = SquareRank(t);
     if (k >= 0 && KingDistance(k, t) == 1 && !b.IsSquareAttackedByWhiteScanningLines(tf, tr))
@@ -75,10 +76,10 @@ bool IsCaptureBackedByPawn(TChessboard& b, int pawn, int t)
     const int other = t - 7 == pawn ? t - 9 : t - 7;
     if (other < 48 || other > 55 || std::abs(SquareFile(other) - SquareFile(t)) != 1 || b.m_aBoard[other] != WHITE_PAWN)
         return false;
-    predicatesteps::TLiftedMan lifted(b, pawn);
+    TLiftedMan lifted(b, pawn);
     if (!CanWhitePawnCaptureOnSquare(b, SquareFile(t), SquareRank(t)))
         return false;
-    predicatesteps::TLiftedMan recapturer(b, other);
+    TLiftedMan recapturer(b, other);
     BYTE attackers[kMaxAttackListEntries];
     return b.ListUnpinnedBlackAttackersWithXRays(SquareFile(t), SquareRank(t), attackers) <= 1;
 }
@@ -115,7 +116,7 @@ bool IsPushBesideKingSafe(TChessboard& b, int pawn)
     const int ahead = pawn + 8, promotion = pawn + 16;
     if (IsWhiteMoveBlockedByPin(b, pawn, ahead))
         return false;
-    predicatesteps::TLiftedMan lifted(b, pawn);
+    TLiftedMan lifted(b, pawn);
     BYTE attacker[kMaxAttackListEntries];
     for (const int s : {ahead, promotion})
         if (!b.IsSquareAttackedByWhiteScanningLines(SquareFile(s), SquareRank(s)) ||
@@ -127,7 +128,7 @@ bool IsPushBesideKingSafe(TChessboard& b, int pawn)
 // After the pawn's step to t, Black can neither stop its promotion square nor check.
 bool IsSixthRankStepSafe(TChessboard& b, int pawn, int t)
 {
-    if (b.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)) || !predicatesteps::HasChildSlot(b))
+    if (b.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)) || !HasChildSlot(b))
         return false;
     TChessboard* child = PrepareChildSlot(b);
     TMove move;
