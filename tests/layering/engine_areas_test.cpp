@@ -50,6 +50,7 @@ const std::set<std::string> kContextRecordHeaders = {
 // operations as members: the compiler guards them, and they have no access header.
 const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/search/heuristic_parameters_state.h",
+    "engine/search/single_queen_mate_state.h",
     "engine/search/unblock_state.h",
 };
 

@@ -50,7 +50,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
     if (CountNonKingMen(p) <= 5)
         return GetMaterialSignature(p);
     const TSearchContext* ctx = p.m_pSearchContext;
-    const BYTE mode = ctx ? ctx->m_singleQueenState.m_nSingleQueenPatternMode : kNoSingleQueenPattern;
+    const BYTE mode = ctx ? ctx->m_singleQueenState.PatternMode() : kNoSingleQueenPattern;
     bool bComposite = false;
     if (p.m_pProblem && SearchRunOf(p)->m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
         bComposite = true;

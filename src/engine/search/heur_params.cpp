@@ -126,7 +126,7 @@ DWORD ComputeHeurParams(const TChessboard& board)
         AppendBits(w, 1, ctx.m_forcedMateState.m_bFFMPreliminary);
     }
     if (mask & SH_SINGLEQUEENMATE)
-        AppendBits(w, 2, ctx.m_singleQueenState.m_nSingleQueenTargetIndex);
+        AppendBits(w, 2, ctx.m_singleQueenState.TargetIndex());
     return w;
 }
 

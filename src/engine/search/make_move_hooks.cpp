@@ -136,7 +136,7 @@ TListRule ApplyListRule(TChessboard& p, const TMove& m)
     }
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx != nullptr && CapturedOnTarget(p, m) != PIECE_EMPTY &&
-        ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(m.to) && !ctx->m_singleQueenState.m_aSingleQueenSecondList.Contains(m.to)) {
+        ctx->m_singleQueenState.StayList().Contains(m.to) && !ctx->m_singleQueenState.SecondList().Contains(m.to)) {
         SetGlobalRegisterBit(p, false);
         return TListRule::Cleared;
     }

@@ -196,8 +196,7 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     m_pinnedRookState.m_bPinnedRookTryFlag = saved.m_pinnedRookState.m_bPinnedRookTryFlag;
     m_preEvaluationState.m_aBarredWhiteKingSquares = saved.m_preEvaluationState.m_aBarredWhiteKingSquares;
     m_choiceState.m_aSetAsideBlackMen = saved.m_choiceState.m_aSetAsideBlackMen;
-    m_singleQueenState.m_aSingleQueenStayList = saved.m_singleQueenState.m_aSingleQueenStayList;
-    m_singleQueenState.m_aSingleQueenSecondList = saved.m_singleQueenState.m_aSingleQueenSecondList;
+    m_singleQueenState.StoreSquareLists(saved.m_singleQueenState.StayList(), saved.m_singleQueenState.SecondList());
     m_choiceState.m_aSeparatedBishopWall = saved.m_choiceState.m_aSeparatedBishopWall;
     m_choiceState.m_aSeparatedBishopCage = saved.m_choiceState.m_aSeparatedBishopCage;
     m_nDoubtfulReason = saved.m_nDoubtfulReason;

@@ -26,7 +26,6 @@
 #include "board/locked_positions.h"
 #include "board/pawn_races.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {
@@ -39,7 +38,7 @@ BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves
         const TMove& m = moves[i];
         const bool bKingStep = position.m_aBoard[m.from] == WHITE_KING &&
                                std::abs(SquareFile(m.to) - SquareFile(m.from)) != 2;
-        if (bKingStep && ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(m.from))
+        if (bKingStep && ctx->m_singleQueenState.StayList().Contains(m.from))
             continue;
         moves[kept++] = m;
     }
@@ -216,11 +215,11 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
         return false;
     if (IsSingleQueenMatePattern(b, 0)) {
         const DWORD packed = GetSingleQueenMateSquares(b);
-        SetSingleQueenTargets(ctx->m_singleQueenState, packed);
+        ctx->m_singleQueenState.SetTargets(packed);
         ctx->m_vKeyMovesFound.clear();
         if (packed != kNoMateSquares) {
             b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-            SetSingleQueenPatternMode(ctx->m_singleQueenState, 0);
+            ctx->m_singleQueenState.SetPatternMode(0);
         }
     }
     if (b.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
@@ -228,10 +227,10 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (bForDisplay ? IsSingleQueenMatePatternAnyDepth(b) : IsSingleQueenMatePattern(b, 1)) {
         ctx->m_vKeyMovesFound.clear();
         b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-        SetSingleQueenPatternMode(ctx->m_singleQueenState, 1);
+        ctx->m_singleQueenState.SetPatternMode(1);
         return true;
     }
-    SetSingleQueenPatternMode(ctx->m_singleQueenState, kNoPatternMode);
+    ctx->m_singleQueenState.SetPatternMode(kNoPatternMode);
     return false;
 }
 
@@ -351,7 +350,7 @@ void PrepareSingleQueenMateSquareLists(TChessboard& board)
     if (board.m_pSearchContext != nullptr) {
         TSquareList65 stayList, secondList;
         PrepareSingleQueenMateSquareLists(board, stayList, secondList);
-        StoreSingleQueenSquareLists(board.m_pSearchContext->m_singleQueenState, stayList, secondList);
+        board.m_pSearchContext->m_singleQueenState.StoreSquareLists(stayList, secondList);
     }
 }
 

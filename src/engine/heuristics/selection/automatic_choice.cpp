@@ -20,7 +20,6 @@
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -73,7 +72,7 @@ void ResetContextForChoice(TChessboard& position)
         Q->SeaSnakeTargetSets().clear();
     }
 
-    ForgetSingleQueenPattern(X.m_singleQueenState);
+    X.m_singleQueenState.ForgetPattern();
 
     SetBlackPawnsHeldByBishop(X.m_choiceState, 0);
     X.m_pfnMaterialGainTest = nullptr;
