@@ -80,7 +80,7 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
                     bKeep = IsCastlingAllowed(*this, m, true);
                 } else {
                     // The single-queen mate's stay list is the search's affair
-                    // (engine/heuristics/mate_patterns/single_queen_mate.h).
+                    // (engine/search/single_queen_mate.h).
                     bKeep = !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
                 }
             } else if (piece == WHITE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&

@@ -51,6 +51,7 @@ const std::set<std::string> kContextRecordHeaders = {
 const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/heuristics/selection/automatic_choice_state.h",
     "engine/search/heuristic_parameters_state.h",
+    "engine/search/single_queen_mate_state.h",
     "engine/search/unblock_state.h",
     "engine/search/forced_mate_state.h",
     "engine/ordering/preevaluation/preevaluation_state.h",

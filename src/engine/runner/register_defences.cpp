@@ -142,7 +142,7 @@ TSearchResult CollectRegisterDefences(TChessboard& position, std::vector<TMoveWi
 WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMoveWithText>& out, bool bAllSolutions)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    if (CountMenOnBoard(position) > 7 && (X == nullptr || X->m_singleQueenState.m_nSingleQueenPatternMode == 255))
+    if (CountMenOnBoard(position) > 7 && (X == nullptr || X->m_singleQueenState.PatternMode() == 255))
         return kNoGlobalAnswer;
     std::vector<TMove> candidates = ListBlackReplies(position);
     {

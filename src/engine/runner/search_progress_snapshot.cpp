@@ -23,9 +23,9 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
 
     const TSingleQueenMateState& queen = context.m_singleQueenState;
     for (int i = 0; i < 4; ++i)
-        s.aSingleQueenTargets[i] = queen.m_aSingleQueenTargets[i];
-    s.singleQueenStayList = queen.m_aSingleQueenStayList;
-    s.singleQueenSecondList = queen.m_aSingleQueenSecondList;
+        s.aSingleQueenTargets[i] = queen.Target(i);
+    s.singleQueenStayList = queen.StayList();
+    s.singleQueenSecondList = queen.SecondList();
 
     const TSeaSnakeDescriptor& snake = context.m_seaSnakeState.m_seaSnake;
     s.sqSeaSnakeApproach = snake.m_ucApproachSquare;

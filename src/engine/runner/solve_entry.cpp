@@ -195,8 +195,8 @@ TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& R)
     if (R.m_nWhiteQueens == 0)
         return TManyMenRegisterRule::Forbidden;
     const TSearchContext* X = R.m_pSearchContext;
-    if (bCapture && X != nullptr && X->m_singleQueenState.m_aSingleQueenStayList.Contains(R.m_LastMove.to) &&
-        !X->m_singleQueenState.m_aSingleQueenSecondList.Contains(R.m_LastMove.to))
+    if (bCapture && X != nullptr && X->m_singleQueenState.StayList().Contains(R.m_LastMove.to) &&
+        !X->m_singleQueenState.SecondList().Contains(R.m_LastMove.to))
         return TManyMenRegisterRule::Forbidden;
     return TManyMenRegisterRule::AskRegister;
 }

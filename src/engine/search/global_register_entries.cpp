@@ -15,7 +15,7 @@
 #include "registers/temporary/register_environment.h"
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/global_register_entries.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
     if (CountNonKingMen(p) <= 5)
         return GetMaterialSignature(p);
     const TSearchContext* ctx = p.m_pSearchContext;
-    const BYTE mode = ctx ? ctx->m_singleQueenState.m_nSingleQueenPatternMode : kNoSingleQueenPattern;
+    const BYTE mode = ctx ? ctx->m_singleQueenState.PatternMode() : kNoSingleQueenPattern;
     bool bComposite = false;
     if (p.m_pProblem && SearchRunOf(p)->m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
         bComposite = true;

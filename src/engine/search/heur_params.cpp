@@ -127,7 +127,7 @@ DWORD ComputeHeurParams(const TChessboard& board)
         AppendBits(w, 1, ctx.m_forcedMateState.PreliminaryForcedMate());
     }
     if (mask & SH_SINGLEQUEENMATE)
-        AppendBits(w, 2, ctx.m_singleQueenState.m_nSingleQueenTargetIndex);
+        AppendBits(w, 2, ctx.m_singleQueenState.TargetIndex());
     return w;
 }
 

@@ -13,7 +13,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -34,7 +34,6 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/quicker_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 #include "engine/search/problem_records.h"
@@ -136,25 +135,25 @@ std::optional<TSearchResult> TryEachKeySquare(TChessboard& P, BYTE k)
     }
     if (!AreAllBlackPawnsImmobile(P))
         return std::nullopt;
-    ChooseKeySquares(X.m_singleQueenState, GetSingleQueenMateSquares(P));
-    if (KeySquareByte(X.m_singleQueenState.m_dwKeySquares, 0) == NO_SQUARE) {
-        ResetKeySquares(X.m_singleQueenState);
+    X.m_singleQueenState.ChooseKeySquares(GetSingleQueenMateSquares(P));
+    if (KeySquareByte(X.m_singleQueenState.KeySquares(), 0) == NO_SQUARE) {
+        X.m_singleQueenState.ResetKeySquares();
         return SEARCH_NO_MATE;
     }
-    TryKeySquaresInOneNode(X.m_singleQueenState);
+    X.m_singleQueenState.TryKeySquaresInOneNode();
     bool bDoubtful = false;
-    for (int i = 0; i < 4 && KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i) != NO_SQUARE; ++i) {
-        SelectKeySquare(X.m_singleQueenState, static_cast<BYTE>(i));
+    for (int i = 0; i < 4 && KeySquareByte(X.m_singleQueenState.KeySquares(), i) != NO_SQUARE; ++i) {
+        X.m_singleQueenState.SelectKeySquare(static_cast<BYTE>(i));
         P.m_dwHeurParams = ComputeHeurParams(P);
         const TSearchResult r = SearchToKeySquare<Root>(P, k);
         if (r == SEARCH_MATE) {
-            ResetKeySquares(X.m_singleQueenState);
+            X.m_singleQueenState.ResetKeySquares();
             P.m_dwHeurParams = ComputeHeurParams(P);
             return SEARCH_MATE;
         }
         bDoubtful = bDoubtful || r == SEARCH_DOUBTFUL;
     }
-    ResetKeySquares(X.m_singleQueenState);
+    X.m_singleQueenState.ResetKeySquares();
     return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
 }
 
@@ -168,12 +167,12 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
         return known;
     BYTE share = 1;
     int branch = 0;
-    if (X.m_singleQueenState.m_bKeySquareSinglePass == 0) {
+    if (X.m_singleQueenState.KeySquareSinglePass() == 0) {
         share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
         branch = X.m_shBranchId;
         if (k == 0) {
             // A key square on the edge counts only once the king stands on its edge line.
-            const BYTE key = KeySquareByte(X.m_singleQueenState.m_dwKeySquares, X.m_singleQueenState.m_nKeySquareIndex);
+            const BYTE key = KeySquareByte(X.m_singleQueenState.KeySquares(), X.m_singleQueenState.KeySquareIndex());
             const int kf = SquareFile(key);
             const int kr = SquareRank(key);
             const bool bOnFileEdge = kf == 0 || kf == 7;
@@ -209,9 +208,9 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
     TMove moves[kMaxMoves];
     std::set<int> proved;
     bool bDoubtful = false;
-    for (int i = X.m_singleQueenState.m_nKeySquareIndex & 3;;) {
+    for (int i = X.m_singleQueenState.KeySquareIndex() & 3;;) {
         BYTE count = CollectMoves(P, moves);
-        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i), k) == 1)
+        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.KeySquares(), i), k) == 1)
             return SEARCH_MATE;
         X.m_abMoveCount[p] = count;
         X.m_apMoveList[p] = moves;
@@ -248,7 +247,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             if (Q != nullptr && (Q->m_byLastSolveMode & 1))
                 return SEARCH_MATE;
         }
-        if (!Root || i >= 3 || KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i) == NO_SQUARE || KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i + 1) == NO_SQUARE)
+        if (!Root || i >= 3 || KeySquareByte(X.m_singleQueenState.KeySquares(), i) == NO_SQUARE || KeySquareByte(X.m_singleQueenState.KeySquares(), i + 1) == NO_SQUARE)
             break;
         ++i;
     }
@@ -291,14 +290,14 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
     board.m_dwHeurParams = ComputeHeurParams(board);
     bool bMate = false;
     for (BYTE k = 0; k < 4 && !bMate; ++k) {
-        if (KeySquareByte(X->m_singleQueenState.m_dwKeySquares, k) == NO_SQUARE && !X->m_singleQueenState.m_bKeySquareSinglePass)
+        if (KeySquareByte(X->m_singleQueenState.KeySquares(), k) == NO_SQUARE && !X->m_singleQueenState.KeySquareSinglePass())
             break;
-        SelectKeySquare(X->m_singleQueenState, k);
+        X->m_singleQueenState.SelectKeySquare(k);
         board.m_dwHeurParams = ComputeHeurParams(board);
         bMate = FindWhiteMateToKeySquare(board, k) == SEARCH_MATE;
         if (reg != nullptr)
             reg->RemoveDoubtful(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
-        if (X->m_singleQueenState.m_bKeySquareSinglePass)
+        if (X->m_singleQueenState.KeySquareSinglePass())
             break;
     }
     if (!bMate) {
@@ -340,8 +339,8 @@ TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
     const int count = GenerateBlackReplies(board, replies);
     X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
     X->m_apMoveList[p] = replies;
-    const BYTE key = KeySquareByte(X->m_singleQueenState.m_dwKeySquares, X->m_singleQueenState.m_nKeySquareIndex & 3);
-    const bool bDistanceRule = key < 64 && (k != 0 || X->m_singleQueenState.m_bKeySquareSinglePass == 0);
+    const BYTE key = KeySquareByte(X->m_singleQueenState.KeySquares(), X->m_singleQueenState.KeySquareIndex() & 3);
+    const bool bDistanceRule = key < 64 && (k != 0 || X->m_singleQueenState.KeySquareSinglePass() == 0);
     TSearchResult refuted = SEARCH_MATE;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);

@@ -51,7 +51,7 @@ struct TSearchContextHooks : TNoMoveHooks {
     {
         const TSearchContext* ctx = pos.m_pSearchContext;
         return (pos.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr &&
-               ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(static_cast<BYTE>(f));
+               ctx->m_singleQueenState.StayList().Contains(static_cast<BYTE>(f));
     }
 
     static void RecordWhiteCapture(TChessboard& pos, BYTE captured, int square)

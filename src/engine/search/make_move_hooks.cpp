@@ -27,7 +27,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/search/position_services_hook.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/single_queen_mate.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 
@@ -136,7 +136,7 @@ TListRule ApplyListRule(TChessboard& p, const TMove& m)
     }
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx != nullptr && CapturedOnTarget(p, m) != PIECE_EMPTY &&
-        ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(m.to) && !ctx->m_singleQueenState.m_aSingleQueenSecondList.Contains(m.to)) {
+        ctx->m_singleQueenState.StayList().Contains(m.to) && !ctx->m_singleQueenState.SecondList().Contains(m.to)) {
         SetGlobalRegisterBit(p, false);
         return TListRule::Cleared;
     }

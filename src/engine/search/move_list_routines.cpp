@@ -16,7 +16,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_move_walk.h"
-#include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/problem_records.h"
 #include "engine/search/white_move_suppliers.h"
 
@@ -117,15 +116,15 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
 
     bool bFound = false;
     for (BYTE i = 0; i < 4; ++i) {
-        if (ctx->m_singleQueenState.m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_singleQueenState.m_nSingleQueenPatternMode == 0)
+        if (ctx->m_singleQueenState.Target(i) == NO_SQUARE && ctx->m_singleQueenState.PatternMode() == 0)
             break;
-        SelectSingleQueenTarget(ctx->m_singleQueenState, i);
+        ctx->m_singleQueenState.SelectTarget(i);
         board.m_dwHeurParams = ComputeHeurParams(board);
         if (SearchSingleQueenMate(board, i) == SEARCH_MATE) {
             bFound = true;
             break;
         }
-        if (ctx->m_singleQueenState.m_nSingleQueenPatternMode != 0)
+        if (ctx->m_singleQueenState.PatternMode() != 0)
             break; // only the first target is tried in that mode
     }
     if (!bFound) {

@@ -2,8 +2,8 @@
 // moves ordered and supplied by the ordering, a white node's moves handed to a
 // multithreading level of the runner, the progress callback and the
 // problem's scheduler state, the problem's records, the heuristics' names,
-// the single-queen mate, the register's depth probe of the scheduler levels,
-// and a FindForcedMate level's candidates. Declared here,
+// the register's depth probe of the scheduler levels, and a FindForcedMate
+// level's candidates. Declared here,
 // below those areas, and defined by them (the file is named with each hook),
 // so the core never includes them; the calls are direct, so a node pays
 // nothing for a hook.
@@ -45,19 +45,6 @@ TSearchResult StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TM
 // The position's special heuristics with their parameters, as the analysis
 // log writes them.
 std::string SpecialHeuristics2String(const TChessboard& position);
-
-// --- Single-queen mate (engine/heuristics/mate_patterns/single_queen_mate.cpp) ---
-
-// The single-queen-mate pattern: sets the heuristic when it holds, its mating
-// squares (packed, one per byte), the lists of fixed men, and the legal white
-// moves under its restriction (the buffer holds kMaxMoves).
-bool TrySetSingleQueenMateHeuristic(TChessboard& board);
-DWORD GetSingleQueenMateSquares(const TChessboard& board);
-void PrepareSingleQueenMateSquareLists(TChessboard& board);
-// The same lists written to the caller's records.
-void PrepareSingleQueenMateSquareLists(const TChessboard& board, struct TSquareList65& fixedSquares,
-                                       struct TSquareList65& takeablePawns);
-BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TMove* moves);
 
 // --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---
 

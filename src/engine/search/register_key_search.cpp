@@ -7,7 +7,7 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_lists.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

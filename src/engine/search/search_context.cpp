@@ -194,8 +194,7 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     m_pinnedRookState.KeepAcrossResetOf(saved.m_pinnedRookState);
     m_preEvaluationState.KeepBarredWhiteKingSquaresOf(saved.m_preEvaluationState);
     m_choiceState.KeepConstructionListsOf(saved.m_choiceState);
-    m_singleQueenState.m_aSingleQueenStayList = saved.m_singleQueenState.m_aSingleQueenStayList;
-    m_singleQueenState.m_aSingleQueenSecondList = saved.m_singleQueenState.m_aSingleQueenSecondList;
+    m_singleQueenState.StoreSquareLists(saved.m_singleQueenState.StayList(), saved.m_singleQueenState.SecondList());
     m_nDoubtfulReason = saved.m_nDoubtfulReason;
     if (bKeepRoot) {
         m_pOwnerBoard = saved.m_pOwnerBoard;

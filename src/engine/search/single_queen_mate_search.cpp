@@ -23,7 +23,6 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_node.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ bool OrderWhiteMovesForSingleQueenMate(TChessboard& board, BYTE count, TMove* mo
         return false;
     }
     const TSearchContext* X = board.m_pSearchContext;
-    if (X != nullptr && X->m_singleQueenState.m_nSingleQueenPatternMode != 0) {
+    if (X != nullptr && X->m_singleQueenState.PatternMode() != 0) {
         const BYTE corner = ChooseTargetCorner(board);
         for (int i = 0; i < count; ++i)
             moves[i].key = CornerKey(board, moves[i], corner);
@@ -205,7 +204,7 @@ int OrderBlackRepliesForSingleQueenMate(TChessboard& board, int count, TMove* re
         if (RepeatsWithinLimit(*child, limit))
             return -1;
         const BYTE man = PieceType(board.m_aBoard[reply.from]);
-        if (man != TYPE_KING && !(man == TYPE_PAWN && X != nullptr && X->m_singleQueenState.m_nSingleQueenPatternMode != 0))
+        if (man != TYPE_KING && !(man == TYPE_PAWN && X != nullptr && X->m_singleQueenState.PatternMode() != 0))
             return -1;
         const int F = target < 64 ? std::abs(SquareFile(reply.to) - SquareFile(target)) : 0;
         const int R = target < 64 ? std::abs(SquareRank(reply.to) - SquareRank(target)) : 0;
@@ -225,8 +224,8 @@ TSearchResult FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
     if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
     const WORD p = board.m_shPliesLeft;
-    const BYTE index = X->m_singleQueenState.m_nSingleQueenTargetIndex < 4 ? X->m_singleQueenState.m_nSingleQueenTargetIndex : 0;
-    const BYTE target = X->m_singleQueenState.m_aSingleQueenTargets[index];
+    const BYTE index = X->m_singleQueenState.TargetIndex() < 4 ? X->m_singleQueenState.TargetIndex() : 0;
+    const BYTE target = X->m_singleQueenState.Target(index);
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(board, replies);
     if (p >= 4) {
@@ -239,7 +238,7 @@ TSearchResult FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
     TSearchResult refuted = SEARCH_MATE;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
-        if ((target != NO_SQUARE || X->m_singleQueenState.m_nSingleQueenPatternMode == 0) && target < 64 &&
+        if ((target != NO_SQUARE || X->m_singleQueenState.PatternMode() == 0) && target < 64 &&
             child.m_shPliesLeft / 2 < KingDistance(child.BlackKingSquare(), target)) {
             refuted = SEARCH_DOUBTFUL;
             return false;
@@ -260,8 +259,8 @@ constexpr BYTE kNoTargetFlag = 0xFF;
 
 BYTE TargetFlagOf(const TSingleQueenMateState& singleQueen)
 {
-    const BYTE index = singleQueen.m_nSingleQueenTargetIndex < 4 ? singleQueen.m_nSingleQueenTargetIndex : 0;
-    const BYTE target = singleQueen.m_aSingleQueenTargets[index];
+    const BYTE index = singleQueen.TargetIndex() < 4 ? singleQueen.TargetIndex() : 0;
+    const BYTE target = singleQueen.Target(index);
     return target < 64 ? static_cast<BYTE>(target + 1) : kNoTargetFlag;
 }
 
@@ -368,7 +367,7 @@ TSearchResult SearchSingleQueenMate(TChessboard& board, BYTE candidate)
         return SEARCH_NO_MATE;
     TSearchContext* X = board.m_pSearchContext;
     const TWhiteNodeBudget budget;
-    SelectSingleQueenTarget(X->m_singleQueenState, candidate);
+    X->m_singleQueenState.SelectTarget(candidate);
     X->m_vKeyMovesFound.clear();
     const BYTE flag = TargetFlagOf(X->m_singleQueenState);
     TMove moves[kMaxMoves];

@@ -7,7 +7,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 using testboard::MakeBoard;
 
@@ -160,6 +159,6 @@ TEST_F(HeurParams, LoopOrderOfTheMaskBits)
     SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out
     EXPECT_EQ(Word(SH_KEEPKINGONTHEEDGE), 1u);
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 0u);
-    SelectSingleQueenTarget(ctx.m_singleQueenState, 3);
+    ctx.m_singleQueenState.SelectTarget(3);
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 3u);
 }

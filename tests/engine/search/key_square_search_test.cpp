@@ -18,7 +18,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -54,9 +53,9 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(kFen, 2, 1));
     TSearchContext& X = *setup.context;
-    ChooseKeySquares(X.m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
-    SelectKeySquare(X.m_singleQueenState, 0);
-    X.m_singleQueenState.m_bKeySquareSinglePass = 0;
+    X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+    X.m_singleQueenState.SelectKeySquare(0);
+    X.m_singleQueenState.TryKeySquaresInOneNode();
     X.m_nLevelThreadCap = workers;
     X.m_shBranchId = branch;
     const TSearchResult r = FindWhiteMateToKeySquare(setup.root, 1);
@@ -89,8 +88,8 @@ TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
-    ChooseKeySquares(setup.context->m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
-    setup.context->m_singleQueenState.m_bKeySquareSinglePass = 0;
+    setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
+    setup.context->m_singleQueenState.TryKeySquaresInOneNode();
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
     EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
 }
@@ -99,8 +98,8 @@ TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 1));
-    ChooseKeySquares(setup.context->m_singleQueenState, 0xFFFFFF00u);
-    setup.context->m_singleQueenState.m_bKeySquareSinglePass = 0;
+    setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u);
+    setup.context->m_singleQueenState.TryKeySquaresInOneNode();
     EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_DOUBTFUL);
     // With one ply left the mate-in-one test answers: Rh8 mates.
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 1;
@@ -114,8 +113,8 @@ TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_NO_MATE);
-    EXPECT_EQ(setup.context->m_singleQueenState.m_dwKeySquares, 0xFFFFFFFFu);
-    EXPECT_EQ(setup.context->m_singleQueenState.m_bKeySquareSinglePass, 1);
+    EXPECT_EQ(setup.context->m_singleQueenState.KeySquares(), 0xFFFFFFFFu);
+    EXPECT_EQ(setup.context->m_singleQueenState.KeySquareSinglePass(), 1);
 }
 
 // From the root of a solve: the keys are appended and recorded with the
@@ -126,8 +125,8 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
     TSearchContext& X = *setup.context;
-    ChooseKeySquares(X.m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
-    X.m_singleQueenState.m_bKeySquareSinglePass = 0;
+    X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+    X.m_singleQueenState.TryKeySquaresInOneNode();
     setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);

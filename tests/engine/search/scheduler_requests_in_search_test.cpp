@@ -25,7 +25,6 @@
 #include "engine/search/white_node_log.h"
 #include "engine/search/white_node_refutation.h"
 #include "engine/search/white_node_root_filter.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -114,9 +113,9 @@ std::vector<TKind> Kinds()
                          if (!s.SetUp("k7/8/1K6/8/8/7Q/8/8 w - - 0 1", 2, 1))
                              return false;
                          TSearchContext& X = *s.context;
-                         ChooseKeySquares(X.m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
-                         SelectKeySquare(X.m_singleQueenState, 0);
-                         X.m_singleQueenState.m_bKeySquareSinglePass = 0;
+                         X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+                         X.m_singleQueenState.SelectKeySquare(0);
+                         X.m_singleQueenState.TryKeySquaresInOneNode();
                          X.m_nLevelThreadCap = 1;
                          return true;
                      },

@@ -196,7 +196,9 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     referenceBoard[63] = BLACK_ROOK;
     X.m_pinnedRookState.SetPinnedRookReferenceBoard(referenceBoard);
     X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
-    X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
+    TSquareList65 queenStay;
+    queenStay.AddUnique(9);
+    X.m_singleQueenState.StoreSquareLists(queenStay, TSquareList65{});
     X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
     X.m_preEvaluationState.BarWhiteKingSquare(30);
     X.m_forcedMateState.EnterForcedMateCustomMode();
@@ -210,7 +212,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_TRUE(C.m_choiceState.SetAsideBlackMen().Contains(44));
     EXPECT_EQ(C.m_pinnedRookState.PinnedRookReferenceBoard()[63], BLACK_ROOK);
     EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
-    EXPECT_TRUE(C.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
+    EXPECT_TRUE(C.m_singleQueenState.StayList().Contains(9));
     ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
     EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
     EXPECT_TRUE(C.m_preEvaluationState.BarredWhiteKingSquares().Contains(30));
@@ -223,6 +225,6 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
     EXPECT_EQ(X.m_forcedMateState.ForcedMateCustomMode(), 0);
     EXPECT_TRUE(X.m_choiceState.SetAsideBlackMen().Contains(44));
-    EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
+    EXPECT_TRUE(X.m_singleQueenState.StayList().Contains(9));
     EXPECT_TRUE(X.m_preEvaluationState.BarredWhiteKingSquares().Contains(30));
 }

@@ -13,7 +13,6 @@
 #include "support/squares.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ TEST(SingleQueenMateSearch, QueenMoveLeavingNoFlightComesFirst)
     // Pattern mode 1: Qb6 leaves the king on a8 no free square; it sorts first.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/1Q6/8/4K3 w - - 0 1", 3, 1));
-    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 1);
+    setup.context->m_singleQueenState.SetPatternMode(1);
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
     EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, NO_SQUARE));
@@ -61,7 +60,7 @@ TEST(SingleQueenMateSearch, TargetKeysLeaveOutTheSideTermsOffTheBoard)
     // on the file (a4 clamped); its rank, the fourth, is on the board.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/4Q3/8/8/k7/8/2K5/8 w - - 0 1", 3, 1));
-    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
+    setup.context->m_singleQueenState.SetPatternMode(0);
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
     EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, static_cast<BYTE>(Sq("c4"))));
@@ -90,8 +89,8 @@ TEST(SingleQueenMateSearch, BlackNodeFailsOnAFigureMove)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/1Q6/8/r3K3 w - - 0 1", 3, 1));
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 4;
-    setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
-    SelectSingleQueenTarget(setup.context->m_singleQueenState, 0);
+    setup.context->m_singleQueenState.SetTargets(static_cast<BYTE>(Sq("a8")));
+    setup.context->m_singleQueenState.SelectTarget(0);
     EXPECT_EQ(FindBlackDefenceForSingleQueenMate(setup.root, 0), SEARCH_NO_MATE);
 }
 
@@ -141,8 +140,8 @@ TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, c.n, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-        setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq(c.target));
-        SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
+        setup.context->m_singleQueenState.SetTargets(static_cast<BYTE>(Sq(c.target)));
+        setup.context->m_singleQueenState.SetPatternMode(0);
         setup.problem->m_byLastSolveMode = 0;
         const TSearchResult root = SearchSingleQueenMate(setup.root, 0);
         EXPECT_EQ(root == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;

@@ -27,7 +27,6 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/white_node_log.h"
-#include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/problem_records.h"
 
 namespace {
@@ -177,8 +176,8 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE);
     // A failed pattern search drops the heuristic from the mask.
     ClearStatus(setup.root, kStatusGlobalRegister);
-    setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = 36;
-    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
+    setup.context->m_singleQueenState.SetTargets(36);
+    setup.context->m_singleQueenState.SetPatternMode(0);
     EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEEPKINGONTHEEDGE));
     EXPECT_TRUE(solutions.empty());
@@ -195,8 +194,8 @@ TEST(MoveListRoutines, SingleQueenMateKeysAreReportedAsFoundKeys)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/7Q/8/8 w - - 0 1", 2, kPassMode1));
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-    setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
-    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
+    setup.context->m_singleQueenState.SetTargets(static_cast<BYTE>(Sq("a8")));
+    setup.context->m_singleQueenState.SetPatternMode(0);
     setup.problem->m_byLastSolveMode = 0;
     setup.problem->m_wOptions |= 0x2;
     setup.problem->Run().m_pfnSolutionsSoFar = &RecordFoundKeysAtReport;

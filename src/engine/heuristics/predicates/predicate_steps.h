@@ -1,5 +1,5 @@
 // Small steps the heuristic predicates share: line walks toward a king, the
-// white king's safe capture, the child slot's availability.
+// white king's safe capture, the lifted man, the child slot's availability.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "engine/search/lifted_man.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/small_position_predicates.h"
 
 namespace predicatesteps {
@@ -63,31 +65,10 @@ inline bool CanWhiteTakeOn(const TChessboard& b, int square)
     return b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(square), SquareRank(square), attacker);
 }
 
-// Reads the square as empty for the length of a scope: the man is lifted off the
-// squares only (counters and piece lists untouched) and written back at the end.
-class TLiftedMan {
-public:
-    TLiftedMan(TChessboard& b, int square) : m_b(b), m_square(square), m_man(square >= 0 ? b.m_aBoard[square] : static_cast<BYTE>(PIECE_EMPTY))
-    {
-        if (m_square >= 0)
-            b.m_aBoard[m_square] = PIECE_EMPTY;
-    }
-    ~TLiftedMan()
-    {
-        if (m_square >= 0)
-            m_b.m_aBoard[m_square] = m_man;
-    }
-    TLiftedMan(const TLiftedMan&) = delete;
-    TLiftedMan& operator=(const TLiftedMan&) = delete;
-
-private:
-    TChessboard& m_b;
-    int m_square;
-    BYTE m_man;
-};
-
-// The search context has a child slot for a move made from the position.
-bool HasChildSlot(const TChessboard& b);
+// The lifted man and the child slot's availability are the core's
+// (engine/search/lifted_man.h, engine/search/null_move_probes.h).
+using ::TLiftedMan;
+using ::HasChildSlot;
 
 // White to move on a copy made by a trial: a mate in one with one ply left,
 // else a mate in two (on a second copy cut to three plies when deeper).

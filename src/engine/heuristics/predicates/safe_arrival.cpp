@@ -274,8 +274,3 @@ BYTE FilterWhiteMovesAlongRoute(TChessboard& board, int fromFile, int fromRank, 
                      [](const TMove& x, const TMove& y) { return static_cast<BYTE>(x.key) < static_cast<BYTE>(y.key); });
     return n;
 }
-
-bool predicatesteps::HasChildSlot(const TChessboard& b)
-{
-    return b.m_pSearchContext != nullptr && b.m_shPliesLeft != 0 && b.m_shPliesLeft < TSearchContext::kPlyStackSize;
-}

@@ -18,7 +18,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ void ResetContextForChoice(TChessboard& position)
         Q->SeaSnakeTargetSets().clear();
     }
 
-    ForgetSingleQueenPattern(X.m_singleQueenState);
+    X.m_singleQueenState.ForgetPattern();
 
     X.m_choiceState.SetBlackPawnsHeldByBishop(0);
     X.m_pfnMaterialGainTest = nullptr;

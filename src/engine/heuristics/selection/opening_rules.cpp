@@ -27,7 +27,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/choice_position_checks.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"

@@ -38,7 +38,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/white_target_sets.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

@@ -195,7 +195,7 @@ bool DoesCaptureTakeFixedMan(const TChessboard& p)
     // before they use data of a position with fixed men.
     const TSingleQueenMateState& lists = p.m_pSearchContext->m_singleQueenState;
     const BYTE to = p.m_LastMove.to;
-    return lists.m_aSingleQueenStayList.Contains(to) && !lists.m_aSingleQueenSecondList.Contains(to);
+    return lists.StayList().Contains(to) && !lists.SecondList().Contains(to);
 }
 
 bool CanWhiteStalemateInOne(TChessboard& position)

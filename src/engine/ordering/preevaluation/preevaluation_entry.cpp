@@ -76,8 +76,8 @@ TGateStep GateManyMen(TChessboard& node)
         if (node.m_nWhiteQueens == 0)
             return TGateStep::ClearBit;
         const TSearchContext* ctx = node.m_pSearchContext;
-        if (ctx != nullptr && LastMoveCaptured(node) && ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(node.m_LastMove.to) &&
-            !ctx->m_singleQueenState.m_aSingleQueenSecondList.Contains(node.m_LastMove.to))
+        if (ctx != nullptr && LastMoveCaptured(node) && ctx->m_singleQueenState.StayList().Contains(node.m_LastMove.to) &&
+            !ctx->m_singleQueenState.SecondList().Contains(node.m_LastMove.to))
             return TGateStep::ClearBit;
     }
     return TGateStep::End; // go on with the register itself

@@ -366,8 +366,10 @@ TEST(ReductionSection, ACaptureOfAFixedManBelowTheRoot)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, "2r4k/8/8/8/8/8/2N5/K2Q4 b - - 0 1", 20));
         TSearchContext& context = *root.board.m_pSearchContext;
         context.m_pRootBoard = &root.board;
-        squares(c.stay, [&](BYTE s) { context.m_singleQueenState.m_aSingleQueenStayList.AddUnique(s); });
-        squares(c.second, [&](BYTE s) { context.m_singleQueenState.m_aSingleQueenSecondList.AddUnique(s); });
+        TSquareList65 stay, second;
+        squares(c.stay, [&](BYTE s) { stay.AddUnique(s); });
+        squares(c.second, [&](BYTE s) { second.AddUnique(s); });
+        context.m_singleQueenState.StoreSquareLists(stay, second);
         squares(c.immobile, [&](BYTE s) {
             const BYTE n = context.m_immobilityState.ImmobileFigureCount();
             context.m_immobilityState.RecordImmobileFigure(n, s);

@@ -7,7 +7,7 @@
 
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/search_context.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
@@ -127,7 +127,7 @@ TEST(SingleQueenMatePattern, PatternNeedsPliesAndTwoBlackOfficers)
         EXPECT_FALSE(IsSingleQueenMatePattern(setup.root, 0)) << c.why;
         EXPECT_FALSE(IsSingleQueenMatePattern(setup.root, 1)) << c.why;
         EXPECT_FALSE(TrySetSingleQueenMateHeuristic(setup.root)) << c.why;
-        EXPECT_EQ(setup.context->m_singleQueenState.m_nSingleQueenPatternMode, 0xFF) << c.why;
+        EXPECT_EQ(setup.context->m_singleQueenState.PatternMode(), 0xFF) << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
 }
@@ -146,11 +146,11 @@ TEST(SingleQueenMatePattern, LockedPositionSetsTheHeuristicWithItsSquares)
     EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
     ASSERT_TRUE(TrySetSingleQueenMateHeuristic(setup.root));
     EXPECT_NE(setup.root.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE, 0u);
-    EXPECT_EQ(setup.context->m_singleQueenState.m_nSingleQueenPatternMode, 0);
+    EXPECT_EQ(setup.context->m_singleQueenState.PatternMode(), 0);
     const DWORD packed = GetSingleQueenMateSquares(setup.root);
     ASSERT_NE(packed, 255u);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(setup.context->m_singleQueenState.m_aSingleQueenTargets[i], static_cast<BYTE>(packed >> (8 * i)));
+        EXPECT_EQ(setup.context->m_singleQueenState.Target(i), static_cast<BYTE>(packed >> (8 * i)));
     // With seven plies left the pattern is not looked at.
     TSearchSetup shallow;
     ASSERT_TRUE(shallow.SetUp(kLocked, 4, 1));

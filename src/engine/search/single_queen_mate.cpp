@@ -3,7 +3,7 @@
 // men, its candidate mating squares, the lists of fixed men, and the
 // restriction of White's legal moves under it (members declared in
 // board/chessboard.h).
-#include "engine/heuristics/mate_patterns/single_queen_mate.h"
+#include "engine/search/single_queen_mate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,8 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/search/lifted_man.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/black_attack_reach.h"
 #include "board/black_checking_moves.h"
@@ -25,7 +26,6 @@
 #include "board/locked_positions.h"
 #include "board/pawn_races.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/single_queen_mate_state_access.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {
@@ -38,7 +38,7 @@ BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves
         const TMove& m = moves[i];
         const bool bKingStep = position.m_aBoard[m.from] == WHITE_KING &&
                                std::abs(SquareFile(m.to) - SquareFile(m.from)) != 2;
-        if (bKingStep && ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(m.from))
+        if (bKingStep && ctx->m_singleQueenState.StayList().Contains(m.from))
             continue;
         moves[kept++] = m;
     }
@@ -60,7 +60,7 @@ constexpr BYTE kNoPatternMode = 0xFF;
 // black king stands next to it, and no black man but the king takes there.
 bool IsPromotionSquareFreeOfTakers(TChessboard& b, int pawn, int t)
 {
-    predicatesteps::TLiftedMan lifted(b, pawn);
+    TLiftedMan lifted(b, pawn);
     const int k = b.BlackKingSquare();
     const int tf = SquareFile(t), tr = SquareRank(t);
     if (k >= 0 && KingDistance(k, t) == 1 && !b.IsSquareAttackedByWhiteScanningLines(tf, tr))
@@ -75,10 +75,10 @@ bool IsCaptureBackedByPawn(TChessboard& b, int pawn, int t)
     const int other = t - 7 == pawn ? t - 9 : t - 7;
     if (other < 48 || other > 55 || std::abs(SquareFile(other) - SquareFile(t)) != 1 || b.m_aBoard[other] != WHITE_PAWN)
         return false;
-    predicatesteps::TLiftedMan lifted(b, pawn);
+    TLiftedMan lifted(b, pawn);
     if (!CanWhitePawnCaptureOnSquare(b, SquareFile(t), SquareRank(t)))
         return false;
-    predicatesteps::TLiftedMan recapturer(b, other);
+    TLiftedMan recapturer(b, other);
     BYTE attackers[kMaxAttackListEntries];
     return b.ListUnpinnedBlackAttackersWithXRays(SquareFile(t), SquareRank(t), attackers) <= 1;
 }
@@ -115,7 +115,7 @@ bool IsPushBesideKingSafe(TChessboard& b, int pawn)
     const int ahead = pawn + 8, promotion = pawn + 16;
     if (IsWhiteMoveBlockedByPin(b, pawn, ahead))
         return false;
-    predicatesteps::TLiftedMan lifted(b, pawn);
+    TLiftedMan lifted(b, pawn);
     BYTE attacker[kMaxAttackListEntries];
     for (const int s : {ahead, promotion})
         if (!b.IsSquareAttackedByWhiteScanningLines(SquareFile(s), SquareRank(s)) ||
@@ -127,7 +127,7 @@ bool IsPushBesideKingSafe(TChessboard& b, int pawn)
 // After the pawn's step to t, Black can neither stop its promotion square nor check.
 bool IsSixthRankStepSafe(TChessboard& b, int pawn, int t)
 {
-    if (b.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)) || !predicatesteps::HasChildSlot(b))
+    if (b.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)) || !HasChildSlot(b))
         return false;
     TChessboard* child = PrepareChildSlot(b);
     TMove move;
@@ -215,11 +215,11 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
         return false;
     if (IsSingleQueenMatePattern(b, 0)) {
         const DWORD packed = GetSingleQueenMateSquares(b);
-        SetSingleQueenTargets(ctx->m_singleQueenState, packed);
+        ctx->m_singleQueenState.SetTargets(packed);
         ctx->m_vKeyMovesFound.clear();
         if (packed != kNoMateSquares) {
             b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-            SetSingleQueenPatternMode(ctx->m_singleQueenState, 0);
+            ctx->m_singleQueenState.SetPatternMode(0);
         }
     }
     if (b.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
@@ -227,10 +227,10 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (bForDisplay ? IsSingleQueenMatePatternAnyDepth(b) : IsSingleQueenMatePattern(b, 1)) {
         ctx->m_vKeyMovesFound.clear();
         b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-        SetSingleQueenPatternMode(ctx->m_singleQueenState, 1);
+        ctx->m_singleQueenState.SetPatternMode(1);
         return true;
     }
-    SetSingleQueenPatternMode(ctx->m_singleQueenState, kNoPatternMode);
+    ctx->m_singleQueenState.SetPatternMode(kNoPatternMode);
     return false;
 }
 
@@ -350,7 +350,7 @@ void PrepareSingleQueenMateSquareLists(TChessboard& board)
     if (board.m_pSearchContext != nullptr) {
         TSquareList65 stayList, secondList;
         PrepareSingleQueenMateSquareLists(board, stayList, secondList);
-        StoreSingleQueenSquareLists(board.m_pSearchContext->m_singleQueenState, stayList, secondList);
+        board.m_pSearchContext->m_singleQueenState.StoreSquareLists(stayList, secondList);
     }
 }
 
