@@ -53,8 +53,3 @@ TSearchResult FindMateFFMForHeuristics(TChessboard& board, WORD nMoves, ffm::THe
 // knight-check-cycle answer of the position. The position is left as it was.
 // Defined in engine/forcedmate/first_tier_candidates.cpp.
 BYTE GenerateFFMCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag);
-
-// The black move gives up the only guard of the empty promotion square in
-// front of the white pawn on `pawn`. Defined in
-// engine/forcedmate/threat_predicates.cpp.
-bool DoesBlackMoveReleasePromotionSquare(TChessboard& board, const TMove& move, int pawn);

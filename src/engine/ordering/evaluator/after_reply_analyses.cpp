@@ -29,6 +29,7 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/search_results.h"
 #include "engine/search/problem_records.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
 #include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/selection/short_forced_mate_probe.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/forced_mate_state_access.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 
