@@ -145,6 +145,7 @@ TEST(BlackReplyOrderingEntry, EachCompiledFormHasItsOwnCodeAndAnUncompiledFormIs
     for (const TNamedMember& a : kMembers)
         for (const TNamedMember& b : kMembers)
             EXPECT_EQ(a.form.Code() == b.form.Code(), &a == &b) << a.name << " / " << b.name;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, 1));
     TChessboard* black = PrepareChildSlot(setup.root);
