@@ -43,3 +43,19 @@ inline bool IsFreeOfPinFor(const TChessboard& p, int man, int target, bool bWhit
     return !(bWhite ? p.IsPinnedToWhiteKing(file, rank) : p.IsPinnedToBlackKing(file, rank));
 }
 
+// The man on the square may move along the line of the (file, rank) step: it
+// is not pinned to its own king along another line. The pin is tested once
+// per line, so both directions of a line answer alike.
+inline bool IsManFreeAlongLine(const TChessboard& board, int square, int fileStep, int rankStep)
+{
+    const BYTE man = board.m_aBoard[square];
+    const int king = IsWhitePiece(man) ? board.WhiteKingSquare() : board.BlackKingSquare();
+    if (king < 0 || king == square || !AreAligned(king, square))
+        return true;
+    const int kingStep = LineStep(king, square);
+    const int step = rankStep * 8 + fileStep;
+    if (step == kingStep || step == -kingStep)
+        return true;
+    const int file = SquareFile(square), rank = SquareRank(square);
+    return IsWhitePiece(man) ? !board.IsPinnedToWhiteKing(file, rank) : !board.IsPinnedToBlackKing(file, rank);
+}

@@ -1,7 +1,7 @@
-// Who guards a black pawn's promotion: the squares a pawn reaches, a man
-// taken off the board with its counters, and the one white man that alone
-// guards a black pawn's promotion square (declared in
-// board/promotion_guards.h).
+// Who guards a pawn's promotion: the squares a pawn reaches, a man taken off
+// the board with its counters, the one white man that alone guards a black
+// pawn's promotion square, and the black move that gives up the only guard of
+// a white pawn's (declared in board/promotion_guards.h).
 #include "board/attack_lists.h"
 #include "board/capture_safety.h"
 #include "board/chessboard.h"
@@ -52,6 +52,36 @@ bool IsSoleGuardOfSquare(const TChessboard& board, int pawn, int guard, int t)
     return lifted.FindUnpinnedWhiteAttacker(SquareFile(t), SquareRank(t), &man) == 0;
 }
 
+// Black's guards of q other than the moving man: unpinned men (x-ray men
+// behind them too) and the king next to an unattacked q.
+bool HasOtherGuard(const TChessboard& board, int q, int from)
+{
+    BYTE guards[kMaxAttackListEntries];
+    const BYTE n = board.ListUnpinnedBlackAttackersExceptKingWithXRays(SquareFile(q), SquareRank(q), guards);
+    for (BYTE i = 0; i < n; ++i)
+        if (guards[i] != from)
+            return true;
+    const int king = board.BlackKingSquare();
+    return king >= 0 && KingDistance(king, q) == 1 &&
+           !board.IsSquareAttackedByWhiteScanningLines(SquareFile(q), SquareRank(q));
+}
+
+// After the man moved to `to`: it still sees q along one of its lines.
+bool StillGuards(const BYTE* squares, BYTE man, int to, int q, int pawn)
+{
+    const bool bFile = SquareFile(to) == SquareFile(pawn) && to != q;
+    const bool bEighth = SquareRank(to) == 7 && to != q;
+    const bool bDiagonal = AreOnDiagonal(to, q);
+    bool bLine = false;
+    switch (man) {
+    case BLACK_BISHOP: bLine = bDiagonal; break;
+    case BLACK_ROOK: bLine = bFile || bEighth; break;
+    case BLACK_QUEEN: bLine = bFile || bEighth || bDiagonal; break;
+    default: return false;
+    }
+    return bLine && IsPathClear(squares, to, q);
+}
+
 } // namespace
 
 void LiftManWithCounters(TChessboard& board, int square)
@@ -99,4 +129,24 @@ bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square)
         }
     }
     return false;
+}
+
+bool DoesBlackMoveReleasePromotionSquare(const TChessboard& board, const TMove& move, int pawn)
+{
+    const int q = pawn + 8;
+    if (q > 63 || move.to == q || move.from == board.BlackKingSquare() || move.from == q ||
+        board.m_aBoard[q] != PIECE_EMPTY)
+        return false;
+    TChessboard lifted = board;
+    lifted.m_aBoard[pawn] = PIECE_EMPTY;
+    if (!DoesPieceAttackSquare(lifted, q, move.from) || HasOtherGuard(lifted, q, move.from))
+        return false;
+    const BYTE man = board.m_aBoard[move.from];
+    if (man == BLACK_KNIGHT)
+        return true;
+    if (man != BLACK_BISHOP && man != BLACK_ROOK && man != BLACK_QUEEN)
+        return false;
+    TChessboard moved = board;
+    moved.m_aBoard[move.from] = PIECE_EMPTY;
+    return !StillGuards(moved.m_aBoard, man, move.to, q, pawn);
 }

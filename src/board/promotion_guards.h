@@ -1,6 +1,7 @@
-// Who guards a black pawn's promotion: the squares a pawn reaches by its push
-// and captures, a man taken off the board with its counters, and the white
-// man that alone guards a black pawn's promotion square.
+// Who guards a pawn's promotion: the squares a pawn reaches by its push and
+// captures, a man taken off the board with its counters, the white man that
+// alone guards a black pawn's promotion square, and the black move that gives
+// up the only guard of a white pawn's.
 #pragma once
 
 #include "board/chessboard.h"
@@ -25,3 +26,7 @@ void LiftManWithCounters(TChessboard& board, int square);
 // The man on the square is the only white guard of a black pawn's promotion
 // square, the pawn's other promotion squares being covered.
 bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
+
+// The black move gives up the only guard of the empty promotion square in
+// front of the white pawn on `pawn`.
+bool DoesBlackMoveReleasePromotionSquare(const TChessboard& board, const TMove& move, int pawn);

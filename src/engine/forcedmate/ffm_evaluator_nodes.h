@@ -1,5 +1,6 @@
 // The move evaluators' forced-mate nodes, FindMateFFMForMoveEvaluation<2> and
-// <3> (declared in engine/heuristics/forced_mate_hooks.h): White's Verify
+// <3> (declared here; the evaluators reach them through
+// FindMateFFMForHeuristics, engine/heuristics/forced_mate_hooks.h): White's Verify
 // candidates of level 2 or 3 (raised where the line repeats) against the
 // replies Black's Verify ordering keeps, after a quicker-mate test under the
 // position's own mask less the forced-mate heuristic. They store the mates
@@ -10,3 +11,13 @@
 #pragma once
 
 #include "engine/heuristics/forced_mate_hooks.h"
+
+// The move evaluators' forced-mate search, White to move, budget 2 to 8 White
+// moves: 1 when White mates within the budget (and the plies left) with the
+// Verify candidates of level 2 (the evaluators' entry) or 3, else 0
+// (SEARCH_INTERRUPTED when given up for a reorder request).
+// Defined in engine/forcedmate/ffm_evaluator_nodes.cpp.
+template <int Level>
+TSearchResult FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);
+template <> TSearchResult FindMateFFMForMoveEvaluation<2>(TChessboard& board, WORD moves);
+template <> TSearchResult FindMateFFMForMoveEvaluation<3>(TChessboard& board, WORD moves);

@@ -12,7 +12,7 @@
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/forcedmate/search_protocol.h"
-#include "engine/search/reply_ordering_hook.h"
+#include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/search_results.h"
 
 struct TSearchContext;

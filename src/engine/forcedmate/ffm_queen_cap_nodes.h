@@ -5,7 +5,7 @@
 // FindMateFFMForIsMateDoubtful<3, QCap>, the level-3 node without progress
 // report, quicker-mate test or published lists. After a white queen move, with
 // fewer than three black officers off the blocking list, both search the
-// replies with at most four moves. Declared in engine/heuristics/forced_mate_hooks.h.
+// replies with at most four moves. Declared in engine/forcedmate/ffm_verdict_node.h.
 #pragma once
 
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/forcedmate/ffm_verdict_node.h"

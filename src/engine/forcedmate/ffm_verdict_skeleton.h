@@ -49,7 +49,7 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/quicker_mate.h"
-#include "engine/search/reply_ordering_hook.h"
+#include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/search_results.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"

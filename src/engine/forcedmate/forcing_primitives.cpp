@@ -48,30 +48,6 @@ bool IsGuardedByNearlyTrappedQueen(const TChessboard& board, int target)
     return false;
 }
 
-// Castling and en passant are judged by playing them in the probe slot.
-bool IsBlackMoveLegalOnCopy(const TChessboard& board, const TMove& move)
-{
-    if (!HasChildSlot(board))
-        return false;
-    TChessboard* child = PrepareChildSlot(board);
-    TMove played = move;
-    return MakeBlackMove(*child, played) != BLACK_MOVE_REFUSED;
-}
-
-// The legality of one black move by the cheap rules of the single-move test.
-bool IsBlackMoveLegal(TChessboard& board, const TMove& move)
-{
-    const BYTE man = board.m_aBoard[move.from];
-    const int df = SquareFile(move.to) - SquareFile(move.from);
-    if (man == BLACK_KING && (df == 2 || df == -2))
-        return IsBlackMoveLegalOnCopy(board, move);
-    if (man == BLACK_KING)
-        return !board.IsSquareAttackedByWhite(SquareFile(move.to), SquareRank(move.to));
-    if (PieceType(man) == TYPE_PAWN && df != 0 && board.m_aBoard[move.to] == PIECE_EMPTY)
-        return IsBlackMoveLegalOnCopy(board, move);
-    return IsFreeOfPinFor(board, move.from, move.to, false);
-}
-
 // The squares a line piece moves along: rook lines, bishop lines or both.
 bool MovesAlong(BYTE man, int from, int king)
 {
@@ -135,23 +111,6 @@ BYTE AddWhitePromotionMoves(TChessboard& board, BYTE count, TMove* list)
         }
     }
     return count;
-}
-
-bool HasBlackExactlyOneLegalMove(TChessboard& board)
-{
-    if (board.IsWhiteToMove())
-        return false;
-    int legal = 0;
-    for (int s = 0; s < 64; ++s) {
-        if (!IsBlackPiece(board.m_aBoard[s]))
-            continue;
-        TMove moves[kMaxMovesPerMan];
-        const BYTE n = board.GenerateBlackPieceMoves(s, moves);
-        for (BYTE i = 0; i < n; ++i)
-            if (IsBlackMoveLegal(board, moves[i]) && ++legal > 1)
-                return false;
-    }
-    return legal == 1;
 }
 
 BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list)

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // Queen promotions of White's pawns on the seventh rank that answer a check
 // when there is one and land where no nearly trapped black queen guards.

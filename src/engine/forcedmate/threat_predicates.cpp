@@ -66,36 +66,6 @@ bool HasThreateningAnswer(TChessboard& reply)
     return false;
 }
 
-// Black's guards of q other than the moving man: unpinned men (x-ray men
-// behind them too) and the king next to an unattacked q.
-bool HasOtherGuard(const TChessboard& board, int q, int from)
-{
-    BYTE guards[kMaxAttackListEntries];
-    const BYTE n = board.ListUnpinnedBlackAttackersExceptKingWithXRays(SquareFile(q), SquareRank(q), guards);
-    for (BYTE i = 0; i < n; ++i)
-        if (guards[i] != from)
-            return true;
-    const int king = board.BlackKingSquare();
-    return king >= 0 && KingDistance(king, q) == 1 &&
-           !board.IsSquareAttackedByWhiteScanningLines(SquareFile(q), SquareRank(q));
-}
-
-// After the man moved to `to`: it still sees q along one of its lines.
-bool StillGuards(const BYTE* squares, BYTE man, int to, int q, int pawn)
-{
-    const bool bFile = SquareFile(to) == SquareFile(pawn) && to != q;
-    const bool bEighth = SquareRank(to) == 7 && to != q;
-    const bool bDiagonal = AreOnDiagonal(to, q);
-    bool bLine = false;
-    switch (man) {
-    case BLACK_BISHOP: bLine = bDiagonal; break;
-    case BLACK_ROOK: bLine = bFile || bEighth; break;
-    case BLACK_QUEEN: bLine = bFile || bEighth || bDiagonal; break;
-    default: return false;
-    }
-    return bLine && IsPathClear(squares, to, q);
-}
-
 } // namespace
 
 bool IsNarrowMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&PassMatesNarrowlyInThree>(board); }
@@ -119,23 +89,3 @@ template bool DoesEveryBlackReplyAllowFFMThreat<6>(TChessboard&);
 template bool DoesEveryBlackReplyAllowFFMThreat<7>(TChessboard&);
 template bool DoesEveryBlackReplyAllowFFMThreat<8>(TChessboard&);
 template bool DoesEveryBlackReplyAllowFFMThreat<9>(TChessboard&);
-
-bool DoesBlackMoveReleasePromotionSquare(TChessboard& board, const TMove& move, int pawn)
-{
-    const int q = pawn + 8;
-    if (q > 63 || move.to == q || move.from == board.BlackKingSquare() || move.from == q ||
-        board.m_aBoard[q] != PIECE_EMPTY)
-        return false;
-    TChessboard lifted = board;
-    lifted.m_aBoard[pawn] = PIECE_EMPTY;
-    if (!DoesPieceAttackSquare(lifted, q, move.from) || HasOtherGuard(lifted, q, move.from))
-        return false;
-    const BYTE man = board.m_aBoard[move.from];
-    if (man == BLACK_KNIGHT)
-        return true;
-    if (man != BLACK_BISHOP && man != BLACK_ROOK && man != BLACK_QUEEN)
-        return false;
-    TChessboard moved = board;
-    moved.m_aBoard[move.from] = PIECE_EMPTY;
-    return !StillGuards(moved.m_aBoard, man, move.to, q, pawn);
-}

@@ -83,6 +83,3 @@ extern template bool DoesEveryBlackReplyAllowFFMThreat<6>(TChessboard&);
 extern template bool DoesEveryBlackReplyAllowFFMThreat<7>(TChessboard&);
 extern template bool DoesEveryBlackReplyAllowFFMThreat<8>(TChessboard&);
 extern template bool DoesEveryBlackReplyAllowFFMThreat<9>(TChessboard&);
-
-// DoesBlackMoveReleasePromotionSquare, which the orderings ask too, is
-// declared in engine/heuristics/forced_mate_hooks.h.

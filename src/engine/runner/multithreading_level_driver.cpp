@@ -584,9 +584,7 @@ void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerFor
 
 void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFailsForTesting.store(bFail); }
 
-TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool) { return StartLevel(board, count, moves, false); }
-
-TSearchResult StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool)
+TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool, TLevelLog log)
 {
-    return StartLevel(board, count, moves, true);
+    return StartLevel(board, count, moves, log == TLevelLog::Logged);
 }

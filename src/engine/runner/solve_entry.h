@@ -64,11 +64,6 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position);
 // Solve entry (engine/runner/solve_entry.cpp).
 bool SwapKingOnEdgeForSurroundedKing(TChessboard& board);
 
-// A position with more than five men beside the kings: whether the global
-// register may be asked about it, must not be, or the rule for few men does
-// not decide (the plain loaded-register test does).
-enum class TManyMenRegisterRule { NotDecided, Forbidden, AskRegister };
-TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& position);
 // The pre-tests of a first move played from R on S; true skips it for this
 // pass. pCutReason, when given, receives the SH_ bit of a post-move cut (and
 // stays 0 for the other skips), for the analysis log.

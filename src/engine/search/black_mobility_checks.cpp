@@ -15,7 +15,9 @@
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
 #include "board/piece_mobility.h"
+#include "board/pin_lines.h"
 #include "engine/search/black_mobility_checks.h"
+#include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
@@ -64,6 +66,30 @@ BYTE CountMenAvoiding(const TChessboard& b, BYTE cap, Filter&& filter, TMoveTest
     return CountMenUnlessPassInCheck(b, cap, filter, [&](const TChessboard& p, int square) {
         return HasQualifyingMove(p, square, test, true);
     });
+}
+
+// Castling and en passant are judged by playing them in the probe slot.
+bool IsBlackMoveLegalOnCopy(const TChessboard& board, const TMove& move)
+{
+    if (!HasChildSlot(board))
+        return false;
+    TChessboard* child = PrepareChildSlot(board);
+    TMove played = move;
+    return MakeBlackMove(*child, played) != BLACK_MOVE_REFUSED;
+}
+
+// The legality of one black move by the cheap rules of the single-move test.
+bool IsBlackMoveLegal(TChessboard& board, const TMove& move)
+{
+    const BYTE man = board.m_aBoard[move.from];
+    const int df = SquareFile(move.to) - SquareFile(move.from);
+    if (man == BLACK_KING && (df == 2 || df == -2))
+        return IsBlackMoveLegalOnCopy(board, move);
+    if (man == BLACK_KING)
+        return !board.IsSquareAttackedByWhite(SquareFile(move.to), SquareRank(move.to));
+    if (PieceType(man) == TYPE_PAWN && df != 0 && board.m_aBoard[move.to] == PIECE_EMPTY)
+        return IsBlackMoveLegalOnCopy(board, move);
+    return IsFreeOfPinFor(board, move.from, move.to, false);
 }
 
 } // namespace
@@ -254,4 +280,21 @@ bool CanBlackReachSquare(const TChessboard& board, int file, int rank)
             return true;
     }
     return false;
+}
+
+bool HasBlackExactlyOneLegalMove(TChessboard& board)
+{
+    if (board.IsWhiteToMove())
+        return false;
+    int legal = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(board.m_aBoard[s]))
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = board.GenerateBlackPieceMoves(s, moves);
+        for (BYTE i = 0; i < n; ++i)
+            if (IsBlackMoveLegal(board, moves[i]) && ++legal > 1)
+                return false;
+    }
+    return legal == 1;
 }

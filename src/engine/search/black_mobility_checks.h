@@ -27,3 +27,7 @@ BYTE CountMobileBlackPieces(TChessboard& board);
 BYTE CountMobileBlackMen(TChessboard& board, BYTE bIncludePawnPushes, BYTE unused = 0);
 bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& board);
 bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
+
+// Black to move, not in check: Black has exactly one legal move (castling and
+// en passant judged by playing them on the child slot).
+bool HasBlackExactlyOneLegalMove(TChessboard& board);

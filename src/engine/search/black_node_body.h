@@ -260,12 +260,10 @@ inline void NotePollServed(TInterruptedMoves& interrupted, TPoll poll, int befor
 template <int Kind, bool Log>
 inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
 {
-    if constexpr (Kind == kSearchKindRefutationRoot)
-        return SortBlackMoves<ordering::Verify, Log, ordering::ReportRefutations>(position, replies.count, replies.list);
-    else if constexpr (Kind == kSearchKindRefutation)
-        return SortBlackMoves<ordering::Verify, Log, ordering::Reduced>(position, replies.count, replies.list);
-    else
-        return SortBlackMoves<ordering::Verify, Log, ordering::Full>(position, replies.count, replies.list);
+    constexpr int extent = Kind == kSearchKindRefutationRoot ? ordering::ReportRefutations
+                           : Kind == kSearchKindRefutation   ? ordering::Reduced
+                                                             : ordering::Full;
+    return SortBlackMoves(position, replies.count, replies.list, {ordering::Verify, Log, extent});
 }
 
 // Black's replies of the next batch: all at once and ordered when deep, else

@@ -34,11 +34,13 @@ int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebas
 
 // --- Multithreading levels (engine/runner/multithreading_level_driver.cpp) ---
 
+// Whether a multithreading level writes the analysis log.
+enum class TLevelLog : bool { Silent, Logged };
+
 // The white node deals its moves to the workers of a multithreading level
-// and folds their answers into the node's result (with or without the
-// analysis log).
-TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
-TSearchResult StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+// and folds their answers into the node's result, with or without the
+// analysis log.
+TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister, TLevelLog log);
 
 // --- Heuristics catalogue (engine/heuristics/selection/heuristics_catalogue.cpp) ---
 

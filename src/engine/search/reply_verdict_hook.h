@@ -24,25 +24,24 @@ inline constexpr BYTE kUndecided = 255;
 // kReplyExamineMark (board/move_marks.h).
 using ::kReplyExamineMark;
 
-// The one verdict; with RecordReason the heuristic bit or the negative rule
-// number that made the answer 1 or 2 is left in the search context's
-// m_nDoubtfulReason (the in-check rule leaves it alone). `reply` is the
-// reply's record in the caller's list, on which sections may leave marks
-// (null: nothing is marked).
-template <bool RecordReason>
-BYTE JudgeReply(TChessboard& position, TMove* reply);
+// Whether the verdict leaves its reason in the search context.
+enum class TReasonRecord : bool { Silent, Record };
 
-extern template BYTE JudgeReply<false>(TChessboard&, TMove*);
-extern template BYTE JudgeReply<true>(TChessboard&, TMove*);
+// The one verdict; with TReasonRecord::Record the heuristic bit or the
+// negative rule number that made the answer 1 or 2 is left in the search
+// context's m_nDoubtfulReason (the in-check rule leaves it alone). `reply` is
+// the reply's record in the caller's list, on which sections may leave marks
+// (null: nothing is marked).
+BYTE JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record);
 
 } // namespace verdict
 
 inline BYTE IsMateDoubtful(TChessboard& position, TMove* reply = nullptr)
 {
-    return verdict::JudgeReply<false>(position, reply);
+    return verdict::JudgeReply(position, reply, verdict::TReasonRecord::Silent);
 }
 
 inline BYTE IsMateDoubtfulWithReason(TChessboard& position, TMove* reply = nullptr)
 {
-    return verdict::JudgeReply<true>(position, reply);
+    return verdict::JudgeReply(position, reply, verdict::TReasonRecord::Record);
 }

@@ -1,8 +1,9 @@
-// The root services the first-move preparation (engine/heuristics/selection)
-// asks of the solve entry above it: the heuristics request and the
-// global-register decision. Declared here, below both, and defined by the
-// solve entry (engine/runner/solve_entry.cpp), which the heuristics never
-// include; the first-move drivers, the shell and the tests call them too.
+// The root services of a solve: the heuristics request and the
+// global-register decision, which the first-move preparation
+// (engine/heuristics/selection), the solve entry and the first-move drivers,
+// the shell and the tests ask. They read only the problem's solving record,
+// the engine settings and the global registers, so they are the search
+// core's (engine/search/root_services.cpp).
 #pragma once
 
 #include "board/chessboard.h"
@@ -14,3 +15,9 @@
 bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves);
 // Sets or clears the global-register permission of the position (status bit 0x800).
 void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);
+
+// A position with more than five men beside the kings: whether the global
+// register may be asked about it, must not be, or the rule for few men does
+// not decide (the plain loaded-register test does).
+enum class TManyMenRegisterRule { NotDecided, Forbidden, AskRegister };
+TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& position);

@@ -1,5 +1,5 @@
 // Safe checking move of one white man (HasWhiteFigureDirectionalMove,
-// declared in engine/heuristics/predicates/heuristic_services_hook.h): the man's checking moves are built from the
+// engine/search/safe_checking_move.h): the man's checking moves are built from the
 // geometry of the two kings instead of generating and filtering every white move.
 #include <cstdlib>
 

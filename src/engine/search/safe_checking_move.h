@@ -3,8 +3,6 @@
 
 #include "board/chessboard.h"
 
-// HasWhiteFigureDirectionalMove is declared in the predicates' hook header.
-
 // The white man on the square has a checking move Black cannot answer by
 // taking it; the checks are built from the geometry of the two kings.
 bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);

@@ -457,11 +457,8 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     // The defence analysis searches every move on its own thread.
     constexpr bool bMayHandOver = Kind == kSearchKindMain;
     if (bMayHandOver && MayStartMultithreadingLevel(env, batch)) {
-        TSearchResult r;
-        if constexpr (Log)
-            r = StartMultithreadingLevelWithLog(env.node, batch.count, batch.moves, bProbeRegister);
-        else
-            r = StartMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister);
+        const TSearchResult r = StartMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
+                                                         Log ? TLevelLog::Logged : TLevelLog::Silent);
         if (r == SEARCH_REPETITION) {
             ctx->m_ashRepetitionPlies[p] = ctx->m_ashRepetitionPlies[p - 1];
             return SEARCH_REPETITION;

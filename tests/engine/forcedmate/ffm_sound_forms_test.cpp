@@ -18,6 +18,8 @@
 #include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/ffm_root.h"
 #include "engine/forcedmate/ffm_root_steps.h"
+#include "engine/forcedmate/ffm_evaluator_nodes.h"
+#include "engine/forcedmate/ffm_verdict_node.h"
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"

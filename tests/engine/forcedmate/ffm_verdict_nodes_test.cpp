@@ -3,7 +3,8 @@
 // the mate tests, a checkmating candidate ends the search with a mate, a
 // position without material for mate answers 0, and every node leaves the
 // position's mask and parameters, the context's level and hand-over flag as
-// they were. The verdict's drivers start no thread.
+// they were; the entry of the heuristics answers as the node of each form.
+// The verdict's drivers start no thread.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,6 +34,13 @@ const TNamedNode kNodes[] = {
     {"verdict level 3, queen cap", [](TChessboard& p, WORD n) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(p, n); }},
     {"evaluator level 2", [](TChessboard& p, WORD n) { return FindMateFFMForMoveEvaluation<2>(p, n); }},
     {"evaluator level 3", [](TChessboard& p, WORD n) { return FindMateFFMForMoveEvaluation<3>(p, n); }},
+    // The one entry the heuristics and the orderings call, each form in turn.
+    {"entry, verdict threats",
+     [](TChessboard& p, WORD n) { return FindMateFFMForHeuristics(p, n, ffm::THeuristicForcedMate::VerdictThreats); }},
+    {"entry, verdict checks with the queen cap",
+     [](TChessboard& p, WORD n) { return FindMateFFMForHeuristics(p, n, ffm::THeuristicForcedMate::VerdictChecksWithQueenCap); }},
+    {"entry, move evaluation",
+     [](TChessboard& p, WORD n) { return FindMateFFMForHeuristics(p, n, ffm::THeuristicForcedMate::MoveEvaluation); }},
 };
 
 struct TCase {

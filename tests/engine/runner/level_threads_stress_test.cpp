@@ -168,7 +168,7 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
             {
                 const TDisturber disturber(problem, kind, level.node->m_pSearchContext->m_shBranchId, seed++, true);
                 auto answer = std::async(std::launch::async, [&level] {
-                    return StartMultithreadingLevel(*level.node, level.count, level.moves, true);
+                    return StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
                 });
                 if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
                     problem.Run().m_schedulerState.StopAll();

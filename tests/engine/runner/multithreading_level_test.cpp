@@ -128,7 +128,7 @@ TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNode
     TLevelNode level;
     ASSERT_TRUE(level.SetUpFirstTwoMover(5));
     SetLevelWorkerStartFailureForTesting(3);
-    EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent), SEARCH_NO_THREAD_STARTED);
     SetLevelWorkerStartFailureForTesting(-1);
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     // The node, left to itself, still finds the mate.
@@ -149,7 +149,7 @@ TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelAnswe
     for (TChessboard* node : nodes) {
         ASSERT_EQ(CountRunningLevelWorkers(), 0);
         TakePeakRunningLevelWorkers();
-        EXPECT_EQ(StartMultithreadingLevel(*node, level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevel(*node, level.count, level.moves, true, TLevelLog::Silent), SEARCH_NO_THREAD_STARTED);
         EXPECT_EQ(TakePeakRunningLevelWorkers(), 0);
     }
 }
@@ -164,7 +164,7 @@ TEST(MultithreadingLevel, TheLevelAnswersAsTheFixtureSays)
             for (int depth : {n, n - 1}) {
                 TLevelNode level;
                 ASSERT_TRUE(level.SetUp(row.fen, depth, 4)) << row.fen;
-                const TSearchResult r = StartMultithreadingLevel(*level.node, level.count, level.moves, true);
+                const TSearchResult r = StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
                 EXPECT_EQ(r, depth == n ? SEARCH_MATE : SEARCH_NO_MATE) << row.fen << " in " << depth;
                 ++levels;
             }
@@ -219,7 +219,7 @@ TEST(MultithreadingLevel, NestedLevelsStoppingEachOtherFinishWithinALimit)
         ASSERT_TRUE(level.SetUp(row.fen, 8, 3, 17)) << row.fen;
         level.setup.problem->m_byMultithreadingLevels = 3;
         auto answer = std::async(std::launch::async,
-                                 [&level] { return StartMultithreadingLevel(*level.node, level.count, level.moves, true); });
+                                 [&level] { return StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent); });
         if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
             level.setup.problem->Run().m_schedulerState.StopAll();
             answer.wait();

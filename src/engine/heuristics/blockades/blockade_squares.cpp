@@ -2,6 +2,7 @@
 // controls, the line and flood tests around a blockade square, the cheapest
 // usable attacker, and the tests that ask about a man standing elsewhere.
 #include "engine/heuristics/blockades/blockade_squares.h"
+#include "board/pin_lines.h"
 
 #include "board/attack_lists.h"
 #include "board/blockade_predicates.h"
@@ -68,21 +69,6 @@ struct TFloodScan {
 };
 
 } // namespace
-
-bool IsManFreeAlongLine(const TChessboard& board, int square, int fileStep, int rankStep)
-{
-    const BYTE man = board.m_aBoard[square];
-    const int king = IsWhitePiece(man) ? board.WhiteKingSquare() : board.BlackKingSquare();
-    if (king < 0 || king == square || !AreAligned(king, square))
-        return true;
-    const int kingStep = LineStep(king, square);
-    const int step = rankStep * 8 + fileStep;
-    if (step == kingStep || step == -kingStep)
-        return true;
-    const int file = SquareFile(square), rank = SquareRank(square);
-    return IsWhitePiece(man) ? !board.IsPinnedToWhiteKing(file, rank) : !board.IsPinnedToBlackKing(file, rank);
-}
-
 
 void CollectSquaresControlledByMan(const TChessboard& board, int square, TSquareList24& list)
 {

@@ -3,14 +3,8 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 struct TSquareList24;
-
-// The man on the square may move along the line of the (file, rank) step: it
-// is not pinned to its own king along another line. The pin is tested once
-// per line, so both directions of a line answer alike.
-bool IsManFreeAlongLine(const TChessboard& board, int square, int fileStep, int rankStep);
 
 // Adds the squares the man on the square controls (either colour): a king
 // every neighbour; a knight its jumps unless a pin freezes it; a pawn its two

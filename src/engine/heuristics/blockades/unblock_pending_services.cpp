@@ -8,5 +8,5 @@
 
 bool verdict::unblock::HasForcedMateForUnblockClosing(TChessboard& position)
 {
-    return FindMateFFMForIsMateDoubtful<3>(position, 4) == SEARCH_MATE;
+    return FindMateFFMForHeuristics(position, 4, ffm::THeuristicForcedMate::VerdictThreats) == SEARCH_MATE;
 }

@@ -1,6 +1,6 @@
 #include "engine/heuristics/material_gain/line_probes.h"
 
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"

@@ -66,35 +66,6 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
     return b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(square, moves)) != 0;
 }
 
-// The white man is left out of the count: it stands in front of a black pawn
-// next to a listed figure, or its only move goes onto a listed figure that
-// cannot move and that Black defends.
-bool IsWhiteManLeftOut(const TChessboard& b, int s)
-{
-    if (SquareRank(s) < 6 && (b.m_aBoard[s + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
-        b.m_pSearchContext->m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(b, s + 8))
-        return true;
-    TMove moves[kMaxMovesPerMan];
-    if (b.GenerateWhitePieceMoves(s, moves) != 1 || (b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
-        return false;
-    const int to = moves[0].to;
-    return IsListedBlockingFigureSquare(b, to) && !CanBlackPieceMoveLegally(b, SquareFile(to), SquareRank(to)) &&
-           b.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to));
-}
-
-BYTE CountMobileWhiteMenToMove(const TChessboard& b)
-{
-    const int checker = CheckerBeforePass(b, false);
-    BYTE count = 0;
-    for (int s = 0; s < 64; ++s) {
-        if (!IsWhitePiece(b.m_aBoard[s]))
-            continue;
-        if (s == checker || (!IsWhiteManLeftOut(b, s) && HasLegalMove(b, s, true)))
-            ++count;
-    }
-    return count;
-}
-
 // The black figures with a legal move, stopping at cap; the square of the last
 // one found is kept in the search context.
 BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
@@ -251,17 +222,6 @@ BYTE CollectPromotionCandidates(TChessboard& b, TMove* list)
 }
 
 } // namespace
-
-BYTE CountMobileWhiteMen(TChessboard& board)
-{
-    if (board.IsWhiteToMove())
-        return CountMobileWhiteMenToMove(board);
-    // Black cannot pass while in check, and White's men are then not counted.
-    if (board.m_chBlackKingChecker != NO_CHECKER)
-        return 0;
-    const TChessboard* pass = MakeBlackPassOnChildCopy(board);
-    return pass != nullptr ? CountMobileWhiteMenToMove(*pass) : 0;
-}
 
 bool HasMobileBlackFigure(TChessboard& board) { return CountMobileBlackFiguresStoppingAt(board, 1) != 0; }
 

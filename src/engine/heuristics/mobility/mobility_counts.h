@@ -1,13 +1,14 @@
 // Mobility counts and reply tests of the first-move preparation and the
-// automatic choice (with the TChessboard members CountMobileWhiteMen,
-// HasMobileBlackFigure, IsWhiteKingExposedToUncapturableChecks,
+// automatic choice (HasMobileBlackFigure, IsWhiteKingExposedToUncapturableChecks,
 // CountSafeMovesOfBlackMan, CountBlackFiguresWithUsefulMoves and
-// DoAllBlackRepliesAllowMateInFour, declared here). Moves
+// DoAllBlackRepliesAllowMateInFour, declared here; White's count,
+// CountMobileWhiteMen, is the position predicates',
+// engine/heuristics/predicates/white_mobility.h). Moves
 // and passes are tried on the position's next nodes.
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "engine/heuristics/predicates/white_mobility.h"
 
 // The black figures with a legal move (after a White pass when White is to
 // move), counting stops at 2; the last one found is kept in the search

@@ -6,7 +6,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/search/null_move_probes.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"

@@ -15,10 +15,10 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/capture_values.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "problems/chess_problem.h"
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/capture_safety.h"
+#include "board/pin_lines.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
@@ -320,5 +322,20 @@ bool IsListedBlockingFigureSquare(const TChessboard& board, int square)
     for (int i = 0; i < count; ++i)
         if (board.m_aBlockingFigureSquares[i] == square)
             return true;
+    return false;
+}
+
+bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target)
+{
+    if (board.m_pSearchContext == nullptr)
+        return false;
+    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.BlockingFigureCount(), 8);
+    for (int k = 0; k < listed; ++k) {
+        const int square = board.m_aBlockingFigureSquares[k];
+        if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(board, target, square))
+            continue;
+        if (IsFreeOfPinFor(board, square, target, IsWhitePiece(board.m_aBoard[square])))
+            return true;
+    }
     return false;
 }

@@ -22,3 +22,7 @@ BYTE FindRootSquareOfFigure(const TChessboard& board, int square);
 // The square holds one of the listed blocking figures (the search context's count
 // of the position's list).
 bool IsListedBlockingFigureSquare(const TChessboard& board, int square);
+
+// A listed blocking figure (of either colour) that attacks the square and is
+// free of a pin to take there.
+bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target);

@@ -9,7 +9,6 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/safe_checking_move.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Which checks decide a short line: Black's checks White cannot answer by a capture, White's checks
-// onto unattacked squares, a small forced-mate probe?
+// onto unattacked squares, a white man that comes next to the black king?
 #pragma once
 
 #include "board/chessboard.h"
@@ -13,8 +13,7 @@ bool HasWhiteCheckToUnattackedSquare(TChessboard& board);
 // The white man on the square can come next to the black king with support.
 bool AnalyseCaptureOnSquare(TChessboard& board, int square);
 
-// A forced mate within n more white moves by a small search of its own; outer
-// (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
-// White must be to move (a checked invariant).
-bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer);
+// The short forced-mate probe of the opening rules is the heuristics'
+// (engine/heuristics/selection/short_forced_mate_probe.h): it orders White's
+// moves by the white-move ordering.
 bool IsWhiteAttackWorthForcing(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);

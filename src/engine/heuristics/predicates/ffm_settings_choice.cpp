@@ -23,7 +23,6 @@
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/white_piece_checks.h"

@@ -16,7 +16,7 @@
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/white_piece_checks.h"

@@ -4,7 +4,6 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // The black king's flight squares with the king lifted from its square, so
 // that it casts no shadow on the squares behind it.

@@ -12,7 +12,6 @@
 #include "board/capture_safety.h"
 #include "board/capture_values.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/small_position_predicates.h"
 #include "engine/search/white_piece_checks.h"
 

@@ -14,9 +14,10 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/piece_mobility.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/search/make_move_white.h"
 #include "engine/heuristics/predicates/blocking_figures.h"
+#include "engine/heuristics/predicates/white_mobility.h"
 
 namespace {
 

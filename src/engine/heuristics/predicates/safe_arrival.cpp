@@ -19,10 +19,11 @@
 #include "board/white_move_checks.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_white.h"
 #include "engine/heuristics/predicates/route_filter_checks.h"
+#include "engine/heuristics/predicates/route_escape_checks.h"
 
 namespace {
 

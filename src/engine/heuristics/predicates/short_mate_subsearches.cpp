@@ -10,7 +10,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_values.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -18,6 +18,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/heuristics/predicates/route_escape_checks.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"

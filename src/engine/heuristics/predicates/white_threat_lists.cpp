@@ -15,11 +15,11 @@
 #include "board/black_king_box.h"
 #include "board/capture_values.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/search/black_mobility_checks.h"
 
 namespace {
 

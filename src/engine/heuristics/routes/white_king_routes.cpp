@@ -25,7 +25,7 @@
 #include "board/piece_mobility.h"
 #include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/heuristics/routes/white_king_routes.h"
 #include "engine/search/white_piece_checks.h"
 #include "engine/ordering/preevaluation/board_routines.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/position_services_hook.h"
 
 // The white king's way to the black king while Black keeps a rook or queen

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // Sea snake: the descriptor and its blockade analysis, the fields and the
 // white-king tables, the detection at the root (engine/heuristics/sea_snake).

@@ -13,7 +13,7 @@
 #include "problems/chess_problem.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/heuristics/selection/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"

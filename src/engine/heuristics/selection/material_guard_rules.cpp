@@ -14,7 +14,7 @@
 #include "engine/search/black_mobility_checks.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/heuristics/selection/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/heuristics/selection/choice_position_checks.h"

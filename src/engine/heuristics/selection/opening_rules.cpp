@@ -20,6 +20,7 @@
 #include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/selection/short_forced_mate_probe.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"

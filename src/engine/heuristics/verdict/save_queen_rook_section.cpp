@@ -238,7 +238,7 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (!CheckPromotion(p)) {
-        const TSearchResult found = FindMateFFMForIsMateDoubtful<0, ffm::QCap>(p, 10);
+        const TSearchResult found = FindMateFFMForHeuristics(p, 10, ffm::THeuristicForcedMate::VerdictChecksWithQueenCap);
         if (found == SEARCH_MATE)
             return TStepOutcome::Good();
         if (found != SEARCH_NO_MATE)

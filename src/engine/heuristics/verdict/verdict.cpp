@@ -192,20 +192,15 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
 
 } // namespace
 
-template <bool RecordReason>
-BYTE JudgeReply(TChessboard& position, TMove* reply)
+BYTE JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record)
 {
     TSearchContext& context = *position.m_pSearchContext;
     ++context.m_nVerdictNesting;
     const TJudgement judgement = JudgeSteps(position, reply);
     --context.m_nVerdictNesting;
-    if constexpr (RecordReason)
-        if (judgement.bRecord)
-            context.m_nDoubtfulReason = judgement.reason;
+    if (record == TReasonRecord::Record && judgement.bRecord)
+        context.m_nDoubtfulReason = judgement.reason;
     return judgement.answer;
 }
-
-template BYTE JudgeReply<false>(TChessboard&, TMove*);
-template BYTE JudgeReply<true>(TChessboard&, TMove*);
 
 } // namespace verdict

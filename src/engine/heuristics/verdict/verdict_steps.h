@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 namespace verdict {
 

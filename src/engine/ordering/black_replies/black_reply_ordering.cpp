@@ -11,6 +11,7 @@
 #include "engine/ordering/black_replies/reply_classification.h"
 #include "engine/ordering/black_replies/tail_pass.h"
 #include "engine/search/search_context.h"
+#include "platform/invariant_check.h"
 
 namespace {
 
@@ -109,13 +110,20 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
     return result;
 }
 
-// Explicit template instantiations
-template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(TChessboard&, int, TMove*);
-template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(TChessboard&, int, TMove*);
+#define ORDERING_INSTANTIATE_COMPILED_FORM(V, L, E)                                                                  \
+    template int SortBlackMoves<ordering::V, ordering::L, ordering::E>(TChessboard&, int, TMove*);
+ORDERING_FOR_EACH_COMPILED_FORM(ORDERING_INSTANTIATE_COMPILED_FORM)
+#undef ORDERING_INSTANTIATE_COMPILED_FORM
+
+int SortBlackMoves(TChessboard& board, int count, TMove* moves, ordering::TReplyOrderingForm form)
+{
+    switch (form.Code()) {
+#define ORDERING_CASE_OF_COMPILED_FORM(V, L, E)                                                                      \
+    case ordering::TReplyOrderingForm{ordering::V, ordering::L, ordering::E}.Code():                                 \
+        return SortBlackMoves<ordering::V, ordering::L, ordering::E>(board, count, moves);
+        ORDERING_FOR_EACH_COMPILED_FORM(ORDERING_CASE_OF_COMPILED_FORM)
+#undef ORDERING_CASE_OF_COMPILED_FORM
+    }
+    // A form the ordering does not compile is a fault of the caller, in every build.
+    platform::FailInvariant("SortBlackMoves: a form the ordering does not compile", __FILE__, __LINE__);
+}

@@ -29,6 +29,7 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/search_results.h"
 #include "engine/search/problem_records.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation
     if (PlayBlackMoveOnChildSlot(*call.A, refutation, child) != 1)
         return;
     const bool bShortLine = call.P.m_shPliesLeft < kLongLinePlies;
-    if (FindMateFFMForMoveEvaluation<2>(*child, bShortLine ? kShortBudget : kLongBudget) != SEARCH_MATE)
+    if (FindMateFFMForHeuristics(*child, bShortLine ? kShortBudget : kLongBudget, ffm::THeuristicForcedMate::MoveEvaluation) != SEARCH_MATE)
         return;
     if (call.P.IsRoot() && call.P.m_pProblem != nullptr)
         AddKnownMatePosition(*call.P.m_pProblem, child->m_aBoard, bShortLine ? kShortBudgetMatePlies : kLongBudgetMatePlies);

@@ -173,21 +173,6 @@ BYTE FindImmobileBlackPiecesAfterBlackMove(TChessboard& board, TMove move)
     return FindImmobileBlackPieces(*child, found, 0);
 }
 
-bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target)
-{
-    if (board.m_pSearchContext == nullptr)
-        return false;
-    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.BlockingFigureCount(), 8);
-    for (int k = 0; k < listed; ++k) {
-        const int square = board.m_aBlockingFigureSquares[k];
-        if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(board, target, square))
-            continue;
-        if (IsFreeOfPinFor(board, square, target, IsWhitePiece(board.m_aBoard[square])))
-            return true;
-    }
-    return false;
-}
-
 bool IsBlackPawnBlockedFromPromotion(const TChessboard& board, int square, bool bRequirePawn)
 {
     if (bRequirePawn && !IsBlackPawnByte(board.m_aBoard[square]))

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // Step squares next to the square whose content shares no colour with the man on it.
 BYTE CountOrthogonalStepSquares(const TChessboard& board, int square);

@@ -17,6 +17,7 @@
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 

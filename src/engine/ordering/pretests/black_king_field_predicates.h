@@ -3,7 +3,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // A white pawn on the seventh rank, on the black king's file or a file beside it,
 // with the square in front of it empty.

@@ -9,7 +9,7 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/routes/king_path_searches.h"
 #include "engine/heuristics/routes/king_routes.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "board/promotion_guards.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/search/make_move_white.h"

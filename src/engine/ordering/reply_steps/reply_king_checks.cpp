@@ -5,7 +5,7 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "board/chessboard.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/white_piece_checks.h"
 #include "engine/ordering/black_replies/black_reply_ordering_state.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // White in check: an answer exists; the king's safe steps (white_check_answers.cpp).
 bool CanWhiteAnswerCheck(const TChessboard& board);

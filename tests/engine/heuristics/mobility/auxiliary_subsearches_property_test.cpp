@@ -38,7 +38,7 @@
 #include "engine/heuristics/blockades/holding_move.h"
 #include "engine/heuristics/routes/king_path_searches.h"
 #include "engine/heuristics/material_gain/material_gain_searches.h"
-#include "engine/heuristics/routes/route_escape_checks.h"
+#include "engine/heuristics/predicates/route_escape_checks.h"
 #include "board/blockade_predicates.h"
 #include "board/capture_values.h"
 #include "engine/heuristics/routes/black_king_route.h"

@@ -17,6 +17,7 @@
 #include "board/black_king_region.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/selection/short_forced_mate_probe.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
 #include "engine/heuristics/predicates/ffm_material_rules.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"

@@ -28,19 +28,22 @@ using TMember = int (*)(TChessboard&, int, TMove*);
 
 struct TNamedMember {
     TMember sort;
+    ordering::TReplyOrderingForm form;
     const char* name;
 };
 
+using namespace ordering;
+
 const TNamedMember kMembers[] = {
-    {SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>, "Verify,NoLog"},
-    {SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>, "Verify,Log"},
-    {SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>, "NoVerify,NoLog"},
-    {SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>, "NoVerify,Log"},
-    {SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>, "Verify,NoLog,Reduced"},
-    {SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>, "NoVerify,NoLog,Reduced"},
-    {SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>, "Verify,Log,Reduced"},
-    {SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>, "Verify,NoLog,Report"},
-    {SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>, "Verify,Log,Report"},
+    {SortBlackMoves<Verify, NoLog, Full>, {Verify, NoLog, Full}, "Verify,NoLog"},
+    {SortBlackMoves<Verify, Log, Full>, {Verify, Log, Full}, "Verify,Log"},
+    {SortBlackMoves<NoVerify, NoLog, Full>, {NoVerify, NoLog, Full}, "NoVerify,NoLog"},
+    {SortBlackMoves<NoVerify, Log, Full>, {NoVerify, Log, Full}, "NoVerify,Log"},
+    {SortBlackMoves<Verify, NoLog, Reduced>, {Verify, NoLog, Reduced}, "Verify,NoLog,Reduced"},
+    {SortBlackMoves<NoVerify, NoLog, Reduced>, {NoVerify, NoLog, Reduced}, "NoVerify,NoLog,Reduced"},
+    {SortBlackMoves<Verify, Log, Reduced>, {Verify, Log, Reduced}, "Verify,Log,Reduced"},
+    {SortBlackMoves<Verify, NoLog, ReportRefutations>, {Verify, NoLog, ReportRefutations}, "Verify,NoLog,Report"},
+    {SortBlackMoves<Verify, Log, ReportRefutations>, {Verify, Log, ReportRefutations}, "Verify,Log,Report"},
 };
 
 bool IsAmong(const TMove& move, const TMove* list, int count)
@@ -83,6 +86,13 @@ struct TMemberVisit {
             const int result = member.sort(position, sorted.count, sorted.moves);
             ExpectKeptExactlyTheLegalReplies(position, sorted, result, where + " [" + member.name + "]");
             ++calls;
+            // The one entry of the areas below runs the member of its form: same answer, same list.
+            TList entered = given;
+            ASSERT_EQ(SortBlackMoves(position, entered.count, entered.moves, member.form), result)
+                << where << " [entry " << member.name << "]";
+            for (int i = 0; i < given.count; ++i)
+                EXPECT_TRUE(IsSameMove(sorted.moves[i], entered.moves[i]) && sorted.moves[i].key == entered.moves[i].key)
+                    << where << " [entry " << member.name << "]: entry " << i;
         }
         // The logging twins with logging off: same count, same keys, same order.
         for (int twin = 0; twin + 1 < 4; twin += 2) {
@@ -125,6 +135,25 @@ TEST(BlackReplyOrderingMembers, EveryMemberKeepsTheLegalRepliesAndTheLoggingTwin
 {
     EXPECT_GT(VisitRows(3, 2, 0), 2000);
     EXPECT_GT(VisitRows(2, 6, 14), 1000);
+}
+
+// The entry's list of forms is the ordering's list: every member above has a
+// form of its own, and a form the ordering does not compile stops the program
+// rather than ordering by some other member.
+TEST(BlackReplyOrderingEntry, EachCompiledFormHasItsOwnCodeAndAnUncompiledFormIsAFault)
+{
+    for (const TNamedMember& a : kMembers)
+        for (const TNamedMember& b : kMembers)
+            EXPECT_EQ(a.form.Code() == b.form.Code(), &a == &b) << a.name << " / " << b.name;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, 1));
+    TChessboard* black = PrepareChildSlot(setup.root);
+    TMove first = TMove{static_cast<BYTE>(Sq("c2")), static_cast<BYTE>(Sq("c3")), 0, 0};
+    ASSERT_TRUE(perft::Make(*black, first));
+    TMove list[kMaxMoves] = {};
+    const int count = GenerateAllBlackMovesInOrder(*black, list);
+    EXPECT_DEATH(SortBlackMoves(*black, count, list, {NoVerify, Log, Reduced}), "does not compile");
 }
 
 TMove MoveOf(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }

@@ -15,6 +15,7 @@
 #include "support/squares.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_black.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "board/special_heuristics.h"
 #include "board/position_flags.h"
+#include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "support/mate_search_setup.h"

@@ -10,7 +10,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/heuristics/selection/queen_check_side_search.h"
 
 namespace {
 

@@ -1,19 +1,18 @@
 // Route, attack and escape tests. Moves are tried on the position's next
 // node; men lifted for a test are put back by scoped guards.
-#include "engine/heuristics/routes/route_escape_checks.h"
+#include "engine/heuristics/predicates/route_escape_checks.h"
 
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/pin_lines.h"
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/position_restore.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/blockades/blockade_squares.h"
 #include "engine/search/black_mobility_checks.h"
-#include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/heuristics/predicates/route_filter_checks.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"

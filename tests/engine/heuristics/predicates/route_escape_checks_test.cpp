@@ -12,7 +12,7 @@
 #include "support/squares.h"
 #include "board/move_list.h"
 #include "board/square_attack_moves.h"
-#include "engine/heuristics/routes/route_escape_checks.h"
+#include "engine/heuristics/predicates/route_escape_checks.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // The queen promotions of the white pawn on the seventh rank that the check
 // state and pins allow: the push, then the captures left and right (flags 12).
@@ -20,3 +19,13 @@ bool HasFreeSquareAroundBlackManPath(const TChessboard& board, int first, int se
 // passant, unless the step uncovers a check on the capturing side's king
 // (none written then); left first. Returns their count (two at most).
 BYTE ListEnPassantCapturers(const TChessboard& board, const TMove& doubleStep, BYTE* out);
+
+// White in check: the king steps onto the first square or next to the
+// second, the captures of the checking man by men whose line or jump also
+// reaches the second square, and the king steps that uncover a white line
+// to it; order keys 0. Returns the number written (kMaxMoves at most).
+BYTE GenerateWhiteRouteMovesOutOfCheck(TChessboard& board, int first, int second, TMove* out);
+
+// Black to move: some reply other than the excluded one (its from and to)
+// escapes White's short mate.
+bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, int excludedTo);

@@ -3,6 +3,6 @@
 
 #include "board/chessboard.h"
 
-// The side search of SH_DONTLETBLACKQUEENCHECKTWICE (engine/heuristics/predicates/queen_check_side_search.cpp).
+// The side search of SH_DONTLETBLACKQUEENCHECKTWICE (engine/heuristics/selection/queen_check_side_search.cpp).
 BYTE TestDontLetBlackQueenCheckTwice(TChessboard& board);
 BYTE SearchMateForQueenCheckTest(TChessboard& board);
