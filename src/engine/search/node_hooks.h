@@ -1,7 +1,7 @@
 // The hooks by which the search core's nodes call the areas above it: White's
 // moves ordered and supplied by the ordering, a white node's moves handed to a
 // multithreading level of the runner, the progress callback and the
-// problem's scheduler state, the problem's records, the heuristics' names,
+// problem's scheduler state, the problem's records,
 // the single-queen mate, the register's depth probe of the scheduler levels,
 // and a FindForcedMate level's candidates. Declared here,
 // below those areas, and defined by them (the file is named with each hook),
@@ -39,12 +39,6 @@ int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebas
 // analysis log).
 TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
 TSearchResult StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
-
-// --- Heuristics catalogue (engine/heuristics/selection/heuristics_catalogue.cpp) ---
-
-// The position's special heuristics with their parameters, as the analysis
-// log writes them.
-std::string SpecialHeuristics2String(const TChessboard& position);
 
 // --- Single-queen mate (engine/heuristics/mate_patterns/single_queen_mate.cpp) ---
 
