@@ -173,5 +173,3 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
         run.result = static_cast<WORD>(run.result | kStatusGlobalRegister);
     return run.result;
 }
-
-void RestoreChoiceRelaxationStep(TSearchContext& context, BYTE step) { RestoreRelaxationStep(context.m_choiceState, step); }

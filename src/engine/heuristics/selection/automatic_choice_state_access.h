@@ -6,9 +6,10 @@
 
 #include "engine/heuristics/selection/automatic_choice_state.h"
 
-// The relaxation step: back to the first, or put back to one saved.
+// The relaxation step: back to the first, or put back to one saved (the
+// record's own operation, which the settings apply below the choice calls).
 inline void ResetRelaxationStep(TAutomaticChoiceState& choice) { choice.m_nRelaxationStep = 0; }
-inline void RestoreRelaxationStep(TAutomaticChoiceState& choice, BYTE step) { choice.m_nRelaxationStep = step; }
+inline void RestoreRelaxationStep(TAutomaticChoiceState& choice, BYTE step) { choice.RestoreRelaxationStep(step); }
 // No swap between SH_DONTLETFIGUREUNBLOCK and SH_KEYWHITEFIGURE is pending.
 inline void CancelFigureHeuristicsSwap(TAutomaticChoiceState& choice) { choice.m_bSwapFigureHeuristics = 0; }
 // The relaxation goes one step on.
