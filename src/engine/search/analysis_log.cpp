@@ -8,7 +8,7 @@
 
 #include "board/move_text.h"
 #include "board/position_id.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/heuristics_text.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"

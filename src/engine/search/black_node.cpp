@@ -14,7 +14,7 @@
 #include <thread>
 #include "board/material_patterns.h"
 #include "board/one_colour_pretests.h"
-#include "engine/search/position_services_hook.h"
+#include "engine/search/blocking_figure_enclosure.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/black_node.h"
 #include "engine/search/quicker_mate.h"

@@ -5,7 +5,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
-#include "engine/search/position_services_hook.h"
+#include "engine/search/white_threat_moves.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

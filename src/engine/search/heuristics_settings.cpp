@@ -9,7 +9,6 @@
 #include "problems/chess_problem.h"
 #include "board/piece_history.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/heuristics_settings_hook.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
 {
@@ -77,7 +76,7 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     x.m_forcedMateState.RestoreForcedMateSettings(settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel,
                                                   settings.bFFMAddCaptures, settings.cVerifyHeuristics, settings.bVerifyHeuristics2,
                                                   settings.bFFMPreliminary, settings.dwSavedMaskFFM);
-    RestoreChoiceRelaxationStep(x, settings.nRelaxationStep);
+    x.m_choiceState.RestoreRelaxationStep(settings.nRelaxationStep);
     problem->m_byKeyLineFile = settings.byKeyLineFile;
     problem->m_shKeyDiagonal = static_cast<std::int16_t>(settings.keyDiagonal[0] | (settings.keyDiagonal[1] << 8));
 

@@ -12,6 +12,7 @@
 #include "board/target_position.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/position_services_hook.h"
+#include "engine/search/target_position_search.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"

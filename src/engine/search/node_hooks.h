@@ -1,9 +1,9 @@
 // The hooks by which the search core's nodes call the areas above it: White's
 // moves ordered and supplied by the ordering, a white node's moves handed to a
 // multithreading level of the runner, the progress callback and the
-// problem's scheduler state, the problem's records, the heuristics' names,
-// the register's depth probe of the scheduler levels, and a FindForcedMate
-// level's candidates. Declared here,
+// problem's scheduler state, the problem's records, the register's depth
+// probe of the scheduler levels, and a FindForcedMate level's candidates.
+// Declared here,
 // below those areas, and defined by them (the file is named with each hook),
 // so the core never includes them; the calls are direct, so a node pays
 // nothing for a hook.
@@ -42,11 +42,6 @@ enum class TLevelLog : bool { Silent, Logged };
 // analysis log.
 TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister, TLevelLog log);
 
-// --- Heuristics catalogue (engine/heuristics/selection/heuristics_catalogue.cpp) ---
-
-// The position's special heuristics with their parameters, as the analysis
-// log writes them.
-std::string SpecialHeuristics2String(const TChessboard& position);
 
 // --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---
 

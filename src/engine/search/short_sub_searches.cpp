@@ -1,10 +1,14 @@
 // Short sub-searches that the nodes run before or instead of a full search:
 // the pre-test of a white node (PreTestWhiteNodeMate), the
 // mate-in-one-or-two test of every black reply
-// (DoAllBlackRepliesAllowMateInOneOrTwo) and the test of a
-// zugzwang-triangle queen move (DoesTriangleQueenMoveHold).
+// (DoAllBlackRepliesAllowMateInOneOrTwo), the short-mate test of every black
+// reply that the target-position search and the heuristics ask
+// (DoAllBlackRepliesAllowShortMate) and the test of a zugzwang-triangle queen
+// move (DoesTriangleQueenMoveHold).
 // Each plays its moves on copies in the context's slots and leaves the given
 // position as it was.
+#include <algorithm>
+
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -87,6 +91,24 @@ TSearchResult PreTestWhiteNodeMate(TChessboard& board, WORD depth)
 BYTE DoAllBlackRepliesAllowMateInOneOrTwo(TChessboard& board)
 {
     return AreAllRepliesAnswered(board, [](TChessboard& child) { return IsShortMateWithinPlies(child); }) ? 1 : 0;
+}
+
+bool DoAllBlackRepliesAllowShortMate(TChessboard& board)
+{
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(board, replies);
+    return AreRepliesAnswered(board, replies, n, [](TChessboard& child) {
+        if (child.m_shPliesLeft == 0)
+            return false;
+        if (child.m_shPliesLeft == 1)
+            return IsMateInOne(child);
+        TChessboard capped = child;
+        capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 3));
+        return IsMateInTwo(capped);
+    });
 }
 
 BYTE DoesTriangleQueenMoveHold(TChessboard& board, const TMove& move)

@@ -15,6 +15,11 @@ TSearchResult PreTestWhiteNodeMate(TChessboard& board, WORD depth);
 // mated), 0 otherwise (stalemate included).
 BYTE DoAllBlackRepliesAllowMateInOneOrTwo(TChessboard& board);
 
+// Black to move with plies left and a search context: every reply allows White
+// a short mate (a mate in one with one ply left, else a mate in two within at
+// most three plies).
+bool DoAllBlackRepliesAllowShortMate(TChessboard& board);
+
 // White to move, a zugzwang-triangle queen move: 0 when it is refused or a reply
 // refutes it, or when the first reply that leaves the pattern escapes a short mate.
 BYTE DoesTriangleQueenMoveHold(TChessboard& board, const TMove& move);

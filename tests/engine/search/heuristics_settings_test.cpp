@@ -108,6 +108,21 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(fromLater.valid, -1);
 }
 
+TEST(HeuristicsSettings, TheRelaxationStepComesBackOnApply)
+{
+    TProblemLine line(kFen, {"a1a5"});
+    TChessboard& start = line.root.board;
+    TSearchContext& x = *start.m_pSearchContext;
+    x.m_choiceState.RestoreRelaxationStep(5);
+    THeuristicsSettings snapshot;
+    CaptureFromPosition(snapshot, start, 0);
+    EXPECT_EQ(snapshot.nRelaxationStep, 5);
+
+    x.m_choiceState.RestoreRelaxationStep(0);
+    ASSERT_TRUE(ApplyToPosition(snapshot, *line.last));
+    EXPECT_EQ(x.m_choiceState.m_nRelaxationStep, 5);
+}
+
 TEST(HeuristicsSettings, AChangedStartPositionRefusesTheRecord)
 {
     TProblemLine line(kFen, {});

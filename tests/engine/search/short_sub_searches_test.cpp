@@ -1,5 +1,5 @@
 // The short sub-searches: the white node's pre-test, the mate-in-one-or-two
-// test of every black reply and the zugzwang-triangle queen move, against the
+// and short-mate tests of every black reply and the zugzwang-triangle queen move, against the
 // keys of the independent solver and positions checked by hand.
 #include <gtest/gtest.h>
 
@@ -188,4 +188,23 @@ TEST(DoesTriangleQueenMoveHold, RepliesThatKeepThePatternNeedNoSearch)
     ctx.m_pinnedRookState.SetPinnedRookRookSquares(rookSquares);
     ctx.m_pinnedRookState.SetPinnedRookReferenceBoard(referenceBoard);
     EXPECT_EQ(DoesTriangleQueenMoveHold(setup.root, queenMove), 1);
+}
+
+TEST(DoAllBlackRepliesAllowShortMate, EveryReplyAllowsAShortMate)
+{
+    struct Case {
+        const char* fen;
+        bool all;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", true, "every king move allows Rh8 mate or the mate after it"},
+        {"k7/8/8/8/8/8/8/K6R b - - 0 1", false, "the black king walks away from the lone rook"},
+        {"k7/8/1K6/8/8/8/8/8 b - - 0 1", false, "no white man to mate with"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp(c.fen, 2, 1)) << c.fen;
+        EXPECT_EQ(DoAllBlackRepliesAllowShortMate(s.root), c.all) << c.why;
+    }
 }

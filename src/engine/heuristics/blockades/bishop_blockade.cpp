@@ -14,7 +14,7 @@
 #include "engine/heuristics/blockades/bishop_blockade.h"
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/sea_snake/sea_snake_fields.h"
+#include "engine/search/short_sub_searches.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 

@@ -16,13 +16,9 @@
 #include "board/piece_history.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/search/blocking_figure_enclosure.h"
 
 namespace {
-
-constexpr int kListCapacity = 8;
-
-// A count read from a list of eight is never taken above eight.
-int ClampedCount(BYTE n) { return std::min<int>(n, kListCapacity); }
 
 void ShiftDown(BYTE* array, int index, int n)
 {
@@ -39,47 +35,6 @@ void RemoveFromAllArrays(TChessboard& b, int index, int n)
     ShiftDown(b.m_aBlockingFigureSquares, index, n);
 }
 
-// The listed figure lies next to the last move's destination along a line it
-// moves on, so the move may have opened its wall.
-bool IsListedFigureNextTo(const TChessboard& b, int t)
-{
-    const TSearchContext* ctx = b.m_pSearchContext;
-    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
-    for (int i = 0; i < n; ++i) {
-        const int s = ctx->m_unblockState.BlockingFigureSquares()[i];
-        if (s >= 64 || KingDistance(s, t) != 1)
-            continue;
-        const BYTE man = b.m_aBoard[s];
-        const int d = std::abs(s - t);
-        if (man == BLACK_KNIGHT)
-            continue;
-        if (man == BLACK_QUEEN || ((man & TYPE_ROOK) && (d == 8 || d == 1)) || ((man & TYPE_BISHOP) && (d == 7 || d == 9)))
-            return true;
-    }
-    return false;
-}
-
-// Every neighbour (jump square) of the figure's pattern on the board holds a black man.
-bool IsWalledIn(const TChessboard& b, int s)
-{
-    const BYTE man = b.m_aBoard[s];
-    const int f = SquareFile(s), r = SquareRank(s);
-    auto black = [&](int df, int dr) { return !OnBoard(f + df, r + dr) || IsBlackPiece(b.m_aBoard[MakeSquare(f + df, r + dr)]); };
-    switch (man) {
-    case BLACK_BISHOP: return black(-1, -1) && black(-1, 1) && black(1, -1) && black(1, 1);
-    case BLACK_ROOK: return black(-1, 0) && black(1, 0) && black(0, -1) && black(0, 1);
-    case BLACK_QUEEN:
-        return black(-1, -1) && black(-1, 0) && black(-1, 1) && black(0, -1) && black(0, 1) && black(1, -1) &&
-               black(1, 0) && black(1, 1);
-    case BLACK_KNIGHT:
-        for (const auto& j : kKnightJumpSteps)
-            if (!black(j[0], j[1]))
-                return false;
-        return true;
-    default: return true;
-    }
-}
-
 enum TKind { kQueens, kRooks, kBishops, kKnights };
 
 BYTE CountStillBlocked(TChessboard& b, TKind kind)
@@ -94,7 +49,7 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
     TSquareList24 first, work;
     BYTE flag = 0;
     BYTE count = 0;
-    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
+    const int n = ClampedBlockingFigureCount(ctx->m_unblockState.BlockingFigureCount());
     for (int i = 0; i < n; ++i) {
         const int listed = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
@@ -151,8 +106,8 @@ void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count)
     const BYTE n = count != nullptr ? *count : ctx->m_unblockState.BlockingFigureCount();
     if (n == 0)
         return;
-    RemoveFromAllArrays(board, index, ClampedCount(n));
-    const BYTE left = static_cast<BYTE>(ClampedCount(n) - 1);
+    RemoveFromAllArrays(board, index, ClampedBlockingFigureCount(n));
+    const BYTE left = static_cast<BYTE>(ClampedBlockingFigureCount(n) - 1);
     if (count != nullptr)
         *count = left;
     else
@@ -164,7 +119,7 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
     if (squares == nullptr || count == nullptr || *count == 0)
         return;
     const int bk = board.BlackKingSquare();
-    const int n = ClampedCount(*count);
+    const int n = ClampedBlockingFigureCount(*count);
     int chosen = -1, farthest = -1;
     for (int i = 0; i < n; ++i) {
         const int s = squares[i];
@@ -186,35 +141,12 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
     *count = static_cast<BYTE>(n - 1);
 }
 
-bool AreBlockingFiguresStillEnclosed(TChessboard& board)
-{
-    TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_unblockState.BlockingFigureCount() == 0 || board.m_LastMove.to >= 64)
-        return false;
-    if (!IsListedFigureNextTo(board, board.m_LastMove.to))
-        return false;
-    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
-    for (int j = 0; j < n; ++j) {
-        const BYTE listed = ctx->m_unblockState.BlockingFigureSquares()[j];
-        const BYTE now = TracePieceFromRoot(board, listed);
-        board.m_aBlockingFigureSquares[j] = now;
-        if (now != listed)
-            return false;
-    }
-    for (int j = 0; j < n; ++j) {
-        const BYTE s = board.m_aBlockingFigureSquares[j];
-        if (s < 64 && !IsWalledIn(board, s))
-            return false;
-    }
-    return true;
-}
-
 bool IsSquareNearListedPiece(const TChessboard& board, int square)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || square < 0 || square >= 64)
         return false;
-    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
+    const int n = ClampedBlockingFigureCount(ctx->m_unblockState.BlockingFigureCount());
     for (int i = 0; i < n; ++i) {
         const int s = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (s >= 64 || s == square)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/position_services_hook.h"
+#include "engine/search/blocking_figure_enclosure.h"
 
 // A white pawn on (file, rank) that walls a black bishop in for good: few black
 // attackers, no black pawn to take it, and held by a pawn or enough white guards.

@@ -2,16 +2,11 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/position_services_hook.h"
+#include "engine/search/white_threat_moves.h"
 
 // A white pawn promotes in time; *pNearKing (when given) 0 when some such pawn is
 // clear of the black king, else 1.
 bool HasWhitePawnAboutToPromote(TChessboard& board, BYTE* pNearKing = nullptr);
-
-// White to move can take a black queen now: the king next to her where Black
-// does not guard her, or an unpinned man other than the king (not while another
-// man checks); the queens are looked at in square order.
-bool CanWhiteTakeBlackQueen(TChessboard& board);
 
 // White's forcing moves (checks, single replies, mate threats, material with the
 // last flight taken) appended after `count` listed ones (kMaxMoves records); the new count.

@@ -27,6 +27,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/short_sub_searches.h"
 #include "engine/search/black_reply_walk.h"
 
 namespace {
@@ -396,24 +397,6 @@ void CollectWhiteKingSquaresForDecisiveMove(TChessboard& board, TSquareList65& o
             out.AddUnique(static_cast<BYTE>(i));
         board.PutPiece(i, PIECE_EMPTY);
     }
-}
-
-bool DoAllBlackRepliesAllowShortMate(TChessboard& board)
-{
-    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0 ||
-        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(board, replies);
-    return AreRepliesAnswered(board, replies, n, [](TChessboard& child) {
-        if (child.m_shPliesLeft == 0)
-            return false;
-        if (child.m_shPliesLeft == 1)
-            return IsMateInOne(child);
-        TChessboard capped = child;
-        capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 3));
-        return IsMateInTwo(capped);
-    });
 }
 
 TSeaSnakeKingTable& BuildSquareVerdictTableMode0(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,

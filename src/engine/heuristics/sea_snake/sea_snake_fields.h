@@ -3,9 +3,6 @@
 
 #include "board/chessboard.h"
 
-// Black to move: every reply allows White a short mate.
-bool DoAllBlackRepliesAllowShortMate(TChessboard& board);
-
 // Where the descriptor's pendulum man stands now (255 gone).
 struct TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, struct TSeaSnakeKingTable& table,
                                                   struct TSeaSnakeDescriptor& descriptor,

@@ -170,5 +170,3 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
         run.result = static_cast<WORD>(run.result | kStatusGlobalRegister);
     return run.result;
 }
-
-void RestoreChoiceRelaxationStep(TSearchContext& context, BYTE step) { context.m_choiceState.RestoreRelaxationStep(step); }

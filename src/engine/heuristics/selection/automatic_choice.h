@@ -9,7 +9,6 @@
 
 #include "board/chessboard.h"
 #include "engine/heuristics/predicates/trial_search_cache.h"
-#include "engine/search/heuristics_settings_hook.h"
 
 // Scores of White's first moves: score -> the moves filed under it, in
 // evaluation order (the answer map and the first-move map).

@@ -1,5 +1,6 @@
 // The vocabulary of the special heuristics: identifiers of the SH_ bits, the text of their
-// parameters and of a whole mask, square names and square sets, and the per-problem options.
+// parameters and of a whole mask (engine/search/heuristics_text.h), square names and square
+// sets, and the per-problem options.
 #pragma once
 
 #include <array>
@@ -8,46 +9,13 @@
 #include <string>
 
 #include "board/chessboard.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/heuristics_text.h"
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 #include "problems/heuristic_parameter_state.h"
 #include "board/special_heuristics.h"
 
 class TChessProblem;
-
-// Every heuristic parameter that the texts print, gathered from the position, its search
-// context and its problem.
-struct THeuristicParameters {
-    BYTE unblockEff = 0;
-    BYTE unblockCount = 0;
-    std::array<BYTE, kMaxUnblockFigures> unblockSquares{};
-    BYTE applyUnblockDynamically = 1;
-    // The context's heuristic parameters, as one value (none without a context).
-    THeuristicParameterState parameters = THeuristicParameterState::None();
-    BYTE seaSnakeApproach = 0xFF;
-    BYTE seaSnakeTurnBack = 0xFF;
-    signed char seaSnakeVariant = 0;
-    BYTE ffmLevel = 0;
-    BYTE ffmCustom = 0;
-    BYTE ffmPreliminary = 0;
-    BYTE oneColorPlay = 0; // 0 none, 1 white squares, 2 black squares, 3 separated black bishop
-    BYTE keyLine = 0;      // file 0..7
-    WORD keyDiagonal = 0xFFFF;
-};
-
-// The parameters as the position, its search context and its problem hold them.
-THeuristicParameters ReadHeuristicParameters(const TChessboard& position);
-
-// Parameter text of one heuristic; empty for bits without parameters.
-std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& params);
-// The same, read from a position; empty for a null position.
-std::string SpecialHeuristicParams2String(DWORD bit, const TChessboard* position);
-// The single-bit values of the mask, ascending.
-void SpecialHeuristicsMask2Set(DWORD mask, std::set<DWORD>& set);
-// The whole mask with parameters, aliases and the unblock suffix.
-std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters& params);
-
 
 // Applies the per-heuristic options of the problem's collection entry to a position.
 void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);

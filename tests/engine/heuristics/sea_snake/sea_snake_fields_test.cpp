@@ -81,22 +81,3 @@ TEST(SeaSnakeFields, TheSecondPendulumSquareAlongTheLines)
         EXPECT_EQ(found, c.expected != nullptr ? Sq(c.expected) : NO_SQUARE) << c.why;
     }
 }
-
-TEST(SeaSnakeFields, AllRepliesAllowAShortMate)
-{
-    struct Case {
-        const char* fen;
-        bool all;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", true, "every king move allows Rh8 mate or the mate after it"},
-        {"k7/8/8/8/8/8/8/K6R b - - 0 1", false, "the black king walks away from the lone rook"},
-        {"k7/8/1K6/8/8/8/8/8 b - - 0 1", false, "no white man to mate with"},
-    };
-    for (const Case& c : cases) {
-        matesearch::TSearchSetup s;
-        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 4)) << c.fen;
-        EXPECT_EQ(DoAllBlackRepliesAllowShortMate(s.root), c.all) << c.why;
-    }
-}

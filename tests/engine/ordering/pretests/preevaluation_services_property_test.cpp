@@ -21,7 +21,7 @@
 #include "engine/ordering/pretests/rook_target_pawn.h"
 #include "engine/ordering/shared/rook_win_search.h"
 #include "engine/heuristics/predicates/route_filter_checks.h"
-#include "engine/ordering/white_moves/target_position_search.h"
+#include "engine/search/target_position_search.h"
 #include "engine/search/make_move_white.h"
 #include "support/brute_force_mate.h"
 #include "support/position_snapshot.h"

@@ -7,7 +7,7 @@
 
 #include "board/square_lists.h"
 #include "board/target_position.h"
-#include "engine/ordering/white_moves/target_position_search.h"
+#include "engine/search/target_position_search.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"

@@ -12,13 +12,13 @@
 #include "board/target_position.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/ordering/white_moves/target_position_search.h"
+#include "engine/search/target_position_search.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
-#include "engine/heuristics/sea_snake/sea_snake_fields.h"
+#include "engine/search/short_sub_searches.h"
 
 namespace {
 
