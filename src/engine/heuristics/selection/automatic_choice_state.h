@@ -169,10 +169,5 @@ private:
     BYTE m_bWhiteQueenTrappedAtChoice = 0;
     BYTE m_ucBlackPawnPairFile = 0xFF;
     BYTE m_bEdgeKingFewPieces = 0;
-
-    // The relaxation step put back to one saved with the heuristics settings:
-    // the settings apply of the search core writes it, so the operation lives
-    // with the record rather than with the choice's access header.
-    void RestoreRelaxationStep(BYTE step) { m_nRelaxationStep = step; }
 };
 static_assert(std::is_trivially_copyable_v<TAutomaticChoiceState>, "a context clone copies the choice state as bytes");
