@@ -1,9 +1,10 @@
 // The records the search context holds by value are written only through the
 // operations of their access headers ("x_state.h" -> "x_state_access.h"): no
 // file of the engine or the shell assigns, steps or clears one of their
-// fields itself. Reads stay direct. The heuristic parameters and the unblock
-// state keep their fields private, so the compiler guards them (their own
-// tests check it); the text check still reads their names and finds nothing.
+// fields itself. Reads stay direct. The heuristic parameters, the unblock
+// state, the quicker-mate state and the Sea snake state keep their fields
+// private, so the compiler guards them (their own tests check it); the text
+// check still reads their names and finds nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -194,9 +194,10 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     X.m_immobilityState.m_nImmobileFigures = 2;
     X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
     X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;
-    X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
+    X.m_quickerMateState.AllowQuickerMateAdditionalMoves(5);
     X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
-    X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
+    const TKingRouteRecord route[] = {TKingRouteRecord{21, {}}};
+    X.m_seaSnakeState.AcceptSeaSnakeLine(TSeaSnakeDescriptor{}, route);
     X.m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(30);
     X.m_forcedMateState.m_bFFMCustom = 1;
 
@@ -208,18 +209,18 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
     EXPECT_TRUE(C.m_choiceState.m_aSetAsideBlackMen.Contains(44));
     EXPECT_EQ(C.m_pinnedRookState.m_aPinnedRookReferenceBoard[63], BLACK_ROOK);
-    EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
+    EXPECT_EQ(C.m_quickerMateState.QuickerMateExtraGain(), 5);
     EXPECT_TRUE(C.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
-    ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
-    EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
+    ASSERT_EQ(C.m_seaSnakeState.SeaSnakeRoute().size(), 1);
+    EXPECT_EQ(C.m_seaSnakeState.SeaSnakeRoute()[0].square, 21);
     EXPECT_TRUE(C.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
     EXPECT_EQ(C.m_forcedMateState.m_bFFMCustom, 1);
 
     X.ResetSearchState(true);
     EXPECT_EQ(X.m_heuristicParams.KeyFigureSquare(), 0xFF);
     EXPECT_EQ(X.m_unblockState.BlockingFigureCount(), 0);
-    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
-    EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
+    EXPECT_EQ(X.m_quickerMateState.QuickerMateExtraGain(), 0);
+    EXPECT_TRUE(X.m_seaSnakeState.SeaSnakeRoute().empty());
     EXPECT_EQ(X.m_forcedMateState.m_bFFMCustom, 0);
     EXPECT_TRUE(X.m_choiceState.m_aSetAsideBlackMen.Contains(44));
     EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
