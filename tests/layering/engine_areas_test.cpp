@@ -49,7 +49,9 @@ const std::set<std::string> kContextRecordHeaders = {
 // The records that keep their fields private and carry their writing
 // operations as members: the compiler guards them, and they have no access header.
 const std::set<std::string> kRecordsWithMemberOperations = {
+    "engine/heuristics/sea_snake/sea_snake_state.h",
     "engine/search/heuristic_parameters_state.h",
+    "engine/search/quicker_mate_state.h",
     "engine/search/unblock_state.h",
 };
 

@@ -244,7 +244,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
 {
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
-    const bool bAdditional = X->m_quickerMateState.QuickerMateNesting() != 0 && X->m_quickerMateState.QuickerMateExtraGain() > 0;
+    const bool bAdditional = X->m_quickerMateState.QuickerMateExtraGainInForce();
     TAggregatedTemporaryChessboardRegister* reg = Q != nullptr ? Q->GetTemporaryRegister() : nullptr;
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TReplyLookup::Open;

@@ -95,7 +95,7 @@ TSearchResult ProbeTemporaryRegisterForKeySquare(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
-    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_quickerMateState.QuickerMateNesting() != 0 && X->m_quickerMateState.QuickerMateExtraGain() > 0);
+    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_quickerMateState.QuickerMateExtraGainInForce());
     if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return SEARCH_UNDECIDED;
     TOneColourMarkerGuard marker(P);
@@ -232,7 +232,9 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             if (r != SEARCH_MATE)
                 continue;
             if (MayStoreForKeySquare(P)) {
-                const WORD extra = X.m_quickerMateState.QuickerMateAdditionalTaken() ? static_cast<WORD>(2 * X.m_quickerMateState.QuickerMateExtraGain()) : 0;
+                const WORD extra = X.m_quickerMateState.QuickerMateAdditionalTaken()
+                                       ? static_cast<WORD>(2 * X.m_quickerMateState.QuickerMateExtraGain())
+                                       : 0;
                 StoreDecided(P, static_cast<WORD>(p + extra), true);
             }
             if constexpr (!Root)

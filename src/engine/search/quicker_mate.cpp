@@ -137,7 +137,8 @@ TQuickerMateAnswer DeepenWithAnswer(TChessboard& P, int cap)
         if (bOutermost) {
             X->m_quickerMateState.SetOutermostQuickerMateGain(t, i + 6 > h && X->m_quickerMateState.QuickerMateExtraGain() > 0);
             if (i + 6 == h) {
-                const bool bMaterial = X->m_quickerMateState.QuickerMateMaterialByte() == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
+                const bool bMaterial =
+                    X->m_quickerMateState.QuickerMateMaterialByte() == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
                 if (bMaterial && p - i > 14 && !HasStatus(P, kStatusGlobalRegister))
                     X->m_quickerMateState.AllowQuickerMateAdditionalMoves(t);
             }

@@ -22,6 +22,8 @@ public:
     BYTE QuickerMateMaterialByte() const { return m_byQuickerMateByte; }
     WORD QuickerMateStartPlies() const { return m_shQuickerMateStartPlies; }
     BYTE QuickerMateDepthCap() const { return m_byQuickerMateDepthCap; }
+    // A quicker-mate test runs and allows additional moves.
+    bool QuickerMateExtraGainInForce() const { return m_nQuickerMateNesting != 0 && m_shQuickerMateExtraGain > 0; }
 
     // The operations that write the state, each named for what it does.
     // A quicker-mate test begins: the nesting rises, and the outermost test

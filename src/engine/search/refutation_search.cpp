@@ -36,7 +36,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
-    const bool bAdditional = X->m_quickerMateState.QuickerMateNesting() != 0 && X->m_quickerMateState.QuickerMateExtraGain() > 0;
+    const bool bAdditional = X->m_quickerMateState.QuickerMateExtraGainInForce();
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TRootProbe::Search;
     TRegisterVerdict found;

@@ -45,7 +45,7 @@ bool IsRegisterUsable(const TChessboard& position)
     if (position.m_shPliesAtStart < kMinRegisterStartPlies)
         return false;
     const bool bDeepEnough =
-        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_quickerMateState.QuickerMateNesting() != 0 && ctx->m_quickerMateState.QuickerMateExtraGain() > 0);
+        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_quickerMateState.QuickerMateExtraGainInForce());
     return bDeepEnough && AgreesWithRegisterKey(position);
 }
 

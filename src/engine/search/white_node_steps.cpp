@@ -298,7 +298,9 @@ TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index)
     if (env.node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
         RecordPinnedRookKey(ctx->m_pinnedRookState, moves[index]);
     if (env.MayStore()) {
-        const WORD extra = ctx->m_quickerMateState.QuickerMateAdditionalTaken() ? static_cast<WORD>(2 * ctx->m_quickerMateState.QuickerMateExtraGain()) : 0;
+        const WORD extra = ctx->m_quickerMateState.QuickerMateAdditionalTaken()
+                               ? static_cast<WORD>(2 * ctx->m_quickerMateState.QuickerMateExtraGain())
+                               : 0;
         env.StoreDecided(static_cast<WORD>(env.Plies() + extra), true);
         env.StoreNodeCount(0, 0);
     }

@@ -164,7 +164,7 @@ struct TSideNode {
     // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
     static bool IsDeepeningWithAdditionalMoves(const TSearchContext& c)
     {
-        return c.m_quickerMateState.QuickerMateNesting() != 0 && c.m_quickerMateState.QuickerMateExtraGain() > 0;
+        return c.m_quickerMateState.QuickerMateExtraGainInForce();
     }
     static bool IsRegisterUsable(const TChessboard& p, const TAggregatedTemporaryChessboardRegister* r)
     {

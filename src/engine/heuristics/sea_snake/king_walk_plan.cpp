@@ -119,7 +119,7 @@ BYTE WalkStepOverFieldSet(TChessboard& board, const TKingFieldSet& set, int king
 bool IsStoredMate(TChessboard& board)
 {
     const TSearchContext& X = *board.m_pSearchContext;
-    const bool bNested = X.m_quickerMateState.QuickerMateNesting() != 0 && X.m_quickerMateState.QuickerMateExtraGain() > 0;
+    const bool bNested = X.m_quickerMateState.QuickerMateExtraGainInForce();
     if (board.m_shPliesAtStart <= 9 || board.m_pParent == nullptr || (board.m_shPliesLeft <= 2 && !bNested))
         return false;
     return shortmates::ProbeAtDeepLevel(board, board.m_shPliesLeft, 0xFFFF) == SEARCH_MATE;

@@ -152,7 +152,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
     if (Q == nullptr || Q->Run().m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
-    const bool bDeepening = X.m_quickerMateState.QuickerMateNesting() != 0 && X.m_quickerMateState.QuickerMateExtraGain() > 0;
+    const bool bDeepening = X.m_quickerMateState.QuickerMateExtraGainInForce();
     if ((R.m_shPliesLeft < 3 && !bDeepening) || !AgreesWithRegisterKey(R))
         return false;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
