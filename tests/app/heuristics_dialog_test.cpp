@@ -488,22 +488,22 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7  Kf6-g5");
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog()); // FindForcedMate is still checked
     EXPECT_EQ(messages.at(0), L"FindForcedMate cannot be used together with SeaSnake.");
-    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare, 28); // stored before the refusal
+    EXPECT_EQ(context->m_seaSnakeState.SeaSnake().m_ucApproachSquare, 28); // stored before the refusal
     SetCheck(res::HD_FIND_FORCED_MATE, false);
     messages.clear();
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_EQ(problem->SeaSnakeFirstMoves().size(), 2u);
-    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare, 255);
-    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1, 8);
-    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2, 16);
+    EXPECT_EQ(context->m_seaSnakeState.SeaSnake().m_ucTurnBackSquare, 255);
+    EXPECT_EQ(context->m_seaSnakeState.SeaSnake().m_ucPendulumSquare1, 8);
+    EXPECT_EQ(context->m_seaSnakeState.SeaSnake().m_ucPendulumSquare2, 16);
     // The first OK found the set empty and took the bit from the box; from then on the set is
     // given and the bit keeps what it was even when the box is cleared.
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
-    EXPECT_EQ(context->m_seaSnakeState.m_bSeaSnakeRequested, 1);
+    EXPECT_EQ(context->m_seaSnakeState.SeaSnakeRequested(), 1);
     SetCheck(res::HD_SEA_SNAKE, false);
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
-    EXPECT_EQ(context->m_seaSnakeState.m_bSeaSnakeRequested, 0);
+    EXPECT_EQ(context->m_seaSnakeState.SeaSnakeRequested(), 0);
 }
 
 TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
@@ -692,7 +692,9 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7");
     ASSERT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 1);
     problem->SeaSnakeFirstMoves().insert(moves.begin(), moves.end());
-    context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = 28;
+    TSeaSnakeDescriptor descriptor = context->m_seaSnakeState.SeaSnake();
+    descriptor.m_ucApproachSquare = 28;
+    context->m_seaSnakeState.AcceptSeaSnakeDescriptor(descriptor);
     ASSERT_TRUE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
     dialog->FillHeuristicsDialog();
     EXPECT_TRUE(dialog->Check(res::HD_SEA_SNAKE)->GetValue());

@@ -15,7 +15,7 @@ TEST(ShownHeuristicsMask, ClimbsTwoPliesAtATimeOutOfTheQuickerMateTest)
     TChessboard owner;
     auto plain = std::make_unique<TSearchContext>(&owner);
     auto nested = std::make_unique<TSearchContext>(&owner);
-    nested->m_quickerMateState.m_nQuickerMateNesting = 1;
+    nested->m_quickerMateState.EnterQuickerMateTest(nullptr, 0);
     // A line of six positions, each with its own mask: line[0] the first.
     std::array<TChessboard, 6> line;
     for (std::size_t i = 0; i < line.size(); ++i) {

@@ -50,7 +50,9 @@ const std::set<std::string> kContextRecordHeaders = {
 // operations as members: the compiler guards them, and they have no access header.
 const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/heuristics/selection/automatic_choice_state.h",
+    "engine/heuristics/sea_snake/sea_snake_state.h",
     "engine/search/heuristic_parameters_state.h",
+    "engine/search/quicker_mate_state.h",
     "engine/search/single_queen_mate_state.h",
     "engine/search/unblock_state.h",
     "engine/search/forced_mate_state.h",

@@ -3,10 +3,10 @@
 // file of the engine or the shell assigns, steps or clears one of their
 // fields itself. Reads stay direct. The heuristic parameters, the unblock
 // state, the forced-mate settings, the automatic choice's state, the
-// pre-evaluation state, the immobility state, the pinned-rook record and the
-// single-queen mate state keep their fields private, so the compiler guards
-// them (their own tests check it); the text check still reads their names and
-// finds nothing.
+// pre-evaluation state, the immobility state, the pinned-rook record, the
+// single-queen mate state, the quicker-mate state and the Sea snake state
+// keep their fields private, so the compiler guards them (their own tests
+// check it); the text check still reads their names and finds nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -381,7 +381,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
         return false;
     const int p = node.m_shPliesLeft;
     const int s = node.m_shPliesAtStart;
-    return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+    return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nDeepeningNesting == 0 && p != s && !bHandedOver && count >= 2 &&
            ctx->m_shBlockBlackPawnsLevel == -1 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
            ctx->m_bOrderingActive == 0 && ctx->m_preEvaluationState.PreEvaluationNesting() == 0 &&

@@ -112,8 +112,8 @@ TSearchResult StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
         context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
         return SEARCH_MATE;
     WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;
-    const WORD allowance = context->m_quickerMateState.m_bQuickerMateAdditional != 0
-                               ? static_cast<WORD>(2 * context->m_quickerMateState.m_shQuickerMateExtraGain)
+    const WORD allowance = context->m_quickerMateState.QuickerMateAdditionalTaken() != 0
+                               ? static_cast<WORD>(2 * context->m_quickerMateState.QuickerMateExtraGain())
                                : WORD{0};
     depth = static_cast<WORD>(depth + std::max(allowance, creditedPlies));
     StoreWithPurge(node, depth, true);

@@ -298,13 +298,13 @@ TMove ChooseDefenceByElimination(TChessboard& position)
                 if (depth != 0) {
                     bDrop = DoesWhiteMateAfterReplyWithin(*after, depth);
                 } else if (reg != nullptr) {
-                    const bool bAdditional = X.m_quickerMateState.m_nQuickerMateNesting != 0 && X.m_quickerMateState.m_shQuickerMateExtraGain >= 1;
+                    const bool bAdditional = X.m_quickerMateState.QuickerMateNesting() != 0 && X.m_quickerMateState.QuickerMateExtraGain() >= 1;
                     if (after->m_shPliesAtStart >= 10 && (after->m_shPliesLeft >= 3 || bAdditional) &&
                         AgreesWithRegisterKey(*after)) {
                         const TOneColourMarkerGuard marker(*after);
                         const BYTE known =
                             bAdditional ? reg->FindWithAdditionalMoves(after->m_shPliesLeft,
-                                                                       static_cast<WORD>(X.m_quickerMateState.m_shQuickerMateExtraGain),
+                                                                       static_cast<WORD>(X.m_quickerMateState.QuickerMateExtraGain()),
                                                                        *after, after->m_dwSpecialHeuristics,
                                                                        after->m_dwHeurParams)
                                         : reg->Find(after->m_shPliesLeft, *after, after->m_dwSpecialHeuristics,

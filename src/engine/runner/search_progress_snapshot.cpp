@@ -5,7 +5,7 @@
 TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context)
 {
     TSearchProgressSnapshot s;
-    s.bQuickerMateTest = context.m_quickerMateState.m_nQuickerMateNesting != 0;
+    s.bQuickerMateTest = context.m_quickerMateState.QuickerMateNesting() != 0;
     s.byRelaxationStep = context.m_choiceState.RelaxationStep();
     const TForcedMateState& ffm = context.m_forcedMateState;
     s.bFFMPreliminary = ffm.PreliminaryForcedMate();
@@ -27,7 +27,7 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.singleQueenStayList = queen.StayList();
     s.singleQueenSecondList = queen.SecondList();
 
-    const TSeaSnakeDescriptor& snake = context.m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& snake = context.m_seaSnakeState.SeaSnake();
     s.sqSeaSnakeApproach = snake.m_ucApproachSquare;
     s.sqSeaSnakeTurnBack = snake.m_ucTurnBackSquare;
     s.sqSeaSnakePendulum1 = snake.m_ucPendulumSquare1;

@@ -100,7 +100,7 @@ bool IsReplyAnswered(TChessboard& G)
     const TSearchContext* X = G.m_pSearchContext;
     const WORD plies = G.m_shPliesLeft;
     const bool bRegister = G.m_shPliesAtStart > 9 &&
-                           (plies >= 3 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0)) &&
+                           (plies >= 3 || (X->m_quickerMateState.QuickerMateExtraGainInForce())) &&
                            AgreesWithRegisterKey(G);
     if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == SEARCH_MATE)
         return true;

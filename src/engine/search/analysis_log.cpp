@@ -26,7 +26,7 @@ constexpr unsigned kMaxLoggedDepth = 600;
 
 bool IsLoggingOn(const TSearchContext* X)
 {
-    return X != nullptr && X->m_bLogMoves != 0 && X->m_quickerMateState.m_nQuickerMateNesting == 0 && X->m_nVerdictNesting == 0;
+    return X != nullptr && X->m_bLogMoves != 0 && X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nVerdictNesting == 0;
 }
 
 // Only a handle this context opened itself is written: a clone holds its

@@ -244,7 +244,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
 {
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
-    const bool bAdditional = X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = X->m_quickerMateState.QuickerMateExtraGainInForce();
     TAggregatedTemporaryChessboardRegister* reg = Q != nullptr ? Q->GetTemporaryRegister() : nullptr;
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TReplyLookup::Open;
@@ -260,7 +260,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
         return TReplyLookup::Refuted;
     }
     // Counting defences needs the mate's node count as well.
-    if (NodeRun(position)->m_bDefenceAnalysis && X->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+    if (NodeRun(position)->m_bDefenceAnalysis && X->m_quickerMateState.QuickerMateNesting() == 0 &&
         !Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TReplyLookup::Open;
     return TReplyLookup::MateInRegister;

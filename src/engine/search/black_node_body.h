@@ -350,7 +350,7 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
                 LogResultToMovesLogger(child, SearchResultFromRegister(known));
             } else if (lookup == TReplyLookup::MateInRegister) {
                 LogTextToMovesLogger(position, "Mate found (pos.in temp.reg.)");
-            } else if (lookup == TReplyLookup::QuickerMate && X->m_quickerMateState.m_bQuickerMateAdditional) {
+            } else if (lookup == TReplyLookup::QuickerMate && X->m_quickerMateState.QuickerMateAdditionalTaken()) {
                 LogTextToMovesLogger(position, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
             }
         }

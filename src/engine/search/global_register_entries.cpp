@@ -70,7 +70,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
 bool IsQuickerMateActive(const TChessboard& p)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    return ctx && ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateStartPlies != 0;
+    return ctx && ctx->m_quickerMateState.QuickerMateNesting() != 0 && ctx->m_quickerMateState.QuickerMateStartPlies() != 0;
 }
 
 // The wait for another thread's load ends when the whole problem is being stopped.

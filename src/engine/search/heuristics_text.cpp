@@ -47,9 +47,9 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
             p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.BlockingFigureSquares()[i];
         p.applyUnblockDynamically = ctx->m_unblockState.UnblockAppliedDynamically();
         p.parameters = ctx->m_heuristicParams;
-        p.seaSnakeApproach = ctx->m_seaSnakeState.m_seaSnake.m_ucApproachSquare;
-        p.seaSnakeTurnBack = ctx->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare;
-        p.seaSnakeVariant = ctx->m_seaSnakeState.m_cSeaSnakeVariant;
+        p.seaSnakeApproach = ctx->m_seaSnakeState.SeaSnake().m_ucApproachSquare;
+        p.seaSnakeTurnBack = ctx->m_seaSnakeState.SeaSnake().m_ucTurnBackSquare;
+        p.seaSnakeVariant = ctx->m_seaSnakeState.SeaSnakeVariant();
         p.ffmLevel = ctx->m_forcedMateState.ForcedMateLevel();
         p.ffmCustom = ctx->m_forcedMateState.ForcedMateCustomMode();
         p.ffmPreliminary = ctx->m_forcedMateState.PreliminaryForcedMate();

@@ -34,7 +34,6 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/search/quicker_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 #include "engine/search/problem_records.h"
 
@@ -82,9 +81,9 @@ TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
         return SEARCH_NO_MATE;
     if (v <= p)
         return SEARCH_MATE;
-    const int a = X->m_quickerMateState.m_shQuickerMateExtraGain;
-    if (X->m_quickerMateState.m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
-        MarkQuickerMateAdditionalTaken(X->m_quickerMateState);
+    const int a = X->m_quickerMateState.QuickerMateExtraGain();
+    if (X->m_quickerMateState.QuickerMateNesting() != 0 && a != 0 && v <= p + 2 * a) {
+        X->m_quickerMateState.MarkQuickerMateAdditionalTaken();
         return SEARCH_MATE;
     }
     return SEARCH_NO_MATE;
@@ -95,7 +94,7 @@ TSearchResult ProbeTemporaryRegisterForKeySquare(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
-    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_quickerMateState.QuickerMateExtraGainInForce());
     if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return SEARCH_UNDECIDED;
     TOneColourMarkerGuard marker(P);
@@ -232,7 +231,9 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             if (r != SEARCH_MATE)
                 continue;
             if (MayStoreForKeySquare(P)) {
-                const WORD extra = X.m_quickerMateState.m_bQuickerMateAdditional ? static_cast<WORD>(2 * X.m_quickerMateState.m_shQuickerMateExtraGain) : 0;
+                const WORD extra = X.m_quickerMateState.QuickerMateAdditionalTaken()
+                                       ? static_cast<WORD>(2 * X.m_quickerMateState.QuickerMateExtraGain())
+                                       : 0;
                 StoreDecided(P, static_cast<WORD>(p + extra), true);
             }
             if constexpr (!Root)

@@ -182,7 +182,7 @@ void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnl
 void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = false)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_quickerMateState.m_nQuickerMateNesting == 0 || ctx->m_quickerMateState.m_shQuickerMateExtraGain == 0) {
+    if (ctx == nullptr || ctx->m_quickerMateState.QuickerMateNesting() == 0 || ctx->m_quickerMateState.QuickerMateExtraGain() == 0) {
         DecideGlobalRegisterGated(p, m, bListRuleOnly);
         return;
     }
@@ -466,7 +466,7 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx == nullptr || p.m_shPliesLeft <= 9 || p.m_byPassMode != 1 || p.m_nWhiteQueens != 1 || p.m_nWhitePawns != 0 ||
-        p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.m_nQuickerMateNesting != 0 || ctx->m_nDeepeningNesting != 0)
+        p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.QuickerMateNesting() != 0 || ctx->m_nDeepeningNesting != 0)
         return;
     if (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p) && PreviousPromotion(p) == 0)
         return;

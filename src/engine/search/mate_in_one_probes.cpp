@@ -129,7 +129,7 @@ BYTE PreScoreAndSortWhiteMoves(TChessboard& board, BYTE count, TMove* moves)
 BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne)
 {
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_quickerMateState.m_nQuickerMateNesting != 0)
+    if (ctx == nullptr || ctx->m_quickerMateState.QuickerMateNesting() != 0)
         return 0;
     // More plies than the context's ply stack holds: no search can run, and
     // nothing is known, so the position counts as doubtful.

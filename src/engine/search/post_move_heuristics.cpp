@@ -66,7 +66,7 @@ TPostMove SeeWhiteMove(TChessboard& child, const TChessboard& parent)
                      child.BlackKingSquare(),
                      child.m_byBlackKingFile,
                      child.m_byBlackKingRank,
-                     child.m_pSearchContext->m_quickerMateState.m_nQuickerMateNesting != 0,
+                     child.m_pSearchContext->m_quickerMateState.QuickerMateNesting() != 0,
                      child.m_chBlackKingChecker != NO_CHECKER};
 }
 

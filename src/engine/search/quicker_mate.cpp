@@ -18,7 +18,6 @@
 #include "engine/search/move_list_routines.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_refutation.h"
-#include "engine/search/quicker_mate_state_access.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ TSearchResult StepAnswer(TChessboard& position, TSearchResult result)
 // taken for one (the flag): the allowance in force is credited to it.
 void CreditAllowance(TSearchContext* X)
 {
-    RecordQuickerMateCredit(X->m_quickerMateState);
+    X->m_quickerMateState.RecordQuickerMateCredit();
 }
 
 constexpr DWORD kHalvingHeuristics = SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
@@ -103,10 +102,10 @@ template <bool bRefutation>
 bool TryPinnedRookFromDeepening(TChessboard& P)
 {
     TSearchContext* X = P.m_pSearchContext;
-    StepOutOfQuickerMateNesting(X->m_quickerMateState);
+    X->m_quickerMateState.StepOutOfQuickerMateNesting();
     const bool bMate = bRefutation ? TryMateWithDiagonallyPinnedRookInRefutationSearch(P)
                                    : TryMateWithDiagonallyPinnedRookWithoutKey(P);
-    StepBackIntoQuickerMateNesting(X->m_quickerMateState);
+    X->m_quickerMateState.StepBackIntoQuickerMateNesting();
     return bMate;
 }
 
@@ -120,7 +119,7 @@ TQuickerMateAnswer DeepenWithAnswer(TChessboard& P, int cap)
 {
     TSearchContext* X = P.m_pSearchContext;
     const WORD p = P.m_shPliesLeft;
-    const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
+    const bool bOutermost = X->m_quickerMateState.QuickerMateNesting() == 1;
     const int h = std::min<int>(cap, p);
     bool bPinnedRookTry = IsPinnedRookTryWorthIt(P);
     TSearchResult deepest = SEARCH_NO_MATE;
@@ -136,14 +135,15 @@ TQuickerMateAnswer DeepenWithAnswer(TChessboard& P, int cap)
         const TChessboard saved = P;
         const std::int16_t t = static_cast<std::int16_t>((p - i) / 2);
         if (bOutermost) {
-            SetOutermostQuickerMateGain(X->m_quickerMateState, t, i + 6 > h && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+            X->m_quickerMateState.SetOutermostQuickerMateGain(t, i + 6 > h && X->m_quickerMateState.QuickerMateExtraGain() > 0);
             if (i + 6 == h) {
-                const bool bMaterial = X->m_quickerMateState.m_byQuickerMateByte == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
+                const bool bMaterial =
+                    X->m_quickerMateState.QuickerMateMaterialByte() == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
                 if (bMaterial && p - i > 14 && !HasStatus(P, kStatusGlobalRegister))
-                    AllowQuickerMateAdditionalMoves(X->m_quickerMateState, t);
+                    X->m_quickerMateState.AllowQuickerMateAdditionalMoves(t);
             }
         } else {
-            AddNestedQuickerMateGain(X->m_quickerMateState, t);
+            X->m_quickerMateState.AddNestedQuickerMateGain(t);
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
@@ -153,7 +153,7 @@ TQuickerMateAnswer DeepenWithAnswer(TChessboard& P, int cap)
         if (IsMateResult(r))
             CreditAllowance(X);
         if (!bOutermost)
-            TakeBackNestedQuickerMateExtraGain(X->m_quickerMateState, t);
+            X->m_quickerMateState.TakeBackNestedQuickerMateExtraGain(t);
         if (IsMateResult(r))
             return TQuickerMateAnswer::Mate;
         bInterrupted = bInterrupted || IsInterruptedResult(r);
@@ -190,16 +190,16 @@ struct TQuickerMateScope {
           counter(run != nullptr ? &run->m_nNodes : nullptr),
           secondCounter(bRefutation && run != nullptr ? &run->m_nNodes2 : nullptr),
           plies(position.m_shPliesLeft),
-          gain(X->m_quickerMateState.m_shQuickerMateGain), extraGain(X->m_quickerMateState.m_shQuickerMateExtraGain)
+          gain(X->m_quickerMateState.QuickerMateGain()), extraGain(X->m_quickerMateState.QuickerMateExtraGain())
     {
-        EnterQuickerMateTest(X->m_quickerMateState, &P, plies);
+        X->m_quickerMateState.EnterQuickerMateTest(&P, plies);
     }
     ~TQuickerMateScope()
     {
         counter.Restore();
         secondCounter.Restore();
         P.m_shPliesLeft = plies;
-        LeaveQuickerMateTest(X->m_quickerMateState, gain, extraGain);
+        X->m_quickerMateState.LeaveQuickerMateTest(gain, extraGain);
     }
 };
 
@@ -213,12 +213,12 @@ bool CanSearch(const TChessboard& P)
 void ClearQuickerMateCredit(TChessboard& board)
 {
     if (board.m_pSearchContext != nullptr)
-        ForgetQuickerMateCredit(board.m_pSearchContext->m_quickerMateState);
+        board.m_pSearchContext->m_quickerMateState.ForgetQuickerMateCredit();
 }
 
 std::int16_t QuickerMateCredit(const TChessboard& board)
 {
-    return board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_quickerMateState.m_shQuickerMateCredit : std::int16_t{0};
+    return board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_quickerMateState.QuickerMateCredit() : std::int16_t{0};
 }
 
 void SetQuickerMateStepHookForTesting(TQuickerMateStepHook hook)
@@ -235,7 +235,7 @@ int ComputeQuickerMateCap(TChessboard& P)
     const int blackKing = P.BlackKingSquare();
 
     int c;
-    if ((mask & SH_SWEEPINGWHITEROOK) && blackKing >= 0 && SquareRank(blackKing) != 0 && X->m_quickerMateState.m_nQuickerMateNesting <= 1)
+    if ((mask & SH_SWEEPINGWHITEROOK) && blackKing >= 0 && SquareRank(blackKing) != 0 && X->m_quickerMateState.QuickerMateNesting() <= 1)
         c = std::min(p, 13);
     else
         c = (p == 0 || p - 1 >= 13) ? 13 : p - 1;
@@ -263,7 +263,7 @@ int ComputeQuickerMateCap(TChessboard& P)
             if (p == P.m_shPliesAtStart - 2 && IsReplyListedInMoveMap(P))
                 return -1;
         } else {
-            c = std::min<int>(c, X->m_quickerMateState.m_byQuickerMateDepthCap);
+            c = std::min<int>(c, X->m_quickerMateState.QuickerMateDepthCap());
         }
     }
     if (P.m_nWhiteQueens >= 3 && CountMenOnBoard(P) < 16)
@@ -397,11 +397,11 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
         return true;
     }
     const std::int16_t t = static_cast<std::int16_t>((n - d) / 2);
-    const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
+    const bool bOutermost = X->m_quickerMateState.QuickerMateNesting() == 1;
     if (bOutermost)
-        SetOutermostQuickerMateGain(X->m_quickerMateState, t, X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+        X->m_quickerMateState.SetOutermostQuickerMateGain(t, X->m_quickerMateState.QuickerMateExtraGain() > 0);
     else
-        AddNestedQuickerMateGain(X->m_quickerMateState, t);
+        X->m_quickerMateState.AddNestedQuickerMateGain(t);
     X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
     const TChessboard saved = P;
     P.m_shPliesLeft = static_cast<WORD>(d);
@@ -410,7 +410,7 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     if (IsMateResult(r))
         CreditAllowance(X);
     if (!bOutermost)
-        TakeBackNestedQuickerMateExtraGain(X->m_quickerMateState, t);
+        X->m_quickerMateState.TakeBackNestedQuickerMateExtraGain(t);
     return IsMateResult(r);
 }
 

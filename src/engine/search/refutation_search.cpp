@@ -36,7 +36,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
-    const bool bAdditional = X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = X->m_quickerMateState.QuickerMateExtraGainInForce();
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TRootProbe::Search;
     TRegisterVerdict found;
@@ -66,7 +66,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
     else if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && (child.m_byPlayBits & 3) == 0 &&
              LookForQuickerMateInRefutationSearch(child))
         return TRootProbe::SkipQuick;
-    if (X->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+    if (X->m_quickerMateState.QuickerMateNesting() == 0 &&
         !Q->FindNodeCountInCacheCounted(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TRootProbe::SkipQuick;
     return TRootProbe::Mated;

@@ -45,7 +45,7 @@ bool IsRegisterUsable(const TChessboard& position)
     if (position.m_shPliesAtStart < kMinRegisterStartPlies)
         return false;
     const bool bDeepEnough =
-        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_quickerMateState.QuickerMateExtraGainInForce());
     return bDeepEnough && AgreesWithRegisterKey(position);
 }
 

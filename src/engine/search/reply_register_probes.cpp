@@ -29,7 +29,7 @@ TReplyKnown LookUpReplyInTemporaryRegister(TChessboard& G, WORD depth)
 {
     const TSearchContext* X = G.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = G.m_pProblem != nullptr ? G.m_pProblem->GetTemporaryRegister() : nullptr;
-    const bool bDeepEnough = G.m_shPliesLeft > 2 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+    const bool bDeepEnough = G.m_shPliesLeft > 2 || (X->m_quickerMateState.QuickerMateExtraGainInForce());
     if (reg == nullptr || G.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(G))
         return TReplyKnown::Undecided;
     BYTE r;

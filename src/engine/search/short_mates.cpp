@@ -50,7 +50,7 @@ TSearchResult ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minN
 TSearchResult ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
 {
     const TSearchContext* context = position.m_pSearchContext;
-    const bool bAdditional = context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = context->m_quickerMateState.QuickerMateExtraGainInForce();
     if (position.m_shPliesAtStart < kMinStartPlies || (position.m_shPliesLeft < 3 && !bAdditional) ||
         !AgreesWithRegisterKey(position))
         return SEARCH_UNDECIDED;

@@ -75,7 +75,7 @@ TSearchResult PreTestWhiteNodeMate(TChessboard& board, WORD depth)
     const TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr)
         return SEARCH_UNDECIDED;
-    const bool bAdditional = context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = context->m_quickerMateState.QuickerMateExtraGainInForce();
     if (board.m_shPliesAtStart >= shortmates::kMinStartPlies && (p >= 3 || bAdditional) && AgreesWithRegisterKey(board)) {
         const TSearchResult known = shortmates::ProbeMainTable(board, p, p);
         if (known != SEARCH_UNDECIDED)

@@ -109,7 +109,7 @@ BYTE ProbeTemporaryRegisterForVerification(TChessboard& P, WORD d)
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(P);
     const WORD p = P.m_shPliesLeft;
-    const bool bDeepEnough = p > 2 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+    const bool bDeepEnough = p > 2 || (X->m_quickerMateState.QuickerMateExtraGainInForce());
     if (reg == nullptr || P.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return 254;
     TOneColourMarkerGuard marker(P);

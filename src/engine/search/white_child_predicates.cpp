@@ -211,7 +211,7 @@ WORD FindEarlierRepetition(const TChessboard& board, WORD p)
         return 0;
     if (p > 15)
         return k;
-    const bool bQuicker = board.m_pSearchContext != nullptr && board.m_pSearchContext->m_quickerMateState.m_nQuickerMateNesting != 0;
+    const bool bQuicker = board.m_pSearchContext != nullptr && board.m_pSearchContext->m_quickerMateState.QuickerMateNesting() != 0;
     if (!bQuicker && k - board.m_shPliesLeft < 5)
         return k;
     // A repetition this far up counts only when the earlier position was itself repeated.

@@ -193,7 +193,7 @@ inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return env.reg != nullptr && env.PliesAtStart() >= 10 &&
-           (p >= 3 || (env.ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && env.ctx->m_quickerMateState.m_shQuickerMateExtraGain >= 1));
+           (p >= 3 || (env.ctx->m_quickerMateState.QuickerMateNesting() != 0 && env.ctx->m_quickerMateState.QuickerMateExtraGain() >= 1));
 }
 // The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
 TSearchResult ProbeTemporaryRegister(TNodeEnv& env);

@@ -11,7 +11,6 @@
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/pinned_rook_try_state.h"
-#include "engine/search/quicker_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 
 namespace whitenode {
@@ -30,8 +29,8 @@ TSearchResult ProbeGlobalRegister(TNodeEnv& env)
     } stamp{reg};
 
     const WORD p = P.m_shPliesLeft;
-    const int a = ctx->m_quickerMateState.m_shQuickerMateExtraGain;
-    if (ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && P.m_shPliesAtStart - ctx->m_quickerMateState.m_shQuickerMateStartPlies >= 14) {
+    const int a = ctx->m_quickerMateState.QuickerMateExtraGain();
+    if (ctx->m_quickerMateState.QuickerMateNesting() != 0 && P.m_shPliesAtStart - ctx->m_quickerMateState.QuickerMateStartPlies() >= 14) {
         // Deep inside a quicker-mate test only lines that just changed the material qualify.
         bool bQualifies = a > 4 && AllOfficers(P) < 2;
         if (bQualifies) {
@@ -54,8 +53,8 @@ TSearchResult ProbeGlobalRegister(TNodeEnv& env)
         return SEARCH_UNDECIDED;
     if (v <= p)
         return SEARCH_MATE;
-    if (ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
-        MarkQuickerMateAdditionalTaken(ctx->m_quickerMateState);
+    if (ctx->m_quickerMateState.QuickerMateNesting() != 0 && a != 0 && v <= p + 2 * a) {
+        ctx->m_quickerMateState.MarkQuickerMateAdditionalTaken();
         return SEARCH_MATE;
     }
     return SEARCH_NO_MATE;
@@ -69,11 +68,11 @@ TSearchResult ProbeTemporaryRegister(TNodeEnv& env)
     if (!AgreesWithRegisterKey(P))
         return SEARCH_UNDECIDED;
     const WORD p = P.m_shPliesLeft;
-    const int a = ctx->m_quickerMateState.m_shQuickerMateExtraGain;
+    const int a = ctx->m_quickerMateState.QuickerMateExtraGain();
     TRegisterVerdict r;
     {
         TOneColourMarkerGuard marker(P);
-        if (ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && a != 0)
+        if (ctx->m_quickerMateState.QuickerMateNesting() != 0 && a != 0)
             r = env.reg->FindWithAdditionalMoves(p, static_cast<WORD>(p + 2 * a), P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
         else
             r = env.reg->Find(p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
@@ -82,11 +81,11 @@ TSearchResult ProbeTemporaryRegister(TNodeEnv& env)
                          (r == REGISTER_DOUBTFUL && P.m_byPassMode < 2);
     if (!bCounts)
         return SEARCH_UNDECIDED;
-    if (env.NodeCounting() && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+    if (env.NodeCounting() && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
         !env.problem->FindNodeCountInCache(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
         return SEARCH_UNDECIDED;
     if (r == REGISTER_LONGER_MATE) {
-        MarkQuickerMateAdditionalTaken(ctx->m_quickerMateState);
+        ctx->m_quickerMateState.MarkQuickerMateAdditionalTaken();
         return SEARCH_MATE;
     }
     return SearchResultFromRegister(r);
@@ -131,7 +130,7 @@ bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
     const int scl = problem->m_bySchedulerLevels;
     const bool bDeep = p > 16 || (p > 14 && !HasStatus(node, kStatusNoPromotablePawn));
     const bool bInRange = s - p <= 2 * (mtl + scl) - 2 || (problem->m_bCustomScheduler && hint > 1);
-    return bDeep && bInRange && s - p > 2 * mtl - 2 && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 && !IsSchedulerSwitchedOff(problem, ctx) &&
+    return bDeep && bInRange && s - p > 2 * mtl - 2 && ctx->m_quickerMateState.QuickerMateNesting() == 0 && !IsSchedulerSwitchedOff(problem, ctx) &&
            ctx->m_pinnedRookState.PinningQueen() == NO_SQUARE && (!(node.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || env.Thorough());
 }
 
@@ -201,7 +200,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
     const TChessProblem* problem = env.problem;
     const WORD p = env.Plies();
     const WORD s = env.PliesAtStart();
-    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nDeepeningNesting == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            ctx->m_shBlockBlackPawnsLevel == -1 && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
            ctx->m_bOrderingActive == 0 && !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
@@ -299,7 +298,9 @@ TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index)
     if (env.node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
         ctx->m_pinnedRookState.RecordPinnedRookKey(moves[index]);
     if (env.MayStore()) {
-        const WORD extra = ctx->m_quickerMateState.m_bQuickerMateAdditional ? static_cast<WORD>(2 * ctx->m_quickerMateState.m_shQuickerMateExtraGain) : 0;
+        const WORD extra = ctx->m_quickerMateState.QuickerMateAdditionalTaken()
+                               ? static_cast<WORD>(2 * ctx->m_quickerMateState.QuickerMateExtraGain())
+                               : 0;
         env.StoreDecided(static_cast<WORD>(env.Plies() + extra), true);
         env.StoreNodeCount(0, 0);
     }

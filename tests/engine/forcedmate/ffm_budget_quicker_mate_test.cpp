@@ -42,10 +42,10 @@ WORD g_wMateStep = 0;
 TSearchResult MateThroughAdditionalMoves(TChessboard& position, TSearchResult result)
 {
     const TQuickerMateState& state = position.m_pSearchContext->m_quickerMateState;
-    if (state.m_pQuickerMateStartBoard != g_pNode || state.m_nQuickerMateNesting != 1 ||
+    if (state.QuickerMateStartBoard() != g_pNode || state.QuickerMateNesting() != 1 ||
         position.m_shPliesLeft != g_wMateStep)
         return result;
-    position.m_pSearchContext->m_quickerMateState.m_bQuickerMateAdditional = 1;
+    position.m_pSearchContext->m_quickerMateState.MarkQuickerMateAdditionalTaken();
     return SEARCH_MATE;
 }
 
@@ -107,7 +107,7 @@ TEST_P(FFMBudgetQuickerMate, AMatePastTheBudgetIsNoMateOfTheNode)
     if (!bFits) {
         EXPECT_NE(reg->Find(budgetPlies, node, mask, params), REGISTER_MATE) << "stored within the budget";
     }
-    EXPECT_EQ(setup.context->m_quickerMateState.m_nQuickerMateNesting, 0);
+    EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateNesting(), 0);
 }
 
 TSearchResult VerdictNode(TChessboard& node, WORD nMoves) { return FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(node, nMoves); }

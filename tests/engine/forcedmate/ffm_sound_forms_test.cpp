@@ -443,7 +443,7 @@ TSearchResult MateThroughAdditionalMovesAtNine(TChessboard& position, TSearchRes
 {
     if (position.m_shPliesLeft != 9)
         return result;
-    position.m_pSearchContext->m_quickerMateState.m_bQuickerMateAdditional = 1;
+    position.m_pSearchContext->m_quickerMateState.MarkQuickerMateAdditionalTaken();
     return SEARCH_MATE;
 }
 
@@ -451,7 +451,7 @@ TSearchResult MateThroughAdditionalMovesAtEleven(TChessboard& position, TSearchR
 {
     if (position.m_shPliesLeft != 11)
         return result;
-    position.m_pSearchContext->m_quickerMateState.m_bQuickerMateAdditional = 1;
+    position.m_pSearchContext->m_quickerMateState.MarkQuickerMateAdditionalTaken();
     return SEARCH_MATE;
 }
 
@@ -482,7 +482,7 @@ TEST(FFMSoundForms, AQuickerMateIsStoredWithTheAdditionalMovesItTookUp)
     ASSERT_TRUE(quicker.bMate);
     EXPECT_EQ(quicker.depth, 9);
     EXPECT_EQ(quicker.extra, 5);
-    EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateExtraGain, 0) << "the test's end put the allowance back";
+    EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateExtraGain(), 0) << "the test's end put the allowance back";
     EXPECT_EQ(ffmnode::ExitWithFFMMateFor(node, quicker.depth, true, quicker.extra), SEARCH_MATE);
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     const DWORD mask = node.m_dwSpecialHeuristics, params = node.m_dwHeurParams;

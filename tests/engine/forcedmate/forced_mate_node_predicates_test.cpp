@@ -160,8 +160,8 @@ TEST(ForcedMateNodeTests, ProvenMateStoredWithQuickerMateAllowance)
     matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9));
     TSearchContext& context = *setup.root.m_pSearchContext;
-    context.m_quickerMateState.m_bQuickerMateAdditional = 1;
-    context.m_quickerMateState.m_shQuickerMateExtraGain = 3;
+    context.m_quickerMateState.AllowQuickerMateAdditionalMoves(3);
+    context.m_quickerMateState.MarkQuickerMateAdditionalTaken();
     EXPECT_EQ(StoreFFMMate(setup.root), SEARCH_MATE);
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     const DWORD mask = setup.root.m_dwSpecialHeuristics, params = setup.root.m_dwHeurParams;

@@ -108,9 +108,9 @@ TEST(MateInOneProbes, IncreasingDepthAnswersWhetherBlackEscapes)
     ASSERT_TRUE(boxedIn.SetUp("8/8/8/8/8/1q6/8/K6k w - - 0 1", 2, 2));
     EXPECT_EQ(SearchMateWithIncreasingDepth(boxedIn.root, 1, 3, false), 2);
     // Inside a quicker-mate test the deepening does not run.
-    boxedIn.context->m_quickerMateState.m_nQuickerMateNesting = 1;
+    boxedIn.context->m_quickerMateState.EnterQuickerMateTest(nullptr, 0);
     EXPECT_EQ(SearchMateWithIncreasingDepth(boxedIn.root, 1, 3, false), 0);
-    boxedIn.context->m_quickerMateState.m_nQuickerMateNesting = 0;
+    boxedIn.context->m_quickerMateState.LeaveQuickerMateTest(0, 0);
 
     // A mate in one with one ply left: no escape; with the flag the deepening
     // is skipped and answers 0 as well.

@@ -59,9 +59,9 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
         EXPECT_EQ(c.member(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
         EXPECT_EQ(setup.problem->Run().m_nNodes.load(), 12345u) << "nodes counted: " << c.fen;
-        EXPECT_EQ(setup.context->m_quickerMateState.m_nQuickerMateNesting, 0);
-        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateGain, 0);
-        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateExtraGain, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateNesting(), 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateGain(), 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateExtraGain(), 0);
     }
 }
 
@@ -82,17 +82,17 @@ TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kMateInTwo, 2, 1));
     TSearchContext& X = *setup.context;
-    X.m_quickerMateState.m_nQuickerMateNesting = 1;
-    X.m_quickerMateState.m_shQuickerMateGain = 3;
-    X.m_quickerMateState.m_shQuickerMateExtraGain = 2;
-    X.m_quickerMateState.m_pQuickerMateStartBoard = nullptr;
+    // An outer test with no position of its own, gains 3 and 2.
+    X.m_quickerMateState.EnterQuickerMateTest(nullptr, 0);
+    X.m_quickerMateState.SetOutermostQuickerMateGain(3, false);
+    X.m_quickerMateState.AllowQuickerMateAdditionalMoves(2);
     EXPECT_TRUE(LookForQuickerMateDepth3(setup.root));
     EXPECT_FALSE(LookForQuickerMateDepth1(setup.root));
     EXPECT_TRUE(LookForQuickerMateFixedDepth9(setup.root));
-    EXPECT_EQ(X.m_quickerMateState.m_nQuickerMateNesting, 1);
-    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateGain, 3);
-    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 2);
-    EXPECT_EQ(X.m_quickerMateState.m_pQuickerMateStartBoard, nullptr) << "only the outermost test records its position";
+    EXPECT_EQ(X.m_quickerMateState.QuickerMateNesting(), 1);
+    EXPECT_EQ(X.m_quickerMateState.QuickerMateGain(), 3);
+    EXPECT_EQ(X.m_quickerMateState.QuickerMateExtraGain(), 2);
+    EXPECT_EQ(X.m_quickerMateState.QuickerMateStartBoard(), nullptr) << "only the outermost test records its position";
 }
 
 TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
@@ -110,7 +110,7 @@ TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
     // The disabling byte turns the computed member off before it counts itself.
     shorter.context->m_pinnedRookState.DisablePinnedRookQuickerMate();
     EXPECT_FALSE(LookForQuickerMateComputedDepth(shorter.root));
-    EXPECT_EQ(shorter.context->m_quickerMateState.m_nQuickerMateNesting, 0);
+    EXPECT_EQ(shorter.context->m_quickerMateState.QuickerMateNesting(), 0);
 }
 
 TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
@@ -118,7 +118,7 @@ TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 13, 1));
     ClearMark(setup.root, kMarkMarkedLine);
-    ++setup.context->m_quickerMateState.m_nQuickerMateNesting; // as the member counts itself first
+    setup.context->m_quickerMateState.EnterQuickerMateTest(&setup.root, setup.root.m_shPliesLeft); // as the member counts itself first
     // 25 plies left: 13, then at most 11 without heuristics.
     EXPECT_EQ(ComputeQuickerMateCap(setup.root), 11);
     // A king-zone heuristic keeps the deeper cap while White has one piece.
@@ -127,7 +127,7 @@ TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
     // The one-colour heuristic halves it: 13 / 2 + 3 = 9 is above 7, so 13 / 2 + 1.
     setup.root.m_dwSpecialHeuristics = 0x8; // SH_ONECOLORPLAYPOSSIBLE
     EXPECT_EQ(ComputeQuickerMateCap(setup.root), 7);
-    --setup.context->m_quickerMateState.m_nQuickerMateNesting;
+    setup.context->m_quickerMateState.LeaveQuickerMateTest(0, 0);
 }
 
 } // namespace
@@ -170,9 +170,9 @@ TEST(QuickerMateFixedDepth, SearchesOnceAtNinePliesAtMost)
         // The forcing-move tests' depth-9 search is this one pass.
         EXPECT_EQ(LookForMateAtDepth9(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
-        EXPECT_EQ(setup.context->m_quickerMateState.m_nQuickerMateNesting, 0);
-        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateGain, 0);
-        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateExtraGain, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateNesting(), 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateGain(), 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateExtraGain(), 0);
     }
 }
 

@@ -255,13 +255,13 @@ TEST(RegisterProbingMates, TheQuickerMateDeepeningAsksTheRegisterWithOnePlyLeft)
     matesearch::AttachProblem(quiet.board, &problem);
     reg->Insert(3, quiet.board, true);
     TSearchContext& X = *quiet.board.m_pSearchContext;
-    X.m_quickerMateState.m_nQuickerMateNesting = 1;
-    X.m_quickerMateState.m_shQuickerMateExtraGain = 1;
+    X.m_quickerMateState.EnterQuickerMateTest(nullptr, 0);
+    X.m_quickerMateState.AllowQuickerMateAdditionalMoves(1);
     EXPECT_TRUE(HasMateInTwoByCheckWithRegisterProbe(quiet.board));
     EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(quiet.board));
     EXPECT_TRUE(HasMateInThreeNarrowFromCandidates(quiet.board));
     // Outside the deepening one ply left is too shallow for the register: no mate in one.
-    X.m_quickerMateState.m_nQuickerMateNesting = 0;
+    X.m_quickerMateState.LeaveQuickerMateTest(0, 0);
     EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(quiet.board));
     EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(quiet.board));
     EXPECT_FALSE(HasMateInThreeNarrowFromCandidates(quiet.board));

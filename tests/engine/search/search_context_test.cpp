@@ -195,11 +195,12 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     BYTE referenceBoard[64] = {};
     referenceBoard[63] = BLACK_ROOK;
     X.m_pinnedRookState.SetPinnedRookReferenceBoard(referenceBoard);
-    X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
+    X.m_quickerMateState.AllowQuickerMateAdditionalMoves(5);
     TSquareList65 queenStay;
     queenStay.AddUnique(9);
     X.m_singleQueenState.StoreSquareLists(queenStay, TSquareList65{});
-    X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
+    const TKingRouteRecord route[] = {TKingRouteRecord{21, {}}};
+    X.m_seaSnakeState.AcceptSeaSnakeLine(TSeaSnakeDescriptor{}, route);
     X.m_preEvaluationState.BarWhiteKingSquare(30);
     X.m_forcedMateState.EnterForcedMateCustomMode();
 
@@ -211,18 +212,18 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(C.m_immobilityState.ImmobileFigureCount(), 2);
     EXPECT_TRUE(C.m_choiceState.SetAsideBlackMen().Contains(44));
     EXPECT_EQ(C.m_pinnedRookState.PinnedRookReferenceBoard()[63], BLACK_ROOK);
-    EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
+    EXPECT_EQ(C.m_quickerMateState.QuickerMateExtraGain(), 5);
     EXPECT_TRUE(C.m_singleQueenState.StayList().Contains(9));
-    ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
-    EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
+    ASSERT_EQ(C.m_seaSnakeState.SeaSnakeRoute().size(), 1);
+    EXPECT_EQ(C.m_seaSnakeState.SeaSnakeRoute()[0].square, 21);
     EXPECT_TRUE(C.m_preEvaluationState.BarredWhiteKingSquares().Contains(30));
     EXPECT_EQ(C.m_forcedMateState.ForcedMateCustomMode(), 1);
 
     X.ResetSearchState(true);
     EXPECT_EQ(X.m_heuristicParams.KeyFigureSquare(), 0xFF);
     EXPECT_EQ(X.m_unblockState.BlockingFigureCount(), 0);
-    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
-    EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
+    EXPECT_EQ(X.m_quickerMateState.QuickerMateExtraGain(), 0);
+    EXPECT_TRUE(X.m_seaSnakeState.SeaSnakeRoute().empty());
     EXPECT_EQ(X.m_forcedMateState.ForcedMateCustomMode(), 0);
     EXPECT_TRUE(X.m_choiceState.SetAsideBlackMen().Contains(44));
     EXPECT_TRUE(X.m_singleQueenState.StayList().Contains(9));

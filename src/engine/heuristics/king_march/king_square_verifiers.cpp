@@ -75,7 +75,7 @@ TVerdict JudgeBlackMove(TChessboard& board, const TMove& move, int described, bo
         !(IsSquareCoveredDiagonallyFromBelow(board, move.to) && !HasBlackPieceCheckingMove(board) &&
           HasBlackCheckAfterPawnMove(board, move)))
         return TVerdict::GoOn;
-    if (board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeUnresolvedFigures.Contains(move.from))
+    if (board.m_pSearchContext->m_seaSnakeState.SeaSnakeUnresolvedFigures().Contains(move.from))
         return TVerdict::Holds;
     TChessboard* after = PrepareChildSlot(board);
     TMove played = move;

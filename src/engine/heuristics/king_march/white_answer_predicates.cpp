@@ -83,7 +83,7 @@ bool IsPawnCheckAnsweredByKing(TChessboard& afterReply, int square, TSquareList2
             return false;
         TSquareList24 scratch;
         TSquareList24& used = list != nullptr ? *list : scratch;
-        const TSeaSnakeDescriptor& d = afterReply.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+        const TSeaSnakeDescriptor& d = afterReply.m_pSearchContext->m_seaSnakeState.SeaSnake();
         TPieceLiftGuard lifted(afterReply, square);
         if constexpr (Kind == TWhiteAnswerKind::Stage1)
             return TestWhiteKingSquareStage1(afterReply, SquareFile(square), SquareRank(square), d, used, nullptr) != 0;

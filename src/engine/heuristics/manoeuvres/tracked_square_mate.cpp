@@ -38,7 +38,7 @@ bool IsMateKnownToRegister(TChessboard& p)
 {
     const TSearchContext& ctx = *p.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = p.m_pProblem != nullptr ? p.m_pProblem->GetTemporaryRegister() : nullptr;
-    const bool bDeepening = ctx.m_quickerMateState.m_nQuickerMateNesting != 0 && ctx.m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bDeepening = ctx.m_quickerMateState.QuickerMateExtraGainInForce();
     if (reg == nullptr || p.m_shPliesAtStart <= 9 || (p.m_shPliesLeft < 3 && !bDeepening) || !AgreesWithRegisterKey(p))
         return false;
     TOneColourMarkerGuard marker(p);

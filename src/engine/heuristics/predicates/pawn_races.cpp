@@ -37,7 +37,8 @@ bool CanBlackPawnMoveNow(const TChessboard& b, int s)
     const int push = s - 8;
     const bool bMayAdvance = (b.m_aBoard[s] & BLACK_PAWN_NO_PUSH) == 0;
     if (bMayAdvance && b.m_aBoard[push] == PIECE_EMPTY && !IsBlackMoveBlockedByPin(b, s, push) &&
-        !(seaSnake && (ctx->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 == push || ctx->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 == push)))
+        !(seaSnake && (ctx->m_seaSnakeState.SeaSnake().m_ucPendulumSquare1 == push ||
+                       ctx->m_seaSnakeState.SeaSnake().m_ucPendulumSquare2 == push)))
         return true;
     for (int side : {-1, 1}) {
         if (!OnBoard(f + side, r - 1))

@@ -49,7 +49,7 @@ bool DidBlackJustCapture(const TChessboard& b)
 int FindExemptSquare(const TChessboard& b, const BYTE* pair)
 {
     if (b.m_dwSpecialHeuristics & SH_SEASNAKE) {
-        return FindPendulumManSquare(b, b.m_pSearchContext->m_seaSnakeState.m_seaSnake);
+        return FindPendulumManSquare(b, b.m_pSearchContext->m_seaSnakeState.SeaSnake());
     }
     if (pair == nullptr)
         return NO_SQUARE;

@@ -407,7 +407,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         p.m_dwHeurParams = ComputeHeurParams(p);
         // First-move workers relax their own positions at the same time and
         // all of them may ask for the problem's closing pass.
-        if (!X.m_seaSnakeState.m_bSeaSnakeNoClosingPass && Q != nullptr)
+        if (!X.m_seaSnakeState.SeaSnakeNoClosingPass() && Q != nullptr)
             Q->Run().m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }

@@ -46,8 +46,8 @@ int RouteLengthLimit(const TChessboard& b)
 {
     int limit = b.m_shPliesLeft / 2 + 1;
     const TSearchContext* ctx = b.m_pSearchContext;
-    if (ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0)
-        limit += ctx->m_quickerMateState.m_shQuickerMateGain;
+    if (ctx != nullptr && ctx->m_quickerMateState.QuickerMateNesting() != 0)
+        limit += ctx->m_quickerMateState.QuickerMateGain();
     return limit;
 }
 

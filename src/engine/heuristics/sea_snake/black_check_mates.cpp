@@ -134,7 +134,7 @@ bool IsCheckerMoveMet(const TChessboard& before, TChessboard& after, int e, int 
     if (HasCheckingMoveWithSingleEscape(after, e, v))
         return true;
     const int n = DepthAfterCheckerMove(before, e);
-    if (X.m_seaSnakeState.m_nSeaSnakePromotionAllowance == 0 || !HasBlackPawnOnLowestRanks(after))
+    if (X.m_seaSnakeState.SeaSnakePromotionAllowance() == 0 || !HasBlackPawnOnLowestRanks(after))
         return false;
     return SearchShortMateWithRepetitionRules(after, n, e, v);
 }

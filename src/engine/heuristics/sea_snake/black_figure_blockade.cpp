@@ -19,7 +19,6 @@
 #include "engine/heuristics/promotion_races/rook_promotion_blockade.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -312,9 +311,9 @@ TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeList
         return passed == nullptr ? TSeaSnakeDescriptor{} : AnalyseBlackFigureBlockade(*passed, lists, true);
     }
     TSearchContext& X = *board.m_pSearchContext;
-    TBlockadeRun run{board, lists, TSeaSnakeDescriptor{}, X.m_seaSnakeState.m_bSeaSnakeManual != 0, bDeep};
+    TBlockadeRun run{board, lists, TSeaSnakeDescriptor{}, X.m_seaSnakeState.SeaSnakeManual() != 0, bDeep};
     if (run.bManual)
-        run.d = X.m_seaSnakeState.m_seaSnake;
+        run.d = X.m_seaSnakeState.SeaSnake();
     else if (board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) && !HasFreePawnPairBesideBlackKing(board))
         return TSeaSnakeDescriptor{};
     CollectTiedFigures(run);
@@ -323,7 +322,7 @@ TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeList
         CheckPendulumDefenders(run);
     if (!run.bFailed && run.pawnCandidates.Count() > 0 && run.d.m_ucPendulumSquare2 < 64)
         CheckPawnCandidates(run);
-    StoreSeaSnakeUnresolvedFigures(X.m_seaSnakeState, lists.unresolved);
+    X.m_seaSnakeState.StoreSeaSnakeUnresolvedFigures(lists.unresolved);
     if (run.bFailed)
         run.d.m_ucPendulumSquare2 = NO_SQUARE;
     return run.d;

@@ -13,7 +13,7 @@
 #include "problems/chess_problem.h"
 
 TSeaSnakeCandidateCall::TSeaSnakeCandidateCall(TChessboard& position, TMove* out)
-    : board(position), context(*position.m_pSearchContext), snake(position.m_pSearchContext->m_seaSnakeState.m_seaSnake), moves(out)
+    : board(position), context(*position.m_pSearchContext), snake(position.m_pSearchContext->m_seaSnakeState.SeaSnake()), moves(out)
 {
     P = board.m_pParent;
     G = P != nullptr ? P->m_pParent : nullptr;

@@ -22,7 +22,6 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ BYTE ListCountedBlackAttackers(const TChessboard& b, int square, BYTE* out)
 
 bool IsIgnoredAttacker(const TSeaSnakeCandidateCall& call, BYTE square)
 {
-    return call.context.m_seaSnakeState.m_aSeaSnakeIgnoredAttackers.Contains(square);
+    return call.context.m_seaSnakeState.SeaSnakeIgnoredAttackers().Contains(square);
 }
 
 // The pawn that took on target walks up its file unchallenged.
@@ -84,7 +83,7 @@ bool IsBlockerAboveStuck(const TSeaSnakeCandidateCall& call, int target)
     const TChessboard& b = call.board;
     const int tf = SquareFile(target), tr = SquareRank(target);
     for (const int upper : {tf > 0 ? target + 7 : -1, tf < 7 ? target + 9 : -1})
-        if (upper >= 0 && upper < 64 && call.context.m_seaSnakeState.m_aSeaSnakeArrivalTriggers.Contains(static_cast<BYTE>(upper)) &&
+        if (upper >= 0 && upper < 64 && call.context.m_seaSnakeState.SeaSnakeArrivalTriggers().Contains(static_cast<BYTE>(upper)) &&
             IsBlackPiece(b.m_aBoard[upper]))
             return true;
     if (tr >= kLastRank)
@@ -148,9 +147,9 @@ bool ShouldRecordArrivalCapture(const TSeaSnakeCandidateCall& call, const TMove&
 void RecordArrival(TSeaSnakeCandidateCall& call, BYTE square)
 {
     if (!HasStatus(call.board, kStatusSeaSnakeArrivalsRecorded))
-        ClearSeaSnakeArrivals(call.context.m_seaSnakeState);
+        call.context.m_seaSnakeState.ClearSeaSnakeArrivals();
     SetStatus(call.board, kStatusSeaSnakeArrivalsRecorded);
-    RecordSeaSnakeArrival(call.context.m_seaSnakeState, square);
+    call.context.m_seaSnakeState.RecordSeaSnakeArrival(square);
 }
 
 // --- walking pawns ---
@@ -158,7 +157,7 @@ void RecordArrival(TSeaSnakeCandidateCall& call, BYTE square)
 void BuildWalkingPawnSet(TSeaSnakeCandidateCall& call)
 {
     const TChessboard& b = call.board;
-    for (const BYTE root : call.context.m_seaSnakeState.m_aSeaSnakePawnRoots) {
+    for (const BYTE root : call.context.m_seaSnakeState.SeaSnakePawnRoots()) {
         const BYTE sq = b.m_aBoard[root] == WHITE_PAWN ? root : TracePieceFromRoot(b, root);
         if (sq < 64 && b.m_aBoard[sq] == WHITE_PAWN)
             call.walkingPawns.AddUnique(sq);
@@ -350,7 +349,7 @@ TCandidateAnswer ApplyPawnPushRule(TSeaSnakeCandidateCall& call, const TKingFiel
 // context's ignored attackers, which the board layer does not see.
 bool IsWhitePawnPathContested(const TChessboard& board, int file, int rank, int ignoredSquare)
 {
-    const TSquareList65& ignored = board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeIgnoredAttackers;
+    const TSquareList65& ignored = board.m_pSearchContext->m_seaSnakeState.SeaSnakeIgnoredAttackers();
     for (int r = rank + 1; r <= kLastRank; ++r) {
         const int sq = MakeSquare(file, r);
         if (r > rank + 1 && IsBlackPiece(board.m_aBoard[sq]))
@@ -419,7 +418,7 @@ TCandidateAnswer ApplyBlackPromotionRule(TSeaSnakeCandidateCall& call)
         call.Append(TMove{static_cast<BYTE>(king), last.to, 0, 0});
         return call.Written();
     }
-    if (call.context.m_seaSnakeState.m_nSeaSnakePromotionAllowance == 0)
+    if (call.context.m_seaSnakeState.SeaSnakePromotionAllowance() == 0)
         return call.Written();
     call.AppendWhiteMovesToSquare(last.to);
     return call.Written();
@@ -428,7 +427,7 @@ TCandidateAnswer ApplyBlackPromotionRule(TSeaSnakeCandidateCall& call)
 TCandidateAnswer ApplyCapturesOnArrivalRule(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
-    if (!call.context.m_seaSnakeState.m_aSeaSnakeArrivalTriggers.Contains(b.m_LastMove.from))
+    if (!call.context.m_seaSnakeState.SeaSnakeArrivalTriggers().Contains(b.m_LastMove.from))
         return std::nullopt;
     const int start = call.cursor;
     call.AppendWhiteMovesToSquare(b.m_LastMove.to);
@@ -450,7 +449,7 @@ TCandidateAnswer ApplyCapturesOnArrivalRule(TSeaSnakeCandidateCall& call)
 TCandidateAnswer ApplyWalkingPawnRules(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
-    if (call.context.m_seaSnakeState.m_aSeaSnakePawnRoots.Count() == 0)
+    if (call.context.m_seaSnakeState.SeaSnakePawnRoots().Count() == 0)
         return std::nullopt;
     BuildWalkingPawnSet(call);
     const TKingFieldSetRef set = call.FindFieldSet(b);

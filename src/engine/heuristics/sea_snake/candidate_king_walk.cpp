@@ -17,7 +17,6 @@
 #include "engine/heuristics/sea_snake/sea_snake_scoring.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -132,12 +131,12 @@ bool DoLastMovesUndoEachOther(const TSeaSnakeCandidateCall& call)
 bool IsCheckAfterPromotionCapture(const TSeaSnakeCandidateCall& call)
 {
     const TSearchContext& X = call.context;
-    if (X.m_seaSnakeState.m_nSeaSnakePromotionAllowance == 0)
+    if (X.m_seaSnakeState.SeaSnakePromotionAllowance() == 0)
         return false;
     if (IsPromotionCaptureAt(call.P))
         return true;
-    const signed char R = X.m_seaSnakeState.m_cSeaSnakeRookTargetSquare;
-    return R >= 0 && call.P->m_LastMove.to == R && call.board.m_aBoard[R] == X.m_seaSnakeState.m_ucSeaSnakeRookTargetPiece &&
+    const signed char R = X.m_seaSnakeState.SeaSnakeRookTargetSquare();
+    return R >= 0 && call.P->m_LastMove.to == R && call.board.m_aBoard[R] == X.m_seaSnakeState.SeaSnakeRookTargetPiece() &&
            call.G != nullptr && IsPromotionCaptureAt(call.H);
 }
 
@@ -150,7 +149,7 @@ TLookup LookUpFieldSet(TSeaSnakeCandidateCall& call, TSeaSnakeCandidates& answer
     TChessboard& b = call.board;
     const TSeaSnakeDescriptor& d = call.snake;
     const bool bGetOrCreate =
-        DidBlackTakeWhiteFigure(call) || (call.context.m_seaSnakeState.m_nSeaSnakePromotionAllowance > 0 && DoLastMovesUndoEachOther(call));
+        DidBlackTakeWhiteFigure(call) || (call.context.m_seaSnakeState.SeaSnakePromotionAllowance() > 0 && DoLastMovesUndoEachOther(call));
     call.fieldSet = bGetOrCreate ? call.GetOrCreateFieldSet(b) : call.FindFieldSet(b);
     if (call.fieldSet != nullptr || b.IsRoot())
         return TLookup::Walk;
@@ -181,7 +180,7 @@ TLookup LookUpFieldSet(TSeaSnakeCandidateCall& call, TSeaSnakeCandidates& answer
         answer = call.Written();
         return TLookup::Answered;
     }
-    BYTE t = call.context.m_seaSnakeState.m_aSeaSnakeApproachTargets[b.m_shPliesLeft / 2 + 1];
+    BYTE t = call.context.m_seaSnakeState.SeaSnakeApproachTargets()[b.m_shPliesLeft / 2 + 1];
     if (king == t)
         t = d.m_ucApproachSquare;
     const BYTE n = ScoreSeaSnakeWhiteMoves(b, static_cast<BYTE>(call.cursor), call.moves, t, d.m_ucApproachSquare,
@@ -195,7 +194,7 @@ TLookup LookUpFieldSet(TSeaSnakeCandidateCall& call, TSeaSnakeCandidates& answer
 void AppendAdvancingPawnMoves(TSeaSnakeCandidateCall& call)
 {
     const TChessboard& b = call.board;
-    for (const BYTE listed : call.context.m_seaSnakeState.m_aSeaSnakeAdvancingPawns) {
+    for (const BYTE listed : call.context.m_seaSnakeState.SeaSnakeAdvancingPawns()) {
         int sq = listed;
         while (sq < 64 && b.m_aBoard[sq] != WHITE_PAWN)
             sq += 8;
@@ -330,15 +329,15 @@ void AppendRookMoves(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
     const TSearchContext& X = call.context;
-    if (X.m_seaSnakeState.m_nSeaSnakePromotionAllowance == 0 || HasWhiteKingChecker(b))
+    if (X.m_seaSnakeState.SeaSnakePromotionAllowance() == 0 || HasWhiteKingChecker(b))
         return;
     const int rook = FindFirstSquareOf(b, WHITE_ROOK);
     if (rook < 0)
         return;
     if (rook <= kFirstRankEnd)
         call.cursor = AddRookMovesThreateningMateInOne(b, rook, static_cast<BYTE>(call.cursor), call.moves);
-    const signed char R = X.m_seaSnakeState.m_cSeaSnakeRookTargetSquare;
-    if (R < 0 || X.m_seaSnakeState.m_ucSeaSnakeRookTargetPiece != WHITE_ROOK || rook == R || IsWhitePiece(b.m_aBoard[R]) ||
+    const signed char R = X.m_seaSnakeState.SeaSnakeRookTargetSquare();
+    if (R < 0 || X.m_seaSnakeState.SeaSnakeRookTargetPiece() != WHITE_ROOK || rook == R || IsWhitePiece(b.m_aBoard[R]) ||
         !AreOnFileOrRank(rook, R) || !IsPathClear(b.m_aBoard, rook, R) || attackscan::IsPinnedOffLine<true>(b, rook, R))
         return;
     const TMove toTarget{static_cast<BYTE>(rook), static_cast<BYTE>(R), 0, 0};
@@ -384,7 +383,7 @@ TSeaSnakeCandidates WalkTheKing(TSeaSnakeCandidateCall& call)
         }
     }
     const BYTE T = ChooseApproachTarget(call, plan);
-    SetSeaSnakeApproachTarget(call.context.m_seaSnakeState, b.m_shPliesLeft / 2, T);
+    call.context.m_seaSnakeState.SetSeaSnakeApproachTarget(b.m_shPliesLeft / 2, T);
     const BYTE E = ChooseSecondTarget(call, routeStep);
     if (!b.IsRoot() && LastMovePutBlackPawn(b))
         call.cursor = AddCheckingPawnCapturesWithReturn(b, static_cast<BYTE>(call.cursor), call.moves);

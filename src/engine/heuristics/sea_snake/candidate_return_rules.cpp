@@ -97,14 +97,14 @@ const TChessboard* Up(const TChessboard* p, int steps)
 TCandidateAnswer ApplyRookTargetRule(TSeaSnakeCandidateCall& call, bool& applies)
 {
     TChessboard& b = call.board;
-    const signed char R = call.context.m_seaSnakeState.m_cSeaSnakeRookTargetSquare;
+    const signed char R = call.context.m_seaSnakeState.SeaSnakeRookTargetSquare();
     applies = false;
     if (R < 0 || call.P->m_LastMove.to == R || call.G == nullptr || call.G->m_pParent == nullptr)
         return std::nullopt;
     if (!IsPromotionCaptureAt(call.P) && !(call.H != nullptr && IsPromotionCaptureAt(call.H)))
         return std::nullopt;
     const int c = call.P->m_LastMove.to;
-    if (b.m_aBoard[c] != call.context.m_seaSnakeState.m_ucSeaSnakeRookTargetPiece || !CanWhitePieceMoveTo(b, c, R))
+    if (b.m_aBoard[c] != call.context.m_seaSnakeState.SeaSnakeRookTargetPiece() || !CanWhitePieceMoveTo(b, c, R))
         return std::nullopt;
     applies = true;
     if (IsMateAfterPromotionCapture(b))
@@ -183,9 +183,9 @@ TCandidateAnswer ApplyEarlierCaptureRule(TSeaSnakeCandidateCall& call)
             return TSeaSnakeCandidates{0, 1};
         return std::nullopt;
     }
-    const signed char R = call.context.m_seaSnakeState.m_cSeaSnakeRookTargetSquare;
+    const signed char R = call.context.m_seaSnakeState.SeaSnakeRookTargetSquare();
     if (R < 0 || SquareRank(king) != 1 || std::abs(SquareFile(king) - SquareFile(R)) != 1 ||
-        CountBlackPawnsNotBlockedOnSecondRank(b) == 0 || b.m_aBoard[R] != call.context.m_seaSnakeState.m_ucSeaSnakeRookTargetPiece)
+        CountBlackPawnsNotBlockedOnSecondRank(b) == 0 || b.m_aBoard[R] != call.context.m_seaSnakeState.SeaSnakeRookTargetPiece())
         return std::nullopt;
     const auto [tracked, partner] = FindDisplacedBlackFigure(b, X);
     if (SearchWithoutSeaSnake(b, [tracked = tracked, partner = partner](TChessboard& q) {
@@ -244,7 +244,7 @@ TCandidateAnswer ApplyPlannedRouteRule(TSeaSnakeCandidateCall& call)
     const signed char rook = call.snake.m_cPinnedRookSquare;
     if (rook < 0 || rook >= 64 || b.m_aBoard[rook] != BLACK_ROOK || b.m_chWhiteKingChecker != NO_CHECKER)
         return std::nullopt;
-    const TSeaSnakeState::TPlannedRoute& route = call.context.m_seaSnakeState.m_seaSnakePlannedRoute;
+    const TSeaSnakeState::TPlannedRoute& route = call.context.m_seaSnakeState.SeaSnakePlannedRoute();
     const int k = FindRouteStepOfKing(route, b.WhiteKingSquare());
     if (k < 0)
         return std::nullopt;
@@ -267,7 +267,7 @@ TCandidateAnswer ApplyPlannedRouteRule(TSeaSnakeCandidateCall& call)
 TCandidateAnswer ApplyPromotedPieceRules(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
-    if (call.context.m_seaSnakeState.m_nSeaSnakePromotionAllowance == 0 || b.m_chWhiteKingChecker != NO_CHECKER || call.P == nullptr)
+    if (call.context.m_seaSnakeState.SeaSnakePromotionAllowance() == 0 || b.m_chWhiteKingChecker != NO_CHECKER || call.P == nullptr)
         return std::nullopt;
     bool bRookRule = false;
     TCandidateAnswer a = ApplyRookTargetRule(call, bRookRule);

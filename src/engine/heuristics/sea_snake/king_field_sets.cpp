@@ -23,7 +23,7 @@ platform::CriticalSection& CacheLock()
 
 BYTE ApproachSquareOf(const TChessboard& position)
 {
-    return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_seaSnakeState.m_seaSnake.m_ucApproachSquare : NO_SQUARE;
+    return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_seaSnakeState.SeaSnake().m_ucApproachSquare : NO_SQUARE;
 }
 
 // Pendulum man unknown to the search context: a black figure next to one
@@ -245,7 +245,7 @@ bool MakeKingFieldSetCacheKey(TSquares64& key, BYTE square1, BYTE square2, const
     const auto king = std::find(key.begin(), key.end(), WHITE_KING);
     if (king != key.end())
         *king = PIECE_EMPTY;
-    const TSeaSnakeDescriptor* d = position.m_pSearchContext != nullptr ? &position.m_pSearchContext->m_seaSnakeState.m_seaSnake : nullptr;
+    const TSeaSnakeDescriptor* d = position.m_pSearchContext != nullptr ? &position.m_pSearchContext->m_seaSnakeState.SeaSnake() : nullptr;
     if (d != nullptr && d->m_ucPendulumSquare2 < 64) {
         const BYTE man = FindPendulumManSquare(position, *d);
         if (man >= 64)
@@ -357,14 +357,17 @@ bool BuildAndStoreKingFieldSet(TKingFieldSetCache& cache, TChessboard& position,
         return false;
     std::map<BYTE, TSquareList24> perSquareLists;
     TSeaSnakeKingTable table;
-    TSeaSnakeDescriptor& d = ctx->m_seaSnakeState.m_seaSnake;
-    const signed char mode = ctx->m_seaSnakeState.m_cSeaSnakeVariant;
-    if (mode == 0)
-        BuildSquareVerdictTableMode0(position, table, d, perSquareLists);
-    else if (mode < 2)
-        BuildSquareVerdictTableMode1(position, table, d, perSquareLists);
-    else
-        BuildSquareVerdictTableMode2(position, table, d, perSquareLists);
+    const signed char mode = ctx->m_seaSnakeState.SeaSnakeVariant();
+    // The builders settle the context's own descriptor in place.
+    ctx->m_seaSnakeState.CompleteSeaSnakeDescriptor([&](TSeaSnakeDescriptor& descriptor) {
+        if (mode == 0)
+            BuildSquareVerdictTableMode0(position, table, descriptor, perSquareLists);
+        else if (mode < 2)
+            BuildSquareVerdictTableMode1(position, table, descriptor, perSquareLists);
+        else
+            BuildSquareVerdictTableMode2(position, table, descriptor, perSquareLists);
+    });
+    const TSeaSnakeDescriptor& d = ctx->m_seaSnakeState.SeaSnake();
     if (d.m_ucTurnBackSquare == NO_SQUARE)
         return false;
     StoreKingFieldSetIfMissing(cache, position, table, square1, square2, d.m_ucApproachSquare, perSquareLists);

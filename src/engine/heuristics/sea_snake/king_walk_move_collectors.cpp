@@ -36,7 +36,7 @@ int CountCountedBlackMoves(const TChessboard& b)
 {
     TMove moves[kMaxMoves];
     const BYTE n = GenerateLegalBlackMoves(b, moves);
-    const TSquareList65& ignored = b.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeIgnoredAttackers;
+    const TSquareList65& ignored = b.m_pSearchContext->m_seaSnakeState.SeaSnakeIgnoredAttackers();
     int counted = 0;
     for (BYTE i = 0; i < n; ++i)
         if (!ignored.Contains(moves[i].from))
@@ -91,7 +91,7 @@ BYTE FollowManFromRecordedSquare(const TChessboard& b, BYTE square)
 // most k, or land on an arrival trigger holding a black man.
 void CollectTyingMoves(TChessboard& b, BYTE square, int k, TMoveSink& sink)
 {
-    const TSquareList24& triggers = b.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeArrivalTriggers;
+    const TSquareList24& triggers = b.m_pSearchContext->m_seaSnakeState.SeaSnakeArrivalTriggers();
     TMove moves[kMaxMovesPerMan];
     const BYTE n = b.GenerateWhitePieceMoves(square, moves);
     for (BYTE i = 0; i < n; ++i) {
@@ -108,7 +108,7 @@ void CollectTyingMoves(TChessboard& b, BYTE square, int k, TMoveSink& sink)
 
 void AddWalkingPawnMoves(const TChessboard& b, TMoveSink& sink)
 {
-    for (const BYTE root : b.m_pSearchContext->m_seaSnakeState.m_aSeaSnakePawnRoots) {
+    for (const BYTE root : b.m_pSearchContext->m_seaSnakeState.SeaSnakePawnRoots()) {
         const BYTE at = TracePieceFromRoot(b, root);
         if (at == NO_SQUARE)
             continue;
@@ -171,7 +171,7 @@ BYTE CollectRecordedMenMoves(TChessboard& board, TMove* out)
     TMoveSink sink{out, 0};
     TSearchContext& context = *board.m_pSearchContext;
     if (HasStatus(board, kStatusSeaSnakeArrivalsRecorded)) {
-        for (const BYTE recorded : context.m_seaSnakeState.m_aSeaSnakeRecordedArrivals) {
+        for (const BYTE recorded : context.m_seaSnakeState.SeaSnakeRecordedArrivals()) {
             BYTE square = recorded;
             if (!IsWhitePiece(board.m_aBoard[square]))
                 square = FollowManFromRecordedSquare(board, square);

@@ -48,7 +48,7 @@ int ParityPlan(const TPlanInput& in) { return (in.q + KingDistance(in.king, in.a
 int PendulumParity(const TChessboard& board, const TSeaSnakeDescriptor& d, BYTE pendulum)
 {
     const int field1 = d.m_ucPendulumSquare1;
-    if (board.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeUseList && pendulum < 64)
+    if (board.m_pSearchContext->m_seaSnakeState.SeaSnakeUseList() && pendulum < 64)
         return KingDistance(field1, pendulum) % 2 == 0 ? 1 : 0;
     return IsBlackPiece(board.m_aBoard[field1]) ? 1 : 0;
 }
@@ -119,7 +119,7 @@ BYTE WalkStepOverFieldSet(TChessboard& board, const TKingFieldSet& set, int king
 bool IsStoredMate(TChessboard& board)
 {
     const TSearchContext& X = *board.m_pSearchContext;
-    const bool bNested = X.m_quickerMateState.m_nQuickerMateNesting != 0 && X.m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bNested = X.m_quickerMateState.QuickerMateExtraGainInForce();
     if (board.m_shPliesAtStart <= 9 || board.m_pParent == nullptr || (board.m_shPliesLeft <= 2 && !bNested))
         return false;
     return shortmates::ProbeAtDeepLevel(board, board.m_shPliesLeft, 0xFFFF) == SEARCH_MATE;
@@ -190,7 +190,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
                            BYTE* routeStep)
 {
     const TSearchContext& X = *board.m_pSearchContext;
-    const TSeaSnakeDescriptor& d = X.m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& d = X.m_seaSnakeState.SeaSnake();
     const int king = board.WhiteKingSquare();
     if (king < 0 || d.m_ucApproachSquare >= 64 || d.m_ucPendulumSquare1 >= 64)
         return 0;
@@ -205,7 +205,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
         return static_cast<BYTE>(ParityPlan(in));
 
     // The open black pawns near the watch squares.
-    const TSquareList65& watch = X.m_seaSnakeState.m_aSeaSnakeWatchSquares;
+    const TSquareList65& watch = X.m_seaSnakeState.SeaSnakeWatchSquares();
     TSquareList24 pawns;
     const bool c = CollectOpenBlackPawnsNearSquares(board, watch.Count(), watch.begin(), fieldSet->weights, pawns);
     push = HasWhitePawnOn(board, watch.begin(), watch.Count()) ? 1 : 0;
@@ -224,7 +224,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
         if (h == -1 || s == kKingFieldUnset)
             return static_cast<BYTE>(ParityPlan(in));
     }
-    if ((in.q + (h - 1) + in.p) % 2 == 0 && (!c || X.m_seaSnakeState.m_bSeaSnakeFigureCheck)) {
+    if ((in.q + (h - 1) + in.p) % 2 == 0 && (!c || X.m_seaSnakeState.SeaSnakeFigureCheck())) {
         if (routeStep != nullptr)
             *routeStep = static_cast<BYTE>(s);
         return 0;

@@ -120,7 +120,7 @@ bool IsCaptureOfPendulumManAcceptable(const TChessboard& board, int pendulum, in
     const int bk = board.BlackKingSquare();
     if (bk >= 0 && KingDistance(pendulum, bk) == 1)
         return false;
-    if (!board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeKeptWhiteMen.Contains(static_cast<BYTE>(capturer))) {
+    if (!board.m_pSearchContext->m_seaSnakeState.SeaSnakeKeptWhiteMen().Contains(static_cast<BYTE>(capturer))) {
         if (capturer == board.WhiteKingSquare()) {
             if (!board.IsSquareAttackedByBlack(SquareFile(pendulum), SquareRank(pendulum)))
                 return true;

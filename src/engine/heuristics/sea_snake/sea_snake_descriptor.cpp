@@ -27,7 +27,6 @@
 #include "engine/ordering/white_answers/white_check_answers.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ bool HasZugzwangShapeForFewMovers(TChessboard& b)
 void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaSnakeTargetSets& targetSets)
 {
     TSearchContext& X = *b.m_pSearchContext;
-    StoreSeaSnakeBlockadeLists(X.m_seaSnakeState, lists.tiedFigures, lists.guards, lists.breakSquares, lists.pawnMateSquares);
-    SetSeaSnakeVariant(X.m_seaSnakeState, lists.variant);
+    X.m_seaSnakeState.StoreSeaSnakeBlockadeLists(lists.tiedFigures, lists.guards, lists.breakSquares, lists.pawnMateSquares);
+    X.m_seaSnakeState.SetSeaSnakeVariant(lists.variant);
     if (b.m_pProblem != nullptr)
         b.m_pProblem->SeaSnakeTargetSets() = targetSets;
 }
@@ -128,7 +127,7 @@ void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
 
 const TSeaSnakeDescriptor& SeaSnakeDescriptorOf(const TChessboard& position)
 {
-    return position.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+    return position.m_pSearchContext->m_seaSnakeState.SeaSnake();
 }
 
 TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lists, bool bDeep)
@@ -173,7 +172,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     else
         d.m_ucApproachSquare = route.size() >= 2 ? route[route.size() - 2].square : NO_SQUARE;
     if (!d.IsSet()) {
-        MarkSeaSnakeIncomplete(board.m_pSearchContext->m_seaSnakeState);
+        board.m_pSearchContext->m_seaSnakeState.MarkSeaSnakeIncomplete();
         return d;
     }
     StoreAcceptedLists(board, lists, targetSets);
@@ -183,7 +182,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     CollectPawnsBoxingInBlackBishops(board);
     DescribePendulumMan(board, d);
     if (!d.IsSet())
-        MarkSeaSnakeIncomplete(board.m_pSearchContext->m_seaSnakeState);
+        board.m_pSearchContext->m_seaSnakeState.MarkSeaSnakeIncomplete();
     return d;
 }
 

@@ -32,7 +32,6 @@
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -46,14 +45,14 @@ struct TSeaSnakeSnapshot {
 
     void Take(const TSearchContext& X)
     {
-        tiedFigures = X.m_seaSnakeState.m_aSeaSnakeTiedFigures;
-        guards = X.m_seaSnakeState.m_aSeaSnakeGuards;
-        breakSquares = X.m_seaSnakeState.m_aSeaSnakeBreakSquares;
-        pawnMateSquares = X.m_seaSnakeState.m_aSeaSnakePawnMateSquares;
+        tiedFigures = X.m_seaSnakeState.SeaSnakeTiedFigures();
+        guards = X.m_seaSnakeState.SeaSnakeGuards();
+        breakSquares = X.m_seaSnakeState.SeaSnakeBreakSquares();
+        pawnMateSquares = X.m_seaSnakeState.SeaSnakePawnMateSquares();
     }
     void Restore(TSearchContext& X) const
     {
-        StoreSeaSnakeBlockadeLists(X.m_seaSnakeState, tiedFigures, guards, breakSquares, pawnMateSquares);
+        X.m_seaSnakeState.StoreSeaSnakeBlockadeLists(tiedFigures, guards, breakSquares, pawnMateSquares);
     }
 };
 
@@ -86,13 +85,13 @@ bool SameSets(const TSeaSnakeTargetSets& a, const TSeaSnakeTargetSets& b)
 // and target sets.
 bool EqualsStored(const TDetection& run)
 {
-    const TSquareList65& tied = run.X.m_seaSnakeState.m_aSeaSnakeTiedFigures;
+    const TSquareList65& tied = run.X.m_seaSnakeState.SeaSnakeTiedFigures();
     if (tied.Count() != run.snapshot.tiedFigures.Count())
         return false;
     for (const BYTE s : run.snapshot.tiedFigures)
         if (!tied.Contains(s))
             return false;
-    return TSquareList24::IsSameSet(run.X.m_seaSnakeState.m_aSeaSnakeGuards, run.snapshot.guards) &&
+    return TSquareList24::IsSameSet(run.X.m_seaSnakeState.SeaSnakeGuards(), run.snapshot.guards) &&
            SameSets(run.problem.SeaSnakeTargetSets(), run.targetSets);
 }
 
@@ -131,7 +130,8 @@ TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDe
     TSearchContext& X = *root.m_pSearchContext;
     const bool inCheck = v->m_chBlackKingChecker != NO_CHECKER;
     if (!inCheck) {
-        d = ComputeSeaSnakeDescriptor(*v, X.m_seaSnakeState.m_seaSnakeKingTable, route);
+        d = X.m_seaSnakeState.FillSeaSnakeKingTable(
+            [&](TSeaSnakeKingTable& table) { return ComputeSeaSnakeDescriptor(*v, table, route); });
         if (d.IsSet())
             return v;
         if (!IsMateInOneAfterBlackPass(*v))
@@ -146,7 +146,8 @@ TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDe
     if (MakeBlackMove(*q, reply) != BLACK_MOVE_MADE)
         return nullptr;
     route.clear();
-    d = ComputeSeaSnakeDescriptor(*q, X.m_seaSnakeState.m_seaSnakeKingTable, route);
+    d = X.m_seaSnakeState.FillSeaSnakeKingTable(
+        [&](TSeaSnakeKingTable& table) { return ComputeSeaSnakeDescriptor(*q, table, route); });
     return d.IsSet() ? q : nullptr;
 }
 
@@ -156,7 +157,7 @@ void Store(TDetection& run, const TMove& move, const TSeaSnakeDescriptor& d, con
     if (!d.IsOpen())
         run.storedIndex = tracedSquare == NO_SQUARE ? 0 : RouteIndexOf(route, tracedSquare);
     run.problem.SeaSnakeFirstMoves().insert(move);
-    AcceptSeaSnakeLine(run.X.m_seaSnakeState, d, route);
+    run.X.m_seaSnakeState.AcceptSeaSnakeLine(d, route);
     run.snapshot.Take(run.X);
     run.targetSets = run.problem.SeaSnakeTargetSets();
     run.bFound = true;
@@ -505,5 +506,5 @@ void CollectPawnsBoxingInBlackBishops(TChessboard& board)
                 break;
             }
     }
-    StoreSeaSnakeBlockingPawns(board.m_pSearchContext->m_seaSnakeState, pawns);
+    board.m_pSearchContext->m_seaSnakeState.StoreSeaSnakeBlockingPawns(pawns);
 }

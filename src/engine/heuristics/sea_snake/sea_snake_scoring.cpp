@@ -33,7 +33,7 @@ signed char Wrap(int v) { return static_cast<signed char>(static_cast<BYTE>(v & 
 // King distance; a square of 255 (none) is at distance 0 from everything.
 int Dist(int a, int b) { return a >= 64 || b >= 64 ? 0 : KingDistance(a, b); }
 
-const TSeaSnakeDescriptor& Snake(const TChessboard& b) { return b.m_pSearchContext->m_seaSnakeState.m_seaSnake; }
+const TSeaSnakeDescriptor& Snake(const TChessboard& b) { return b.m_pSearchContext->m_seaSnakeState.SeaSnake(); }
 
 TKingFieldSetRef FindSet(const TChessboard& b)
 {

@@ -1,6 +1,9 @@
 // The Sea snake's working state in a search context: the descriptor of the
 // accepted line and the lists and facts its detection, blockade analysis and
-// candidate moves share. A plain record, copied whole with its context.
+// candidate moves share. A plain value, copied whole with its context. Its
+// fields are private: they are read through the const members and written
+// only through the named operations below, so the compiler refuses any other
+// write.
 #pragma once
 
 #include <type_traits>
@@ -36,7 +39,126 @@ struct TFixedRouteList {
     }
 };
 
-struct TSeaSnakeState {
+class TSeaSnakeState {
+public:
+    using TPlannedRoute = TFixedRouteList<TSeaSnakeRouteStep, 32>;
+
+    // Reads, one for each field below (the approach targets as a whole array).
+    const TSeaSnakeDescriptor& SeaSnake() const { return m_seaSnake; }
+    const TSeaSnakeKingTable& SeaSnakeKingTable() const { return m_seaSnakeKingTable; }
+    const TSquareList65& SeaSnakeTiedFigures() const { return m_aSeaSnakeTiedFigures; }
+    const TSquareList24& SeaSnakeGuards() const { return m_aSeaSnakeGuards; }
+    const TSquareList24& SeaSnakeBreakSquares() const { return m_aSeaSnakeBreakSquares; }
+    const TSquareList24& SeaSnakePawnMateSquares() const { return m_aSeaSnakePawnMateSquares; }
+    const TSquareList24& SeaSnakeUnresolvedFigures() const { return m_aSeaSnakeUnresolvedFigures; }
+    const TSquareList24& SeaSnakeBlockingPawns() const { return m_aSeaSnakeBlockingPawns; }
+    const TFixedRouteList<TKingRouteRecord, 64>& SeaSnakeRoute() const { return m_seaSnakeRoute; }
+    const TSquareList65& SeaSnakeIgnoredAttackers() const { return m_aSeaSnakeIgnoredAttackers; }
+    const TSquareList24& SeaSnakeKeptWhiteMen() const { return m_aSeaSnakeKeptWhiteMen; }
+    const TSquareList24& SeaSnakePawnRoots() const { return m_aSeaSnakePawnRoots; }
+    const TSquareList24& SeaSnakeRefusedPawnTargets() const { return m_aSeaSnakeRefusedPawnTargets; }
+    const TSquareList24& SeaSnakeForbiddenPushSquares() const { return m_aSeaSnakeForbiddenPushSquares; }
+    const TSquareList24& SeaSnakeArrivalTriggers() const { return m_aSeaSnakeArrivalTriggers; }
+    const TSquareList24& SeaSnakeRecordedArrivals() const { return m_aSeaSnakeRecordedArrivals; }
+    BYTE SeaSnakeFigureCheck() const { return m_bSeaSnakeFigureCheck; }
+    BYTE SeaSnakeSurroundedKing() const { return m_bSeaSnakeSurroundedKing; }
+    BYTE SeaSnakePromotionAllowance() const { return m_nSeaSnakePromotionAllowance; }
+    signed char SeaSnakeRookTargetSquare() const { return m_cSeaSnakeRookTargetSquare; }
+    BYTE SeaSnakeRookTargetPiece() const { return m_ucSeaSnakeRookTargetPiece; }
+    const TSquareList24& SeaSnakeAdvancingPawns() const { return m_aSeaSnakeAdvancingPawns; }
+    const TPlannedRoute& SeaSnakePlannedRoute() const { return m_seaSnakePlannedRoute; }
+    const BYTE (&SeaSnakeApproachTargets() const)[kMaxPlies / 2 + 1] { return m_aSeaSnakeApproachTargets; }
+    BYTE SeaSnakeUseList() const { return m_bSeaSnakeUseList; }
+    const TSquareList65& SeaSnakeWatchSquares() const { return m_aSeaSnakeWatchSquares; }
+    BYTE SeaSnakeAnalysis() const { return m_bSeaSnakeAnalysis; }
+    BYTE SeaSnakeRequested() const { return m_bSeaSnakeRequested; }
+    BYTE SeaSnakeEnabled() const { return m_bSeaSnakeEnabled; }
+    BYTE SeaSnakeManual() const { return m_bSeaSnakeManual; }
+    BYTE SeaSnakeIncomplete() const { return m_bSeaSnakeIncomplete; }
+    BYTE SeaSnakeNoClosingPass() const { return m_bSeaSnakeNoClosingPass; }
+    signed char SeaSnakeVariant() const { return m_cSeaSnakeVariant; }
+
+    // The operations that write the state, each named for what it does.
+    // The heuristics dialog asked for SH_SEASNAKE (or not).
+    void SetSeaSnakeRequested(bool requested) { m_bSeaSnakeRequested = requested ? 1 : 0; }
+    // The descriptor's squares as the user gives them: approach, turn back, pendulum 1 and 2.
+    void SetSeaSnakeSquares(BYTE approach, BYTE turnBack, BYTE pendulum1, BYTE pendulum2)
+    {
+        m_seaSnake.m_ucApproachSquare = approach;
+        m_seaSnake.m_ucTurnBackSquare = turnBack;
+        m_seaSnake.m_ucPendulumSquare1 = pendulum1;
+        m_seaSnake.m_ucPendulumSquare2 = pendulum2;
+    }
+    // The accepted descriptor, alone or with the route of the freeing white man.
+    void AcceptSeaSnakeDescriptor(const TSeaSnakeDescriptor& descriptor) { m_seaSnake = descriptor; }
+    template <typename Range>
+    void AcceptSeaSnakeLine(const TSeaSnakeDescriptor& descriptor, const Range& route)
+    {
+        m_seaSnake = descriptor;
+        m_seaSnakeRoute.Assign(route);
+    }
+    // The accepted descriptor handed to `complete`, which settles its fields in
+    // place (the king-field table's builders set the turn-back square while
+    // the searches they run read the context's descriptor); answers what
+    // `complete` answers.
+    template <class TComplete>
+    auto CompleteSeaSnakeDescriptor(TComplete&& complete)
+    {
+        return complete(m_seaSnake);
+    }
+    // The white-king table handed to `fill`, which writes its verdicts into it
+    // in place (the descriptor's computation fills the table as it goes);
+    // answers what `fill` answers.
+    template <class TFill>
+    auto FillSeaSnakeKingTable(TFill&& fill)
+    {
+        return fill(m_seaSnakeKingTable);
+    }
+    // The lists of the blockade analysis: tied figures, guards, break squares and
+    // pawn-mate squares; the variant number; the figures left unresolved.
+    void StoreSeaSnakeBlockadeLists(const TSquareList65& tiedFigures, const TSquareList24& guards,
+                                    const TSquareList24& breakSquares, const TSquareList24& pawnMateSquares)
+    {
+        m_aSeaSnakeTiedFigures = tiedFigures;
+        m_aSeaSnakeGuards = guards;
+        m_aSeaSnakeBreakSquares = breakSquares;
+        m_aSeaSnakePawnMateSquares = pawnMateSquares;
+    }
+    void SetSeaSnakeVariant(signed char variant) { m_cSeaSnakeVariant = variant; }
+    void StoreSeaSnakeUnresolvedFigures(const TSquareList24& figures) { m_aSeaSnakeUnresolvedFigures = figures; }
+    // The black pawns boxing in black bishops; the white pawns joining the king walk.
+    void StoreSeaSnakeBlockingPawns(const TSquareList24& pawns) { m_aSeaSnakeBlockingPawns = pawns; }
+    void StoreSeaSnakeAdvancingPawns(const TSquareList24& pawns) { m_aSeaSnakeAdvancingPawns = pawns; }
+    // Fields of the descriptor were left incomplete.
+    void MarkSeaSnakeIncomplete() { m_bSeaSnakeIncomplete = 1; }
+    // The automatic choice starts over: no user-set descriptor, nothing
+    // incomplete, a closing pass needed, variant 0.
+    void ResetSeaSnakeChoice()
+    {
+        m_bSeaSnakeManual = 0;
+        m_bSeaSnakeIncomplete = 0;
+        m_bSeaSnakeNoClosingPass = 0;
+        m_cSeaSnakeVariant = 0;
+    }
+    // The Sea snake node's recorded arrivals: emptied, or one more square.
+    void ClearSeaSnakeArrivals() { m_aSeaSnakeRecordedArrivals.Clear(); }
+    void RecordSeaSnakeArrival(BYTE square) { m_aSeaSnakeRecordedArrivals.AddUnique(square); }
+    // The square the white node with `index` (plies left / 2) heads for.
+    void SetSeaSnakeApproachTarget(int index, BYTE square) { m_aSeaSnakeApproachTargets[index] = square; }
+    // A walking-pawn test let the pendulum man give a check the king cannot
+    // simply step away from; the mark taken away before another test.
+    void MarkSeaSnakeFigureCheck() { m_bSeaSnakeFigureCheck = 1; }
+    void ClearSeaSnakeFigureCheck() { m_bSeaSnakeFigureCheck = 0; }
+    // One more square in the lists the candidate moves read and nothing in the
+    // search fills yet: a white man that must stay where it is, the root
+    // square of a walking white pawn, a black pawn a white pawn must not take,
+    // a square a walking pawn must not step onto.
+    void KeepSeaSnakeWhiteManInPlace(BYTE square) { m_aSeaSnakeKeptWhiteMen.AddUnique(square); }
+    void AddSeaSnakePawnRoot(BYTE square) { m_aSeaSnakePawnRoots.AddUnique(square); }
+    void RefuseSeaSnakePawnTarget(BYTE square) { m_aSeaSnakeRefusedPawnTargets.AddUnique(square); }
+    void ForbidSeaSnakePushSquare(BYTE square) { m_aSeaSnakeForbiddenPushSquares.AddUnique(square); }
+
+private:
     // The Sea snake of the accepted line (its first four squares are the
     // heuristics dialog's), its white-king table, the lists of its blockade
     // analysis, the black pawns boxing in black bishops, and the route of the
@@ -81,7 +203,6 @@ struct TSeaSnakeState {
     signed char m_cSeaSnakeRookTargetSquare = -1;
     BYTE m_ucSeaSnakeRookTargetPiece = WHITE_ROOK;
     TSquareList24 m_aSeaSnakeAdvancingPawns;
-    using TPlannedRoute = TFixedRouteList<TSeaSnakeRouteStep, 32>;
     TPlannedRoute m_seaSnakePlannedRoute;
     BYTE m_aSeaSnakeApproachTargets[kMaxPlies / 2 + 1] = {};
     // The king-route plan's parity follows the pendulum man's square rather

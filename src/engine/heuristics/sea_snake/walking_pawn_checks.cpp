@@ -14,7 +14,6 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -150,7 +149,7 @@ BYTE ClassifyCaptureWithOpenFront(const TChessboard& b, int x, int y, int tx, in
     const bool bLeftFree = tx > 0 && IsPawnFreeToCaptureOnto<false>(b, tx - 1, ty + 1, target);
     if (!bLeftFree && !(tx < kLastFile && IsPawnFreeToCaptureOnto<false>(b, tx + 1, ty + 1, target)))
         return kWalkingCaptureAccepted;
-    const TSquareList24& refused = Context(b).m_seaSnakeState.m_aSeaSnakeRefusedPawnTargets;
+    const TSquareList24& refused = Context(b).m_seaSnakeState.SeaSnakeRefusedPawnTargets();
     const bool bLeftPawn = tx > 0 && HoldsBlackPawn(b, tx - 1, ty + 1);
     const bool bRightPawn = tx < kLastFile && HoldsBlackPawn(b, tx + 1, ty + 1);
     if ((bLeftPawn && refused.Contains(static_cast<BYTE>(MakeSquare(tx - 1, ty + 1)))) ||
@@ -204,7 +203,7 @@ bool IsAttackedByCountedBlackMan(const TChessboard& b, int file, int rank, bool 
 {
     BYTE attackers[kMaxAttackListEntries];
     const BYTE n = b.ListUnpinnedBlackAttackersExceptKing(file, rank, attackers);
-    const TSquareList65& ignored = Context(b).m_seaSnakeState.m_aSeaSnakeIgnoredAttackers;
+    const TSquareList65& ignored = Context(b).m_seaSnakeState.SeaSnakeIgnoredAttackers();
     for (BYTE i = 0; i < n; ++i) {
         const BYTE s = attackers[i];
         if (ignored.Contains(s))
@@ -270,12 +269,12 @@ bool AddSinglePush(TPushCall& call, int x, int y)
 {
     const TChessboard& b = call.board;
     if (At(b, x, y + 1) != PIECE_EMPTY || !IsPushAllowedBesideBlackPawns(b, x, y) || IsPinnedOffKingFile(b, x, y) ||
-        Context(b).m_seaSnakeState.m_aSeaSnakeForbiddenPushSquares.Contains(static_cast<BYTE>(MakeSquare(x, y + 1))))
+        Context(b).m_seaSnakeState.SeaSnakeForbiddenPushSquares().Contains(static_cast<BYTE>(MakeSquare(x, y + 1))))
         return false;
     BYTE bCheck = 0;
     if (call.IsRefusedByCheck(x, y, x, y + 1, bCheck))
         return false;
-    if (Context(b).m_seaSnakeState.m_aSeaSnakePawnRoots.Contains(static_cast<BYTE>(MakeSquare(x, y))) &&
+    if (Context(b).m_seaSnakeState.SeaSnakePawnRoots().Contains(static_cast<BYTE>(MakeSquare(x, y))) &&
         DoesPawnShieldPushSquare(b, x, y))
         return false;
     const BYTE first = call.count;
@@ -301,7 +300,7 @@ void AddDoubleStep(TPushCall& call, int x, int y)
     constexpr int kSecondRank = 1, kThirdRank = 2, kFourthRank = 3, kFifthRank = 4;
     if (y != kSecondRank || At(b, x, kThirdRank) != PIECE_EMPTY || At(b, x, kFourthRank) != PIECE_EMPTY)
         return;
-    if (Context(b).m_seaSnakeState.m_aSeaSnakeForbiddenPushSquares.Contains(static_cast<BYTE>(MakeSquare(x, kFourthRank))))
+    if (Context(b).m_seaSnakeState.SeaSnakeForbiddenPushSquares().Contains(static_cast<BYTE>(MakeSquare(x, kFourthRank))))
         return;
     for (const int side : {x - 1, x + 1})
         if (HoldsBlackPawn(b, side, kFourthRank) || HoldsBlackPawn(b, side, kFifthRank))
@@ -335,7 +334,7 @@ signed char PawnCaptureKey(const TChessboard& before, const TChessboard& after, 
 void AddPawnToWalkingSet(const TChessboard& board, TSquareList24& walkingPawns, int file, int rank)
 {
     const BYTE square = static_cast<BYTE>(MakeSquare(file, rank));
-    if (Context(board).m_seaSnakeState.m_aSeaSnakeKeptWhiteMen.Contains(square))
+    if (Context(board).m_seaSnakeState.SeaSnakeKeptWhiteMen().Contains(square))
         return;
     if (IsBlockedByBlackPawnAhead(board, file, rank) || IsMetFromFarSide(board, file, rank))
         return;
@@ -375,7 +374,7 @@ bool IsPawnCaptureRefusedByPendulumCheck(const TChessboard& board, int file, int
         if (fieldSet != nullptr && fieldSet[g] != 0 && KingDistance(g, wk) < 2)
             continue;
         bCheckFound = 1;
-        MarkSeaSnakeFigureCheck(Context(board).m_seaSnakeState);
+        Context(board).m_seaSnakeState.MarkSeaSnakeFigureCheck();
         if (std::abs(SquareFile(g) - file) == 1 && SquareRank(g) == rank + 1)
             return true;
     }

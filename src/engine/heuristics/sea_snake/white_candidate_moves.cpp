@@ -15,14 +15,13 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
 // Plies left at or below which a node takes all of White's moves.
 int DepthLimit(const TSeaSnakeState& snake)
 {
-    return 2 * (snake.m_nSeaSnakePromotionAllowance + static_cast<int>(snake.m_cSeaSnakeVariant)) + 5;
+    return 2 * (snake.SeaSnakePromotionAllowance() + static_cast<int>(snake.SeaSnakeVariant())) + 5;
 }
 
 TSeaSnakeCandidates AllWhiteMovesWithoutSeaSnake(TSeaSnakeCandidateCall& call)
@@ -43,7 +42,7 @@ void RecordFreedPawn(TSeaSnakeCandidateCall& call)
         return;
     const int below = last.from - 8;
     if (b.m_aBoard[below] == WHITE_PAWN)
-        RecordSeaSnakeArrival(call.context.m_seaSnakeState, static_cast<BYTE>(below));
+        call.context.m_seaSnakeState.RecordSeaSnakeArrival(static_cast<BYTE>(below));
 }
 
 // The pendulum man has just left its two squares.
@@ -69,7 +68,7 @@ TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
         return std::nullopt;
     if (FindMateInTwoByCheckingMove(b))
         return call.MateWithMove(call.context.m_movePatternMate);
-    if (call.context.m_seaSnakeState.m_bSeaSnakeSurroundedKing) {
+    if (call.context.m_seaSnakeState.SeaSnakeSurroundedKing()) {
         const DWORD mask = (b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE | SH_KEEPKINGONTHEEDGE)) |
                            SH_ASSERTBLACKKINGSURROUNDED;
         const THeuristicMaskGuard surrounded(b, mask);

@@ -125,7 +125,7 @@ bool DoesPushShutTheKingIn(TChessboard& position, const TMove& push, int square)
     TMove move = push;
     if (MakeBlackMove(*child, move) == BLACK_MOVE_REFUSED)
         return false;
-    const TSeaSnakeDescriptor& d = position.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& d = position.m_pSearchContext->m_seaSnakeState.SeaSnake();
     if (child->m_pProblem == nullptr || d.m_ucApproachSquare >= 64)
         return false;
     const TKingFieldSetRef fieldSet =
@@ -242,7 +242,7 @@ void LiftSeaSnakePendulumPiece(TChessboard& board, BYTE (&out)[2])
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || (board.m_dwSpecialHeuristics & SH_SEASNAKE) == 0)
         return;
-    const TSeaSnakeDescriptor& d = ctx->m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& d = ctx->m_seaSnakeState.SeaSnake();
     const BYTE piece = d.m_ucPendulumPiece;
     BYTE* counter = BlackFigureCounter(board, piece);
     if (counter == nullptr)

@@ -17,7 +17,6 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void ResetContextForChoice(TChessboard& position)
 
     // A former detection's moves and target sets would steer this choice's
     // Sea snake (the descriptor reads the target sets): they go with it.
-    ResetSeaSnakeChoice(X.m_seaSnakeState);
+    X.m_seaSnakeState.ResetSeaSnakeChoice();
     if (TChessProblem* Q = position.m_pProblem) {
         Q->SeaSnakeFirstMoves().clear();
         Q->SeaSnakeSecondMoves().clear();

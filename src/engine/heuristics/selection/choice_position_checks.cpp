@@ -528,8 +528,8 @@ void RemoveSquaresFromUnblockList(TChessboard& board, const BYTE* pair)
     if (pair == nullptr) {
         if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE))
             return;
-        seaSnakePair[0] = X->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2;
-        seaSnakePair[1] = X->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1;
+        seaSnakePair[0] = X->m_seaSnakeState.SeaSnake().m_ucPendulumSquare2;
+        seaSnakePair[1] = X->m_seaSnakeState.SeaSnake().m_ucPendulumSquare1;
         pair = seaSnakePair;
     }
     for (int i = 0; i < std::min<int>(X->m_unblockState.BlockingFigureCount(), 8);) {

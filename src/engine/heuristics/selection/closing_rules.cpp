@@ -257,7 +257,7 @@ void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
 // The Sea snake among White's first moves; the bit itself is not set here.
 bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
 {
-    if (HasHeuristic(p, SH_SEASNAKE) || p.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
+    if (HasHeuristic(p, SH_SEASNAKE) || p.m_pSearchContext->m_seaSnakeState.SeaSnakeEnabled() == 0 || p.m_shPliesLeft <= 16)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(p, moves);
@@ -476,7 +476,7 @@ void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnak
 
 void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
 {
-    const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnakeState.SeaSnake();
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && (HasHeuristic(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
         RemoveSquaresFromUnblockList(p);
     if (HasHeuristic(p, SH_SEASNAKE) && d.m_bFreePawnPair)

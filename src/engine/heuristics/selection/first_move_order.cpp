@@ -51,7 +51,7 @@ TIndications UsableIndications(const TChessboard& root)
     const TChessProblem* Q = root.m_pProblem;
     const TSearchContext* X = root.m_pSearchContext;
     const TSortIndicationMap* indications = Q != nullptr ? Q->Run().m_effectiveSortIndications.Peek() : nullptr;
-    if (indications == nullptr || X == nullptr || indications->empty() || X->m_quickerMateState.m_nQuickerMateNesting != 0)
+    if (indications == nullptr || X == nullptr || indications->empty() || X->m_quickerMateState.QuickerMateNesting() != 0)
         return in;
     in.moveNumber = static_cast<std::int16_t>((root.m_shPliesAtStart - root.m_shPliesLeft) / 2 + 1);
     if (indications->rbegin()->first < in.moveNumber)

@@ -126,7 +126,7 @@ void RecordSharedReplyBoards(TChessboard& p, const TFirstMovePreparation& prep)
 void DetectSeaSnakeAtRoot(TChessboard& p, BYTE count, TMove* moves, TFirstMovePreparation& prep)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) || !X.m_seaSnakeState.m_bSeaSnakeEnabled || p.m_shPliesLeft < 15)
+    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) || !X.m_seaSnakeState.SeaSnakeEnabled() || p.m_shPliesLeft < 15)
         return;
     prep.bSeaSnakeDetected = DetectSeaSnake(p, count, moves) || DetectSeaSnakeAfterForcedLine(p);
     if (!prep.bSeaSnakeDetected)
@@ -178,7 +178,7 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
     CollectZugzwangTargets(board, prep);
     RecordSharedReplyBoards(board, prep);
     DetectSeaSnakeAtRoot(board, count, moves, prep);
-    if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_seaSnakeState.m_bSeaSnakeIncomplete) {
+    if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_seaSnakeState.SeaSnakeIncomplete()) {
         SetStatus(board, kStatusClosingPassForced);
         if (Q != nullptr)
             Q->Run().m_bPassWithoutHeuristics = 1;

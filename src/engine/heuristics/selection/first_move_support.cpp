@@ -23,7 +23,6 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ void AnalyseTargetsForFieldSet(TChessboard& board, TSeaSnakeTargetSets& targets)
     TSquareList24 pawns;
     TSeaSnakeRoute route;
     CollectWhitePieceTargetSets(board, d, lists, pawns, targets, route);
-    StoreSeaSnakeAdvancingPawns(X.m_seaSnakeState, pawns);
+    X.m_seaSnakeState.StoreSeaSnakeAdvancingPawns(pawns);
 }
 
 // The white king's verdict of every square, the file outer and the rank
@@ -73,7 +72,7 @@ void AnalyseTargetsForFieldSet(TChessboard& board, TSeaSnakeTargetSets& targets)
 // accepts it.
 void FillKingVerdicts(TChessboard& board, TSeaSnakeKingTable& table)
 {
-    const TSeaSnakeDescriptor& d = board.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& d = board.m_pSearchContext->m_seaSnakeState.SeaSnake();
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             TSquareList24 scratch;
@@ -123,14 +122,14 @@ void PrepareSeaSnakeFieldSet(TChessboard& board)
     TChessProblem* Q = board.m_pProblem;
     if (X == nullptr || Q == nullptr)
         return;
-    const TSeaSnakeDescriptor& d = X->m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& d = X->m_seaSnakeState.SeaSnake();
     if (d.m_ucPendulumSquare2 >= 64 || d.m_ucPendulumSquare1 >= 64)
         return;
     try {
         if (FindKingFieldSetInCache(Q->Run().m_kingFieldCache, board, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1) != nullptr)
             return;
         TSeaSnakeTargetSets targets;
-        if (X->m_seaSnakeState.m_bSeaSnakeAnalysis)
+        if (X->m_seaSnakeState.SeaSnakeAnalysis())
             AnalyseTargetsForFieldSet(board, targets);
         TSeaSnakeKingTable table;
         FillKingVerdicts(board, table);

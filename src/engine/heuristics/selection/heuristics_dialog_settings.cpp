@@ -1,6 +1,5 @@
 #include "engine/heuristics/selection/heuristics_dialog_settings.h"
 
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -63,10 +62,10 @@ void ApplyBlockingList(TUnblockState& unblock, const TSettings& s)
 void ApplySeaSnake(TSeaSnakeState& snake, const TSettings& s)
 {
     if (s.seaSnakeRequested)
-        SetSeaSnakeRequested(snake, *s.seaSnakeRequested);
+        snake.SetSeaSnakeRequested(*s.seaSnakeRequested);
     if (s.seaSnakeSquares) {
         const auto& q = *s.seaSnakeSquares;
-        SetSeaSnakeSquares(snake, q[0], q[1], q[2], q[3]);
+        snake.SetSeaSnakeSquares(q[0], q[1], q[2], q[3]);
     }
 }
 

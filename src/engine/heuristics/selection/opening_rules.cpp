@@ -31,7 +31,6 @@
 #include "engine/search/single_queen_mate.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -100,11 +99,12 @@ void ApplySeaSnakeRule(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TSeaSnakeRoute route;
-    const TSeaSnakeDescriptor descriptor = ComputeSeaSnakeDescriptor(p, X.m_seaSnakeState.m_seaSnakeKingTable, route);
+    const TSeaSnakeDescriptor descriptor = X.m_seaSnakeState.FillSeaSnakeKingTable(
+        [&](TSeaSnakeKingTable& table) { return ComputeSeaSnakeDescriptor(p, table, route); });
     if (!descriptor.IsSet())
         return;
     AddHeuristics(p, SH_SEASNAKE);
-    AcceptSeaSnakeDescriptor(X.m_seaSnakeState, descriptor);
+    X.m_seaSnakeState.AcceptSeaSnakeDescriptor(descriptor);
 }
 
 void ApplySingleQueenMateRule(TChessboard& p, TChoiceRun& run)

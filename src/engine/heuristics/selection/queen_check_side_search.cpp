@@ -163,7 +163,7 @@ struct TSideNode {
     // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
     static bool IsDeepeningWithAdditionalMoves(const TSearchContext& c)
     {
-        return c.m_quickerMateState.m_nQuickerMateNesting != 0 && c.m_quickerMateState.m_shQuickerMateExtraGain > 0;
+        return c.m_quickerMateState.QuickerMateExtraGainInForce();
     }
     static bool IsRegisterUsable(const TChessboard& p, const TAggregatedTemporaryChessboardRegister* r)
     {
@@ -187,7 +187,7 @@ struct TSideNode {
     {
         if (ctx.m_nPause.load() >= 2 || !IsRegisterUsable(pos, reg))
             return;
-        const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_quickerMateState.m_shQuickerMateExtraGain : 0);
+        const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_quickerMateState.QuickerMateExtraGain() : 0);
         StoreWithPurge(*reg, pos, static_cast<WORD>(plies), true);
     }
     void StoreDoubtful()

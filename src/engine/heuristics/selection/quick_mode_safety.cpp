@@ -540,7 +540,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
     if (board.m_pProblem->Run().m_bPassWithoutHeuristics == 1 || board.m_shPliesLeft < 13)
         return 0;
     if (HasHeuristic(board, SH_SEASNAKE) || flights != 0) {
-        if (X.m_seaSnakeState.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(board))
+        if (X.m_seaSnakeState.SeaSnakeNoClosingPass() || HasBlackPawnTempoReserve(board))
             return 0;
         return ForceClosingPass(board);
     }

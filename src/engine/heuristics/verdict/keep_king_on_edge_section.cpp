@@ -236,7 +236,7 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
         return TStepOutcome::Pass();
     if (PassesAsCaptureOfCapturer(p, (p.m_dwSpecialHeuristics & SH_SEASNAKE) != 0))
         return TStepOutcome::Pass();
-    if (HasSweepingRook(p) && context.m_quickerMateState.m_nQuickerMateNesting != 0 && SquareRank(king) != 0 && p.m_nWhiteQueens != 0 &&
+    if (HasSweepingRook(p) && context.m_quickerMateState.QuickerMateNesting() != 0 && SquareRank(king) != 0 && p.m_nWhiteQueens != 0 &&
         BlackKingEdgeDistance(p) <= 1)
         return TStepOutcome::Pass();
     if (PassesForPawnBelowKingsSquare(p))

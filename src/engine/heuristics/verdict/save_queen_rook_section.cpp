@@ -281,7 +281,7 @@ bool IsDoubtfulSaveQueenRookA(TChessboard& board)
     TSearchContext* context = board.m_pSearchContext;
     if (board.m_shPliesAtStart <= 9 || board.m_pProblem == nullptr)
         return false;
-    if (board.m_shPliesLeft < 3 && !(context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0))
+    if (board.m_shPliesLeft < 3 && !(context->m_quickerMateState.QuickerMateExtraGainInForce()))
         return false;
     if (board.m_pParent != nullptr && !AgreesWithRegisterKey(board))
         return false;

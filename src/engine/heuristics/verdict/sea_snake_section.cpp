@@ -14,14 +14,14 @@ namespace verdict {
 TStepOutcome JudgeSeaSnake(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_nDeepeningNesting != 0 || context.m_quickerMateState.m_nQuickerMateNesting != 0)
+    if (context.m_nDeepeningNesting != 0 || context.m_quickerMateState.QuickerMateNesting() != 0)
         return TStepOutcome::Good();
     const int t = p.m_LastMove.to;
     if (t >= 64 || p.m_aBoard[t] != BLACK_QUEEN || p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
         return TStepOutcome::Pass();
     if (IsMateInOne(p))
         return TStepOutcome::Good();
-    if (context.m_seaSnakeState.m_cSeaSnakeVariant == 0)
+    if (context.m_seaSnakeState.SeaSnakeVariant() == 0)
         return TStepOutcome::Fires(kDoubtful, 0);
     return HasMateWithinTwoMoves(p) ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
 }

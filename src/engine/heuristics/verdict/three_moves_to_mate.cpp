@@ -74,7 +74,7 @@ bool HasBlackPawnAheadOfKingOnItsFile(const TChessboard& p)
 // The parent of the position where the outermost quicker-mate deepening began.
 const TChessboard* QuickerMateAnchor(const TChessboard& p)
 {
-    const TChessboard* start = p.m_pSearchContext->m_quickerMateState.m_pQuickerMateStartBoard;
+    const TChessboard* start = p.m_pSearchContext->m_quickerMateState.QuickerMateStartBoard();
     return start != nullptr ? start->m_pParent : nullptr;
 }
 

@@ -24,7 +24,7 @@ constexpr signed char kFarRepetitionKey = -128;
 // quicker-mate deepening plies left are not consecutive, so the parents are counted.
 WORD RepetitionDistance(const TChessboard& reply, WORD repeatedPlies)
 {
-    if (reply.m_pSearchContext->m_quickerMateState.m_nQuickerMateNesting == 0)
+    if (reply.m_pSearchContext->m_quickerMateState.QuickerMateNesting() == 0)
         return static_cast<WORD>(repeatedPlies - reply.m_shPliesLeft);
     WORD steps = 0;
     for (const TChessboard* p = &reply; p != nullptr && p->m_shPliesLeft != repeatedPlies; p = p->m_pParent)

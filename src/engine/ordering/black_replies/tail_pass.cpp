@@ -110,7 +110,7 @@ BYTE TryIncreasingDepthMateForOrdering(TChessboard& reply)
 {
     TSearchContext* X = reply.m_pSearchContext;
     if (X == nullptr || reply.m_shPliesAtStart < kFirstTryStartPlies || reply.m_shPliesLeft < kFirstTryPlies ||
-        X->m_quickerMateState.m_nQuickerMateNesting != 0 || X->m_nDeepeningNesting != 0 || IsOneColourRestricted(reply))
+        X->m_quickerMateState.QuickerMateNesting() != 0 || X->m_nDeepeningNesting != 0 || IsOneColourRestricted(reply))
         return 0;
     if (IsMateInOne(reply) || FindLoadedGlobalRegister(reply) != nullptr)
         return 0;
@@ -223,7 +223,7 @@ bool MayTryFirstSearches(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&
-           X->m_quickerMateState.m_nQuickerMateNesting == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
+           X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
 }
 
 bool MaySearchSecondTime(const TChessboard& position)

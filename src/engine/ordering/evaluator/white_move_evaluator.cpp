@@ -152,7 +152,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
     if (Q == nullptr || Q->Run().m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
-    const bool bDeepening = X.m_quickerMateState.m_nQuickerMateNesting != 0 && X.m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bDeepening = X.m_quickerMateState.QuickerMateExtraGainInForce();
     if ((R.m_shPliesLeft < 3 && !bDeepening) || !AgreesWithRegisterKey(R))
         return false;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
@@ -168,7 +168,7 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
 {
     const TChessboard& P = call.P;
     if (P.m_shPliesLeft < kShufflePretestPlies || (call.shuffle1 == 0 && call.shuffle2 == 0) ||
-        ContextOf(call).m_quickerMateState.m_nQuickerMateNesting != 0 || depth >= 7)
+        ContextOf(call).m_quickerMateState.QuickerMateNesting() != 0 || depth >= 7)
         return depth;
     const TMove& reply = CurrentReply(call);
     if (IsBlackPawnByte(call.A->m_aBoard[reply.from]) || !IsLastMovedPieceCapturable(*call.R))

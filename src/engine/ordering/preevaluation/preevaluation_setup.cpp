@@ -39,7 +39,7 @@ namespace {
 constexpr DWORD kEdgeLikeHeuristics =
     SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
-bool IsQuickerMateRunning(const TSearchContext* ctx) { return ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0; }
+bool IsQuickerMateRunning(const TSearchContext* ctx) { return ctx != nullptr && ctx->m_quickerMateState.QuickerMateNesting() != 0; }
 bool IsBlackKingOnEdgeSquare(const TChessboard& p) { return IsEdgeSquare(p.BlackKingSquare()); }
 // No white pawn can promote soon, and the choice by material hunts the black king.
 bool HasNoPromotionAndKingHunt(const TChessboard& p)
@@ -179,7 +179,7 @@ bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
         return false;
     if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.PreEvaluationNesting() - ctx.m_choiceState.FirstMovePreparationDepth() != 1)
         return false;
-    if (ctx.m_quickerMateState.m_nQuickerMateNesting != 0 || ctx.m_nDeepeningNesting != 0)
+    if (ctx.m_quickerMateState.QuickerMateNesting() != 0 || ctx.m_nDeepeningNesting != 0)
         return false;
     return ctx.m_pRootBoard == nullptr || ctx.m_pRootBoard->BlackKingSquare() != node.BlackKingSquare();
 }

@@ -57,7 +57,7 @@ TRegisterVerdict ProbeTemporaryRegisterForShortMate(TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(board);
-    const bool bQuickerExtra = ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateExtraGain > 0;
+    const bool bQuickerExtra = ctx->m_quickerMateState.QuickerMateExtraGainInForce();
     if (reg == nullptr || board.m_shPliesAtStart <= 9 || (board.m_shPliesLeft <= 2 && !bQuickerExtra) ||
         !AgreesWithRegisterKey(board))
         return REGISTER_UNDECIDED;
@@ -275,8 +275,8 @@ void StoreShortMateResult(TChessboard& board, int result, int searchedPlies)
         return;
     if (result == 1) {
         WORD plies = board.m_shPliesLeft;
-        if (ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateExtraGain > 0)
-            plies = static_cast<WORD>(plies + 2 * ctx->m_quickerMateState.m_shQuickerMateExtraGain);
+        if (ctx->m_quickerMateState.QuickerMateExtraGainInForce())
+            plies = static_cast<WORD>(plies + 2 * ctx->m_quickerMateState.QuickerMateExtraGain());
         StoreWithPurge(*reg, board, plies, true);
         return;
     }

@@ -76,7 +76,7 @@ bool IsSeaSnakeStepDown(TChessboard& position, const TOrderingCall& call, BYTE a
 
 void RunSeaSnakeStep(TChessboard& position, TOrderingCall& call)
 {
-    const TSeaSnakeDescriptor& snake = position.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+    const TSeaSnakeDescriptor& snake = position.m_pSearchContext->m_seaSnakeState.SeaSnake();
     const BYTE a = snake.m_ucPendulumSquare2, b = snake.m_ucPendulumSquare1, seaSnake = snake.m_ucApproachSquare;
     const int from = call.reply.from, to = call.reply.to;
     if (call.replyPosition->m_chWhiteKingChecker != NO_CHECKER)

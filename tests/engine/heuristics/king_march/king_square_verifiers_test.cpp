@@ -145,7 +145,9 @@ TEST(KingSquareVerifiers, AMoveOfAListedBlackManEndsTheVerification)
     ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
     TSquareList24 list;
     ASSERT_FALSE(VerifyWhiteKingSquareByCaptures(root.board, 2, 2, NoDescriptor(), list));
-    root.board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeUnresolvedFigures.AddUnique(static_cast<BYTE>(Sq("a8")));
+    TSquareList24 unresolved = root.board.m_pSearchContext->m_seaSnakeState.SeaSnakeUnresolvedFigures();
+    unresolved.AddUnique(static_cast<BYTE>(Sq("a8")));
+    root.board.m_pSearchContext->m_seaSnakeState.StoreSeaSnakeUnresolvedFigures(unresolved);
     EXPECT_TRUE(VerifyWhiteKingSquareByCaptures(root.board, 2, 2, NoDescriptor(), list));
     EXPECT_TRUE(VerifyWhiteKingSquareStage3(root.board, 2, 2, NoDescriptor(), list));
 }

@@ -38,11 +38,12 @@ TSeaSnakeKingTable TwoRegions()
 
 void UseDescriptor(matesearch::TSearchSetup& s)
 {
-    TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
+    TSeaSnakeDescriptor d = s.context->m_seaSnakeState.SeaSnake();
     d.m_ucPendulumSquare2 = Sq("c2");
     d.m_ucPendulumSquare1 = Sq("b1");
     d.m_ucPendulumPiece = BLACK_BISHOP;
     d.m_ucApproachSquare = Sq("b3");
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
 }
 
 std::set<int> SquaresOf(const TSquareList65& list, int from, int to)
@@ -229,7 +230,9 @@ TEST(KingFieldSets, ADetourTripleOfEqualRoutesIsMarked)
     // f1 and e2 lie equally far, e1 farther.
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, "k7/8/8/8/8/8/8/4K3 b - - 0 1", 16));
-    s.context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("f2"));
+    TSeaSnakeDescriptor descriptor = s.context->m_seaSnakeState.SeaSnake();
+    descriptor.m_ucApproachSquare = static_cast<BYTE>(Sq("f2"));
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(descriptor);
     TKingFieldSet entry;
     std::memset(entry.weights, 0, sizeof entry.weights);
     for (const char* sq : {"e1", "f1", "e2", "f2"})

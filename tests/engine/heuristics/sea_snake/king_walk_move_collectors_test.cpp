@@ -67,7 +67,7 @@ TEST(KingWalkMoveCollectors, TheRecordedManKeepsBlackTied)
     EXPECT_EQ(BlackMovesAfter(setup.root, "f1f7"), 6);
     EXPECT_EQ(BlackMovesAfter(setup.root, "f1e1"), 7);
 
-    setup.context->m_seaSnakeState.m_aSeaSnakeRecordedArrivals.AddUnique(S("f1"));
+    setup.context->m_seaSnakeState.RecordSeaSnakeArrival(S("f1"));
     TMove out[kMaxMoves];
     EXPECT_EQ(CollectRecordedMenMoves(setup.root, out), 0) << "the list counts only with the mark";
     SetStatus(setup.root, kStatusSeaSnakeArrivalsRecorded);
@@ -80,8 +80,8 @@ TEST(KingWalkMoveCollectors, TheRecordedManKeepsBlackTied)
     TSearchSetup pawns;
     ASSERT_TRUE(seasnake::SetUp(pawns, "6k1/6pp/8/8/8/8/P7/K4R2 w - - 0 1", 7));
     SetStatus(pawns.root, kStatusSeaSnakeArrivalsRecorded);
-    pawns.context->m_seaSnakeState.m_aSeaSnakeRecordedArrivals.AddUnique(S("f1"));
-    pawns.context->m_seaSnakeState.m_aSeaSnakePawnRoots.AddUnique(S("a2"));
+    pawns.context->m_seaSnakeState.RecordSeaSnakeArrival(S("f1"));
+    pawns.context->m_seaSnakeState.AddSeaSnakePawnRoot(S("a2"));
     const BYTE m = CollectRecordedMenMoves(pawns.root, out);
     ASSERT_GE(m, 2);
     EXPECT_EQ(Texts(out + m - 2, 2), (std::set<std::string>{"a2a3", "a2a4"}));
@@ -101,8 +101,8 @@ TEST(KingWalkMoveCollectors, AManThatLeftTheRecordedSquareIsFollowed)
     TMove black = ParseCoordinates("h7h6");
     ASSERT_EQ(MakeBlackMove(*now, black), BLACK_MOVE_MADE);
     SetStatus(*now, kStatusSeaSnakeArrivalsRecorded);
-    setup.context->m_seaSnakeState.m_aSeaSnakeRecordedArrivals.Clear();
-    setup.context->m_seaSnakeState.m_aSeaSnakeRecordedArrivals.AddUnique(S("e1"));
+    setup.context->m_seaSnakeState.ClearSeaSnakeArrivals();
+    setup.context->m_seaSnakeState.RecordSeaSnakeArrival(S("e1"));
     EXPECT_EQ(BlackMovesAfter(*now, "f1f8"), 2);
     EXPECT_EQ(BlackMovesAfter(*now, "f1f7"), 6);
 

@@ -24,11 +24,12 @@ BYTE S(const char* name) { return static_cast<BYTE>(Sq(name)); }
 
 void SetFields(TSearchSetup& setup, const char* field2, const char* field1, const char* approach, BYTE piece)
 {
-    TSeaSnakeDescriptor& d = setup.context->m_seaSnakeState.m_seaSnake;
+    TSeaSnakeDescriptor d = setup.context->m_seaSnakeState.SeaSnake();
     d.m_ucPendulumSquare2 = S(field2);
     d.m_ucPendulumSquare1 = S(field1);
     d.m_ucApproachSquare = S(approach);
     d.m_ucPendulumPiece = piece;
+    setup.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ TEST(SeaSnakeKingWalk, KingSquareHoldingAWhiteManIsRefused)
     ASSERT_TRUE(seasnake::SetUp(setup, "7k/8/8/8/3N4/8/8/K7 w - - 0 1", 9));
     SetFields(setup, "h7", "g8", "f6", BLACK_BISHOP);
     TSquareList24 work;
-    EXPECT_FALSE(TestWhiteKingSquareForSeaSnake(setup.root, 3, 3, setup.context->m_seaSnakeState.m_seaSnake, work));
+    EXPECT_FALSE(TestWhiteKingSquareForSeaSnake(setup.root, 3, 3, setup.context->m_seaSnakeState.SeaSnake(), work));
 }
 
 // Without a field set the plan is the parity of the pendulum man on field 1,

@@ -37,9 +37,11 @@ std::set<std::string> LegalWhiteMoves(const TChessboard& b)
 
 void SetPendulum(TSearchSetup& setup, const char* field2, const char* field1, BYTE piece)
 {
-    setup.context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 = S(field2);
-    setup.context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 = S(field1);
-    setup.context->m_seaSnakeState.m_seaSnake.m_ucPendulumPiece = piece;
+    TSeaSnakeDescriptor descriptor = setup.context->m_seaSnakeState.SeaSnake();
+    descriptor.m_ucPendulumSquare2 = S(field2);
+    descriptor.m_ucPendulumSquare1 = S(field1);
+    descriptor.m_ucPendulumPiece = piece;
+    setup.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(descriptor);
 }
 
 // Whether a legal move of the man on square leaves it attacking the white
@@ -95,7 +97,7 @@ TEST(PendulumCaptureTests, CapturesOfThePendulumMan)
         TSearchSetup setup;
         ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5, true)) << c.why;
         if (*c.kept != '\0')
-            setup.context->m_seaSnakeState.m_aSeaSnakeKeptWhiteMen.AddUnique(S(c.kept));
+            setup.context->m_seaSnakeState.KeepSeaSnakeWhiteManInPlace(S(c.kept));
         EXPECT_EQ(LegalWhiteMoves(setup.root).count(std::string(c.capturer) + c.pendulum) == 1, c.bLegal) << c.why;
         const TPositionSnapshot before(setup.root);
         EXPECT_EQ(IsCaptureOfPendulumManAcceptable(setup.root, Sq(c.pendulum), Sq(c.capturer)), c.bAcceptable)

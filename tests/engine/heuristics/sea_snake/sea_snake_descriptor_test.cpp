@@ -114,7 +114,7 @@ TEST(SeaSnakeDescriptor, TheDescriptorOfThePendulumPositionAndItsTwins)
         EXPECT_EQ(d.m_bBishopRegion, 0) << "the bishop's region spans more than two files and ranks";
         EXPECT_EQ(d.m_ucBishopRegionCount, 0);
         EXPECT_TRUE(route.empty());
-        EXPECT_EQ(s.context->m_seaSnakeState.m_aSeaSnakeBreakSquares.Contains(static_cast<BYTE>(Sq("d2"))), true)
+        EXPECT_EQ(s.context->m_seaSnakeState.SeaSnakeBreakSquares().Contains(static_cast<BYTE>(Sq("d2"))), true)
             << "the pawn d3 is held by the white pawn d2";
     }
 }

@@ -72,10 +72,10 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
         EXPECT_EQ(MoveTexts(s.problem->SeaSnakeFirstMoves()), c.firstMoves) << c.why;
         if (!c.found)
             continue;
-        const TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
+        const TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.SeaSnake();
         EXPECT_EQ(d.m_ucPendulumPiece, BLACK_BISHOP);
         EXPECT_EQ(std::set<int>({d.m_ucPendulumSquare2, d.m_ucPendulumSquare1}), std::set<int>({Sq("b1"), Sq("c2")}));
-        EXPECT_TRUE(s.context->m_seaSnakeState.m_aSeaSnakeBreakSquares.Contains(static_cast<BYTE>(Sq("d2"))));
+        EXPECT_TRUE(s.context->m_seaSnakeState.SeaSnakeBreakSquares().Contains(static_cast<BYTE>(Sq("d2"))));
         EXPECT_TRUE(s.problem->SeaSnakeTargetSets().empty()) << "no white man contests a black figure";
     }
 }
@@ -127,7 +127,7 @@ TEST(SeaSnakeDetection, RunningPawnsAndBoxingPawns)
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
         CollectPawnsBoxingInBlackBishops(s.root);
-        const TSquareList24& listed = s.context->m_seaSnakeState.m_aSeaSnakeBlockingPawns;
+        const TSquareList24& listed = s.context->m_seaSnakeState.SeaSnakeBlockingPawns();
         EXPECT_EQ(std::set<int>(listed.begin(), listed.end()), c.pawns) << c.why;
     }
 }

@@ -27,11 +27,12 @@ BYTE S(const char* name) { return static_cast<BYTE>(Sq(name)); }
 void SetUpPendulum(TSearchSetup& s, const char* fen)
 {
     ASSERT_TRUE(seasnake::SetUp(s, fen, 21)) << fen;
-    TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
+    TSeaSnakeDescriptor d = s.context->m_seaSnakeState.SeaSnake();
     d.m_ucPendulumSquare2 = S("b1");
     d.m_ucPendulumSquare1 = S("c2");
     d.m_ucApproachSquare = S("d2");
     d.m_ucPendulumPiece = BLACK_BISHOP;
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
 }
 
 std::vector<TMove> Moves(const TChessboard& b, std::vector<const char*> texts)

@@ -114,7 +114,7 @@ TEST(WalkingPawnTests, CapturesAreClassifiedByTheRetakeRisk)
         TSearchSetup setup;
         ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5)) << c.why;
         if (*c.refused != '\0')
-            setup.context->m_seaSnakeState.m_aSeaSnakeRefusedPawnTargets.AddUnique(static_cast<BYTE>(Sq(c.refused)));
+            setup.context->m_seaSnakeState.RefuseSeaSnakePawnTarget(static_cast<BYTE>(Sq(c.refused)));
         // The capture itself is a legal move of the position.
         TMove moves[kMaxMoves];
         const std::vector<std::string> legal = Texts(moves, GenerateLegalWhiteMoves(setup.root, moves));
@@ -154,7 +154,7 @@ TEST(WalkingPawnTests, APawnWalksUnlessABlackPawnCanMeetIt)
         if (*c.lastMoveTo != '\0')
             setup.root.m_LastMove.to = static_cast<BYTE>(Sq(c.lastMoveTo));
         if (c.bKept)
-            setup.context->m_seaSnakeState.m_aSeaSnakeKeptWhiteMen.AddUnique(static_cast<BYTE>(Sq(c.pawn)));
+            setup.context->m_seaSnakeState.KeepSeaSnakeWhiteManInPlace(static_cast<BYTE>(Sq(c.pawn)));
         const TPositionSnapshot before(setup.root);
         TSquareList24 walking;
         AddPawnToWalkingSet(setup.root, walking, SquareFile(Sq(c.pawn)), SquareRank(Sq(c.pawn)));
@@ -201,7 +201,7 @@ TEST(WalkingPawnTests, APawnMoveThatOpensACheckOfThePendulumManIsRefused)
             checked.PutPiece(Sq("f5"), BLACK_BISHOP);
             ASSERT_TRUE(checked.IsSquareAttackedByBlack(7, 2)) << c.why;
         }
-        setup.context->m_seaSnakeState.m_bSeaSnakeFigureCheck = 0;
+        setup.context->m_seaSnakeState.ClearSeaSnakeFigureCheck();
         const TPositionSnapshot before(setup.root);
         BYTE flag = 7;
         EXPECT_EQ(IsPawnCaptureRefusedByPendulumCheck(setup.root, SquareFile(move.from), SquareRank(move.from),
@@ -211,7 +211,7 @@ TEST(WalkingPawnTests, APawnMoveThatOpensACheckOfThePendulumManIsRefused)
                   c.bRefused)
             << c.why;
         EXPECT_EQ(flag, c.flag) << c.why;
-        EXPECT_EQ(setup.context->m_seaSnakeState.m_bSeaSnakeFigureCheck, c.flag) << c.why;
+        EXPECT_EQ(setup.context->m_seaSnakeState.SeaSnakeFigureCheck(), c.flag) << c.why;
         EXPECT_TRUE(before.Matches(setup.root)) << c.why;
     }
 
@@ -273,7 +273,7 @@ TEST(WalkingPawnTests, PushesOfTheWalkingPawns)
     // Forbidden push squares and a push the pendulum man would punish.
     TSearchSetup setup;
     ASSERT_TRUE(seasnake::SetUp(setup, "4k3/8/8/8/8/8/2P5/4K3 w - - 0 1", 5));
-    setup.context->m_seaSnakeState.m_aSeaSnakeForbiddenPushSquares.AddUnique(static_cast<BYTE>(Sq("c4")));
+    setup.context->m_seaSnakeState.ForbidSeaSnakePushSquare(static_cast<BYTE>(Sq("c4")));
     TSquareList24 walking;
     walking.AddUnique(static_cast<BYTE>(Sq("c2")));
     TMove out[kMaxPushesPerWalkingPawn];

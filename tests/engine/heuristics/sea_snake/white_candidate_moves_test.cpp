@@ -65,7 +65,7 @@ void SetUpDetected(TSearchSetup& s, int plies)
     ASSERT_EQ(d.m_ucPendulumSquare2, S("b1"));
     ASSERT_EQ(d.m_ucPendulumSquare1, S("c2"));
     ASSERT_EQ(d.m_ucApproachSquare, S("d2"));
-    s.context->m_seaSnakeState.m_seaSnake = d;
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
     s.root.m_dwSpecialHeuristics = SH_SEASNAKE;
     s.root.m_dwHeurParams = ComputeHeurParams(s.root);
 }
@@ -76,11 +76,12 @@ void SetUpByHand(TSearchSetup& s, const char* fen, int plies, const char* square
                  const char* approach = "d2")
 {
     ASSERT_TRUE(seasnake::SetUp(s, fen, plies)) << fen;
-    TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
+    TSeaSnakeDescriptor d = s.context->m_seaSnakeState.SeaSnake();
     d.m_ucPendulumSquare2 = S(square2);
     d.m_ucPendulumSquare1 = S(square1);
     d.m_ucApproachSquare = S(approach);
     d.m_ucPendulumPiece = BLACK_BISHOP;
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
     s.root.m_dwSpecialHeuristics = SH_SEASNAKE;
     s.root.m_dwHeurParams = ComputeHeurParams(s.root);
 }
@@ -117,7 +118,7 @@ TEST(SeaSnakeCandidates, NearTheDepthLimitEveryMoveIsTried)
         TSearchSetup s;
         SetUpDetected(s, 21);
         s.root.m_shPliesLeft = s.root.m_shPliesAtStart = static_cast<WORD>(c.plies);
-        s.context->m_seaSnakeState.m_cSeaSnakeVariant = c.builderMode;
+        s.context->m_seaSnakeState.SetSeaSnakeVariant(c.builderMode);
         TMove moves[kMaxMoves];
         const TSeaSnakeCandidates r = GenerateWhiteCandidateMoves(s.root, moves);
         EXPECT_EQ(r.bMateFound, 0) << c.why;
@@ -177,7 +178,7 @@ TEST(SeaSnakeCandidates, TheKingWalkAtTheRootAndItsKeys)
     const std::set<std::string> legal = LegalWhiteMoves(s.root);
     for (const TKeyed& k : got)
         EXPECT_EQ(legal.count(k.move), k.move == "f4g4" ? 0u : 1u) << k.move;
-    EXPECT_EQ(s.context->m_seaSnakeState.m_aSeaSnakeApproachTargets[21 / 2], S("d2"));
+    EXPECT_EQ(s.context->m_seaSnakeState.SeaSnakeApproachTargets()[21 / 2], S("d2"));
 }
 
 TEST(SeaSnakeCandidates, RulesThatAnswerWhatBlackHasJustDone)

@@ -96,7 +96,9 @@ TEST(WhiteKingIsland, APawnPushThatCutsTheRoute)
         for (const bool doubleStepCuts : {true, false}) {
             matesearch::TSearchSetup s;
             ASSERT_TRUE(seasnake::SetUp(s, fen, 16));
-            s.context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("e1"));
+            TSeaSnakeDescriptor descriptor = s.context->m_seaSnakeState.SeaSnake();
+            descriptor.m_ucApproachSquare = static_cast<BYTE>(Sq("e1"));
+            s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(descriptor);
             TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
             TChessboard afterSingle = FromFen(s, "k7/8/4p3/8/8/8/8/7K w - - 0 1");
             TChessboard afterDouble = FromFen(s, "k7/8/8/4p3/8/8/8/7K w - - 0 1");
@@ -115,10 +117,11 @@ TEST(WhiteKingIsland, ThePendulumFigureIsLiftedAndPutBack)
 {
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, "8/8/8/7p/5K2/3p3P/ppbP4/k7 b - - 0 1", 16));
-    TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
+    TSeaSnakeDescriptor d = s.context->m_seaSnakeState.SeaSnake();
     d.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("c2"));
     d.m_ucPendulumSquare1 = static_cast<BYTE>(Sq("b1"));
     d.m_ucPendulumPiece = BLACK_BISHOP;
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
     BYTE out[2];
     TChessboard b = s.root;
     LiftSeaSnakePendulumPiece(b, out); // the Sea snake is off: nothing moves

@@ -139,12 +139,13 @@ TEST(FirstMoveSupport, PrepareSeaSnakeFieldSetWithoutAnalysis)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/6b1/8/8/8/8/8/K7 w - - 0 1", 10, 1));
-    TSeaSnakeDescriptor& d = setup.context->m_seaSnakeState.m_seaSnake;
+    TSeaSnakeDescriptor d = setup.context->m_seaSnakeState.SeaSnake();
     d.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("g7"));
     d.m_ucPendulumSquare1 = static_cast<BYTE>(Sq("h6"));
     d.m_ucApproachSquare = static_cast<BYTE>(Sq("f5"));
     d.m_ucPendulumPiece = BLACK_BISHOP;
-    setup.context->m_seaSnakeState.m_bSeaSnakeAnalysis = 0;
+    setup.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
+    ASSERT_EQ(setup.context->m_seaSnakeState.SeaSnakeAnalysis(), 0);
     setup.problem->SeaSnakeTargetSets()[0][1] = TSquareList24{};
     PrepareSeaSnakeFieldSet(setup.root);
     const TKingFieldSetRef entry =

@@ -81,8 +81,8 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_EQ(x.m_unblockState.BlockingFigureRootSquares()[1], Square("c3"));
     EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[2], NO_SQUARE);
     EXPECT_EQ(x.m_unblockState.UnblockListAtRoot(), 1);
-    EXPECT_EQ(x.m_seaSnakeState.m_bSeaSnakeRequested, 1);
-    EXPECT_EQ(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare, Square("g6"));
+    EXPECT_EQ(x.m_seaSnakeState.SeaSnakeRequested(), 1);
+    EXPECT_EQ(x.m_seaSnakeState.SeaSnake().m_ucTurnBackSquare, Square("g6"));
     EXPECT_EQ(x.m_bRelaxHeuristics, 0);
     EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 5);
     EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);

@@ -240,7 +240,7 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
         x.m_heuristicParams.SetEdgeStrict(0);
     };
     const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
-    const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_seaSnakeState.m_cSeaSnakeVariant = 1; };
+    const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_seaSnakeState.SetSeaSnakeVariant(1); };
     const TSetUp oneColour = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetOneColourMode(p, 1); };
     RunTable({
         // The bishop of b2 is off the black king's diagonals, the rook steps to a

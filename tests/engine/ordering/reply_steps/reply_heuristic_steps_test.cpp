@@ -63,9 +63,11 @@ void Apply(TReplySectionProbe<Member>& probe, const TExtras& extras)
     if (extras.bKingRouteMark)
         SetMark(p, kMarkKeyField);
     p.m_wStatus = static_cast<WORD>(p.m_wStatus | extras.status);
-    ctx.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 = extras.seaSnakeA;
-    ctx.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 = extras.seaSnakeB;
-    ctx.m_seaSnakeState.m_seaSnake.m_ucApproachSquare = extras.seaSnakeSquare;
+    TSeaSnakeDescriptor descriptor = ctx.m_seaSnakeState.SeaSnake();
+    descriptor.m_ucPendulumSquare2 = extras.seaSnakeA;
+    descriptor.m_ucPendulumSquare1 = extras.seaSnakeB;
+    descriptor.m_ucApproachSquare = extras.seaSnakeSquare;
+    ctx.m_seaSnakeState.AcceptSeaSnakeDescriptor(descriptor);
 }
 
 template <class Member = replyprobe::TVerifyingFull, class Also = std::nullptr_t>
