@@ -120,7 +120,7 @@ TEST(HeuristicsSettings, TheRelaxationStepComesBackOnApply)
 
     x.m_choiceState.RestoreRelaxationStep(0);
     ASSERT_TRUE(ApplyToPosition(snapshot, *line.last));
-    EXPECT_EQ(x.m_choiceState.m_nRelaxationStep, 5);
+    EXPECT_EQ(x.m_choiceState.RelaxationStep(), 5);
 }
 
 TEST(HeuristicsSettings, AChangedStartPositionRefusesTheRecord)
