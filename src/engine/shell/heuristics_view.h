@@ -7,7 +7,6 @@
 #include "engine/heuristics/routes/white_king_routes.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/mate_patterns/single_queen_mate.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/heuristics_dialog_settings.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
