@@ -4,7 +4,6 @@
 // register's permission.
 #pragma once
 
-#include "engine/runner/defence_choice.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/free_play_move.h"
 #include "engine/shell/defence_analysis.h"
