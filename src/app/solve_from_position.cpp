@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
-#include <set>
 #include <thread>
 
 #include <wx/msgdlg.h>
@@ -26,15 +24,10 @@
 #include "engine/shell/analysis.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
-#include "board/position_flags.h"
-#include "board/special_heuristics.h"
 #include "engine/shell/solve.h"
 #include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
-#include "registers/global/global_register.h"
-#include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/shell/heuristics_view.h"
 #include "platform/program_settings.h"
 
 using engine_settings::AskHeuristicsAtStart;
