@@ -112,63 +112,26 @@ struct TDefenceRun : TDefenceShortcuts {
     std::vector<TMove> report;
 };
 
-// The main line: among the defences that hold as long as the first marked
-// one, the one after which White's play is most forced (a stop or a failure
-// keeps what was known before).
-void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
+// The callbacks of the choice of a defence to show: the problem's pending mark
+// and the note on an empty temporary register.
+TDefenceChoiceCallbacks DefenceChoiceCalls(const TChessProblem& problem)
 {
-    TChessProblem& Q = run.problem;
-    const auto& marked = Q.GetMarkedMoves();
-    if (run.r == SEARCH_NO_MATE || position.m_shPliesLeft > 8 || marked.empty() || (marked[0].from == 0 && marked[0].to == 0))
+    const std::int32_t number = problem.m_nNumber;
+    return {.markPending = [number](bool bWorking) { MarkProblemPending(bWorking, number); },
+            .noRegisterData = [] {
+                PostInformationBox(
+                    L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
+            }};
+}
+
+// The main line's defence, with the collected defences taken as the register list.
+void TakeMainLineDefence(TDefenceRun& run, TChessboard& position)
+{
+    TMainLineDefences chosen;
+    if (!ChooseMainLineDefence(run.problem, position, run.r, DefenceChoiceCalls(run.problem), chosen))
         return;
-    MarkProblemPending(true, Q.m_nNumber);
-    const TMove first = marked[0];
-    const BYTE mode = Q.m_byLastSolveMode;
-    try {
-        TMove threat{};
-        const bool bThreat = FindSingleThreat(position, threat);
-        TChessboard* after = PrepareChildSlot(position);
-        TMove made = first;
-        if (MakeBlackMoveDrawCutoffOnly(*after, made) != BLACK_MOVE_REFUSED) {
-            Q.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
-            const WORD length = QuickestMateAfter(*after);
-            std::vector<TDefenceChoice> defences;
-            TMove chosen = ChooseMainVariantDefence(position, length, bThreat ? &threat : nullptr, &defences);
-            if (defences.size() > 1) {
-                // The defence the search measured most nodes for, among those the threat does not answer.
-                std::uint64_t most = 0;
-                std::size_t at = defences.size();
-                for (std::size_t i = 0; i < defences.size(); ++i) {
-                    if (defences[i].bThreat)
-                        continue;
-                    const auto it = Q.GetMoveCountMap().find(MoveCountKey(defences[i].move));
-                    if (it != Q.GetMoveCountMap().end() && (at == defences.size() || it->second > most)) {
-                        most = it->second;
-                        at = i;
-                    }
-                }
-                if (at < defences.size())
-                    std::rotate(defences.begin(), defences.begin() + static_cast<std::ptrdiff_t>(at),
-                                defences.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-                chosen = TakeFirstDefencePreferringQueen(defences).move;
-            } else if (defences.size() == 1) {
-                chosen = defences.front().move;
-            }
-            if (chosen.from != 0 || chosen.to != 0) {
-                run.registerList.clear();
-                for (const TDefenceChoice& d : defences)
-                    run.registerList.push_back({d.move, d.text});
-                run.split = static_cast<std::size_t>(
-                    std::count_if(defences.begin(), defences.end(), [](const TDefenceChoice& d) { return !d.bThreat; }));
-                if (!IsSameMove(Q.GetMarkedMoves()[0], chosen))
-                    Q.MarkedMoves()[0] = chosen;
-            }
-        }
-    } catch (...) {
-        // A stop ("Thread stopped") or a failure: what was known stays.
-    }
-    Q.m_byLastSolveMode = mode;
-    MarkProblemPending(false, Q.m_nNumber);
+    run.registerList = std::move(chosen.defences);
+    run.split = chosen.notAnsweredByThreat;
 }
 
 std::wstring MovesText(const TChessboard& position, const std::vector<TMove>& moves)
@@ -268,22 +231,6 @@ void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMo
     }
 }
 
-// No refutation was marked (the search found every reply mated, or was
-// stopped): the defence that survives longest by elimination is shown.
-void ChooseDefenceWithoutMarks(TDefenceRun& run, TChessboard& position)
-{
-    TChessProblem& Q = run.problem;
-    MarkProblemPending(true, Q.m_nNumber);
-    const TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
-    if (reg == nullptr || reg->GetCount() == 0)
-        PostInformationBox(L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
-    const TMove defence = ChooseDefenceByElimination(position);
-    MarkProblemPending(false, Q.m_nNumber);
-    Q.ClearMarkedMoves();
-    if (!defence.IsNull())
-        Q.SetMoveMark(defence, false);
-}
-
 // The moves to report: the precalculated data's best, the only reply, or the marked moves.
 void CollectReport(TDefenceRun& run, TChessboard& position)
 {
@@ -296,11 +243,11 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
         run.report.push_back(run.onlyMove);
         return;
     }
-    ChooseMainLineDefence(run, position);
+    TakeMainLineDefence(run, position);
     TChessProblem& Q = run.problem;
     const auto& marked = Q.GetMarkedMoves();
     if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
-        ChooseDefenceWithoutMarks(run, position);
+        MarkDefenceByElimination(Q, position, DefenceChoiceCalls(Q));
     if (!Q.GetMarkedMoves().empty())
         StoreSolvedDefence(run, position, Q.GetMarkedMoves().front());
     run.report = Q.GetMarkedMoves();
@@ -452,24 +399,6 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
 
 } // namespace
 
-TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences)
-{
-    if (defences.empty())
-        return {};
-    const TDefenceChoice& first = defences.front();
-    const BYTE promotion = first.move.Promotion();
-    if (promotion != 0 && promotion != TYPE_QUEEN) {
-        for (std::size_t i = 1; i < defences.size(); ++i) {
-            const TDefenceChoice& d = defences[i];
-            if (d.move.from == first.move.from && d.move.to == first.move.to && d.move.Promotion() == TYPE_QUEEN &&
-                (d.bThreat == first.bThreat || first.bThreat)) {
-                std::swap(defences[0], defences[i]);
-                break;
-            }
-        }
-    }
-    return defences.front();
-}
 
 void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQuick)
 {

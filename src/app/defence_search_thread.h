@@ -6,13 +6,8 @@
 // the board.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <vector>
-
 #include "app/solve_request.h"
 #include "board/chessboard.h"
-#include "engine/shell/analysis.h"
 
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the
@@ -21,7 +16,3 @@
 // every reply of the registers' lists.
 void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQuick);
 
-// The first defence of the list, or the queen promotion of the same move
-// when the first is an under-promotion and the queen's record has the same
-// hint (or the first record's hint is set); that record is moved to the front.
-TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences);

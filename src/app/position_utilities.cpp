@@ -291,15 +291,6 @@ std::string NextSpaceSeparatedWord(const std::string& text, std::size_t& cursor)
     return text.substr(at, end - at);
 }
 
-std::size_t CountPlyCountsExceptShortMates(const std::set<std::uint16_t>& plyCounts)
-{
-    std::size_t count = 0;
-    for (std::uint16_t plies : plyCounts)
-        if (plies != 1 && plies != 3 && plies != 5 && plies != 7)
-            ++count;
-    return count;
-}
-
 bool TDefenceRecordLess::operator()(const TDefenceRecord& a, const TDefenceRecord& b) const
 {
     return TMoveIdentityLess()(a.record.move, b.record.move);

@@ -119,8 +119,6 @@ bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions);
 // The next blank-separated word from the cursor (std::string::npos before the
 // first call); empty at the end.
 std::string NextSpaceSeparatedWord(const std::string& text, std::size_t& cursor);
-// Members other than 1, 3, 5 and 7.
-std::size_t CountPlyCountsExceptShortMates(const std::set<std::uint16_t>& plyCounts);
 
 bool IsCtrlDown();
 bool IsShiftDown();

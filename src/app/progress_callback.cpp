@@ -11,6 +11,7 @@
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/shell/progress.h"
+#include "engine/shell/solve.h"
 #include "engine/shell/positions.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -246,7 +247,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
 
 void InstallShellProgressCallback()
 {
-    g_pfnProgressCallback = &ShellProgressCallback;
+    SetSearchProgressCallback(&ShellProgressCallback);
 }
 
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)

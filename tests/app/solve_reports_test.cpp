@@ -371,7 +371,6 @@ TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
     EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "one");
     EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "two");
     EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "");
-    EXPECT_EQ(CountPlyCountsExceptShortMates({1, 3, 5, 7, 9, 11}), 2u);
 }
 
 } // namespace

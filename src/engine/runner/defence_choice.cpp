@@ -403,3 +403,22 @@ const TChessboard& GetRootPosition(const TChessboard& position)
         p = p->m_pParent;
     return *p;
 }
+
+TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences)
+{
+    if (defences.empty())
+        return {};
+    const TDefenceChoice& first = defences.front();
+    const BYTE promotion = first.move.Promotion();
+    if (promotion != 0 && promotion != TYPE_QUEEN) {
+        for (std::size_t i = 1; i < defences.size(); ++i) {
+            const TDefenceChoice& d = defences[i];
+            if (d.move.from == first.move.from && d.move.to == first.move.to && d.move.Promotion() == TYPE_QUEEN &&
+                (d.bThreat == first.bThreat || first.bThreat)) {
+                std::swap(defences[0], defences[i]);
+                break;
+            }
+        }
+    }
+    return defences.front();
+}

@@ -30,6 +30,12 @@ struct TDefenceChoice {
 // std::runtime_error("Thread stopped") when the problem is asked to stop.
 TMove ChooseMainVariantDefence(TChessboard& position, WORD plies, const TMove* threat, std::vector<TDefenceChoice>* out);
 
+// The first defence of the list, or the queen promotion of the same move
+// when the first is an under-promotion and the queen's record has the same
+// hint (or the first record's hint is set); that record is moved to the front.
+// An empty choice for an empty list.
+TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences);
+
 // The defence that survives longest when Black's replies are dropped as White
 // mates after them at depths 1, 3, 5, ... and finally by the temporary
 // register; a draw cut-off is chosen at once.

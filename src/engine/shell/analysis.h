@@ -1,22 +1,15 @@
 // The shell's way into the engine. The analyses the shell runs on a shown position: the defence
-// analysis and its choices, the register's defences, the refutation and black-node searches, the
-// short mates, the threats, the free-play move and the relaxation of the heuristics.
+// analysis and its choices, the register-key test, the walk to an earlier equal position, the mate
+// in one, the threats, the free-play move, the relaxation of the heuristics and the global
+// register's permission.
 #pragma once
 
-#include "engine/runner/defence_choice.h"
-#include "engine/runner/register_defences.h"
-#include "engine/search/refutation_search.h"
-#include "engine/search/black_node.h"
-#include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/free_play_move.h"
 #include "engine/shell/defence_analysis.h"
 #include "engine/shell/threats.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
-#include "engine/heuristics/selection/first_move_preparation.h"
-#include "engine/search/short_mates.h"
 #include "engine/search/mate_in_one.h"
-#include "engine/search/quicker_mate.h"
 #include "engine/search/search_results.h"
 #include "engine/search/root_services.h"
 #include "board/chessboard.h"

@@ -1,5 +1,6 @@
 #include "engine/shell/defence_analysis.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "board/legality.h"
@@ -9,12 +10,15 @@
 #include "engine/runner/register_defences.h"
 #include "engine/runner/solve_entry.h"
 #include "engine/search/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/solve_mode.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
 #include "engine/shell/threats.h"
+#include "registers/temporary/aggregated_register.h"
 
 void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts& found)
 {
@@ -105,4 +109,92 @@ WORD QuickestMateAfter(TChessboard& after)
     if (left == 7 || DoesWhiteMateWithinMoves(after, 4))
         return 7;
     return left;
+}
+
+namespace {
+
+// The defence the search measured most nodes for, among those the threat does
+// not answer, comes first; then a queen is preferred to the under-promotion of
+// the same move.
+TMove PreferMostMeasuredDefence(TChessProblem& problem, std::vector<TDefenceChoice>& defences)
+{
+    std::uint64_t most = 0;
+    std::size_t at = defences.size();
+    for (std::size_t i = 0; i < defences.size(); ++i) {
+        if (defences[i].bThreat)
+            continue;
+        const auto it = problem.GetMoveCountMap().find(MoveCountKey(defences[i].move));
+        if (it != problem.GetMoveCountMap().end() && (at == defences.size() || it->second > most)) {
+            most = it->second;
+            at = i;
+        }
+    }
+    if (at < defences.size())
+        std::rotate(defences.begin(), defences.begin() + static_cast<std::ptrdiff_t>(at),
+                    defences.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    return TakeFirstDefencePreferringQueen(defences).move;
+}
+
+// The choice itself, on the problem in all-keys mode; false when none qualifies.
+bool ChooseAmongDefences(TChessProblem& problem, TChessboard& position, const TMove& first, TMainLineDefences& out)
+{
+    TMove threat{};
+    const bool bThreat = FindSingleThreat(position, threat);
+    TChessboard* after = PrepareChildSlot(position);
+    TMove made = first;
+    if (MakeBlackMoveDrawCutoffOnly(*after, made) == BLACK_MOVE_REFUSED)
+        return false;
+    problem.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    const WORD length = QuickestMateAfter(*after);
+    std::vector<TDefenceChoice> defences;
+    TMove chosen = ChooseMainVariantDefence(position, length, bThreat ? &threat : nullptr, &defences);
+    if (defences.size() > 1)
+        chosen = PreferMostMeasuredDefence(problem, defences);
+    else if (defences.size() == 1)
+        chosen = defences.front().move;
+    if (chosen.from == 0 && chosen.to == 0)
+        return false;
+    out.defences.clear();
+    for (const TDefenceChoice& d : defences)
+        out.defences.push_back({d.move, d.text});
+    out.notAnsweredByThreat = static_cast<std::size_t>(
+        std::count_if(defences.begin(), defences.end(), [](const TDefenceChoice& d) { return !d.bThreat; }));
+    if (!IsSameMove(problem.GetMarkedMoves()[0], chosen))
+        problem.MarkedMoves()[0] = chosen;
+    return true;
+}
+
+} // namespace
+
+bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearchResult r,
+                           const TDefenceChoiceCallbacks& calls, TMainLineDefences& out)
+{
+    const auto& marked = problem.GetMarkedMoves();
+    if (r == SEARCH_NO_MATE || position.m_shPliesLeft > 8 || marked.empty() || (marked[0].from == 0 && marked[0].to == 0))
+        return false;
+    calls.markPending(true);
+    const TMove first = marked[0];
+    const BYTE mode = problem.m_byLastSolveMode;
+    bool bChosen = false;
+    try {
+        bChosen = ChooseAmongDefences(problem, position, first, out);
+    } catch (...) {
+        // A stop ("Thread stopped") or a failure: what was known stays.
+    }
+    problem.m_byLastSolveMode = mode;
+    calls.markPending(false);
+    return bChosen;
+}
+
+void MarkDefenceByElimination(TChessProblem& problem, TChessboard& position, const TDefenceChoiceCallbacks& calls)
+{
+    calls.markPending(true);
+    const TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    if (reg == nullptr || reg->GetCount() == 0)
+        calls.noRegisterData();
+    const TMove defence = ChooseDefenceByElimination(position);
+    calls.markPending(false);
+    problem.ClearMarkedMoves();
+    if (!defence.IsNull())
+        problem.SetMoveMark(defence, false);
 }

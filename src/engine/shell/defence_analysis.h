@@ -46,6 +46,35 @@ bool IsDefenceAnalysisStopAsked(const TChessProblem& problem);
 TSearchResult SearchDefenceWithRelaxation(TChessProblem& problem, TChessboard& position,
                                           const std::function<void()>& onChoosingHeuristics);
 
+// What the window does while a defence to show is chosen: the problem's
+// pending mark on and off around the work, and the note that the temporary
+// register holds no data to choose by.
+struct TDefenceChoiceCallbacks {
+    std::function<void(bool bWorking)> markPending;
+    std::function<void()> noRegisterData;
+};
+
+// The defences the choice of the main line collected, the threat's answers last.
+struct TMainLineDefences {
+    std::vector<TMoveWithText> defences;
+    std::size_t notAnsweredByThreat = 0; // how many of them come before the threat's answers
+};
+
+// The main line after a defence search that found mate within eight plies or
+// less: among the defences that hold as long as the first marked one, the one
+// after which White's play is most forced (the most nodes measured among
+// those the threat does not answer, a queen preferred to the under-promotion
+// of the same move) becomes the first mark, and the defences go to `out`.
+// False, with the marks as they were, when no such choice is asked (no mate
+// found, more plies, no mark), none qualifies, or a stop or a failure cut it short.
+bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearchResult r,
+                           const TDefenceChoiceCallbacks& calls, TMainLineDefences& out);
+
+// No refutation was marked (the search found every reply mated, or was
+// stopped): the defence that survives longest by elimination becomes the only
+// mark (no mark when there is none).
+void MarkDefenceByElimination(TChessProblem& problem, TChessboard& position, const TDefenceChoiceCallbacks& calls);
+
 // White's only threat in the position (Black to move), when there is exactly one.
 bool FindSingleThreat(TChessboard& position, TMove& threat);
 

@@ -4,5 +4,4 @@
 
 #include "engine/runner/search_progress_snapshot.h"
 #include "engine/runner/scheduler_level.h"
-#include "engine/runner/multithreading_levels.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"

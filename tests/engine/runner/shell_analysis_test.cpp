@@ -131,6 +131,42 @@ TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
     EXPECT_EQ(checked, 12);
 }
 
+TEST(DefenceChoice, AQueenIsPreferredToTheUnderPromotionOfTheSameMove)
+{
+    // A pawn promoting on one square (to 1), or on the square beside it (to 0).
+    const auto promotion = [](BYTE to, BYTE type, bool bThreat) {
+        return TDefenceChoice{TMove{.from = 9, .to = to, .flags = type}, "", bThreat};
+    };
+    const TDefenceChoice knight = promotion(1, TYPE_KNIGHT, false);
+    const TDefenceChoice rook = promotion(1, TYPE_ROOK, false);
+    const TDefenceChoice queen = promotion(1, TYPE_QUEEN, false);
+    const TDefenceChoice queenAnsweredByThreat = promotion(1, TYPE_QUEEN, true);
+    const TDefenceChoice knightAnsweredByThreat = promotion(1, TYPE_KNIGHT, true);
+    const TDefenceChoice queenElsewhere = promotion(0, TYPE_QUEEN, false);
+    const TDefenceChoice kingMove{TMove{.from = 60, .to = 59}, "", false};
+    const struct {
+        std::vector<TDefenceChoice> defences;
+        TMove first; // the choice, moved to the front
+    } cases[] = {
+        {{knight, rook, queen}, queen.move},
+        {{knight, queenElsewhere}, knight.move},                       // another square's queen is another move
+        {{knight, queenAnsweredByThreat}, knight.move},                // the threat answers the queen, not the knight
+        {{knightAnsweredByThreat, queenAnsweredByThreat}, queenAnsweredByThreat.move},
+        {{knightAnsweredByThreat, queen}, queen.move},                 // the first's hint set: any queen record
+        {{queen, knight}, queen.move},
+        {{kingMove, queen}, kingMove.move},                           // no promotion first: it stays
+    };
+    for (const auto& c : cases) {
+        std::vector<TDefenceChoice> defences = c.defences;
+        const TDefenceChoice chosen = TakeFirstDefencePreferringQueen(defences);
+        EXPECT_EQ(chosen.move, c.first) << MoveCoordinates(c.defences.front().move);
+        EXPECT_EQ(defences.front().move, c.first);
+        EXPECT_EQ(defences.size(), c.defences.size());
+    }
+    std::vector<TDefenceChoice> none;
+    EXPECT_TRUE(TakeFirstDefencePreferringQueen(none).move.IsNull());
+}
+
 TEST(FreePlayMove, WinsTheQueenForAPawnAndLeavesADefendedPawnToTheQueen)
 {
     TSearchSetup setup;

@@ -3,7 +3,13 @@
 // against a plain minimax that owes nothing to the search.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/move_list.h"
 #include "engine/shell/defence_analysis.h"
+#include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
@@ -54,6 +60,67 @@ TEST(DefenceAnalysisQuestions, TheQuickestMateAfterADefenceAgreesWithThePlainMin
                 break;
             }
         EXPECT_EQ(QuickestMateAfter(setup.root), expected) << fen;
+    }
+}
+
+// The window's callbacks, as a log of what they were told in order.
+struct TChoiceLog {
+    std::vector<std::string> events;
+    TDefenceChoiceCallbacks Calls()
+    {
+        return {.markPending = [this](bool bWorking) { events.push_back(bWorking ? "pending" : "done"); },
+                .noRegisterData = [this] { events.push_back("no data"); }};
+    }
+};
+
+TEST(DefenceAnalysisChoice, WithoutMarksTheDefenceByEliminationIsTheOnlyMark)
+{
+    // Black to move against the rook that threatens the back-rank mate; the
+    // problem's one mark is the empty move the search leaves when it marks none.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 2, 1));
+    setup.problem->SetMoveMark(TMove{}, false);
+    TChoiceLog log;
+    MarkDefenceByElimination(*setup.problem, setup.root, log.Calls());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"pending", "no data", "done"}))
+        << "the empty temporary register is told about while the problem is marked pending";
+    const std::vector<TMove>& marks = setup.problem->GetMarkedMoves();
+    ASSERT_EQ(marks.size(), 1u);
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalBlackMoves(setup.root, legal);
+    bool bLegal = false;
+    for (BYTE i = 0; i < count; ++i)
+        bLegal = bLegal || IsSameMove(legal[i], marks.front());
+    EXPECT_TRUE(bLegal) << matesearch::MoveCoordinates(marks.front());
+}
+
+TEST(DefenceAnalysisChoice, TheMainLineIsChosenOnlyAfterAMateWithinEightPlies)
+{
+    const struct {
+        TSearchResult r;
+        int n;           // White mates in n after the pass the position has
+        bool bMarked;    // a refutation is marked first
+    } cases[] = {
+        {SEARCH_NO_MATE, 2, true},
+        {SEARCH_MATE, 5, true}, // ten plies left
+        {SEARCH_MATE, 2, false},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", c.n, 1));
+        setup.problem->ClearMarkedMoves();
+        if (c.bMarked) {
+            TMove legal[kMaxMoves] = {};
+            ASSERT_GT(GenerateLegalBlackMoves(setup.root, legal), 0);
+            setup.problem->SetMoveMark(legal[0], false);
+        }
+        const std::vector<TMove> before = setup.problem->GetMarkedMoves();
+        TChoiceLog log;
+        TMainLineDefences out;
+        EXPECT_FALSE(ChooseMainLineDefence(*setup.problem, setup.root, c.r, log.Calls(), out)) << c.n;
+        EXPECT_TRUE(log.events.empty()) << "no work, no pending mark: " << c.n;
+        EXPECT_TRUE(out.defences.empty());
+        EXPECT_EQ(setup.problem->GetMarkedMoves(), before);
     }
 }
 
