@@ -1,12 +1,9 @@
-// The records the search context holds by value are written only through the
-// operations of their access headers ("x_state.h" -> "x_state_access.h"): no
-// file of the engine or the shell assigns, steps or clears one of their
-// fields itself. Reads stay direct. The heuristic parameters, the unblock
-// state, the forced-mate settings, the automatic choice's state, the
-// pre-evaluation state, the immobility state, the pinned-rook record, the
-// single-queen mate state, the quicker-mate state and the Sea snake state
-// keep their fields private, so the compiler guards them (their own tests
-// check it); the text check still reads their names and finds nothing.
+// The records the search context holds by value keep their fields private
+// and are written only through their own member operations: the compiler
+// guards them, and each record's own test checks it. This text check reads
+// the sources of the engine and the shell for a direct write of a record's
+// field (an assignment, a step, a clearing call) and finds none; it catches
+// a field made public again.
 #include <gtest/gtest.h>
 
 #include <filesystem>

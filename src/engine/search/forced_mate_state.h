@@ -27,7 +27,6 @@ public:
     DWORD MaskSavedForPreliminaryForcedMate() const { return m_nSavedMaskFFM; }
     BYTE ForcedMateKingZoneCaptures() const { return m_bFFMKingZoneCaptures; }
     BYTE ForcedMateCustomRelaxations() const { return m_nFFMCustomRelaxCount; }
-    BYTE CustomModeRelaxationAllowance() const { return m_ucFFMCustomRelaxCount; }
 
     // The operations that write the state, each named for what it does.
     // The FindForcedMate level in use.
@@ -126,10 +125,10 @@ private:
     DWORD m_nSavedMaskFFM = 0;
     // FindForcedMate nodes add the captures of the men around the black king.
     BYTE m_bFFMKingZoneCaptures = 0;
-    // The level raises the custom mode counts with (the custom decision reads
-    // it), and the allowance of level raises the relaxation grants while the
-    // custom mode holds (nothing sets it, so the custom mode gets no raise).
+    // The level raises the relaxation grants while the custom mode holds:
+    // copied from the normal count when the mode is entered, raised to 3 by
+    // the custom decision for the edge positions with black pawns near
+    // promotion.
     BYTE m_nFFMCustomRelaxCount = 0;
-    BYTE m_ucFFMCustomRelaxCount = 0;
 };
 static_assert(std::is_trivially_copyable_v<TForcedMateState>, "a context clone copies the forced-mate state as bytes");

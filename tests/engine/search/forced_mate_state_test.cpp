@@ -50,7 +50,7 @@ TEST(ForcedMateState, ANewStateStartsAtLevelTwoWithAPartialSourceAndNothingElse)
     EXPECT_EQ(state.ForcedMateCustomMode(), 0);
     EXPECT_EQ(state.PreliminaryForcedMate(), 0);
     EXPECT_EQ(state.ForcedMateKingZoneCaptures(), 0);
-    EXPECT_EQ(state.CustomModeRelaxationAllowance(), 0);
+    EXPECT_EQ(state.ForcedMateCustomRelaxations(), 0);
     EXPECT_EQ(state.SurroundedKingSwapKeptOff(), 0);
 }
 

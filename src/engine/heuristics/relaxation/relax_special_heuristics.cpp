@@ -147,7 +147,7 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
         X.m_forcedMateState.SetPreliminaryForcedMate(false);
         p.m_dwSpecialHeuristics = X.m_forcedMateState.MaskSavedForPreliminaryForcedMate();
     }
-    const int allowance = X.m_forcedMateState.ForcedMateCustomMode() ? X.m_forcedMateState.CustomModeRelaxationAllowance()
+    const int allowance = X.m_forcedMateState.ForcedMateCustomMode() ? X.m_forcedMateState.ForcedMateCustomRelaxations()
                                                                        : X.m_forcedMateState.ForcedMateRelaxations();
     if (X.m_forcedMateState.ForcedMateLevel() - X.m_forcedMateState.ForcedMateFirstLevel() < allowance) {
         X.m_forcedMateState.RaiseForcedMateLevel();

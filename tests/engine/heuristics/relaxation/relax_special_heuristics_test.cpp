@@ -107,7 +107,7 @@ TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
 {
     TRelaxation t(kLoneQueen);
     t.X().m_forcedMateState.EnterForcedMateCustomMode();
-    ASSERT_EQ(t.X().m_forcedMateState.CustomModeRelaxationAllowance(), 0) << "the custom mode is granted no level raise";
+    ASSERT_EQ(t.X().m_forcedMateState.ForcedMateCustomRelaxations(), 0) << "the custom mode is entered with no level raise";
     t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
     t.X().m_forcedMateState.SetForcedMateLevel(3);
     t.Mask(SH_FINDFORCEDMATE);
@@ -115,6 +115,26 @@ TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
     EXPECT_EQ(t.X().m_forcedMateState.ForcedMateCustomMode(), 0);
     EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 2);
+}
+
+// The custom mode raises the level as far as the allowance it was entered
+// with (or the custom decision raised it to) before it starts the levels again.
+TEST(RelaxSpecialHeuristics, CustomFindForcedMateRaisesTheLevelWithinItsAllowance)
+{
+    TRelaxation t(kLoneQueen);
+    t.X().m_forcedMateState.SetForcedMateRelaxations(1);
+    t.X().m_forcedMateState.EnterForcedMateCustomMode();
+    t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
+    t.X().m_forcedMateState.SetForcedMateLevel(2);
+    t.Mask(SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 3);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateCustomMode(), 1);
+    // The allowance is used up: the custom mode ends, the levels start again.
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateCustomMode(), 0);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 2);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
 }
 
 TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
