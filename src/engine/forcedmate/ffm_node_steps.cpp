@@ -204,6 +204,8 @@ void ReportFFMProgress(TChessboard& node)
 DWORD ReducedQuickTestMask(const TChessboard& node)
 {
     DWORD mask = node.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
+    // The edge-king-few-officers flag is read as the custom forced-mate mode, which the custom decision's edge
+    // rule sets for exactly those positions (its pawn rule sets it too); no separate flag is kept.
     if (node.m_pSearchContext->m_forcedMateState.ForcedMateCustomMode() != 0)
         mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
     return mask;
@@ -390,6 +392,9 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
 
 TSearchResult FoldHandOffAnswer(TSearchResult driverAnswer)
 {
+    // A level answer is folded as mate only when it is one: the forced-mate workers answer mate, no mate or
+    // interrupted, so a repetition or doubtful code (which a literal fold would take for a mate) cannot come
+    // from them, and were one to come it would prove nothing.
     if (driverAnswer == SEARCH_MATE || driverAnswer == SEARCH_INTERRUPTED)
         return driverAnswer;
     return SEARCH_NO_MATE;

@@ -129,17 +129,16 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
             return SEARCH_MATE;
     const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle, handed);
-    bool bHintTaken = false;
     for (int i = 0; i < count; ++i) {
-        // Only the hint is searched, once; the other candidates hold their
-        // places, where a reorder may move it.
-        if (bHintTaken || !IsSameMove(candidates[i], hint))
+        // Only the hint is searched, at every place the list holds it, until
+        // one search mates; the other candidates hold their places, where a
+        // reorder may move it.
+        if (!IsSameMove(candidates[i], hint))
             continue;
         if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
             return SEARCH_NO_MATE;
         if (!IsSameMove(candidates[i], hint))
             continue;
-        bHintTaken = true;
         TChessboard* afterHint = PrepareChildSlot(root);
         TMove played = candidates[i];
         if (!MakeWhiteMove(*afterHint, played))
@@ -162,8 +161,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
             if (!IsReorderGivenUpBelow(root) ||
                 PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
                 return SEARCH_NO_MATE;
-            // The interrupted search gave no verdict: the hint is not taken yet.
-            bHintTaken = false;
+            // The interrupted search gave no verdict: the hint is searched again.
             --i;
             continue;
         }

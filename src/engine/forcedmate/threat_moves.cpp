@@ -26,6 +26,7 @@ bool IsBatteryCapture(const TChessboard& after, BYTE taken, int t)
 bool IsCaptureNearKing(const TChessboard& board, const TChessboard& after, BYTE taken, int t)
 {
     const int king = board.BlackKingSquare();
+    // An officer by type: a marked black pawn (0xA2) lies above 0x84 but is a pawn, not an officer.
     return king >= 0 && KingDistance(t, king) <= 3 && IsBlackOfficer(taken) && CountBlackOfficers(board) <= 4 &&
            !CanBlackRecapture(after, t) && !IsBlackPieceImmobile(board, SquareFile(t), SquareRank(t));
 }

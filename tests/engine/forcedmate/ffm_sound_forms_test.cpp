@@ -588,9 +588,9 @@ TEST(FFMSoundForms, TheQuickerMateTestAndItsCreditedDepth)
 }
 
 
-// The hint listed twice is searched once: a failing hint costs the nodes of
-// one search whatever follows it in the list.
-TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceOnce)
+// The hint listed twice is searched at both places when the first search
+// fails: the second search costs nodes of its own.
+TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceAtBothPlaces)
 {
     const auto rows = matesearch::LoadDirectMates(3);
     ASSERT_FALSE(rows.empty());
@@ -626,7 +626,8 @@ TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceOnce)
     };
     const auto once = nodesFor({*nonKey});
     EXPECT_GT(once, 0u);
-    EXPECT_EQ(nodesFor({*nonKey, *other, *nonKey}), once) << "the hint was searched again";
+    EXPECT_EQ(nodesFor({*nonKey, *other}), once) << "a candidate other than the hint was searched";
+    EXPECT_GT(nodesFor({*nonKey, *other, *nonKey}), once) << "the hint's second place was not searched";
 }
 
 // The pre-stage's mate ends the root at once; the hand-over was the root's
