@@ -432,12 +432,12 @@ namespace {
 
 // A slot for the level and depth on the sample's position, the other values
 // those of the level's main member.
-void FillSlot(TMultithreadingLevelThreadFFM& slot, TChessboard& node, int level, short depth)
+void FillSlot(TMultithreadingLevelThreadFFM& slot, TChessboard& node, int level, short depth, bool bLog)
 {
     slot.pSearchedPosition = &node;
     slot.shBranchId = node.m_pSearchContext->m_shBranchId;
     slot.byFFMLevel = static_cast<BYTE>(level);
-    slot.bLog = 0;
+    slot.bLog = bLog ? 1 : 0;
     slot.bUseTmpReg = 1;
     slot.bQueenMoveDepthCap = 0;
     slot.byVerifyHeuristics = 1;
@@ -446,7 +446,7 @@ void FillSlot(TMultithreadingLevelThreadFFM& slot, TChessboard& node, int level,
 
 } // namespace
 
-testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample)
+testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample, bool bLog)
 {
     if (sample.line.empty())
         return testing::AssertionFailure() << sample.Where() << ": the entry needs a position below the root";
@@ -456,7 +456,7 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
         return testing::AssertionFailure() << sample.Where() << " does not set up";
     {
         TMultithreadingLevelThreadFFM slot;
-        FillSlot(slot, *direct->position, level, depth);
+        FillSlot(slot, *direct->position, level, depth, bLog);
         try {
             DispatchMultithreadingLevelFFM(slot);
             return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the entry ran a member";
@@ -467,7 +467,7 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
         }
     }
     TMultithreadingLevelThreadFFM slot;
-    FillSlot(slot, *threaded->position, level, depth);
+    FillSlot(slot, *threaded->position, level, depth, bLog);
     slot.state.store(kSlotRunning);
     FindMateMultithreadingLevelThreadProcFFM(&slot);
     if (slot.state.load() != kSlotDone || slot.result.load() != SEARCH_NO_MATE)

@@ -156,7 +156,7 @@ testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const 
 // any member runs, and the thread procedure run on such a slot publishes 0,
 // keeps that text as the problem's worker failure and stops the solve. The
 // sample must have a line (its position lies in the ply stack).
-testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample);
+testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample, bool bLog = false);
 
 // The row's member run on the sample set up afresh, entered as a worker's
 // first node is: with the moves (coordinates, "h7h8q") handed over in the

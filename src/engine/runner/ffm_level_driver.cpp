@@ -16,6 +16,15 @@ namespace {
 
 std::atomic<TFFMMemberLookup> g_pfnMemberLookupForTesting{nullptr};
 
+// The level's entry refuses the slot's quicker-mate depth: it has no member
+// with it, or (the pre-stage's -11, which only three members of level 2 have)
+// none with it and the slot's other values.
+bool IsRefusedEntryVariant(const TFFMVariant& v)
+{
+    return IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth) ||
+           (HasFFMLevelEntry(v.level) && !IsListedFFMVariant(v));
+}
+
 TFFMNodeMember LookUpMember(const TFFMVariant& v)
 {
     const TFFMMemberLookup lookup = g_pfnMemberLookupForTesting.load();
@@ -40,7 +49,8 @@ void HandOverColumn(TSearchContext& X, const TMultithreadingLevelThreadFFM& slot
 }
 
 // The stop a node of this worker placed on the worker's own branch is given
-// back; nothing else of the scheduler state is touched.
+// back; nothing else of the scheduler state is touched, so another branch's
+// stop and the user's pause, written meanwhile, stay in force.
 void HandBackQuantum(TChessboard& node, TSearchContext& X)
 {
     if (X.m_bQuantum == 0)
@@ -66,7 +76,7 @@ void SelectThreadEntry(const TMultithreadingLevelThreadFFM& slot)
 bool IsRefusedSlot(const TMultithreadingLevelThreadFFM& slot, const TFFMVariant& v)
 {
     return !IsDispatchedFFMLevel(slot.byFFMLevel) || !IsDispatchedVerifyHeuristicsByte(slot.byVerifyHeuristics) ||
-           IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth);
+           IsRefusedEntryVariant(v);
 }
 
 } // namespace
@@ -96,7 +106,7 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot)
 TSearchResult DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
 {
     const TFFMVariant v = SlotVariantOf(slot);
-    if (IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth))
+    if (IsRefusedEntryVariant(v))
         throw std::runtime_error(kFFMEntryDepthError);
     const TFFMNodeMember member = LookUpMember(v);
     if (member == nullptr)
@@ -115,6 +125,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     if (IsRefusedSlot(*slot, v)) {
         // The procedure or the level's entry refuses the slot before anything
         // is handed over: the solve keeps the error, stops and reports it.
+        // Discarding it with a 0 would read as no mate for moves no member searched.
         RunReportingFailure(node.m_pProblem, [&] {
             SelectThreadEntry(*slot);
             result = DispatchMultithreadingLevelFFM(*slot);

@@ -212,12 +212,14 @@ TEST(FFMLevel2Members, TheEntriesPickTheMemberBySlotFlagsAndDepth)
 }
 
 // Level 2 knows the depths 9, 11 and its pre-stage's -11; any other depth
-// makes its entry fail with the entry's error.
+// makes its entry fail with the entry's error, and so does -11 with values
+// no pre-stage member has (the log).
 TEST(FFMLevel2Members, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)
 {
     const TSample& sample = ffmcheck::FirstSampleWithLine(ffmcheck::SamplesAndSixPliesDeeper());
     for (short depth : {0, 3, 10, -9})
         EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(2, depth, sample)) << "depth " << depth;
+    EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(2, -11, sample, true)) << "depth -11 with the log";
 }
 
 } // namespace
