@@ -567,8 +567,15 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
     EXPECT_EQ(context->m_bRelaxHeuristics, 0);
     EXPECT_EQ(context->m_bHeuristicsFallback, 1);
     EXPECT_EQ(context->m_bAllowSecondPass, 0);
-    EXPECT_EQ(context->m_forcedMateState.ForcedMateAddsCaptures(), 1);
+    EXPECT_EQ(context->m_forcedMateState.ForcedMateKingZoneCaptures(), 1) << "the generators read the ticked box";
     EXPECT_EQ(context->m_forcedMateState.ForcedMateFirstLevel(), 5);
+    // The box shows the flag the generators read, whoever set it.
+    context->m_forcedMateState.SetForcedMateKingZoneCaptures(false);
+    dialog->FillHeuristicsDialog();
+    EXPECT_FALSE(dialog->Check(res::HD_FFM_ADD_CAPTURES)->GetValue());
+    context->m_forcedMateState.AddForcedMateKingZoneCaptures();
+    dialog->FillHeuristicsDialog();
+    EXPECT_TRUE(dialog->Check(res::HD_FFM_ADD_CAPTURES)->GetValue()) << "the automatic choice's captures";
 }
 
 TEST_F(HeuristicsDialogTest, ShowListsThePassesAndKeepsTheDialogOpen)

@@ -34,7 +34,7 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.sqSeaSnakePendulum2 = snake.m_ucPendulumSquare2;
 
     s.nFFMLevel = ffm.ForcedMateLevel();
-    s.bFFMAddCaptures = ffm.ForcedMateAddsCaptures();
+    s.bFFMAddCaptures = ffm.ForcedMateKingZoneCaptures();
     s.nFFMRelaxCount = ffm.ForcedMateRelaxations();
     return s;
 }

@@ -22,7 +22,6 @@ public:
     BYTE ForcedMateCustomMode() const { return m_bFFMCustom; }
     BYTE SurroundedKingSwapKeptOff() const { return m_bFFMFlag2; }
     BYTE PreliminaryForcedMate() const { return m_bFFMPreliminary; }
-    BYTE ForcedMateAddsCaptures() const { return m_bFFMAddCaptures; }
     BYTE SecondHeuristicsVerification() const { return m_bVerifyHeuristics2; }
     DWORD MaskSavedForPreliminaryForcedMate() const { return m_nSavedMaskFFM; }
     BYTE ForcedMateKingZoneCaptures() const { return m_bFFMKingZoneCaptures; }
@@ -77,14 +76,12 @@ public:
         m_nFFMLevel = level;
         m_nFFMRelaxCount = relaxations;
         m_nFFMFirstLevel = firstLevel;
-        m_bFFMAddCaptures = addCaptures;
+        m_bFFMKingZoneCaptures = addCaptures;
         m_nVerifyHeuristicsSource = verifySource;
         m_bVerifyHeuristics2 = verify2;
         m_bFFMPreliminary = preliminary;
         m_nSavedMaskFFM = savedMask;
     }
-    // FindForcedMate #2 and beyond also try captures round the black king.
-    void SetForcedMateAddsCaptures(bool add) { m_bFFMAddCaptures = add ? 1 : 0; }
     // The VerifyHeuristics source: 1 yes (the second verification off), 0 no, -1
     // partial (with the preliminary edge pass or without).
     void VerifyHeuristicsAlways()
@@ -118,12 +115,12 @@ private:
     // sets it yet).
     BYTE m_bFFMFlag2 = 0;
     BYTE m_bFFMPreliminary = 0;
-    // FindForcedMate #2 and beyond also try captures of men round the black king.
-    BYTE m_bFFMAddCaptures = 0;
     BYTE m_bVerifyHeuristics2 = 0;
     // The SH_ mask the preliminary FindForcedMate heuristics saved.
     DWORD m_nSavedMaskFFM = 0;
-    // FindForcedMate nodes add the captures of the men around the black king.
+    // FindForcedMate nodes add the captures of the men around the black king:
+    // the dialog's option, the automatic choice and the saved settings all
+    // write this one flag, which the generators read.
     BYTE m_bFFMKingZoneCaptures = 0;
     // The level raises the relaxation grants while the custom mode holds:
     // copied from the normal count when the mode is entered, raised to 3 by

@@ -37,7 +37,7 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.nFFMLevel = x.m_forcedMateState.ForcedMateLevel();
     settings.nFFMRelaxCount = x.m_forcedMateState.ForcedMateRelaxations();
     settings.nFFMFirstLevel = x.m_forcedMateState.ForcedMateFirstLevel();
-    settings.bFFMAddCaptures = x.m_forcedMateState.ForcedMateAddsCaptures();
+    settings.bFFMAddCaptures = x.m_forcedMateState.ForcedMateKingZoneCaptures();
     settings.cVerifyHeuristics = x.m_forcedMateState.VerifyHeuristicsSource();
     settings.bVerifyHeuristics2 = x.m_forcedMateState.SecondHeuristicsVerification();
     settings.bFFMPreliminary = x.m_forcedMateState.PreliminaryForcedMate();

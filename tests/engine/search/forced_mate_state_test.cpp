@@ -113,11 +113,10 @@ TEST(ForcedMateState, RestoredSettingsComeBackFieldByField)
     EXPECT_EQ(state.ForcedMateLevel(), 7);
     EXPECT_EQ(state.ForcedMateRelaxations(), 2);
     EXPECT_EQ(state.ForcedMateFirstLevel(), 5);
-    EXPECT_EQ(state.ForcedMateAddsCaptures(), 1);
+    EXPECT_EQ(state.ForcedMateKingZoneCaptures(), 1) << "the captures round the king the generators read";
     EXPECT_EQ(state.VerifyHeuristicsSource(), -1);
     EXPECT_EQ(state.SecondHeuristicsVerification(), 1);
     EXPECT_EQ(state.PreliminaryForcedMate(), 1);
     EXPECT_EQ(state.MaskSavedForPreliminaryForcedMate(), 0x1234u);
     EXPECT_EQ(state.ForcedMateCustomMode(), 0) << "the custom mode is no saved setting";
-    EXPECT_EQ(state.ForcedMateKingZoneCaptures(), 0);
 }

@@ -98,7 +98,7 @@ void ApplyForcedMate(TForcedMateState& ffm, const TSettings& s)
     if (s.ffmRelaxations)
         ffm.SetForcedMateRelaxations(*s.ffmRelaxations);
     if (s.ffmAddCaptures)
-        ffm.SetForcedMateAddsCaptures(*s.ffmAddCaptures);
+        ffm.SetForcedMateKingZoneCaptures(*s.ffmAddCaptures);
     if (s.verify)
         ApplyVerification(ffm, *s.verify);
     if (s.preliminaryMask)
