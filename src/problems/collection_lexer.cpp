@@ -66,7 +66,9 @@ std::string GetNextLexem(const char*& cursor, bool bThrowAtEnd, bool bKeepDirect
             return std::string(1, *p);
         }
         if (p[1] == '*') {
-            const char* end = std::strstr(p + 2, "*/");
+            // The closing "*/" is looked for from the character after the
+            // opening '/', so "/*/" is a whole comment.
+            const char* end = std::strstr(p + 1, "*/");
             if (!end) {
                 if (bThrowAtEnd)
                     throw std::string("Unexpected end of file before comment closed.");

@@ -331,10 +331,11 @@ void WriteFileReplacing(const std::wstring& path, const std::string& text, bool 
         onStep);
     if (result.outcome == platform::ReplaceOutcome::Replaced)
         return;
-    // The file that failed (often the temporary beside the collection), then the system's reason.
+    // The collection's path, whichever of its files failed (the save writes a temporary beside it first),
+    // then the system's reason, which the plain text lacks; a failed write after the open is said apart.
     std::wstring message = result.outcome == platform::ReplaceOutcome::CannotCreate ? L"Error opening file: "
                                                                                      : L"Error writing file: ";
-    message += Utf8ToWide(result.failedFile.string(), TUtf8Errors::Replace);
+    message += path;
     if (!result.reason.empty())
         message += L" (" + Utf8ToWide(result.reason, TUtf8Errors::Replace) + L")";
     throw message;

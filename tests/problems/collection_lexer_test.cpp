@@ -42,6 +42,8 @@ TEST(CollectionLexer, SplitsIdentifiersSymbolsAndSkipsComments)
     };
     const Case cases[] = {
         {"/* a */12", {"12"}},
+        {"/*/ 5", {"5"}}, // the '*' of the opening closes it
+        {"/**/6", {"6"}},
         {"// note\n5", {"5"}},
         {"THREADS 8^2", {"THREADS", "8^2"}},
         {"#3", {"#", "3"}},

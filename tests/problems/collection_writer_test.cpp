@@ -260,8 +260,8 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         WriteFileReplacing(folder.File("c.cp"), "new contents", true);
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
-        // The message names the file that could not be created: the temporary beside the collection.
-        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp.saving") + L" (Is a directory)");
+        // The message names the collection, though the file that could not be created is the temporary beside it.
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp") + L" (Is a directory)");
     }
     EXPECT_EQ(ReadFileBytes(target), "old contents");
     EXPECT_FALSE(fs::exists(folder.path / "c.cp.BAK"));
@@ -271,7 +271,7 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
         EXPECT_EQ(message,
-                  L"Error opening file: " + folder.File("missing/c.cp.saving") + L" (No such file or directory)");
+                  L"Error opening file: " + folder.File("missing/c.cp") + L" (No such file or directory)");
     }
 }
 
