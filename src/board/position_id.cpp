@@ -166,6 +166,8 @@ std::filesystem::path TChessboardId::GetCpdbFilePath() const
     return platform::DataPath("SolvedProblemsDB") / GetFileName(".cpdb");
 }
 
+// The id's file-name rule (id text, ".", case mask) names the tablebase cache too, though the cache's own
+// description puts the mask first: one rule for every file named after an id, and the user's cache files keep it.
 std::filesystem::path TChessboardId::GetLichessFilePath() const
 {
     return platform::DataPath("SavedTmpSyzygyData") / GetFileName(".lichess");
