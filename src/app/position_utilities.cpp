@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <cwchar>
 #include <limits>
 
@@ -251,12 +252,9 @@ bool MaterialSamplePosition(const std::string& word, TChessboard& sample)
     sample.PutPiece(kBlackKingSquareOfScratch, BLACK_KING);
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char letter = word[i];
-        BYTE type = 0;
-        try {
-            type = FigureLetterToType(letter);
-        } catch (const std::string&) {
-            // Not a piece letter: the square stays empty.
-        }
+        // The piece-letter table knows K P B R Q N of either case; the Polish letters the move texts
+        // accept (G W H S) name no man here, and any other character leaves its square empty.
+        const BYTE type = std::strchr("KPBRQNkpbrqn", letter) != nullptr && letter != '\0' ? FigureLetterToType(letter) : 0;
         if (type != 0)
             sample.PutPiece(kFirstRequiredManSquare + static_cast<int>(i),
                             static_cast<BYTE>(type | (std::isupper(static_cast<unsigned char>(letter)) ? COLOR_WHITE
