@@ -98,8 +98,13 @@ constexpr bool IsKnightJump(int a, int b)
     return df * dr == 2 || df * dr == -2;
 }
 
-// A black pawn whose straight advance is barred still captures, so the attack
-// tests recognise it too.
+// A black pawn whose straight advance is barred (0xA2) still captures, so the attack
+// tests recognise it too. The board's other questions compare whole bytes: where
+// they ask for a black pawn they mean the unmarked byte 0x82, and a marked pawn is
+// left out. This wide test is kept only where the narrow one would give a wrong
+// chess fact (a legal move, a check, an attack, a capture, en passant) or take the
+// pawn for another man (a range test such as "byte >= 0x84"); each such place says
+// which fact it protects.
 constexpr bool IsBlackPawnByte(BYTE p) { return (p & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN; }
 
 // Whether two squares share a rank, file or diagonal (equal squares do not).

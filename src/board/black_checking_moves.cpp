@@ -3,8 +3,12 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/castling_en_passant.h"
 #include "board/legality.h"
+#include "board/material_patterns.h"
 #include "board/move_list.h"
+#include "board/pin_rule.h"
 #include "board/square_geometry.h"
 #include "board/black_checking_moves.h"
 
@@ -77,61 +81,273 @@ bool CanBlackQueenGiveCheck(const TChessboard& board, int square)
     return false;
 }
 
+namespace {
+
+// A direct check by the black knight, bishop, rook or queen on `square`.
+bool HasBlackPieceCheckingMoveFrom(const TChessboard& board, int square, int king)
+{
+    switch (board.m_aBoard[square]) {
+    case BLACK_KNIGHT: {
+        static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+        for (const auto& j : kJumps) {
+            const int f = SquareFile(square) + j[0];
+            const int r = SquareRank(square) + j[1];
+            if (!OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
+                continue;
+            const int df = std::abs(f - SquareFile(king));
+            const int dr = std::abs(r - SquareRank(king));
+            if (df * dr == 2 && !IsBlackMoveBlockedByPin(board, square, MakeSquare(f, r)))
+                return true;
+        }
+        break;
+    }
+    case BLACK_BISHOP:
+        if (CanSliderCheck(board, square, king, false))
+            return true;
+        break;
+    case BLACK_ROOK:
+        if (CanSliderCheck(board, square, king, true))
+            return true;
+        break;
+    case BLACK_QUEEN:
+        if (CanBlackQueenGiveCheck(board, square))
+            return true;
+        break;
+    default: break;
+    }
+    return false;
+}
+
+} // namespace
+
 bool HasBlackPieceCheckingMove(const TChessboard& board)
 {
     const int king = board.WhiteKingSquare();
     if (king < 0 || board.m_nBlackKnights + board.m_nBlackBishops + board.m_nBlackRooks + board.m_nBlackQueens == 0)
         return false;
-    for (int square = 0; square < 64; ++square) {
-        switch (board.m_aBoard[square]) {
-        case BLACK_KNIGHT: {
-            static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
-            for (const auto& j : kJumps) {
-                const int f = SquareFile(square) + j[0];
-                const int r = SquareRank(square) + j[1];
-                if (!OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
-                    continue;
-                const int df = std::abs(f - SquareFile(king));
-                const int dr = std::abs(r - SquareRank(king));
-                if (df * dr == 2 && !IsBlackMoveBlockedByPin(board, square, MakeSquare(f, r)))
-                    return true;
-            }
-            break;
-        }
-        case BLACK_BISHOP:
-            if (CanSliderCheck(board, square, king, false))
-                return true;
-            break;
-        case BLACK_ROOK:
-            if (CanSliderCheck(board, square, king, true))
-                return true;
-            break;
-        case BLACK_QUEEN:
-            if (CanBlackQueenGiveCheck(board, square))
-                return true;
-            break;
-        default: break;
-        }
+    for (int square = 0; square < 64; ++square)
+        if (HasBlackPieceCheckingMoveFrom(board, square, king))
+            return true;
+    return false;
+}
+
+namespace {
+
+int Step(int from, int to) { return Sign(SquareRank(to) - SquareRank(from)) * 8 + Sign(SquareFile(to) - SquareFile(from)); }
+
+// The black man `man` standing on `sq` attacks the white king on `king`
+// (pawn, knight, bishop, rook, queen; a king gives no check). The path is
+// judged on the present board, with `emptied` read as empty.
+bool DoesBlackManCheckFrom(const TChessboard& board, BYTE man, int sq, int king, int emptied = -1)
+{
+    const int df = SquareFile(king) - SquareFile(sq), dr = SquareRank(king) - SquareRank(sq);
+    switch (PieceType(man)) {
+    case TYPE_PAWN: return dr == -1 && (df == 1 || df == -1);
+    case TYPE_KNIGHT: return df * dr == 2 || df * dr == -2;
+    case TYPE_BISHOP: return AreOnDiagonal(sq, king) && IsPathClear(board.m_aBoard, sq, king, emptied);
+    case TYPE_ROOK: return AreOnFileOrRank(sq, king) && IsPathClear(board.m_aBoard, sq, king, emptied);
+    case TYPE_QUEEN: return AreAligned(sq, king) && IsPathClear(board.m_aBoard, sq, king, emptied);
+    default: return false;
+    }
+}
+
+// A pawn reaching rank 1 on t promotes: a queen there checks along a line
+// (the pawn's square read as empty), a knight by its jump.
+bool DoesPromotionCheck(const TChessboard& board, int from, int t, int king)
+{
+    return DoesBlackManCheckFrom(board, BLACK_QUEEN, t, king, from) || DoesBlackManCheckFrom(board, BLACK_KNIGHT, t, king);
+}
+
+// The man on s stands on a line of the white king, clear between, with a
+// black slider of the line's kind first beyond it: moving it off the line checks.
+bool IsBlackManShieldingCheck(const TChessboard& board, int s, int king)
+{
+    if (!AreAligned(s, king) || !IsPathClear(board.m_aBoard, s, king))
+        return false;
+    const int fs = Sign(SquareFile(s) - SquareFile(king)), rs = Sign(SquareRank(s) - SquareRank(king));
+    return AreOnFileOrRank(s, king) ? board.IsBlackRookOrQueenFirstOnRay(SquareFile(s), SquareRank(s), fs, rs)
+                                    : board.IsBlackBishopOrQueenFirstOnRay(SquareFile(s), SquareRank(s), fs, rs);
+}
+
+// The black pawn on p takes the white pawn on c en passant without exposing its king.
+bool IsEnPassantFree(const TChessboard& board, int p, int c)
+{
+    return board.IsBlackPinnedWithSquareEmptied(SquareFile(p), SquareRank(p), SquareFile(c), SquareRank(c) - 1, c) == 0;
+}
+
+// The last move was a white pawn's double step onto `c` (rank 4), in a line with a parent.
+bool WasWhiteDoubleStepTo(const TChessboard& board, int c)
+{
+    return board.m_pParent != nullptr && board.m_LastMove.to == c && board.m_LastMove.from == c - 16 &&
+           SquareRank(c) == 3 && board.m_aBoard[c] == WHITE_PAWN;
+}
+
+// Black's castling that checks: the rook arriving on f8 or d8 checks along
+// rank 8 or down its file.
+bool CanBlackCastleWithCheck(const TChessboard& board, int king)
+{
+    if (board.m_aBoard[kBlackKingHome] != BLACK_KING)
+        return false;
+    const int kf = SquareFile(king), kr = SquareRank(king);
+    for (const bool bKingSide : {true, false}) {
+        const int rookTo = bKingSide ? 61 : 59; // f8 / d8
+        bool bChecks = false;
+        if (kr == 7)
+            bChecks = IsPathClear(board.m_aBoard, kBlackKingHome, king);
+        else if (kf == SquareFile(rookTo))
+            bChecks = IsPathClear(board.m_aBoard, rookTo, king);
+        if (bChecks && board.CanBlackCastle(bKingSide))
+            return true;
     }
     return false;
 }
 
+} // namespace
+
 bool HasBlackCheckingMove(const TChessboard& board)
 {
-    if (board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
+    const int king = board.WhiteKingSquare();
+    if (king < 0 || board.BlackKingSquare() < 0)
         return false;
     if (board.m_chBlackKingChecker != NO_CHECKER)
         return HasBlackCheckingMoveWhileInCheck(board);
-    TMove moves[kMaxMoves];
-    return board.FilterLegalBlackMoves(moves, board.GenerateBlackCheckingMoves(moves)) != 0;
+    const int kf = SquareFile(king), kr = SquareRank(king);
+    const BYTE* sq = board.m_aBoard;
+    // Pawn checks next to the white king. A marked pawn makes no straight step
+    // but takes like any pawn (wide pawn test on the captures).
+    if (kr <= 4)
+        for (const int side : {-1, 1}) {
+            if (!OnBoard(kf + side, kr + 1))
+                continue;
+            const int t = MakeSquare(kf + side, kr + 1);
+            if (sq[t] == PIECE_EMPTY) {
+                if (sq[t + 8] == BLACK_PAWN && !IsBlackMoveBlockedByPin(board, t + 8, t))
+                    return true;
+                if (kr == 3 && sq[t + 8] == PIECE_EMPTY && sq[t + 16] == BLACK_PAWN && !IsBlackMoveBlockedByPin(board, t + 16, t))
+                    return true;
+            } else if (IsWhitePiece(sq[t])) {
+                for (const int pf : {kf + side - 1, kf + side + 1})
+                    if (OnBoard(pf, kr + 2) && IsBlackPawnByte(sq[MakeSquare(pf, kr + 2)]) &&
+                        !IsBlackMoveBlockedByPin(board, MakeSquare(pf, kr + 2), t))
+                        return true;
+            }
+        }
+    // En passant check: the pawn lands on rank 3 next to a king on rank 2.
+    if (kr == 1 && board.m_pParent != nullptr) {
+        const int c = board.m_LastMove.to;
+        if (c >= 0 && c < 64 && WasWhiteDoubleStepTo(board, c) && std::abs(SquareFile(c) - kf) == 1)
+            for (const int pf : {SquareFile(c) - 1, SquareFile(c) + 1})
+                if (OnBoard(pf, 3) && IsBlackPawnByte(sq[MakeSquare(pf, 3)]) && IsEnPassantFree(board, MakeSquare(pf, 3), c))
+                    return true;
+    }
+    TChessboard scratch = board; // the line tests lift men for a moment
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = sq[s];
+        if (!IsBlackPiece(man))
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        switch (man & ~BLACK_PAWN_NO_PUSH) {
+        case BLACK_PAWN:
+            if (r == 1) {
+                // Every promotion counts, the knight's jump too: e2-e1=N checks a king on c2.
+                if (man == BLACK_PAWN && sq[s - 8] == PIECE_EMPTY && DoesPromotionCheck(board, s, s - 8, king) &&
+                    !IsBlackMoveBlockedByPin(board, s, s - 8))
+                    return true;
+                for (const int df : {-1, 1})
+                    if (OnBoard(f + df, 0) && IsWhitePiece(sq[s - 8 + df]) && DoesPromotionCheck(board, s, s - 8 + df, king) &&
+                        !IsBlackMoveBlockedByPin(board, s, s - 8 + df))
+                        return true;
+            } else if (r == 3) {
+                const int c = board.m_LastMove.to;
+                if (c >= 24 && c < 32 && std::abs(SquareFile(c) - f) == 1 && WasWhiteDoubleStepTo(board, c) &&
+                    DoesBlackEnPassantGiveDiscoveredCheck(scratch, f, r) && IsEnPassantFree(board, s, c))
+                    return true;
+            }
+            break;
+        case BLACK_KNIGHT:
+        case BLACK_BISHOP:
+        case BLACK_ROOK:
+            if (HasBlackPieceCheckingMoveFrom(board, s, king))
+                return true;
+            break;
+        case BLACK_QUEEN:
+            if (CanBlackQueenGiveCheck(board, s))
+                return true;
+            break;
+        case BLACK_KING:
+            if (s == kBlackKingHome && CanBlackCastleWithCheck(board, king))
+                return true;
+            break;
+        default: break;
+        }
+        if (PieceType(man) != TYPE_QUEEN && IsBlackManShieldingCheck(board, s, king) &&
+            CanBlackManLeaveLine(scratch, f, r, Sign(f - kf), Sign(r - kr)))
+            return true;
+    }
+    return false;
 }
 
 bool HasBlackCheckingMoveWhileInCheck(const TChessboard& board)
 {
-    // Only replies to the check can be played: the checking generator's
-    // candidates go through the filter that knows the check.
-    TMove moves[kMaxMoves];
-    return board.FilterLegalBlackMoves(moves, board.GenerateBlackCheckingMoves(moves)) != 0;
+    const int king = board.WhiteKingSquare();
+    const int blackKing = board.BlackKingSquare();
+    if (king < 0 || blackKing < 0)
+        return false;
+    const int checker = board.m_chBlackKingChecker;
+    TChessboard scratch = board; // the line tests lift men for a moment
+    if (checker >= 0 && checker < 64) {
+        // Captures of the checker; the king's own captures are judged with its steps below.
+        BYTE takers[kMaxAttackListEntries];
+        const BYTE n = board.ListUnpinnedBlackAttackers(SquareFile(checker), SquareRank(checker), takers);
+        for (BYTE i = 0; i < n; ++i) {
+            const int m = takers[i] & 63;
+            const BYTE man = board.m_aBoard[m];
+            if (man == BLACK_KING)
+                continue;
+            // A pawn taking onto rank 1 promotes, and the new man is judged there.
+            const bool bPromotes = IsBlackPawnByte(man) && SquareRank(checker) == 0;
+            if (bPromotes ? DoesPromotionCheck(board, m, checker, king) : DoesBlackManCheckFrom(board, man, checker, king))
+                return true;
+            if (IsBlackManShieldingCheck(board, m, king))
+                return true;
+        }
+        // En passant of the checking pawn.
+        if (WasWhiteDoubleStepTo(board, checker))
+            for (const int pf : {SquareFile(checker) - 1, SquareFile(checker) + 1}) {
+                if (!OnBoard(pf, 3) || !IsBlackPawnByte(board.m_aBoard[MakeSquare(pf, 3)]))
+                    continue;
+                const int p = MakeSquare(pf, 3);
+                if (!IsEnPassantFree(board, p, checker))
+                    continue;
+                if ((SquareRank(king) == 1 && std::abs(SquareFile(king) - SquareFile(checker)) == 1) ||
+                    DoesBlackEnPassantGiveDiscoveredCheck(scratch, pf, 3))
+                    return true;
+            }
+        // Interpositions by a bishop, rook or queen's line, from the king outwards.
+        const BYTE type = PieceType(board.m_aBoard[checker]);
+        if (type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN) {
+            const int step = Step(blackKing, checker);
+            for (int s = blackKing + step; s != checker; s += step) {
+                BYTE pairs[2 * kMaxMoverListPairs];
+                const BYTE movers = board.ListUnpinnedBlackMoversToSquare(SquareFile(s), SquareRank(s), pairs);
+                for (BYTE i = 0; i < movers; ++i) {
+                    const int m = MakeSquare(pairs[2 * i], pairs[2 * i + 1]);
+                    const BYTE man = board.m_aBoard[m];
+                    // A man stepping along its own line to the white king uncovers nothing.
+                    const bool bLeavesLine = !AreAligned(m, king) || !AreAligned(s, king) || Step(king, s) != Step(king, m);
+                    const bool bPromotes = IsBlackPawnByte(man) && SquareRank(s) == 0;
+                    if ((bPromotes ? DoesPromotionCheck(board, m, s, king) : DoesBlackManCheckFrom(board, man, s, king)) ||
+                        (bLeavesLine && IsBlackManShieldingCheck(board, m, king)))
+                        return true;
+                }
+            }
+        }
+    }
+    // King steps that uncover a line onto the white king.
+    if (IsBlackManShieldingCheck(board, blackKing, king))
+        return CanBlackManLeaveLine(scratch, SquareFile(blackKing), SquareRank(blackKing),
+                                    Sign(SquareFile(blackKing) - SquareFile(king)), Sign(SquareRank(blackKing) - SquareRank(king)));
+    return false;
 }
 
 namespace {

@@ -67,13 +67,14 @@ bool CanBlackPieceMove(TChessboard& board, int file, int rank)
     if (!OnBoard(file, rank))
         return false;
     const BYTE piece = board.m_aBoard[MakeSquare(file, rank)];
+    // Wide pawn test: a marked pawn still takes diagonally and en passant; only its straight advance is barred.
     switch (piece & ~BLACK_PAWN_NO_PUSH) {
     case BLACK_KING:
         return board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) != 0;
     case BLACK_PAWN: {
         if (rank == 0)
             return false;
-        if (board.m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
+        if (board.m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY && (piece & BLACK_PAWN_NO_PUSH) == 0)
             return true;
         if ((file > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(file - 1, rank - 1)])) ||
             (file < 7 && IsWhitePiece(board.m_aBoard[MakeSquare(file + 1, rank - 1)])))

@@ -17,7 +17,7 @@ bool AreWhiteMenExceptQueenBlocked(const TChessboard& board)
         const BYTE piece = board.m_aBoard[square];
         if (!IsWhitePiece(piece) || piece == WHITE_QUEEN || (piece == WHITE_PAWN && board.m_nWhiteQueens == 0))
             continue;
-        if (square >= 48 || !IsBlackPawnByte(board.m_aBoard[square + 8]))
+        if (square >= 48 || board.m_aBoard[square + 8] != BLACK_PAWN)
             return false;
         const int above = square + 8;
         BYTE attackers[kMaxAttackListEntries];
@@ -80,7 +80,8 @@ bool CanWhitePawnCaptureOn(const TChessboard& board, int square)
         return true;
     if (file < 7 && board.m_aBoard[square - 7] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(board, square - 7, square))
         return true;
-    // En passant of a black pawn that has just double-stepped onto the square.
+    // En passant of a black pawn that has just double-stepped onto the square
+    // (wide pawn test: a marked one is taken en passant too).
     if (SquareRank(square) != 4 || (board.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || board.m_pParent == nullptr ||
         board.m_LastMove.to != square || board.m_LastMove.from != square + 16)
         return false;
@@ -120,6 +121,7 @@ bool IsSquareHeldByBlackAgainstWhite(const TChessboard& board, int file, int ran
             if (f < 0 || f > 7)
                 continue;
             const int pawn = MakeSquare(f, rank + 1);
+            // Wide pawn test: a marked pawn still takes diagonally.
             if ((board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && !IsBlackMoveBlockedByPin(board, pawn, target)) {
                 bGuarded = true;
                 break;
@@ -160,7 +162,7 @@ bool IsTakenByFreeBlackPawn(const TChessboard& pos, int f, int r)
 {
     if (r >= 6 || pos.m_nBlackPawns == 0)
         return false;
-    for (const int pf : {f - 1, f + 1})
+    for (const int pf : {f - 1, f + 1}) // wide pawn test: a marked pawn still takes diagonally
         if (OnBoard(pf, r + 1) && (pos.m_aBoard[MakeSquare(pf, r + 1)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
             !IsBlackMoveBlockedByPin(pos, MakeSquare(pf, r + 1), MakeSquare(f, r)))
             return true;

@@ -21,7 +21,8 @@ inline constexpr int kBlackRookHomeKingSide = 63;  // h8
 inline constexpr int kBlackRookHomeQueenSide = 56; // a8
 
 // A white pawn on rank index 4 may take en passant towards file x: the black
-// pawn there has just made its double step (never in the root).
+// pawn there has just made its double step (never in the root; wide pawn test,
+// a marked pawn is taken en passant too).
 inline bool CanWhitePawnTakeEnPassantTowards(const TChessboard& pos, int x)
 {
     return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 6) &&

@@ -1,14 +1,28 @@
 #include "board/legality.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
+#include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 
 namespace {
+
+std::atomic<TSingleQueenStayLookup> g_singleQueenStayLookup{nullptr};
+
+// Under SH_SINGLEQUEENMATE a white king standing on a square of the stay list
+// makes no step (castling is not a step).
+bool IsWhiteKingHeldOnItsSquare(const TChessboard& pos, int kingSquare)
+{
+    if (!(pos.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || pos.m_pSearchContext == nullptr)
+        return false;
+    const TSingleQueenStayLookup lookup = g_singleQueenStayLookup.load(std::memory_order_acquire);
+    return lookup != nullptr && lookup(pos.m_pSearchContext, kingSquare);
+}
 
 // Castling re-checked by the castling rule itself.
 bool IsCastlingAllowed(const TChessboard& pos, const TMove& m, bool bWhite)
@@ -39,7 +53,7 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
                     bKeep = IsCastlingAllowed(*this, m, false);
                 else
                     bKeep = !IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to));
-            } else if (IsBlackPawnByte(piece) && SquareFile(m.from) != SquareFile(m.to) &&
+            } else if (IsBlackPawnByte(piece) && SquareFile(m.from) != SquareFile(m.to) && // a marked pawn takes e.p. too
                        (m_aBoard[m.to] & COLOR_WHITE) == 0) {
                 bKeep = !IsBlackMoveBlockedByPin(*this, m.from, m.to) && !DoesBlackEnPassantExposeKing(m);
             } else {
@@ -63,6 +77,8 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
     return k;
 }
 
+void SetSingleQueenStayLookup(TSingleQueenStayLookup lookup) { g_singleQueenStayLookup.store(lookup, std::memory_order_release); }
+
 BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
 {
     if (count == 0)
@@ -70,6 +86,7 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
     BYTE k = 0;
     const int king = WhiteKingSquare();
     const int checker = m_chWhiteKingChecker;
+    const bool bKingHeld = checker == NO_CHECKER && IsWhiteKingHeldOnItsSquare(*this, king);
     for (BYTE i = 0; i < count; ++i) {
         TMove& m = moves[i];
         const BYTE piece = m_aBoard[m.from];
@@ -79,9 +96,7 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
                 if (std::abs(SquareFile(m.to) - SquareFile(m.from)) == 2) {
                     bKeep = IsCastlingAllowed(*this, m, true);
                 } else {
-                    // The single-queen mate's stay list is the search's affair
-                    // (engine/search/single_queen_mate.h).
-                    bKeep = !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
+                    bKeep = !bKingHeld && !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
                 }
             } else if (piece == WHITE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&
                        (m_aBoard[m.to] & COLOR_BLACK) == 0) {
@@ -96,6 +111,7 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
         } else if (m.to == checker || IsSquareBetween(m.to, checker, king)) {
             bKeep = true;
         } else {
+            // Wide pawn test: a checking pawn is taken en passant marked or not.
             bKeep = m.to == checker + 8 && checker >= 32 && checker < 40 && IsBlackPawnByte(m_aBoard[checker]) &&
                     piece == WHITE_PAWN && m_aBoard[m.to] == PIECE_EMPTY && m_LastMove.from == checker + 16 &&
                     m_LastMove.to == checker && !DoesWhiteEnPassantExposeKing(m);

@@ -6,6 +6,13 @@
 #include "board/move_list.h"
 #include "board/pin_rule.h"
 
+// Whether the single-queen mate keeps the man on a square where it stands (the
+// context's list of men that stay). The board never sees a search context's
+// layout: the search installs this lookup with the root lookup, and the white
+// legality filter asks it under SH_SINGLEQUEENMATE.
+using TSingleQueenStayLookup = bool (*)(const TSearchContext* context, int square);
+void SetSingleQueenStayLookup(TSingleQueenStayLookup lookup);
+
 // Every legal move of the side to move, in generator order, into a buffer of
 // kMaxMoves records (the out-of-check generator when in check, otherwise each
 // man's moves in square order, then the filter). Returns the count.

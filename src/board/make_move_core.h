@@ -76,6 +76,9 @@ struct TNoMoveHooks {
     static constexpr bool kFullBookkeeping = true;
     // Black: the caller's word that its reply is legal is believed.
     static constexpr bool kTrustsLegality = false;
+    // White, separated-bishop play: the search's first move takes the black
+    // bishop off the board; the make-moves outside the search leave it.
+    static constexpr bool kLiftsSeparatedBishop = true;
 
     // The root of the search the position belongs to, for the castling rook.
     static const TChessboard* SearchRoot(const TChessboard&) { return nullptr; }
@@ -83,8 +86,6 @@ struct TNoMoveHooks {
     // White, separated-bishop play: the move stays off the lists of the search
     // (walls and cage). The board keeps no lists.
     static bool PassesSeparatedBishopLists(const TChessboard&, int /*from*/, int /*to*/) { return true; }
-    // White king leaving a square the single-queen mate keeps it on.
-    static bool IsKingHeldOnSquare(const TChessboard&, int /*from*/) { return false; }
     // The record of the captures of the line; the count in the play byte rises
     // only where a record is kept.
     static void RecordWhiteCapture(TChessboard&, BYTE /*captured*/, int /*square*/) {}
@@ -211,7 +212,7 @@ inline bool PassesOneColourPlay(TChessboard& pos, const TMove& m)
             return false;
         return !(pos.m_aBoard[f] == WHITE_PAWN && t == f + 16);
     }
-    if (pos.m_shPliesLeft == pos.m_shPliesAtStart) {
+    if (Hooks::kLiftsSeparatedBishop && pos.m_shPliesLeft == pos.m_shPliesAtStart) {
         for (int sq = 0; sq < 64; ++sq)
             if (pos.m_aBoard[sq] == BLACK_BISHOP) {
                 pos.m_aBoard[sq] = PIECE_EMPTY;
@@ -359,8 +360,6 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
             if (bKeepPieceSquares)
                 detail::MoveListEntry(pos.m_aWhiteRookSquares, rookHome, rookSquare);
         }
-        if (Hooks::IsKingHeldOnSquare(pos, f))
-            return false;
         if (pos.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)))
             return false;
         pos.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(t));
@@ -487,7 +486,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     BYTE captured = pos.m_aBoard[t];
     int capturedSquare = t;
     bool bEnPassant = false;
-    if (IsBlackPawnByte(mover)) {
+    if (IsBlackPawnByte(mover)) { // wide: a marked pawn still takes and takes en passant
         if (bFullBookkeeping && (mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
             return BLACK_MOVE_REFUSED;
         if (bFullBookkeeping && Hooks::ArePawnMovesBlocked(pos))
@@ -497,7 +496,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
             capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
             captured = pos.m_aBoard[capturedSquare];
             pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
-            if (bFullBookkeeping && (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+            if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
                 detail::ReplaceUnblockEntry(pos, capturedSquare, NO_SQUARE);
         }
     }
@@ -524,7 +523,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         rookSquare = bKingSide ? t - 1 : t + 1;
         pos.m_aBoard[rookSquare] = BLACK_ROOK;
         pos.m_aBoard[rookHome] = PIECE_EMPTY;
-        if (bFullBookkeeping && (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+        if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
             detail::ReplaceUnblockEntry(pos, rookHome, static_cast<BYTE>(rookSquare));
     }
 

@@ -355,6 +355,7 @@ bool HasNoCastlingOrEnPassant(const TChessboard& board)
         return true;
     const int to = board.m_LastMove.to;
     if (board.IsWhiteToMove()) {
+        // Wide pawn test: a marked pawn that has just double-stepped is taken en passant.
         const bool bDoubleStep = SquareRank(to) == 4 && board.m_LastMove.from == to + 16 &&
                                  (board.m_aBoard[to] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
         const bool bCheckElsewhere = board.m_chWhiteKingChecker != NO_CHECKER && board.m_chWhiteKingChecker != to;
@@ -394,6 +395,7 @@ bool IsMoveGeometricallyPossible(const TChessboard& board, const TMove& move)
         if (rank == 0 || rank == 7 || std::abs(df) > 1)
             return false;
         const int forward = bWhite ? 1 : -1;
+        // Besides the two-rank shape the crossed square must be empty: a pawn never jumps a man.
         const bool bDouble = df == 0 && dr == 2 * forward && rank == (bWhite ? 1 : 6) &&
                              board.m_aBoard[from + 8 * forward] == PIECE_EMPTY;
         if (dr != forward && !bDouble)
@@ -402,7 +404,8 @@ bool IsMoveGeometricallyPossible(const TChessboard& board, const TMove& move)
             return board.m_aBoard[to] == PIECE_EMPTY;
         if (board.m_aBoard[to] != PIECE_EMPTY)
             return true;
-        // En passant: the enemy pawn beside has just double-stepped past `to`.
+        // En passant: the enemy pawn beside has just double-stepped past `to` (wide
+        // pawn test: a marked black pawn is taken en passant like any other).
         const int passed = MakeSquare(SquareFile(to), rank);
         const BYTE enemyPawn = bWhite ? BLACK_PAWN : WHITE_PAWN;
         return board.m_pParent != nullptr && (board.m_aBoard[passed] & ~BLACK_PAWN_NO_PUSH) == enemyPawn &&

@@ -39,6 +39,7 @@ bool CanBlackPawnLeave(const BYTE* board, int a)
     const int f = SquareFile(a), r = SquareRank(a);
     if (r == 0)
         return false;
+    // A marked pawn has no straight advance among its legal moves, only its captures.
     const bool pushes = board[a - 8] == PIECE_EMPTY && (board[a] & BLACK_PAWN_NO_PUSH) == 0;
     return pushes || IsWhiteAt(board, f - 1, r - 1) || IsWhiteAt(board, f + 1, r - 1);
 }
@@ -125,6 +126,7 @@ bool IsShieldingBlackKingFromLinePiece(const TChessboard& board, int fileA, int 
     };
     if ((onW & WHITE_BISHOP) == WHITE_BISHOP && (onA & BLACK_BISHOP) != BLACK_BISHOP && df != 0 &&
         (df == dr || df == -dr)) {
+        // Wide pawn test: a marked pawn still takes the piece one rank below it diagonally.
         if (IsBlackPawnByte(onA) && (rankW == rankA - 1 || !CanBlackPawnLeave(board.m_aBoard, a)))
             return false;
         return IsPathClear(board.m_aBoard, w, a) && kingBeyond();
@@ -132,6 +134,7 @@ bool IsShieldingBlackKingFromLinePiece(const TChessboard& board, int fileA, int 
     if ((onW & WHITE_ROOK) == WHITE_ROOK && (onA & BLACK_ROOK) != BLACK_ROOK && a != w && (df == 0 || dr == 0)) {
         if (!IsPathClear(board.m_aBoard, w, a))
             return false;
+        // Wide pawn test: whether the pawn has a legal move off the line, a marked one by a capture only.
         if (IsBlackPawnByte(onA) && !CanBlackPawnLeave(board.m_aBoard, a))
             return false;
         return kingBeyond();

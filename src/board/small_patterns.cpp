@@ -118,7 +118,7 @@ bool HasBlackPawnInFileBand(const TChessboard& board, int fileFrom, int rankFrom
 {
     for (int r = std::max(rankFrom, 0); r <= 6; ++r)
         for (int f = std::max(fileFrom, 0); f <= fileTo && f < 8; ++f)
-            if (IsBlackPawnByte(board.m_aBoard[MakeSquare(f, r)]))
+            if (board.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN)
                 return true;
     return false;
 }

@@ -50,9 +50,8 @@ TMove ParseMoveDescription(const TChessboard& board, TMove& move, const char* te
 {
     if (text == nullptr || text[0] == '\0')
         throw ChessException("Empty string");
+    // A text of spaces only trims to nothing and is refused below as too short.
     const std::string s = TrimmedText(text);
-    if (s.empty())
-        throw ChessException("Empty string");
     const bool bWhite = board.IsWhiteToMove();
     const BYTE own = bWhite ? COLOR_WHITE : COLOR_BLACK;
     std::size_t mark = s.find(':');
@@ -239,6 +238,7 @@ std::optional<std::string> ParseShortMoveText(const TChessboard& board, const st
                                   (board.m_aBoard[MakeSquare(to, j + 1)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
             const bool bEnPassant = j == 4 && board.m_aBoard[MakeSquare(from, j)] == WHITE_PAWN &&
                                     board.m_LastMove.from == MakeSquare(to, 6) && board.m_LastMove.to == MakeSquare(to, 4);
+            // Only a capture onto a neighbouring file is a pawn's move; other pairs of files name none.
             if (std::abs(from - to) == 1 && (bCapture || bEnPassant))
                 destination = MakeSquare(to, j + 1);
         }
@@ -399,11 +399,11 @@ TChessboard* ReplayMoveText(TChessboard& position, const std::string& text, cons
             i += prefix.size();
             while (i < text.size() && text[i] == ' ')
                 ++i;
-            if (i >= text.size())
-                return current;
         }
+        // A token ends at a space or the end only; after a trailing move
+        // number the empty token is played and fails.
         std::size_t end = i;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
+        while (end < text.size() && text[end] != ' ')
             ++end;
         if (end - i >= 15)
             return nullptr;

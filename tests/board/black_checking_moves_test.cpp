@@ -8,6 +8,7 @@
 #include "board/legality.h"
 #include "support/fixture_positions.h"
 #include "support/board_perft.h"
+#include "support/move_line.h"
 #include "support/squares.h"
 #include "board/black_checking_moves.h"
 
@@ -105,6 +106,16 @@ TEST(BlackChecks, HandCases)
         // Re5-e4 checks along the fourth rank and stays on its pinning file.
         {"4k3/8/8/4r3/7K/8/8/4R3 b - - 0 1", true, true},
         {"4k3/8/8/4r3/6PK/8/8/4R3 b - - 0 1", false, false},
+        // Castling checks along rank 8: 0-0 puts the rook on f8 against Ka8.
+        {"K3k2r/3ppp2/8/8/8/8/8/8 b k - 0 1", true, false},
+        // ... and not once the rook has stood elsewhere: g8 is taken.
+        {"K3k1nr/3ppp2/8/8/8/8/8/8 b k - 0 1", false, false},
+        // e2-e1=N checks Kc2; no queen there would.
+        {"7k/8/8/8/8/8/2K1p3/8 b - - 0 1", true, false},
+        // In check from Ra1, bxa1=Q takes the checker and checks along rank 1.
+        {"8/8/8/k7/8/8/1p6/R6K b - - 0 1", true, false},
+        // A knight on g1 closes rank 1, and a knight on a1 does not reach h1.
+        {"8/8/8/k7/8/8/1p6/R5NK b - - 0 1", false, false},
     };
     for (const Case& c : cases) {
         perft::TBoardRoot root;
@@ -112,6 +123,25 @@ TEST(BlackChecks, HandCases)
         ASSERT_EQ(ReferenceHasCheck(root.board), c.check) << c.fen;
         EXPECT_EQ(HasBlackCheckingMove(root.board), c.check) << c.fen;
         EXPECT_EQ(HasBlackPieceCheckingMove(root.board), c.pieceCheck) << c.fen;
+    }
+}
+
+// En passant checks need the double step in the line: after d2-d4 with the
+// white king on e2 a pawn on c4 or e4 takes with check, one on g4 cannot take.
+TEST(BlackChecks, EnPassantCheckAfterTheDoubleStep)
+{
+    const struct {
+        const char* fen;
+        bool check;
+    } cases[] = {
+        {"4k3/8/8/8/2p5/8/3PK3/8 w - - 0 1", true},
+        {"4k3/8/8/8/4p3/8/3PK3/8 w - - 0 1", true},
+        {"4k3/8/8/8/6p1/8/3PK3/8 w - - 0 1", false},
+    };
+    for (const auto& c : cases) {
+        TLine line(c.fen, {"d2d4"});
+        ASSERT_EQ(ReferenceHasCheck(*line.last), c.check) << c.fen;
+        EXPECT_EQ(HasBlackCheckingMove(*line.last), c.check) << c.fen;
     }
 }
 

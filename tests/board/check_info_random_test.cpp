@@ -28,7 +28,7 @@ int CheckerByReference(const TChessboard& b, int king, bool kingWhite)
 TEST(CheckInformationRandom, CheckersAgreeWithManByManAnswers)
 {
     std::mt19937 rng(99);
-    int checks = 0, doubles = 0;
+    int checks = 0, doubles = 0, bothChecked = 0;
     for (int i = 0; i < 4000; ++i) {
         TChessboard b = RandomPosition(rng);
         const int wk = b.WhiteKingSquare(), bk = b.BlackKingSquare();
@@ -37,14 +37,20 @@ TEST(CheckInformationRandom, CheckersAgreeWithManByManAnswers)
         const int white = CheckerByReference(b, wk, true);
         const int black = CheckerByReference(b, bk, false);
         const bool bothInCheck = white != NO_CHECKER && black != NO_CHECKER;
+        const WORD bitsBefore = b.m_wPositionBits;
         ASSERT_EQ(b.SetCheckersAndEdgeDistance(), !bothInCheck) << i;
-        if (bothInCheck)
-            continue;
+        // Both checker bytes are written even when both kings are in check.
         ASSERT_EQ(b.m_chWhiteKingChecker, white) << i;
         ASSERT_EQ(b.m_chBlackKingChecker, black) << i;
+        if (bothInCheck) {
+            ASSERT_EQ(b.m_wPositionBits, bitsBefore) << i; // the edge distance stays as it was
+            ++bothChecked;
+            continue;
+        }
         checks += white != NO_CHECKER || black != NO_CHECKER;
         doubles += white == DOUBLE_CHECK || black == DOUBLE_CHECK;
     }
     EXPECT_GT(checks, 200);
     EXPECT_GT(doubles, 10);
+    EXPECT_GT(bothChecked, 10);
 }

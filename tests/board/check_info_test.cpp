@@ -36,7 +36,9 @@ TEST(CheckInformation, RecomputesCheckersAndEdgeDistance)
     EXPECT_EQ(b.m_chWhiteKingChecker, Sq("b3"));
 }
 
-TEST(CheckInformation, BothKingsInCheckChangesNothing)
+// Both kings in check: the answer is false, both checker bytes are written and
+// nothing else changes (the edge distance stays as it was).
+TEST(CheckInformation, BothKingsInCheckWritesOnlyTheCheckers)
 {
     TChessboard b = placement::Board("8/8/8/8/3k4/8/8/K7");
     b.m_aBoard[Sq("d4")] = PIECE_EMPTY;
@@ -45,7 +47,12 @@ TEST(CheckInformation, BothKingsInCheckChangesNothing)
     b.m_byBlackKingRank = 1;
     const TChessboard before = b;
     EXPECT_FALSE(b.SetCheckersAndEdgeDistance());
-    EXPECT_TRUE(placement::SameBytes(b, before));
+    EXPECT_EQ(b.m_chWhiteKingChecker, Sq("b2"));
+    EXPECT_EQ(b.m_chBlackKingChecker, Sq("a1"));
+    TChessboard expected = before;
+    expected.m_chWhiteKingChecker = b.m_chWhiteKingChecker;
+    expected.m_chBlackKingChecker = b.m_chBlackKingChecker;
+    EXPECT_TRUE(placement::SameBytes(b, expected));
 }
 
 } // namespace

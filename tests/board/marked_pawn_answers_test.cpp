@@ -18,6 +18,7 @@
 #include "board/small_patterns.h"
 #include "board/black_attack_reach.h"
 #include "board/black_exits.h"
+#include "board/black_mobility.h"
 #include "board/boxed_white_pieces.h"
 #include "board/square_lists.h"
 #include "board/target_position.h"
@@ -138,7 +139,8 @@ TEST(MarkedBlackPawn, PromotesByACapture)
     }
 }
 
-// The pawn censuses of a band of squares count a marked pawn.
+// The rectangle census counts a marked pawn; the file-band census asks for the
+// unmarked pawn byte and leaves it out.
 TEST(MarkedBlackPawn, CountsInPawnBands)
 {
     const struct {
@@ -152,9 +154,11 @@ TEST(MarkedBlackPawn, CountsInPawnBands)
         {"e3", 4, 3, 4, false},  // below the band
     };
     for (const auto& c : cases) {
-        const TChessboard b = MakeBoard({{"h1", WHITE_KING}, {"h8", BLACK_KING}, {c.square, kMarkedPawn}});
-        EXPECT_EQ(HasBlackPawnInFileBand(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
+        TChessboard b = MakeBoard({{"h1", WHITE_KING}, {"h8", BLACK_KING}, {c.square, kMarkedPawn}});
+        EXPECT_FALSE(HasBlackPawnInFileBand(b, c.fileFrom, c.rankFrom, c.fileTo)) << c.square;
         EXPECT_EQ(HasBlackPawnInRect(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
+        b.m_aBoard[Sq(c.square)] = BLACK_PAWN;
+        EXPECT_EQ(HasBlackPawnInFileBand(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
     }
 }
 
@@ -239,16 +243,44 @@ TEST(MarkedBlackPawn, TargetPawnMatchesAsAPawn)
     }
 }
 
-// A white king under a guarded black pawn is boxed in whether or not the pawn
-// is marked (a5 guarded by the bishop on c7).
+// A white king under a guarded black pawn is boxed in (a5 guarded by the
+// bishop on c7); the test asks for the unmarked pawn byte, so under a marked
+// pawn it is not.
 TEST(MarkedBlackPawn, BoxesAWhiteManBelowIt)
 {
     for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
         const TChessboard b = MakeBoard({{"a4", WHITE_KING}, {"a5", pawn}, {"c7", BLACK_BISHOP}, {"h8", BLACK_KING}});
-        EXPECT_TRUE(AreWhiteMenExceptQueenBlocked(b)) << int(pawn);
+        EXPECT_EQ(AreWhiteMenExceptQueenBlocked(b), pawn == BLACK_PAWN) << int(pawn);
     }
-    const TChessboard unguarded = MakeBoard({{"a4", WHITE_KING}, {"a5", kMarkedPawn}, {"h8", BLACK_KING}});
+    const TChessboard unguarded = MakeBoard({{"a4", WHITE_KING}, {"a5", BLACK_PAWN}, {"h8", BLACK_KING}});
     EXPECT_FALSE(AreWhiteMenExceptQueenBlocked(unguarded));
+}
+
+// Whether a black man can move: a marked pawn has no straight advance but
+// still takes; the legal move generator confirms each answer.
+TEST(MarkedBlackPawn, MovesOnlyByACapture)
+{
+    const struct {
+        const char* name;
+        const char* whiteMan; // a white knight near the d5 pawn, or nullptr
+        bool moves;
+    } cases[] = {
+        {"d4 empty, nothing to take", nullptr, false},
+        {"a knight to take on e4", "e4", true},
+        {"a knight straight below", "d4", false},
+    };
+    for (const auto& c : cases) {
+        TChessboard b = MakeBoard({{"h1", WHITE_KING}, {"h8", BLACK_KING}, {"d5", kMarkedPawn}});
+        if (c.whiteMan != nullptr)
+            b.PutPiece(Sq(c.whiteMan), WHITE_KNIGHT);
+        TMove moves[kMaxMoves];
+        const BYTE n = perft::LegalMoves(b, moves);
+        bool fromD5 = false;
+        for (BYTE i = 0; i < n; ++i)
+            fromD5 = fromD5 || moves[i].from == Sq("d5");
+        ASSERT_EQ(fromD5, c.moves) << c.name;
+        EXPECT_EQ(CanBlackPieceMove(b, 3, 4), c.moves) << c.name;
+    }
 }
 
 // Pinned on a diagonal by the man it may take, a marked pawn still takes it

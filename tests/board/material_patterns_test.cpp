@@ -150,6 +150,9 @@ TEST(MoveShapes, GeometryOfEachMan)
         const TMove m{BYTE(Sq(c.move)), BYTE(Sq(c.move + 2)), 0, 0};
         EXPECT_EQ(IsMoveGeometricallyPossible(b, m), c.possible) << c.move;
     }
+    // A double step over a man is no pawn move: b3 holds a knight.
+    const TChessboard blocked = Position("4k3/8/8/8/8/1n6/1P6/4K3 w - - 0 1");
+    EXPECT_FALSE(IsMoveGeometricallyPossible(blocked, TMove{BYTE(Sq("b2")), BYTE(Sq("b4")), 0, 0}));
 }
 
 TEST(MoveShapes, BlackEnPassantDiscoveringCheck)

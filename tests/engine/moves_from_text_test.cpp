@@ -53,6 +53,7 @@ TEST(MovesFromText, DescriptionErrors)
         {"xe4", "Improper move description"},
         {"e2-e5", "Illegal move"},
         {"", "Empty string"},
+        {"   ", "Short notation not supported."},
         {"e2-e4", ""},
         {" Ng1-f3 ", ""},
     };
@@ -156,6 +157,13 @@ TEST(MovesFromText, ReplayPlaysExactlyTheNamedHalfMoves)
     EXPECT_EQ(depth, 3);
     EXPECT_EQ(ReplayMoveText(root.board, "1. e2-e4 e7-e6x7777777777"), nullptr) << "a token of 15 characters";
     EXPECT_EQ(ReplayMoveText(root.board, "1. e2-e5"), nullptr);
+    EXPECT_EQ(ReplayMoveText(root.board, "1. e2-e4 e7-e5 2."), nullptr) << "a trailing move number plays an empty token";
+    EXPECT_EQ(ReplayMoveText(root.board, "1. e2-e4 e7-e5 2. "), nullptr);
+    // A tab does not end a token: "e2-e4\te7-e5" is one token, the move e2-e4.
+    TChessboard* tabbed = ReplayMoveText(root.board, "1. e2-e4\te7-e5");
+    ASSERT_NE(tabbed, nullptr);
+    EXPECT_EQ(tabbed->m_shPliesLeft, root.board.m_shPliesLeft - 1);
+    EXPECT_EQ(tabbed->GetFENString(true), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR");
 }
 
 // The move asked about may be the last move of the position in the child slot

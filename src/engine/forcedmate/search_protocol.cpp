@@ -145,6 +145,7 @@ TFallbackOutcome TryStandardSearchFallback(const TChessboard& node, const TMove&
     reply.m_dwSpecialHeuristics = (reply.m_dwSpecialHeuristics & ~kKingHeuristics) | SH_SAVEQUEENROOK | SH_DONTLETPROMOTEDFIGUREMOVE;
     BYTE entry = NO_SQUARE;
     for (int s = 0; s < 64 && CountBlackPieces(reply) > 0; ++s)
+        // By type, not by "byte >= 0x84": a marked black pawn (0xA2) is no officer.
         if (IsBlackPiece(reply.m_aBoard[s]) && PieceType(reply.m_aBoard[s]) >= TYPE_BISHOP) {
             entry = AddBlockingFigureSquare(reply, s);
             break;

@@ -53,9 +53,10 @@ bool IsMateInTwoFromHere(TChessboard& p)
     return IsMateInTwo(*copy);
 }
 
+// With one ply left only a mate in one can be asked (the bare form's cut-off comes that low).
 bool FindsMaterialMate(TChessboard& position, BYTE test)
 {
-    return test == TOwedCuts::kMateInOne ? IsMateInOne(position) : IsMateInTwoFromHere(position);
+    return test == TOwedCuts::kMateInOne || position.m_shPliesLeft <= 1 ? IsMateInOne(position) : IsMateInTwoFromHere(position);
 }
 
 // The step after make-move, when anything is owed.

@@ -15,6 +15,7 @@ BYTE GetCheckmateKind(const TChessboard& board, bool bClassify)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard copy = board;
             copy.m_pParent = &board;
+            // The no-register make-move, not the search's: the search's bare-king cut-off would refuse a legal escape and call it mate.
             if (MakeWhiteMoveNoRegister(copy, moves[i]) != WHITE_MOVE_REFUSED)
                 return 0;
         }

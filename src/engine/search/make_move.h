@@ -47,13 +47,6 @@ struct TSearchContextHooks : TNoMoveHooks {
         return true;
     }
 
-    static bool IsKingHeldOnSquare(const TChessboard& pos, int f)
-    {
-        const TSearchContext* ctx = pos.m_pSearchContext;
-        return (pos.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr &&
-               ctx->m_singleQueenState.StayList().Contains(static_cast<BYTE>(f));
-    }
-
     static void RecordWhiteCapture(TChessboard& pos, BYTE captured, int square)
     {
         const int whiteCaptures = WhiteCaptureCount(pos);
@@ -70,6 +63,7 @@ struct TSearchContextHooks : TNoMoveHooks {
         const int blackCaptures = BlackCaptureCount(pos);
         TSearchContext* ctx = pos.m_pSearchContext;
         if (blackCaptures < kMaxRecordedCaptures && ctx != nullptr) {
+            ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
             ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(square);
             SetBlackCaptureCount(pos, blackCaptures + 1);
         }

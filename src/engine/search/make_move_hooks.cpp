@@ -351,9 +351,11 @@ void OweMaterialMateTest(TChessboard& p, TMaterialVerdict verdict, BYTE captured
 }
 
 // B6: too little white material to mate: MateImpossible when White can no longer force mate.
-TMaterialVerdict ApplyMaterialRules(TChessboard& p, BYTE captured)
+// The bare form of the precalculated-data searches asks at any plies left and
+// counts no pawn out of reach.
+TMaterialVerdict ApplyMaterialRules(TChessboard& p, BYTE captured, bool bBare = false)
 {
-    if (p.m_shPliesLeft <= 2 || p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 2)
+    if ((!bBare && p.m_shPliesLeft <= 2) || p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 2)
         return TMaterialVerdict::Stands;
     const int king = p.BlackKingSquare();
     if (king < 0)
@@ -382,7 +384,8 @@ TMaterialVerdict ApplyMaterialRules(TChessboard& p, BYTE captured)
         return TMaterialVerdict::Stands;
     }
     if (p.m_nWhiteKnights == 0 && p.m_nWhiteBishops == 0)
-        return (p.m_nWhitePawns == 0 || AreWhitePawnsOutOfReach(p)) ? TMaterialVerdict::MateImpossible : TMaterialVerdict::Stands;
+        return (p.m_nWhitePawns == 0 || (!bBare && AreWhitePawnsOutOfReach(p))) ? TMaterialVerdict::MateImpossible
+                                                                                 : TMaterialVerdict::Stands;
     if (p.m_nWhitePawns != 0)
         return TMaterialVerdict::Stands;
     if (p.m_nWhiteBishops == 1 && p.m_nWhiteKnights == 0) {
@@ -677,7 +680,8 @@ TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, 
     if (!IsInProblemSearch(pos))
         return BLACK_MOVE_MADE;
     TSearchContext* ctx = pos.m_pSearchContext;
-    if (move.flags & kReplyExceptionMark) {
+    // Outside the search (the board's and the replay's forms) the mark's edge test is for king moves only.
+    if ((move.flags & kReplyExceptionMark) && (bDrawCutOffs || pos.m_aBoard[move.to] == BLACK_KING)) {
         const int distance = BlackKingEdgeDistance(pos);
         if (pos.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
             if (ctx->m_heuristicParams.EdgeStrict() ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
@@ -777,7 +781,7 @@ TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
 {
     if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
         return BLACK_MOVE_MADE;
-    const TMaterialVerdict verdict = ApplyMaterialRules(pos, captured);
+    const TMaterialVerdict verdict = ApplyMaterialRules(pos, captured, true);
     if (verdict == TMaterialVerdict::MateImpossible)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
     if (verdict != TMaterialVerdict::Stands)
@@ -789,5 +793,7 @@ bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos) { return ApplyKnightsOnlyRule(
 
 bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square)
 {
-    return FindBlackPawnMoveOnto(parent, square) != nullptr;
+    // The man is followed back through its own moves: a pawn's move that once
+    // ended on the square does not make another man standing there promoted.
+    return IsPromotedBlackPiece(parent, square) != 0;
 }

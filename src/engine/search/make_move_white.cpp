@@ -39,6 +39,8 @@ struct TSearchWhiteHooks : makemove::TSearchContextHooks {
 // Outside the search, without heuristic and register steps (solution texts,
 // stored variants): the bare-king status and the wrong-rook-pawn marker only.
 struct TNoRegisterWhiteHooks : makemove::TSearchContextHooks {
+    static constexpr bool kLiftsSeparatedBishop = false;
+
     static bool BeforeWhiteRecord(TChessboard& pos, const TMove& m, const TWhitePlacement& placed)
     {
         if (placed.captured != PIECE_EMPTY) {

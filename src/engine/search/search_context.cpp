@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "board/castling_en_passant.h"
+#include "board/legality.h"
 #include "engine/heuristics/selection/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr std::align_val_t kSlotAlignment{64};
 
 const TChessboard* RootBoardOfContext(const TSearchContext* context) { return context->m_pRootBoard; }
+
+bool IsOnSingleQueenStayList(const TSearchContext* context, int square)
+{
+    return context->m_singleQueenState.StayList().Contains(static_cast<BYTE>(square));
+}
 
 // The member block with every field at its default, built once.
 const TSearchContextBlock& DefaultBlock()
@@ -34,6 +40,7 @@ TSearchContext::TSearchContext(TChessboard* root)
     // Every position that names a context was given one built here, so the
     // board's castling rules can reach the root from then on.
     SetSearchRootLookup(&RootBoardOfContext);
+    SetSingleQueenStayLookup(&IsOnSingleQueenStayList);
     InitMembers();
     // A context starts out serving its root's problem (bound before the
     // stacks are had, so that a record that cannot be made leaks nothing).
@@ -213,6 +220,10 @@ void TSearchContext::ResetSearchFields()
     m_moveCurrentFirst = saved.m_moveCurrentFirst;
     m_heuristicParams.KeepEdgeAndBandSettingsOf(saved.m_heuristicParams);
     m_choiceState.KeepAutomaticChoiceRunningOf(saved.m_choiceState);
+    // The two facts White's make-move reads before relaxing the edge and
+    // surrounded-king heuristics after a capture stay with those settings.
+    m_immobilityState.SetImmobileFigureCount(saved.m_immobilityState.ImmobileFigureCount());
+    m_choiceState.SetRootBlackHeavyCount(saved.m_choiceState.RootBlackHeavyCount());
 }
 
 TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const

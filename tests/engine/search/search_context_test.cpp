@@ -174,9 +174,14 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     context.m_abMoveCount[5] = 3;
     context.m_shSideIndex = 4;
     context.m_nVerdictNesting = 2;
+    // The facts the edge relaxation after a capture asks for.
+    context.m_immobilityState.SetImmobileFigureCount(2);
+    context.m_choiceState.SetRootBlackHeavyCount(1);
     context.ResetSearchFields();
     EXPECT_EQ(context.m_heuristicParams.EdgeStrict(), 0);
     EXPECT_EQ(context.m_heuristicParams.DynamicRelaxation(), 0);
+    EXPECT_EQ(context.m_immobilityState.ImmobileFigureCount(), 2);
+    EXPECT_EQ(context.m_choiceState.RootBlackHeavyCount(), 1);
     EXPECT_EQ(context.m_abMoveCount[5], 0);
     EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(context.m_nVerdictNesting, 0);

@@ -82,6 +82,7 @@ bool IsSolidWhitePawnWall(const TChessboard& b, int nf, int nr)
     if (b.ListBlackAttackersMarkPinnedWithXRays(nf, nr, attackers) >= 3)
         return false;
     auto holds = [&](int f, int r, BYTE piece) { return OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == piece; };
+    // Wide pawn test: a marked pawn still takes diagonally, so it too can take the wall pawn.
     auto holdsBlackPawn = [&](int f, int r) { return OnBoard(f, r) && IsBlackPawnByte(b.m_aBoard[MakeSquare(f, r)]); };
     if (nr < 6 && (holdsBlackPawn(nf - 1, nr + 1) || holdsBlackPawn(nf + 1, nr + 1)))
         return false;

@@ -109,7 +109,7 @@ BYTE CountMobileWhiteMenWhiteToMove(const TChessboard& b)
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(b.m_aBoard[s]))
             continue;
-        if (s < 56 && IsBlackPawnByte(b.m_aBoard[s + 8]) && ctx != nullptr && ctx->m_unblockState.BlockingFigureCount() != 0 &&
+        if (s < 56 && b.m_aBoard[s + 8] == BLACK_PAWN && ctx != nullptr && ctx->m_unblockState.BlockingFigureCount() != 0 &&
             IsSquareNearListedPiece(b, s + 8))
             continue;
         if (s == freedChecker) {
@@ -148,7 +148,7 @@ bool HasMobileBlackPawnDefendedByPiece(const TChessboard& board)
 {
     BYTE guards[kMaxAttackListEntries];
     for (int s = 8; s < 64; ++s) {
-        if (!IsBlackPawnByte(board.m_aBoard[s]))
+        if (board.m_aBoard[s] != BLACK_PAWN)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         const BYTE n = board.ListUnpinnedBlackAttackersExceptKing(f, r, guards);
@@ -158,8 +158,7 @@ bool HasMobileBlackPawnDefendedByPiece(const TChessboard& board)
         if (!bByPiece)
             continue;
         const BYTE ahead = board.m_aBoard[s - 8];
-        const bool bMayAdvance = board.m_aBoard[s] == BLACK_PAWN; // a marked pawn only captures
-        if ((bMayAdvance && (ahead == PIECE_EMPTY || ahead == BLACK_KING)) || (f > 0 && IsWhitePiece(board.m_aBoard[s - 9])) ||
+        if (ahead == PIECE_EMPTY || ahead == BLACK_KING || (f > 0 && IsWhitePiece(board.m_aBoard[s - 9])) ||
             (f < 7 && IsWhitePiece(board.m_aBoard[s - 7])))
             return true;
     }

@@ -23,7 +23,7 @@ bool HasLegalWhiteManMove(const TChessboard& b, int square)
 // cannot move and that Black defends.
 bool IsWhiteManLeftOut(const TChessboard& b, int s)
 {
-    if (SquareRank(s) < 6 && (b.m_aBoard[s + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
+    if (SquareRank(s) < 6 && b.m_aBoard[s + 8] == BLACK_PAWN &&
         b.m_pSearchContext->m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(b, s + 8))
         return true;
     TMove moves[kMaxMovesPerMan];

@@ -56,6 +56,13 @@ TEST(RelaxationPredicates, DefendedMobileBlackPawns)
         TPosition p(c.fen);
         EXPECT_EQ(HasMobileBlackPawnDefendedByPiece(p.root), c.expected) << c.fen;
     }
+    // The test asks for the unmarked pawn byte: the knight-defended e4 pawn,
+    // marked, is left out, though it could still take on f3.
+    for (const char* fen : {"k7/8/5n2/8/4p3/8/8/K7 w - - 0 1", "k7/8/8/3p2n1/4p3/4PN2/8/K7 w - - 0 1"}) {
+        TPosition p(fen);
+        p.root.m_aBoard[Sq("e4")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+        EXPECT_FALSE(HasMobileBlackPawnDefendedByPiece(p.root)) << fen;
+    }
 }
 
 TEST(RelaxationPredicates, WhiteLinePieceNextToBlackKing)
