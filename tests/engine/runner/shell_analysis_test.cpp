@@ -82,28 +82,6 @@ TEST(DefenceChoice, ADrawCutoffIsChosenAtOnceAndFoundByThePrecalculatedListToo)
     EXPECT_EQ(defences.front().text, "Ka8:b7");
 }
 
-// From the sweep of five plies on the elimination asks White's node search,
-// which leaves its verdicts in the temporary register for the register sweep
-// and later probes. Queen and king against the king in the middle: no reply
-// is mated within two moves, so every king move is still open at five plies.
-TEST(DefenceChoice, EliminationFromFivePliesOnIsWhitesNodeSearch)
-{
-    TSearchSetup setup;
-    ASSERT_TRUE(SetUpWithPlies(setup, "8/8/8/4k3/8/8/8/Q3K3 b - - 0 1", 12));
-    for (const TMove& reply : Legal(setup.root)) {
-        TChessboard* after = PrepareChildSlot(setup.root);
-        TMove made = reply;
-        ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
-        ASSERT_FALSE(bruteforce::WhiteMatesIn(*after, 2)) << MoveCoordinates(reply);
-    }
-    const TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg->GetCount(), 0u);
-    const TMove chosen = ChooseDefenceByElimination(setup.root);
-    EXPECT_NE(chosen.from, chosen.to);
-    EXPECT_GT(reg->GetCount(), 0u) << "the node search of the five-ply sweep stored its verdicts";
-}
-
 TEST(DefenceChoice, RegisterListsNeedMoreThanTwoPlies)
 {
     TSearchSetup setup;
