@@ -2,8 +2,7 @@
 
 #include <chrono>
 #include <future>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 #include <wx/msgdlg.h>
@@ -18,6 +17,7 @@
 #include "app/progress_callback.h"
 #include "app/settings.h"
 #include "app/solve_reports.h"
+#include "app/solve_request.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -35,53 +35,33 @@ namespace {
 constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;
 constexpr WORD kNoPrecalcAnswer = kNoPrecalcDefenceAnswer;
 
-// The analysed positions by problem: the refutations the engine reports are
-// written against them.
-std::mutex g_analysedLock;
-std::map<const TChessProblem*, TChessboard> g_analysedPositions;
-
-void RefutationsSoFarCallback(TChessProblem* problem)
+// A refutation the engine reports joins the problem's refutations found so far,
+// with the text the engine wrote against the node it was found at.
+void RefutationsSoFarCallback(TChessProblem* problem, const TMove& reply, const char* text)
 {
-    if (problem == nullptr)
-        return;
-    TChessboard position;
-    {
-        std::lock_guard lock(g_analysedLock);
-        const auto it = g_analysedPositions.find(problem);
-        if (it == g_analysedPositions.end())
-            return;
-        position = it->second;
-    }
-    const std::vector<TMove> moves = problem->GetMarkedMoves();
-    const std::vector<bool> bits = problem->MarkBits();
-    for (std::size_t i = 0; i < moves.size(); ++i)
-        if (i >= bits.size() || !bits[i])
-            FoundSoFarCallback(moves[i], MarkedMoveText(position, moves[i]).c_str(), problem->m_nNumber);
+    if (problem != nullptr && text != nullptr)
+        FoundSoFarCallback(reply, text, problem->m_nNumber);
 }
 
-// The analysed position the refutations are written against while the thread
-// runs, and the problem's start plies, put back on every way out.
+// The refutations found so far start empty, and the problem's start plies
+// are put back on every way out, unless the next solve took them over.
 class TDefenceRunScope {
 public:
-    TDefenceRunScope(TChessProblem& problem, const TChessboard& position) : m_problem(problem)
+    TDefenceRunScope(TChessProblem& problem, const bool& bHandedOn) : m_problem(problem), m_bHandedOn(bHandedOn)
     {
-        {
-            std::lock_guard lock(g_analysedLock);
-            g_analysedPositions[&problem] = position;
-        }
         FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
     }
     ~TDefenceRunScope()
     {
-        m_problem.ResetStartPlies();
-        std::lock_guard lock(g_analysedLock);
-        g_analysedPositions.erase(&m_problem);
+        if (!m_bHandedOn)
+            m_problem.ResetStartPlies();
     }
     TDefenceRunScope(const TDefenceRunScope&) = delete;
     TDefenceRunScope& operator=(const TDefenceRunScope&) = delete;
 
 private:
     TChessProblem& m_problem;
+    const bool& m_bHandedOn;
 };
 
 // What the analysis asks of its record: the refutations it finds reported as
@@ -108,6 +88,10 @@ struct TDefenceRun : TDefenceShortcuts {
     bool bQuick = true;
     bool bFromRegister = false;
     bool bStopped = false;
+    // The search ended without a verdict (a reply left unsearched): nothing is reported as found.
+    bool bIncomplete = false;
+    // The next solve of the main variant was posted: the start plies and the busy flag are its own.
+    bool bHandedOn = false;
     std::size_t split = 255;
     std::vector<TMove> report;
 };
@@ -152,7 +136,7 @@ std::wstring ReportText(const TDefenceRun& run, const TChessboard& position)
                                     L"The only reply that prevents fast mate: ",
                                     L"Єдина відповідь, що запобігає швидкому мату: ");
         bRegisterMark = false;
-    } else if (run.bConfirmed && run.bFromRegister) {
+    } else if (run.bConfirmed && run.bRegisterMate) {
         head = SelectTextByLanguage(L"Jedyna odpowiedź (nie stanowi obrony przed matem) : ",
                                     L"The only reply (not a defence against mate) : ",
                                     L"Єдина відповідь (не є захистом від мату) : ");
@@ -259,27 +243,55 @@ std::wstring RepetitionBoxText()
            L"preventing mate and, thus, program terminates analysis in such case.";
 }
 
-// The thread's work on the private copy; false when it ended early.
+// The analysis searches on an empty register of its own, sized like the
+// problem's: the problem's contents are swapped out for its length and come
+// back when it ends, and what the analysis stored goes with the local register.
+class TAnalysisRegister {
+public:
+    TAnalysisRegister(TChessProblem& problem, DWORD buckets)
+        : m_own(problem.GetTemporaryRegister()), m_local(std::make_unique<TAggregatedTemporaryChessboardRegister>())
+    {
+        m_local->SetProblem(&problem);
+        m_local->ResizeBuckets(buckets, false);
+        m_own->SwapTables(*m_local);
+    }
+    ~TAnalysisRegister()
+    {
+        m_own->SwapTables(*m_local);
+        m_local->Clear(0, true);
+    }
+    TAnalysisRegister(const TAnalysisRegister&) = delete;
+    TAnalysisRegister& operator=(const TAnalysisRegister&) = delete;
+
+private:
+    TAggregatedTemporaryChessboardRegister* m_own;
+    std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_local;
+};
+
+// The thread's work on the private copy, up to the end of the search.
 void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
     const TChessboard* start = Q.GetStartPosition();
-    if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
-        reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart), true);
+    const DWORD buckets = RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart);
+    Q.GetTemporaryRegister()->ResizeBuckets(buckets, true);
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
     TakeDefenceShortcuts(position, run.bQuick, run);
+    const TAnalysisRegister analysisRegister(Q, buckets);
     // The search on a record of its own; the analysis's mode ends with this function.
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
     SolveShared().runStates.peekedThreadIndex = -1;
+    SetExactModeFlag(Q);
     Q.m_bySchedulerLevels =
         static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
     if (position.m_shPliesLeft == 0)
         return;
     position.m_byPassMode = 1;
     position.ValidatePosition(true);
-    if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shStartPlies) != 0) {
+    // Repetitions are looked for within the stipulation: the start plies are the analysed position's own by now, above no ancestor.
+    if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shPlies) != 0) {
         PostInformationBox(RepetitionBoxText());
         run.report.clear();
         run.bStopped = true;
@@ -310,8 +322,24 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
             SetStatusText(InitialPositionCheckText());
             InvalidateProgressPanel();
         });
-    if (!IsDecidedResult(run.r) && !run.bConfirmed && run.g == kNoPrecalcAnswer)
+    if (!IsDecidedResult(run.r) && !run.bConfirmed && run.g == kNoPrecalcAnswer) {
+        // An open answer counts as refuted, but one without a verdict (a reply left unsearched) is none: reported incomplete, stored nowhere.
+        run.bIncomplete = IsInterruptedResult(run.r) || run.r == kUndecided;
         run.r = SEARCH_NO_MATE;
+    }
+}
+
+// The search gave no verdict and no stop explains it: the analysis says it is
+// incomplete, plays nothing and records nothing.
+void ReportIncompleteAnalysis(const TDefenceRun& run)
+{
+    if (DisplayedProblem().currentProblem.load() != &run.problem)
+        return;
+    SolveShared().runStates.mainVariantPlayState = 0;
+    SetStatusText(SelectTextByLanguage(L"Analiza niepełna: nie każda odpowiedź została zbadana do końca",
+                                       L"Analysis incomplete: not every reply was searched to its end",
+                                       L"Аналіз неповний: не кожну відповідь досліджено до кінця"));
+    InvalidateProgressPanel();
 }
 
 // The position shown after the defence repeats one of its ancestors within the analysis.
@@ -321,8 +349,9 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
     try {
         RunOnUiThread([&] {
             const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+            // Within the stipulation, as before the search: the start plies are still the analysed position's.
             bRepeats = DisplayedProblem().currentProblem.load() == &problem && shown != nullptr &&
-                       WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
+                       WalkToEarlierEqualPosition(*shown, problem.m_shPlies) != 0;
         });
     } catch (const std::future_error&) {
     }
@@ -352,7 +381,7 @@ bool NoteUserStop(TDefenceRun& run)
 
 // After the defence played on the board: a repetition ends the line, the
 // show-whole-main-variant mode goes on with White's next solve.
-void ContinueAfterDefence(const TDefenceRun& run)
+void ContinueAfterDefence(TDefenceRun& run)
 {
     TChessProblem& problem = run.problem;
     if (RepeatsAnEarlierPosition(problem)) {
@@ -368,10 +397,13 @@ void ContinueAfterDefence(const TDefenceRun& run)
     const TChessboard* shown = DisplayedProblem().displayedPosition.load();
     if (shown && MainVariantGoesOnFrom(*shown)) {
         RepaintMainWindow(false);
+        // Given back before the next solve is posted, not left to it: cleared later they could clear the new solve's, left set they stay set when it does not start.
+        problem.ResetStartPlies();
+        SolveShared().runStates.displayedProblemBusy = false;
+        run.bHandedOn = true;
         PostNextSolve(run.request);
     } else {
         SolveShared().runStates.mainVariantPlayState = 0;
-        EndMainVariantPlay(problem);
     }
 }
 
@@ -386,7 +418,8 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     if (bMove && bCurrent) {
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();
-        (void)AnimateMoveOnBoard(Q, run.displayed, run.report.front(), KeyMoveAnimationPauseMs(), run.request.generation);
+        (void)AnimateMoveOnBoard(Q, run.displayed, run.report.front(), KeyMoveAnimationPauseMs(), run.request.generation,
+                                 &SolveShared().runStates.displayedProblemBusy);
         ContinueAfterDefence(run);
     } else if (bMove) {
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
@@ -416,12 +449,16 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         std::unique_ptr<TDetachedPosition> work;
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
         TChessboard& position = work->Position();
-        const TDefenceRunScope scope(Q, position);
+        const TDefenceRunScope scope(Q, run.bHandedOn);
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
         if (SolveShared().solveGeneration.load() == request.generation) {
-            if (NoteUserStop(run))
-                ReportDefence(run, position);
+            if (NoteUserStop(run)) {
+                if (run.bIncomplete && !run.bStopped)
+                    ReportIncompleteAnalysis(run);
+                else
+                    ReportDefence(run, position);
+            }
         }
     } catch (...) {
         const std::wstring error = SolveErrorText();
@@ -430,7 +467,9 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         else
             MarkProblemPending(false, number);
     }
-    Q.ResetStartPlies();
-    SolveShared().runStates.displayedProblemBusy = false;
+    if (!run.bHandedOn) {
+        Q.ResetStartPlies();
+        SolveShared().runStates.displayedProblemBusy = false;
+    }
     RepaintMainWindow(false);
 }

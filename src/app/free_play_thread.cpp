@@ -91,7 +91,8 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         if (SolveShared().solveGeneration.load() == request.generation) {
             if (DisplayedProblem().currentProblem.load() == &Q) {
                 if (!result.empty())
-                    (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation);
+                    (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation,
+                                             &SolveShared().runStates.displayedProblemBusy);
             } else {
                 TellOtherProblem(Q, result);
             }

@@ -45,7 +45,7 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 }
 
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
-                        std::uint32_t generation)
+                        std::uint32_t generation, std::atomic<bool>* done)
 {
     ++SolveShared().boardAnimationCounter;
     SolveShared().boardAnimationFlag = true;
@@ -66,7 +66,8 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             SolveShared().boardAnimationFlag = false;
-            SolveShared().runStates.displayedProblemBusy = false;
+            if (done != nullptr)
+                done->store(false);
             RepaintMainWindow(false);
             RequestMenuRefresh();
         });
@@ -78,6 +79,8 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         });
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
+    } catch (...) {
+        // Whatever went wrong, the threads waiting for the animation go on.
     }
     SolveShared().boardAnimationFlag = false;
     --SolveShared().boardAnimationCounter;

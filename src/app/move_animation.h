@@ -4,6 +4,7 @@
 // user-interface thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/chessboard.h"
@@ -13,10 +14,12 @@ class TChessProblem;
 // Plays the move when `from` is still the displayed position of the current
 // problem `problem`; otherwise plays it on that problem's shown position
 // (so that the problem shows it when displayed again). The pauses are cut
-// short when the solves are abandoned (the solve generation moved on). Lowers
-// DisplayedProblemBusy when the move is played. True when the move was made.
+// short when the solves are abandoned (the solve generation moved on). Clears
+// the done flag, when one is given, once the move is played (the solve
+// threads pass DisplayedProblemBusy). An exception on the way is not passed
+// on, and the animation counter is always lowered. True when the move was made.
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
-                        std::uint32_t generation);
+                        std::uint32_t generation, std::atomic<bool>* done);
 
 // Plays the move on a copy of the problem's shown position in its board
 // context and makes the result the problem's shown position (UI thread);

@@ -172,11 +172,13 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     RepaintMainWindow(false);
     if (solutions.empty()) {
         SolveShared().runStates.displayedProblemBusy = false;
+        // "No solution found" after any solve without one would also follow a stop or a reorder, which cut the search short: no box then.
         if (!IsStopOrReorderAsked(Q))
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
-    (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
+    (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation,
+                             &SolveShared().runStates.displayedProblemBusy);
     if (SolveShared().runStates.mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &Q) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && MainVariantGoesOnFrom(*shown)) {

@@ -78,9 +78,9 @@ void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t proble
         const TChessProblem* problem = FindOpenProblem(problemNumber);
         line = problem && problem->ReadRun().m_bDefenceAnalysis
                    ? SelectTextByLanguage(L"Znalezione dotychczas obalenia: ", L"Refutations found so far: ",
-                                          L"Знайдені досі спростування: ")
+                                          L"Наразі знайдено спростування: ")
                    : SelectTextByLanguage(L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ",
-                                          L"Знайдені досі розв'язки: ");
+                                          L"Наразі знайдені рішення: ");
     } else {
         line += L", ";
     }

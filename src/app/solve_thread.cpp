@@ -149,19 +149,19 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
         return;
     }
     const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
-    // A solve that found nothing says so in the log as in the status, not with an empty result.
+    // The log would take the result text alone; with no key that is only the time, which reads as a completed solve: it says nothing was found.
     const std::wstring logged = solutions.empty() ? NoSolutionText(problem) + result : result;
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
                       WideToNarrow(logged).c_str(), allSolutions);
-    // The status text says that the user stopped the solve, as the defence search's does.
+    // The status would be the result text alone; a stopped solve says it was stopped, lest its keys (or none) read as the whole answer.
     if (bStopped && solutions.empty())
         SetStatusText(StoppedByUserText() + FormatSolveTime(elapsedMs));
     else if (bStopped)
         SetStatusText(result + SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
                                                     L" (зупинено користувачем)"));
     else if (solutions.empty())
-        // The time alone would say nothing: the status says what the box says.
+        // The status would be the result text alone, only the time here: it says what the box says, that nothing was found.
         SetStatusText(NoSolutionText(problem) + result);
     else
         SetStatusText(result);
@@ -195,7 +195,8 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
             DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
-    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation);
+    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation,
+                       &SolveShared().runStates.displayedProblemBusy);
     if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();

@@ -313,13 +313,15 @@ std::wstring TChessboard::GetDefencesText() const
     return text;
 }
 
-std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, const BYTE* squares)
+std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, bool bLines, const BYTE* squares)
 {
-    std::string text = "\n";
+    std::string text = bLines ? "\n" : "";
     for (std::size_t i = 0; i < count; ++i) {
         char move[kPrintedMoveTextSize] = {};
         PrintMoveText(moves[i], move, squares);
-        text += std::to_string(i + 1) + ". " + move + "\n";
+        text += std::to_string(i + 1) + ". " + move;
+        if (bLines)
+            text += "\n";
     }
     return text;
 }

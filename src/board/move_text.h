@@ -33,10 +33,11 @@ void ParseMoveText(TMove& move, const char* text, bool bWhite);
 // buffer of kPrintedMoveTextSize bytes, or to standard output when buffer is null.
 void PrintMoveText(const TMove& move, char* buffer, const BYTE* squares);
 
-// A line feed, then per move its 1-based number, ". " and its long form as
-// PrintMoveText writes it (from squares, or bare squares when squares is null),
-// each followed by a line feed.
-std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, const BYTE* squares);
+// Per move its 1-based number, ". " and its long form as PrintMoveText writes
+// it (from squares, or bare squares when squares is null). With bLines a line
+// feed comes first and one after each move; without, the moves follow one
+// another directly.
+std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, bool bLines, const BYTE* squares);
 
 // A move and its text, as the move lists shown to the user hold them.
 struct TMoveWithText {

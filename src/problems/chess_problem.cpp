@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "board/move_text.h"
 #include "board/square_lists.h"
 #include "platform/program_settings.h"
 #include "platform/system_info.h"
@@ -312,11 +313,11 @@ void TChessProblem::SetMoveMark(const TMove& move, bool bit)
     markBits.push_back(bit);
 }
 
-void TChessProblem::ReportRefutation(const TMove& reply)
+void TChessProblem::ReportRefutation(const TChessboard& node, const TMove& reply)
 {
     SetMoveMark(reply, false);
     if (Run().m_pfnRefutationsSoFar != nullptr)
-        Run().m_pfnRefutationsSoFar(this);
+        Run().m_pfnRefutationsSoFar(this, reply, MoveTextFrom(node, reply).c_str());
 }
 
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)

@@ -141,9 +141,10 @@ public:
 
     // Marks of Black's replies for the defence analysis (moves compared by from, to, promotion).
     void SetMoveMark(const TMove& move, bool bit);
-    // A refutation found by the defence analysis: the reply enters the marked-move
-    // list with a clear mark, and the refutations-so-far callback is told.
-    void ReportRefutation(const TMove& reply);
+    // A refutation found by the defence analysis at the node: the reply enters the
+    // marked-move list with a clear mark, and the refutations-so-far callback is
+    // told the reply and its text against the node.
+    void ReportRefutation(const TChessboard& node, const TMove& reply);
     bool RemoveMoveIfMarked(const TMove& move);
 
     // One unit of the solve finished: advances the progress percentage.

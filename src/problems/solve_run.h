@@ -34,6 +34,10 @@ class TChessProblem;
 struct TKingFieldSet;
 
 using TProblemCallback = void (*)(TChessProblem* problem);
+// A refutation the defence analysis found: the reply and its move text, written
+// against the node the reply was found at (the moving man and the capture as the
+// node has them, no check or mate mark).
+using TRefutationCallback = void (*)(TChessProblem* problem, const TMove& reply, const char* text);
 // The heuristics request of a solve: the root position with White's first moves; 1 when the
 // settings were accepted, anything else cancels the solve.
 using THeuristicsRequest = std::int64_t (*)(TChessboard* position, BYTE count, const TMove* moves);
@@ -72,7 +76,7 @@ struct TSolveRun {
     std::uint64_t m_nPassStartTick = 0;
     void* m_pTiming = nullptr;
     TProblemCallback m_pfnSolutionsSoFar = nullptr;
-    TProblemCallback m_pfnRefutationsSoFar = nullptr;
+    TRefutationCallback m_pfnRefutationsSoFar = nullptr;
     THeuristicsRequest m_pfnAskHeuristics = nullptr;
 
     // --- The solve's mode, as the solve's request and the runner set it ---

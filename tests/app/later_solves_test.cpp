@@ -39,6 +39,8 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/search/make_move_black.h"
+#include "registers/temporary/aggregated_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "resources/ids.h"
@@ -344,6 +346,102 @@ TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
     PumpUntil([this] { return !m_boxes.empty(); }, 2s);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes.front(), L"No solution found");
+}
+
+// The only reply after which the temporary register knows White's mate is no
+// defence against it, and the status says so.
+TEST_F(LaterSolvesTest, TheOnlyReplyAfterWhichTheRegisterKnowsTheMateIsNoDefence)
+{
+    const std::filesystem::path forced = m_dir / "forced.cp";
+    std::ofstream(forced) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
+    OpenWindowWith(forced);
+    Play(ParseCoordinates("c6c7"));
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
+    AttachBoardContext(problem);
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    // After Ka7 White mates at once (Ra1): the register is told so.
+    TChessboard* after = PrepareChildSlot(*shown);
+    TMove reply = ParseCoordinates("a8a7");
+    ASSERT_NE(MakeBlackMove(*after, reply, false), BLACK_MOVE_REFUSED);
+    ASSERT_TRUE(BruteForceWhiteMatesIn(*after, 1));
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    reg->ResizeBuckets(RegisterBucketsForPlies(problem.GetStartPosition()->m_shPliesAtStart), true);
+    reg->Insert(after->m_shPliesLeft, *after, true);
+    EXPECT_EQ(Run(res::ACC_SOLVE), L"The only reply (not a defence against mate) : Ka8-a7");
+    EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), "a8a7");
+}
+
+// Kc7 and Rh6 against Ka8: the rook swings between h6 and g6 while the black
+// king steps to a7 and back. A position that repeats one four plies back
+// within the stipulation ends the analysis with the repetition box before any
+// search; a defence that brings back the start position ends the line after it.
+TEST_F(LaterSolvesTest, ARepetitionWithinTheStipulationEndsTheAnalysisOrTheLineAfterTheDefence)
+{
+    const std::filesystem::path swinging = m_dir / "swinging.cp";
+    std::ofstream(swinging) << "UTF-8\n\n1 #4\n{\n\tFEN: k7/2K5/7R/8/8/8/8/8\n}\n";
+    OpenWindowWith(swinging);
+    for (const char* move : {"h6g6", "a8a7", "g6h6", "a7a8", "h6g6"})
+        Play(ParseCoordinates(move));
+    const TChessboard* repeated = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(repeated->IsWhiteToMove());
+    ASSERT_EQ(repeated->m_shPliesLeft, 2);
+    m_boxes.clear();
+    Run(res::ACC_SOLVE);
+    PumpUntil([this] { return !m_boxes.empty(); }, 2s);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.front(), L"Program detected position repetition\nFor optimization reasons every postion repetition is "
+                               L"treated as preventing mate and, thus, program terminates analysis in such case.");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), repeated) << "no defence is played";
+
+    // Back to Black's move after Rh6: Ka8 is the only reply and brings back the start.
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(before->IsWhiteToMove());
+    ASSERT_EQ(before->m_shPliesLeft, 4);
+    m_boxes.clear();
+    EXPECT_EQ(Run(res::ACC_SOLVE), L"Position repetition");
+    EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), "a7a8");
+    PumpUntil([this] { return !m_boxes.empty(); }, 2s);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.front(), L"Program detected position repetition.\nFor performance reasons every position repetition is "
+                               L"assumed to prevent possibility of mate within the required stipulation and program "
+                               L"stops analysis in such case.");
+}
+
+// The defence analysis sets the exact mode as every solve does, and searches
+// on a register of its own: the problem's temporary register is as it was.
+TEST_F(LaterSolvesTest, ADefenceAnalysisTakesTheExactModeAndLeavesTheProblemsRegisterAsItWas)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(row.n, 3);
+    Play(ParseCoordinates(*row.keys.begin()));
+    const TChessboard* afterKey = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(afterKey->IsWhiteToMove());
+    const bool savedQuickMode = Settings().quickMode;
+    const WORD savedOptions = problem->m_wOptions;
+    struct TCase {
+        bool quickMode;
+        bool safeMode;
+        BYTE exact;
+    };
+    for (const TCase c : {TCase{true, true, 1}, TCase{true, false, 0}, TCase{false, false, 1}}) {
+        EditSettings().quickMode = c.quickMode;
+        problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
+        problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
+        const std::uint64_t stored = problem->GetTemporaryRegister()->GetCount();
+        const std::wstring status = Run(res::ACC_SOLVE);
+        EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
+        EXPECT_EQ(problem->GetTemporaryRegister()->GetCount(), stored) << WideToNarrow(status);
+        ASSERT_NE(DisplayedProblem().displayedPosition.load(), afterKey) << WideToNarrow(status);
+        m_frame->RunCommand(res::CMD_MOVE_BACK);
+        ASSERT_EQ(DisplayedProblem().displayedPosition.load(), afterKey);
+    }
+    EditSettings().quickMode = savedQuickMode;
+    problem->m_wOptions = savedOptions;
 }
 
 TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEndsALongLaterSolve)

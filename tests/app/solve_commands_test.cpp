@@ -914,12 +914,13 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     TChessboard* start = DisplayedProblem().displayedPosition.load();
     const std::string key = *FixtureKeys(start->GetFENString(true)).begin();
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    auto animate = [problem](TChessboard* from, const std::string& move) {
+    auto animate = [problem](TChessboard* from, const std::string& move, bool bClearsBusy = true) {
         bool bMade = false;
         std::atomic<bool> bDone{false};
         std::thread thread([&] {
             bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20,
-                                       SolveShared().solveGeneration.load());
+                                       SolveShared().solveGeneration.load(),
+                                       bClearsBusy ? &SolveShared().runStates.displayedProblemBusy : nullptr);
             bDone = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));
@@ -946,6 +947,16 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     EXPECT_FALSE(animate(after, from + (empty == 0 ? "a2" : "a1")));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), after);
     EXPECT_EQ(DisplayedProblem().redoLists[2].moves.size(), 1u);
+
+    // Without a done flag the move is played and the busy flag stays as it was.
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*after, replies), 0);
+    SolveShared().runStates.displayedProblemBusy = true;
+    EXPECT_TRUE(animate(after, matesearch::MoveCoordinates(replies[0]), false));
+    EXPECT_NE(DisplayedProblem().displayedPosition.load(), after);
+    EXPECT_TRUE(SolveShared().runStates.displayedProblemBusy.load()) << "no flag was given to clear";
+    EXPECT_EQ(SolveShared().boardAnimationCounter.load(), 0u);
+    SolveShared().runStates.displayedProblemBusy = false;
 }
 
 // A start from the corner of the start button takes the key from the problem's

@@ -21,6 +21,8 @@
 #include "engine/shell/threats.h"
 #include "app/tray_icon.h"
 #include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
 #include "resources/ids.h"
 #include "support/mate_search_setup.h"
 #include "support/precalc_files.h"
@@ -130,11 +132,11 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
     ASSERT_EQ(threats.size(), 1u);
     ASSERT_EQ(threats.begin()->first, 1);
     ASSERT_EQ(threats.begin()->second.size(), 1u);
-    EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8x"); // it mates at once: the mark of every mate
+    EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8"); // the plain move text: the length says it mates at once
     SetLanguageId(1);
     std::wstring text;
     AppendThreatText(text, threats, true);
-    EXPECT_EQ(text, L"; threat: Ra1-a8x (#1)");
+    EXPECT_EQ(text, L"; threat: Ra1-a8 (#1)");
 
     TThreatMap none;
     EXPECT_FALSE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("a1a8"), none)) << "a key that mates";
@@ -170,6 +172,48 @@ TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
     EXPECT_EQ(FoundSoFarText(9001), L"Solutions found so far: e2-e4") << "clearing one problem keeps the others";
     FoundSoFarCallback(TMove{}, nullptr, 9001);
     EXPECT_EQ(FoundSoFarText(9001), L"");
+}
+
+// The heading of the found-so-far line names refutations while the problem's
+// defence analysis runs, solutions otherwise, in each language.
+TEST(SolveReports, TheFoundSoFarHeadingNamesRefutationsInTheDefenceAnalysis)
+{
+    struct Case {
+        int language;
+        bool bDefence;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {0, false, L"Znalezione dotychczas rozwiązania: e2-e4"},
+        {1, false, L"Solutions found so far: e2-e4"},
+        {2, false, L"Наразі знайдені рішення: e2-e4"},
+        {0, true, L"Znalezione dotychczas obalenia: e2-e4"},
+        {1, true, L"Refutations found so far: e2-e4"},
+        {2, true, L"Наразі знайдено спростування: e2-e4"},
+    };
+    constexpr std::int32_t kNumber = 9011;
+    TChessProblem problem;
+    problem.m_nNumber = kNumber;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[kNumber] = &problem;
+    }
+    TMove move;
+    move.from = 12;
+    move.to = 28;
+    for (const Case& c : cases) {
+        SetLanguageId(c.language);
+        problem.Run().m_bDefenceAnalysis = c.bDefence ? 1 : 0;
+        FoundSoFarCallback(TMove{}, nullptr, kNumber);
+        FoundSoFarCallback(move, "e2-e4", kNumber);
+        EXPECT_EQ(FoundSoFarText(kNumber), c.expected) << c.language << (c.bDefence ? " defence" : " solve");
+    }
+    FoundSoFarCallback(TMove{}, nullptr, kNumber);
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems.erase(kNumber);
+    }
+    SetLanguageId(1);
 }
 
 // The window's found-so-far callback copies the problem's list of keys while

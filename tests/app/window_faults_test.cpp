@@ -239,7 +239,7 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
 
 // A checking threat carries its sign in the status, as a greyed move taken
 // back does in the moves made.
-TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackKeepTheirCheckMarks)
+TEST_F(WindowFaultsTest, ThreatsArePlainAndMovesTakenBackKeepTheirCheckMarks)
 {
     Open("UTF-8\n\n"
          "1 #3\n{\n\tFEN: r5k1/5ppp/8/8/8/8/4R3/1K2R3\n}\n\n"
@@ -247,12 +247,14 @@ TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackKeepTheirCheckMarks)
     ASSERT_FALSE(HasFatalFailure());
     // After Kc1 (and a black pass) White has no mate in one: the only check,
     // Re8+, is taken by the rook on a8. Re2-e8+ Rxe8 Rxe8 mates in two (the
-    // king on g8 is walled in by its pawns): a checking threat.
+    // king on g8 is walled in by its pawns): a checking threat, written as the
+    // plain move, its length after it.
     DragPiece("b1", "c1");
     ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "r5k1/5ppp/8/8/8/8/4R3/2K1R3");
     const std::wstring status = Status();
     EXPECT_NE(status.find(L"threat: "), std::wstring::npos) << WideToNarrow(status);
-    EXPECT_NE(status.find(L"Re2-e8+"), std::wstring::npos) << WideToNarrow(status);
+    EXPECT_NE(status.find(L"Re2-e8"), std::wstring::npos) << WideToNarrow(status);
+    EXPECT_EQ(status.find(L"Re2-e8+"), std::wstring::npos) << WideToNarrow(status);
     EXPECT_NE(status.find(L"(#2)"), std::wstring::npos) << WideToNarrow(status);
 
     Press(WXK_RIGHT);

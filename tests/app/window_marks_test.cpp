@@ -109,14 +109,14 @@ TEST_F(WindowMarksTest, AMateTakenBackKeepsItsMarkAmongTheMovesToRedo)
     EXPECT_EQ(listed[0], "Rh4-h8x");
 }
 
-// White Kg6, Ra1, Pb2, Black Kh8 (a mate in two): after b2-b3 only Ra1-a8 mates at once,
-// and the threat shows the mark of a mate.
-TEST_F(WindowMarksTest, AThreatThatMatesAtOnceCarriesTheMateMark)
+// White Kg6, Ra1, Pb2, Black Kh8 (a mate in two): after b2-b3 only Ra1-a8 mates at once;
+// the threat is the plain move text, its length after it.
+TEST_F(WindowMarksTest, AThreatThatMatesAtOnceIsThePlainMoveWithItsLength)
 {
     Open("UTF-8\n\n1 #2\n{\n\tDescription: Threat\n\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n");
     ASSERT_FALSE(HasFatalFailure());
     DragPiece("b2", "b3");
-    EXPECT_NE(Status().find(L"threat: Ra1-a8x (#1)"), std::wstring::npos) << WideToNarrow(Status());
+    EXPECT_NE(Status().find(L"threat: Ra1-a8 (#1)"), std::wstring::npos) << WideToNarrow(Status());
 }
 
 // Black Ka8, White Kb6 and rooks on g1 and h1: both rooks mate on the eighth rank. The keys

@@ -141,6 +141,22 @@ TEST(MoveText, PrintedForm)
     EXPECT_STREQ(buffer, "e7-e8R");
 }
 
+// Numbered moves: with the line flag a line feed first and after each move,
+// without it the moves one after another; an empty list with the flag is one line feed.
+TEST(MoveText, NumberedListWithAndWithoutLines)
+{
+    auto board = testboard::MakeBoard({{"e8", BLACK_KING}, {"e5", WHITE_PAWN}, {"b1", WHITE_KNIGHT}});
+    const TMove moves[] = {Move("b1", "c3"), Move("e5", "e6")};
+    struct Case {
+        std::size_t count;
+        bool bLines;
+        const char* expected;
+    };
+    for (const Case c : {Case{2, true, "\n1. Nb1-c3\n2. e5-e6\n"}, Case{2, false, "1. Nb1-c32. e5-e6"},
+                         Case{0, true, "\n"}, Case{0, false, ""}})
+        EXPECT_EQ(PrintNumberedMoveList(moves, c.count, c.bLines, board.m_aBoard), c.expected) << c.count << c.bLines;
+}
+
 TEST(MoveText, LastMoveLongForm)
 {
     perft::TBoardRoot root;

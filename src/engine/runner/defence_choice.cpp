@@ -234,12 +234,13 @@ TMove ChooseMainVariantDefence(TChessboard& position, WORD plies, const TMove* t
         if (bRestart)
             best = -1;
     }
-    if (best < 0)
-        return TMove{};
     if (threats != 0)
         std::stable_partition(collected.begin(), collected.end(), [](const TDefenceChoice& c) { return !c.bThreat; });
+    // The defences collected go out even when the sweeps end without a best one.
     if (out != nullptr)
         *out = collected;
+    if (best < 0)
+        return TMove{};
     return threats != 0 ? collected.front().move : candidates[static_cast<std::size_t>(best)];
 }
 
@@ -270,6 +271,23 @@ bool IsKeyLineUnique(TChessboard& position, const TMove& key)
     return HasUniqueWhiteLine(*after);
 }
 
+namespace {
+
+// The elimination's test at sweep depth D: the one-move test, the two-move
+// test, then White's node search with D plies left.
+bool DoesWhiteMateWithinSweepDepth(TChessboard& after, WORD depth)
+{
+    if (depth <= 1)
+        return IsMateInOne(after);
+    if (depth <= 3)
+        return DoesWhiteMateWithinMoves(after, 2);
+    TChessboard copy = after;
+    copy.m_shPliesLeft = depth;
+    return FindWhiteMate(copy) == SEARCH_MATE;
+}
+
+} // namespace
+
 TMove ChooseDefenceByElimination(TChessboard& position)
 {
     const std::vector<TMove> candidates = LegalBlackCandidates(position);
@@ -296,7 +314,7 @@ TMove ChooseDefenceByElimination(TChessboard& position)
             bool bDrop = reply == TReply::Illegal;
             if (reply == TReply::Legal) {
                 if (depth != 0) {
-                    bDrop = DoesWhiteMateAfterReplyWithin(*after, depth);
+                    bDrop = DoesWhiteMateWithinSweepDepth(*after, depth);
                 } else if (reg != nullptr) {
                     const bool bAdditional = X.m_quickerMateState.QuickerMateNesting() != 0 && X.m_quickerMateState.QuickerMateExtraGain() >= 1;
                     if (after->m_shPliesAtStart >= 10 && (after->m_shPliesLeft >= 3 || bAdditional) &&

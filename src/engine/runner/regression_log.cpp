@@ -126,8 +126,8 @@ std::string BuildRegressionResultLine(TChessProblem& problem, const TRegressionS
         const TExpectation check = CheckKeys(problem, solve.keys);
         if (check.bPassed)
             return Format("[%s] Test #%d%s ok (%lld msec).\n", mode.c_str(), number, tag.c_str(), ms);
-        const std::string found = PrintNumberedMoveList(solve.keys.data(), solve.keys.size(), nullptr);
-        const std::string expected = PrintNumberedMoveList(check.expected.data(), check.expected.size(), nullptr);
+        const std::string found = PrintNumberedMoveList(solve.keys.data(), solve.keys.size(), true, nullptr);
+        const std::string expected = PrintNumberedMoveList(check.expected.data(), check.expected.size(), true, nullptr);
         return Format("[%s] Test #%d%s failed:\n\tfound:\n%s\tshould be:\n%s", mode.c_str(), number, tag.c_str(),
                       found.c_str(), expected.c_str());
     }

@@ -19,7 +19,7 @@ struct TSolveCallbacks {
     // The key moves found so far.
     TProblemCallback solutionsSoFar = nullptr;
     // The refutations a defence analysis found so far.
-    TProblemCallback refutationsSoFar = nullptr;
+    TRefutationCallback refutationsSoFar = nullptr;
     // The heuristics request once the first moves are listed.
     THeuristicsRequest askHeuristics = nullptr;
 };

@@ -155,11 +155,12 @@ void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove
     TSearchContext* X = board.m_pSearchContext;
     if (move == nullptr || !IsLoggingOn(X))
         return;
-    TCriticalSectionLock lock(g_csMovesLogger);
+    // Every gate before the lock: a suppressed line costs no locking.
     const unsigned played = static_cast<unsigned>(board.m_shPliesAtStart) - board.m_shPliesLeft;
     const unsigned d = bAfterMove ? played - 1 : played;
     if (d > kMaxLoggedDepth)
         return;
+    TCriticalSectionLock lock(g_csMovesLogger);
     if (!HasOwnFile(X) || X->m_nMovesLogBranch != X->m_shBranchId)
         X->OpenMovesLog();
     std::FILE* f = X->m_pMovesLog;
@@ -187,9 +188,11 @@ void LogTextToMovesLogger(TChessboard& board, const char* text)
     TSearchContext* X = board.m_pSearchContext;
     if (text == nullptr || !IsLoggingOn(X))
         return;
-    TCriticalSectionLock lock(g_csMovesLogger);
     const unsigned played = static_cast<unsigned>(board.m_shPliesAtStart) - board.m_shPliesLeft;
-    if (static_cast<WORD>(played - 1) > kMaxLoggedDepth || !HasOwnFile(X))
+    if (static_cast<WORD>(played - 1) > kMaxLoggedDepth)
+        return;
+    TCriticalSectionLock lock(g_csMovesLogger);
+    if (!HasOwnFile(X))
         return;
     Indent(X->m_pMovesLog, played);
     std::fprintf(X->m_pMovesLog, "%s\n", text);
@@ -201,9 +204,11 @@ void LogResultToMovesLogger(TChessboard& board, TSearchResult result)
     TSearchContext* X = board.m_pSearchContext;
     if (!IsLoggingOn(X))
         return;
-    TCriticalSectionLock lock(g_csMovesLogger);
     const unsigned played = static_cast<unsigned>(board.m_shPliesAtStart) - board.m_shPliesLeft;
-    if (static_cast<WORD>(played - 1) > kMaxLoggedDepth || !HasOwnFile(X))
+    if (static_cast<WORD>(played - 1) > kMaxLoggedDepth)
+        return;
+    TCriticalSectionLock lock(g_csMovesLogger);
+    if (!HasOwnFile(X))
         return;
     Indent(X->m_pMovesLog, played);
     std::fputs(ResultLineText(result, static_cast<WORD>(played - 1), X->m_nDoubtfulReason).c_str(), X->m_pMovesLog);

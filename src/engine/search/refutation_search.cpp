@@ -143,12 +143,12 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
         root.bRefuted = true;
         root.Forget();
         timer.bDiscard = true;
-        Q.ReportRefutation(reply);
+        Q.ReportRefutation(position, reply);
         return std::nullopt;
     }
     // Undecided: reported as a refutation only where no heuristic can be to blame.
     if (position.m_byPassMode == 2 || position.m_dwSpecialHeuristics == 0)
-        Q.ReportRefutation(reply);
+        Q.ReportRefutation(position, reply);
     root.Forget();
     timer.bDiscard = true;
     if (result == SEARCH_REPETITION)
@@ -162,8 +162,12 @@ TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& r
 {
     if (root.bRefuted)
         return SEARCH_NO_MATE;
+    // A reply whose search gave up for a reorder and was not searched again
+    // (a skip served here) leaves the analysis without a verdict at all.
+    if (root.interrupted.Any())
+        return SEARCH_INTERRUPTED;
     // A reply not searched to its end is no proof of a mate.
-    if (root.bDoubtful || root.interrupted.Any())
+    if (root.bDoubtful)
         return SEARCH_DOUBTFUL;
     if (root.bRepetition)
         return SEARCH_REPETITION;

@@ -8,6 +8,8 @@
 // The defence analysis (engine/search/refutation_search.cpp): with Black to
 // move, which replies refute White's mate, or which one resists longest?
 // The root marks refutations and the most stubborn defence in the problem.
+// Interrupted when no reply refutes and one was left unsearched (a skip of a
+// reorder request served at the root): the analysis then has no verdict.
 TSearchResult FindBlackDefenceAtRefutationRoot(TChessboard& board);
 TSearchResult FindBlackDefenceInRefutationSearch(TChessboard& board);
 TSearchResult FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board);

@@ -358,8 +358,9 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
     TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
+    // Given up while paused (an abort, or a stop for this thread): no verdict, as at the poll.
     if (!WaitWhilePausedForVerification(P))
-        return VERIFY_NO_ESCAPE;
+        return VERIFY_ABOVE;
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(P, replies);
     if (d >= 2) {

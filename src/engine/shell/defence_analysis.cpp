@@ -13,6 +13,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/solve_mode.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/problem_records.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
@@ -35,7 +36,8 @@ void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts&
         if (FindSingleSurvivingDefence(position, found.onlyMove))
             found.bOnly = found.bOnlyFast = true;
     }
-    found.bConfirmed = found.bOnly && (bQuick || IsRegisterMateAfterBlackMove(position, found.onlyMove));
+    found.bRegisterMate = found.bOnly && IsRegisterMateAfterBlackMove(position, found.onlyMove);
+    found.bConfirmed = found.bOnly && (bQuick || found.bRegisterMate);
     found.g = FindLongestDefenceByGlobalRegister(position, found.precalcList, bAll);
 }
 
@@ -49,7 +51,7 @@ TSearchResult SearchDefenceWithRelaxation(TChessProblem& problem, TChessboard& p
                                           const std::function<void()>& onChoosingHeuristics)
 {
     TSearchContext& X = *position.m_pSearchContext;
-    if (position.m_dwSpecialHeuristics == 0) {
+    if (!RestoreSolvedRootSettings(problem, position) && position.m_dwSpecialHeuristics == 0) {
         if (onChoosingHeuristics)
             onChoosingHeuristics();
         position.m_dwSpecialHeuristics = SolveCopyAndGetHeuristics(problem, &X);
@@ -148,6 +150,9 @@ bool ChooseAmongDefences(TChessProblem& problem, TChessboard& position, const TM
     const WORD length = QuickestMateAfter(*after);
     std::vector<TDefenceChoice> defences;
     TMove chosen = ChooseMainVariantDefence(position, length, bThreat ? &threat : nullptr, &defences);
+    // Without a best defence another one holds out longer than those collected: none of them is shown, the marks stay.
+    if (chosen.from == 0 && chosen.to == 0)
+        return false;
     if (defences.size() > 1)
         chosen = PreferMostMeasuredDefence(problem, defences);
     else if (defences.size() == 1)

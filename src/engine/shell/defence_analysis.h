@@ -26,6 +26,7 @@ struct TDefenceShortcuts {
     bool bOnly = false;                       // Black has a single reply worth considering
     bool bOnlyFast = false;                   // ... found as the only one that stops a fast mate
     bool bConfirmed = false;                  // ... and it is known to be the answer
+    bool bRegisterMate = false;               // ... and the temporary register knows White's mate after it
     TMove onlyMove{};
 };
 
@@ -39,10 +40,12 @@ void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts&
 bool IsDefenceAnalysisStopAsked(const TChessProblem& problem);
 
 // The defence search under the heuristics, relaxed step by step while it finds
-// no mate, then once more without heuristics when it could not decide. With no
-// heuristics chosen yet they are chosen first by a solve of a copy of the
-// problem (onChoosingHeuristics runs before that, which may take minutes); a
-// stop then answers undecided.
+// no mate, then once more without heuristics when it could not decide. The
+// heuristics the problem kept from its last solve are applied to the position;
+// without them, and with no heuristics chosen yet, they are chosen first by a
+// solve of a copy of the problem (onChoosingHeuristics runs before that, which
+// may take minutes); a stop then answers undecided. Interrupted when a reply
+// was left unsearched: the analysis then has no verdict.
 TSearchResult SearchDefenceWithRelaxation(TChessProblem& problem, TChessboard& position,
                                           const std::function<void()>& onChoosingHeuristics);
 

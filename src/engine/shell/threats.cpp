@@ -10,6 +10,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
 
 namespace {
 
@@ -38,6 +40,11 @@ bool DoesMoveMateAgainstEveryReply(TChessboard& after, WORD plies)
 BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threats)
 {
     const WORD n = std::min<WORD>(std::min<WORD>(position.m_shPliesLeft, limitPlies), 7);
+    // The short mate tests may use the problem's register: sized for its start position, its entries kept.
+    if (TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(position)) {
+        const TChessboard* start = position.m_pProblem->GetStartPosition();
+        reg->ResizeBuckets(RegisterBucketsForPlies(start != nullptr ? start->m_shPliesAtStart : position.m_shPliesAtStart), true);
+    }
     TMove candidates[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(position, candidates);
     for (WORD plies = 1; plies <= n; plies = static_cast<WORD>(plies + 2)) {
@@ -49,9 +56,7 @@ BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threa
                 continue;
             if (!DoesMoveMateAgainstEveryReply(*after, plies))
                 continue;
-            // A threat carries the mark of every listed move: "x" for one that mates at once.
-            threats[static_cast<std::int16_t>(plies)].push_back(
-                {candidates[i], MoveTextFrom(position, candidates[i]) + MoveMarkAfter(*after)});
+            threats[static_cast<std::int16_t>(plies)].push_back({candidates[i], MoveTextFrom(position, candidates[i])});
             ++found;
         }
         if (found != 0)

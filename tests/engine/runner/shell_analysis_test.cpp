@@ -131,6 +131,39 @@ TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
     EXPECT_EQ(checked, 12);
 }
 
+// After a3-a2 Rb8 mates; some knight move (Nb3, Na6, Nb7, Nd7, Ne6) stops
+// it. The sweep collects a2, then meets a reply without a mate in one and ends
+// without a best defence: the result is none, and the defences collected go out.
+TEST(DefenceChoice, WithoutABestDefenceTheCollectedOnesStillGoOut)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "7k/8/6K1/2n5/8/p7/8/1R6 b - - 0 1", 2));
+    bool bEscape = false;
+    for (const TMove& reply : Legal(setup.root)) {
+        TChessboard* after = PrepareChildSlot(setup.root);
+        TMove made = reply;
+        ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
+        const bool bMated = bruteforce::WhiteMatesIn(*after, 1);
+        if (MoveCoordinates(reply) == "a3a2")
+            ASSERT_TRUE(bMated);
+        bEscape = bEscape || !bMated;
+    }
+    ASSERT_TRUE(bEscape);
+    setup.problem->m_byLastSolveMode = 2;
+    std::vector<TDefenceChoice> listed;
+    const TMove chosen = ChooseMainVariantDefence(setup.root, 1, nullptr, &listed);
+    EXPECT_EQ(chosen.from, 0);
+    EXPECT_EQ(chosen.to, 0);
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(MoveCoordinates(listed.front().move), "a3a2");
+    for (const TDefenceChoice& d : listed) {
+        TChessboard* after = PrepareChildSlot(setup.root);
+        TMove made = d.move;
+        ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
+        EXPECT_TRUE(bruteforce::WhiteMatesIn(*after, 1)) << MoveCoordinates(d.move) << " is listed but escapes";
+    }
+}
+
 TEST(DefenceChoice, AQueenIsPreferredToTheUnderPromotionOfTheSameMove)
 {
     // A pawn promoting on one square (to 1), or on the square beside it (to 0).

@@ -26,16 +26,18 @@ using matesearch::TSearchSetup;
 namespace {
 
 void LeftOver(TChessProblem*) {}
+void LeftOverRefutation(TChessProblem*, const TMove&, const char*) {}
 std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
 
 int g_refutationsHeard = 0;
-void HearRefutations(TChessProblem*) { ++g_refutationsHeard; }
+void HearRefutations(TChessProblem*, const TMove&, const char*) { ++g_refutationsHeard; }
+void HearSolutions(TChessProblem*) {}
 
 // What a solve before leaves in the problem's record besides its counters.
 void LeaveLeftovers(TSolveRun& run)
 {
     run.m_pfnSolutionsSoFar = &LeftOver;
-    run.m_pfnRefutationsSoFar = &LeftOver;
+    run.m_pfnRefutationsSoFar = &LeftOverRefutation;
     run.m_pfnAskHeuristics = &AcceptHeuristics;
     run.m_bHasMoveHistory = 1;
     run.m_bDefenceAnalysis = 1;
@@ -82,7 +84,7 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         TMove legal[kMaxMoves] = {};
         const BYTE moves = GenerateLegalWhiteMoves(setup.root, legal);
         const TDrivenSolveRun record(problem,
-                                     {.callbacks = {.solutionsSoFar = &HearRefutations},
+                                     {.callbacks = {.solutionsSoFar = &HearSolutions},
                                       .bLaterPosition = true,
                                       .progressMoves = moves,
                                       .progressPasses = 0x8000},
@@ -94,7 +96,7 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         EXPECT_EQ(run.m_nNodes.load(), 0u);
         EXPECT_EQ(run.m_nNodes2.load(), 0u);
         EXPECT_EQ(run.m_bHasMoveHistory, 1);
-        EXPECT_EQ(run.m_pfnSolutionsSoFar, &HearRefutations);
+        EXPECT_EQ(run.m_pfnSolutionsSoFar, &HearSolutions);
         EXPECT_EQ(run.m_pfnRefutationsSoFar, nullptr);
         EXPECT_EQ(run.m_pfnAskHeuristics, nullptr);
         EXPECT_EQ(run.m_bDefenceAnalysis, 0);

@@ -16,6 +16,7 @@ namespace {
 
 void NoteSolutions(TChessProblem*) {}
 void OtherSolutions(TChessProblem*) {}
+void OtherRefutations(TChessProblem*, const TMove&, const char*) {}
 std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
 } // namespace
 
@@ -43,7 +44,7 @@ TEST(SolveStart, ACallbackLeftNullIsNoneWhateverTheRecordBeforeHad)
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     problem.Run().m_pfnSolutionsSoFar = &OtherSolutions;
-    problem.Run().m_pfnRefutationsSoFar = &OtherSolutions;
+    problem.Run().m_pfnRefutationsSoFar = &OtherRefutations;
     TRunSolverOptions options;
     options.request.callbacks.askHeuristics = &AcceptHeuristics;
     EXPECT_FALSE(RunSolver(problem, options).empty());

@@ -19,6 +19,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/white_node_refutation.h"
+#include "problems/scheduler_state.h"
+#include "support/scripted_requests.h"
 
 namespace {
 
@@ -134,12 +136,15 @@ TEST(DefenceAnalysis, NamesExactlyTheRefutationsOfANonKeyMove)
 // together they are exactly the refutations the list ends with.
 std::set<std::string>* g_heard = nullptr;
 
-void HearRefutations(TChessProblem* problem)
+void HearRefutations(TChessProblem* problem, const TMove& reply, const char*)
 {
     const std::vector<TMove>& moves = problem->GetMarkedMoves();
+    bool bListedClear = false;
     for (std::size_t i = 0; i < moves.size(); ++i)
-        if (i >= problem->MarkBits().size() || !problem->MarkBits()[i])
-            g_heard->insert(MoveCoordinates(moves[i]));
+        if (IsSameProblemMove(moves[i], reply))
+            bListedClear = i >= problem->MarkBits().size() || !problem->MarkBits()[i];
+    EXPECT_TRUE(bListedClear) << MoveCoordinates(reply) << " is reported while it stands with a clear mark";
+    g_heard->insert(MoveCoordinates(reply));
 }
 
 TEST(DefenceAnalysis, TheCallbackHearsEachRefutationWhileTheAnalysisRuns)
@@ -210,11 +215,80 @@ TEST(DefenceAnalysis, LaterRunsSkipTheKnownRefutations)
     int reported = 0;
     static int* s_reported = nullptr;
     s_reported = &reported;
-    Q.Run().m_pfnRefutationsSoFar = [](TChessProblem*) { ++*s_reported; };
+    Q.Run().m_pfnRefutationsSoFar = [](TChessProblem*, const TMove&, const char*) { ++*s_reported; };
     // A second run knows them: it reports none again and answers no mate.
     EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE);
     EXPECT_EQ(reported, 0);
     EXPECT_EQ(Q.GetMarkedMoves(), refutations);
+}
+
+// A skip of the reply under analysis, written for the root's level just before
+// poll `at` and left standing until the root serves it.
+class TStandingRootSkip {
+public:
+    TStandingRootSkip(TSchedulerState& state, std::size_t at, std::uint16_t level) : m_state(state), m_at(at), m_level(level)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TStandingRootSkip() { m_state.SetPollObserver(nullptr, nullptr); }
+    TStandingRootSkip(const TStandingRootSkip&) = delete;
+    TStandingRootSkip& operator=(const TStandingRootSkip&) = delete;
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t)
+    {
+        auto& self = *static_cast<TStandingRootSkip*>(user);
+        if (self.m_polls++ == self.m_at)
+            state.RequestReorder(kAllBranches, self.m_level, 0);
+    }
+
+    TSchedulerState& m_state;
+    const std::size_t m_at;
+    const std::uint16_t m_level;
+    std::size_t m_polls = 0;
+};
+
+// After a key every reply is mated. A skip for the root's level written while
+// a reply's White search runs makes that search give up, and the root serves
+// the skip without searching the reply again: the analysis has no verdict,
+// neither mate nor a refutation. A skip the root serves before it searches a
+// reply leaves nothing unsearched, and the mate stands.
+TEST(DefenceAnalysis, AReplyLeftUnsearchedByASkipAtTheRootLeavesNoVerdict)
+{
+    int below = 0;
+    int atRoot = 0;
+    int analysed = 0;
+    for (const TDirectMate& row : LoadDirectMates()) {
+        if (row.n != 3 || (analysed++ % 6) != 0)
+            continue;
+        const TMove key = matesearch::ParseCoordinates(*row.keys.begin());
+        std::vector<std::uint16_t> plies;
+        {
+            TDefenceSetup alone;
+            ASSERT_TRUE(alone.SetUp(row, key)) << row.fen;
+            const scriptedrequests::TPollRecorder recorder(alone.setup.problem->Run().m_schedulerState);
+            ASSERT_EQ(FindBlackDefenceAtRefutationRoot(alone.setup.root), SEARCH_MATE) << alone.fen;
+            plies = recorder.Plies();
+        }
+        const WORD rootPlies = static_cast<WORD>(2 * row.n - 2);
+        for (std::size_t at = 0; at < plies.size(); at += 1 + plies.size() / 5) {
+            TDefenceSetup defence;
+            ASSERT_TRUE(defence.SetUp(row, key)) << row.fen;
+            const TSearchResult result = [&] {
+                const TStandingRootSkip skip(defence.setup.problem->Run().m_schedulerState, at, rootPlies);
+                return FindBlackDefenceAtRefutationRoot(defence.setup.root);
+            }();
+            if (plies[at] < rootPlies) {
+                EXPECT_EQ(result, SEARCH_INTERRUPTED) << defence.fen << " skip before poll " << at;
+                ++below;
+            } else {
+                EXPECT_EQ(result, SEARCH_MATE) << defence.fen << " skip before poll " << at;
+                ++atRoot;
+            }
+        }
+    }
+    EXPECT_GT(below, 10);
+    EXPECT_GT(atRoot, 0);
 }
 
 TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)

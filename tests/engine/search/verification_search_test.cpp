@@ -96,6 +96,32 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
     EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 0);
 }
 
+// A black node given up while paused has no verdict: it answers 3 as its poll
+// would, never "no escape", whatever the position holds.
+TEST(VerificationSearch, BlackRoutineGivenUpWhilePausedAnswersAbove)
+{
+    struct Case {
+        const char* fen;
+        BYTE pause;
+        bool bStop;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 2, false, "an abort, Black stalemated"},
+        {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 1, true, "a stop while paused, Black stalemated"},
+        {"R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1", 2, false, "an abort, Black mated"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        SetUpDeep(setup, c.fen, 4);
+        if (c.bStop)
+            setup.problem->Run().m_schedulerState.Set(3, -1);
+        setup.context->m_nPause.store(c.pause);
+        EXPECT_EQ(FindBlackDefenceWithinDepth(setup.root, 3), 3) << c.why;
+        setup.context->m_nPause.store(0);
+    }
+}
+
 TEST(VerificationSearch, AWhiteMoveBackToAPositionAboveTheNodeAnswersAbove)
 {
     // Kh8-g8, Rd1-d2, Kg8-h8: White's Rd2-d1 would bring back the position

@@ -3,13 +3,20 @@
 // against a plain minimax that owes nothing to the search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/special_heuristics.h"
+#include "engine/runner/solve_entry.h"
+#include "engine/search/heur_params.h"
 #include "engine/shell/defence_analysis.h"
 #include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
+#include "engine/search/make_move_white.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
@@ -122,6 +129,89 @@ TEST(DefenceAnalysisChoice, TheMainLineIsChosenOnlyAfterAMateWithinEightPlies)
         EXPECT_TRUE(out.defences.empty());
         EXPECT_EQ(setup.problem->GetMarkedMoves(), before);
     }
+}
+
+// The heuristics the problem kept from its last solve are applied to the
+// analysed position: no solve of a copy of the problem chooses them again.
+TEST(DefenceAnalysisSearch, TheProblemsKeptHeuristicsNeedNoCopySolve)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 2, 1));
+    TChessProblem& Q = *setup.problem;
+    // The kept heuristics belong to the problem's start squares: the position's.
+    ASSERT_NE(Q.GetStartPosition(), nullptr);
+    std::copy(std::begin(setup.root.m_aBoard), std::end(setup.root.m_aBoard), Q.GetStartPosition()->m_aBoard);
+    Q.Run().m_bDefenceAnalysis = 1;
+    setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+    RememberSolvedRoot(Q, setup.root);
+    setup.root.m_dwSpecialHeuristics = 0;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+    bool bChoosing = false;
+    const TSearchResult r = SearchDefenceWithRelaxation(Q, setup.root, [&] { bChoosing = true; });
+    EXPECT_FALSE(bChoosing) << "the kept heuristics were applied";
+    EXPECT_EQ(r == SEARCH_MATE, bruteforce::BlackLosesWithin(setup.root, 3));
+    EXPECT_TRUE(IsDecidedResult(r));
+}
+
+// A skip of the reply under analysis, written for the root's level at every
+// poll below the root while none stands: every reply the root searches gives
+// its search up and the root serves the skip without searching it again.
+class TSkipEveryReply {
+public:
+    TSkipEveryReply(TSchedulerState& state, std::uint16_t rootPlies) : m_state(state), m_rootPlies(rootPlies)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TSkipEveryReply() { m_state.SetPollObserver(nullptr, nullptr); }
+    TSkipEveryReply(const TSkipEveryReply&) = delete;
+    TSkipEveryReply& operator=(const TSkipEveryReply&) = delete;
+    int Written() const { return m_written; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t pliesLeft)
+    {
+        auto& self = *static_cast<TSkipEveryReply*>(user);
+        if (pliesLeft < self.m_rootPlies && state.State() == SCHEDULER_NORMAL) {
+            state.RequestReorder(kAllBranches, self.m_rootPlies, 0);
+            ++self.m_written;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const std::uint16_t m_rootPlies;
+    int m_written = 0;
+};
+
+// After a key every reply is mated. An analysis whose every searched reply
+// is skipped, in the heuristic passes and in the closing one, has no verdict:
+// it answers interrupted, never a refutation and never a mate.
+TEST(DefenceAnalysisSearch, AnAnalysisWhoseRepliesAreSkippedHasNoVerdict)
+{
+    int analysed = 0;
+    for (const matesearch::TDirectMate& row : matesearch::LoadDirectMates(3)) {
+        if (analysed == 6)
+            break;
+        matesearch::TSearchSetup start;
+        ASSERT_TRUE(start.SetUp(row.fen, row.n, 0));
+        TChessboard* afterKey = PrepareChildSlot(start.root);
+        TMove key = matesearch::ParseCoordinates(*row.keys.begin());
+        ASSERT_TRUE(MakeWhiteMove(*afterKey, key));
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(afterKey->GetFENString(false), row.n - 1, 1));
+        ASSERT_TRUE(bruteforce::BlackLosesWithin(setup.root, row.n)) << row.fen;
+        TChessProblem& Q = *setup.problem;
+        Q.Run().m_bDefenceAnalysis = 1;
+        setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        const TSkipEveryReply skips(Q.Run().m_schedulerState, setup.root.m_shPliesLeft);
+        const TSearchResult r = SearchDefenceWithRelaxation(Q, setup.root, nullptr);
+        if (skips.Written() == 0)
+            continue; // every reply answered without a search below the root
+        ++analysed;
+        EXPECT_EQ(r, SEARCH_INTERRUPTED) << setup.root.GetFENString(false);
+    }
+    EXPECT_EQ(analysed, 6);
 }
 
 } // namespace

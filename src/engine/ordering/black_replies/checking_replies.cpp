@@ -65,6 +65,7 @@ namespace {
 template <class OnRefuted>
 bool RunCheckTests(const TChessboard& position, TChessboard& reply, const TMove& move, OnRefuted onRefuted)
 {
+    // The reporting members keep their twin's mate test: a check that only a king step answers is no refutation, and reporting it would have the root skip it.
     if (!CanWhiteAnswerCheck(reply) && onRefuted())
         return true;
     if (position.m_shPliesLeft < kMateAfterAnswerPlies || IsWhiteComfortable(position, reply, move))

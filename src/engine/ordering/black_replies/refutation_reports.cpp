@@ -13,7 +13,7 @@ void ReportRefutation(const TChessboard& node, const TMove& reply)
     TChessProblem* problem = node.m_pProblem;
     if (problem == nullptr)
         return;
-    problem->ReportRefutation(reply);
+    problem->ReportRefutation(node, reply);
 }
 
 } // namespace ordering

@@ -285,6 +285,7 @@ bool TryCheckingPromotion(TChessboard& position, TOrderingCall& call, int& resul
                     words[position.m_shPliesLeft] = words[position.m_shPliesLeft - 1];
                 }
                 // The members that report refutations report the reply and go on with it.
+                // They try every checking promotion as their twins do, not the queen's alone: a knight's check defends as well.
                 if constexpr (Member::bReportRefutations) {
                     ReportRefutation(position, call.reply);
                 } else {

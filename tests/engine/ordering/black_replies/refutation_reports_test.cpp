@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
+#include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
@@ -19,7 +21,12 @@ namespace {
 TMove MoveOf(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }
 
 int g_reports = 0;
-void CountReport(TChessProblem*) { ++g_reports; }
+std::string g_lastText;
+void CountReport(TChessProblem*, const TMove&, const char* text)
+{
+    ++g_reports;
+    g_lastText = text;
+}
 
 // After c2c3 the rook mates on a1 (the pawns g2 and h2 box the king h1), far
 // from the horizon: the check block refutes a8a1.
@@ -85,6 +92,7 @@ TEST(RefutationReports, TheReportingMemberReportsWithoutPruningAndGoesOn)
         EXPECT_FALSE(Q.MarkBits()[0]) << c.why << ": a refutation has a clear mark";
         if (c.bCallback) {
             EXPECT_GE(g_reports, 1) << c.why;
+            EXPECT_EQ(g_lastText, "Ra8-a1") << c.why << ": the move as written against the node, no mark";
         }
     }
 }
@@ -99,4 +107,36 @@ TEST(RefutationReports, AReportedReplyLosesItsMarkAndStandsInTheListOnce)
     ASSERT_EQ(Q.GetMarkedMoves().size(), 1u);
     EXPECT_FALSE(Q.MarkBits()[0]);
     EXPECT_GE(g_reports, 2) << "each report tells the callback";
+}
+
+// A check that only a king step answers is no refutation: the reporting
+// member reports the checking reply only when White has no answer at all
+// (its twin's mate test), so that the root still searches it. After c2c3 the
+// knight checks from f2; no white man takes it or steps between, but the
+// white king has g1 and g2.
+TEST(RefutationReports, ACheckOnlyAKingStepAnswersIsNotReported)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("6k1/8/8/8/4n3/8/2P5/7K w - - 0 1", 9, 2));
+    setup.problem->Run().m_bDefenceAnalysis = 1;
+    setup.problem->Run().m_pfnRefutationsSoFar = &CountReport;
+    TChessboard* black = PrepareChildSlot(setup.root);
+    TMove first = MoveOf("c2c3");
+    ASSERT_TRUE(perft::Make(*black, first));
+    ASSERT_GE(black->m_shPliesLeft, 14);
+    // The legal-move generator: after Nf2+ White has king moves only.
+    TChessboard* after = PrepareChildSlot(*black);
+    TMove check = MoveOf("e4f2");
+    ASSERT_TRUE(perft::Make(*after, check));
+    ASSERT_NE(after->m_chWhiteKingChecker, NO_CHECKER);
+    TMove answers[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(*after, answers);
+    ASSERT_GT(count, 0);
+    for (BYTE i = 0; i < count; ++i)
+        ASSERT_EQ(answers[i].from, Sq("h1")) << "only the king answers";
+    g_reports = 0;
+    TMove list[2] = {MoveOf("e4f2"), MoveOf("g8f8")};
+    EXPECT_EQ((SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(*black, 2, list)), 2);
+    EXPECT_TRUE(setup.problem->GetMarkedMoves().empty());
+    EXPECT_EQ(g_reports, 0);
 }
