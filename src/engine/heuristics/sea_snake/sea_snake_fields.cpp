@@ -32,11 +32,12 @@
 
 namespace {
 
-// The route table of FindKingRoute: usable squares 1, every other square closed.
+// The route table of FindKingRoute is the current verdicts themselves: a
+// closed square (0) is never entered, a barred one (0xFF) only once the black
+// pawns guarding it are taken on the route, every other one freely.
 void UsableSquaresOf(const TSeaSnakeKingTable& table, BYTE (&usable)[64])
 {
-    for (int sq = 0; sq < 64; ++sq)
-        usable[sq] = table.m_aVerdicts[sq] == kKingFieldUsable ? 1 : 0;
+    std::copy(std::begin(table.m_aVerdicts), std::end(table.m_aVerdicts), usable);
 }
 
 bool HasKingRoute(TChessboard& b, const BYTE (&usable)[64], int from, int to, const TKingStepLists* steps,
@@ -158,7 +159,7 @@ void ResolvePendingSquares(TChessboard& b, TSeaSnakeKingTable& table, const TSea
         UsableSquaresOf(table, usable);
         for (auto it = pending.begin(); it != pending.end(); ++it) {
             const bool reaches = approach >= 64 || std::any_of(it->second.begin(), it->second.end(), [&](BYTE c) {
-                                     return c == approach || (usable[c] != 0 && HasKingRoute(b, usable, c, approach, nullptr));
+                                     return HasKingRoute(b, usable, c, approach, nullptr);
                                  });
             if (!reaches)
                 continue;
