@@ -153,18 +153,20 @@ TEST(SafeArrival, RouteFilterTestsATriedEnPassantForExposure)
     // the b-file, so the rook b8 covers b1 through b2 emptied (key 0), but the
     // knight e7 takes the pawn on c6: the stop leaves the man exposed (key 1).
     TSearchSetup setup;
-    ASSERT_TRUE(SetUpPosition(setup, "1R6/4n3/7k/1Pp5/8/8/1p6/7K w - c6 0 1"));
+    ASSERT_TRUE(SetUpPosition(setup, "1R6/2p1n3/7k/1P6/8/8/1p6/7K b - - 0 1"));
+    TChessboard* root = matesearch::Play(setup.root, "c7c5");
+    ASSERT_NE(root, nullptr);
     TMove legal[kMaxMoves];
-    const BYTE nLegal = GenerateLegalWhiteMoves(setup.root, legal);
+    const BYTE nLegal = GenerateLegalWhiteMoves(*root, legal);
     ASSERT_TRUE(std::any_of(legal, legal + nLegal, [](const TMove& m) { return matesearch::MoveCoordinates(m) == "b5c6"; }));
-    TChessboard* after = matesearch::Play(setup.root, "b5c6");
+    TChessboard* after = matesearch::Play(*root, "b5c6");
     ASSERT_NE(after, nullptr);
     TMove replies[kMaxMoves];
     const BYTE nReplies = GenerateLegalBlackMoves(*after, replies);
     ASSERT_TRUE(std::any_of(replies, replies + nReplies, [](const TMove& m) { return matesearch::MoveCoordinates(m) == "e7c6"; }));
 
     TMove out[kMaxMoves];
-    const BYTE n = FilterWhiteMovesAlongRoute(setup.root, 1, 1, 1, 0, out);
+    const BYTE n = FilterWhiteMovesAlongRoute(*root, 1, 1, 1, 0, out);
     const TMove* ep = std::find_if(out, out + n, [](const TMove& m) { return matesearch::MoveCoordinates(m) == "b5c6"; });
     ASSERT_NE(ep, out + n);
     EXPECT_EQ(ep->key, 1);

@@ -163,11 +163,12 @@ TEST(TrialSearches, SingleBlockingFigurePutsTheListBack)
 }
 
 // A black pawn on b2 over an unguarded b1 makes the trial 10 plies deep under
-// the promoted-queen heuristic; marked, it may not advance straight (no b2-b1
-// among Black's legal moves), never promotes by the push, and the trial stays short.
+// the promoted-queen heuristic (White's three minor pieces and two pawns leave
+// the earlier rules out); marked, it may not advance straight (no b2-b1 among
+// Black's legal moves), never promotes by the push, and the trial stays short.
 TEST(TrialSearches, AMarkedSecondRankPawnIsNoPromotionThreat)
 {
-    constexpr const char* kFen = "k7/8/8/3b1N2/6K1/8/1p4PP/8 w - - 0 1";
+    constexpr const char* kFen = "k7/8/8/3b1N2/6K1/7B/1p4PP/2B5 w - - 0 1";
     for (const bool bMarked : {false, true}) {
         TPosition p(kFen, 15);
         if (bMarked)

@@ -42,17 +42,17 @@ TEST(QuickModeSafety, BothCheckersOfADoubleCheckCountAfterWhitePasses)
     EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq("d4"))));
 }
 
-// Qb1-b6 stalemates the king a8 (a7, b7, b8 all covered, no check): Black has
-// no legal move at all, so that move is left out of the least count. Every
-// other quiet move leaves the king a flight, so the count stays at 1 (no
-// black officer, plus one).
+// The knight b6 checks the king c8. Qxb6 leaves the king a8 stalemated (a7,
+// b7, b8 covered, no check): Black has no legal move at all, so that move is
+// left out of the least count. After every king move both the king a8 and the
+// knight keep a safe square (the knight a4, c4 or d5), so the count is 2.
 TEST(QuickModeSafety, AStalemateIsLeftOutOfTheLeastMobility)
 {
-    TPosition p("k7/2K5/8/8/8/8/8/1Q6 w - - 0 1");
+    TPosition p("k1K5/8/1n6/8/8/8/8/1Q6 w - - 0 1");
     TChessboard* after = matesearch::Play(p.R(), "b1b6");
     ASSERT_NE(after, nullptr);
     ASSERT_EQ(after->m_chBlackKingChecker, NO_CHECKER);
     TMove replies[kMaxMoves];
     ASSERT_EQ(GenerateLegalBlackMoves(*after, replies), 0) << "stalemate";
-    EXPECT_EQ(MinMobileBlackMenAfterQuietWhiteMove(p.R()), 1);
+    EXPECT_EQ(MinMobileBlackMenAfterQuietWhiteMove(p.R()), 2);
 }
