@@ -155,11 +155,9 @@ void ResolvePendingSquares(TChessboard& b, TSeaSnakeKingTable& table, const TSea
     const BYTE approach = d.m_ucApproachSquare;
     for (bool changed = true; changed;) {
         changed = false;
-        BYTE usable[64];
-        UsableSquaresOf(table, usable);
         for (auto it = pending.begin(); it != pending.end(); ++it) {
             const bool reaches = approach >= 64 || std::any_of(it->second.begin(), it->second.end(), [&](BYTE c) {
-                                     return HasKingRoute(b, usable, c, approach, nullptr);
+                                     return CanWhiteKingWalkOverVerdicts(b, table, c, approach);
                                  });
             if (!reaches)
                 continue;
@@ -263,6 +261,13 @@ TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, TSeaSnakeKingTabl
             std::copy(route, route + length, table.m_aRoute);
     }
     return table;
+}
+
+bool CanWhiteKingWalkOverVerdicts(TChessboard& board, const TSeaSnakeKingTable& table, int from, int to)
+{
+    BYTE usable[64];
+    UsableSquaresOf(table, usable);
+    return HasKingRoute(board, usable, from, to, nullptr);
 }
 
 BYTE FindPendulumSecondSquare(const TChessboard& board, int square, const TSquareList24& guards, const TSquareList24& passOver)
