@@ -127,10 +127,8 @@ BYTE GenerateLegalWhiteMoves(const TChessboard& pos, TMove* out)
     return pos.FilterLegalWhiteMoves(out, GenerateAllWhiteMovesInOrder(pos, out));
 }
 
-BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out)
-{
-    return pos.FilterLegalBlackMoves(out, GenerateAllBlackMovesInOrder(pos, out));
-}
+// Black's replies include the one-colour-play pass, so the list is the replies' list.
+BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out) { return GenerateLegalBlackReplies(pos, out); }
 
 BYTE GenerateLegalBlackReplies(const TChessboard& position, TMove* replies)
 {

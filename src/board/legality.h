@@ -17,6 +17,8 @@ void SetSingleQueenStayLookup(TSingleQueenStayLookup lookup);
 // kMaxMoves records (the out-of-check generator when in check, otherwise each
 // man's moves in square order, then the filter). Returns the count.
 BYTE GenerateLegalWhiteMoves(const TChessboard& pos, TMove* out);
+// Black's list also holds the one-colour-play pass, last, when Black is not in
+// check (the same list as GenerateLegalBlackReplies).
 BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out);
 
 // Black's replies of GenerateBlackReplies (board/side_moves.h) that are legal, in

@@ -227,19 +227,24 @@ bool DoesSortIndicationMatchLastMove(const TSortIndication& indication, const TC
     const TChessboard* before = position.m_pParent;
     if (before == nullptr)
         return false;
-    const TMove& move = position.m_LastMove;
+    const BYTE checkLevel = position.m_chBlackKingChecker == NO_CHECKER     ? 0
+                            : position.m_chBlackKingChecker == DOUBLE_CHECK ? 2
+                                                                            : 1;
+    return DoesSortIndicationMatchMove(indication, *before, position.m_LastMove, checkLevel);
+}
+
+bool DoesSortIndicationMatchMove(const TSortIndication& indication, const TChessboard& before, const TMove& move,
+                                 BYTE checkLevel)
+{
     if (indication.to != move.to)
         return false;
     if (indication.from != 0xFF && indication.from != move.from)
         return false;
-    const BYTE captured = before->m_aBoard[move.to] != PIECE_EMPTY ? 1 : 0;
+    const BYTE captured = before.m_aBoard[move.to] != PIECE_EMPTY ? 1 : 0;
     if (indication.separator != 0xFF && indication.separator != captured)
         return false;
-    if (indication.piece != 0 && indication.piece != before->m_aBoard[move.from])
+    if (indication.piece != 0 && indication.piece != before.m_aBoard[move.from])
         return false;
-    const BYTE checkLevel = position.m_chBlackKingChecker == NO_CHECKER     ? 0
-                            : position.m_chBlackKingChecker == DOUBLE_CHECK ? 2
-                                                                            : 1;
     if (checkLevel < indication.checks)
         return false;
     return indication.promotion == 0 || indication.promotion == move.Promotion();

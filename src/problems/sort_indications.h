@@ -43,6 +43,10 @@ const std::vector<TSortIndication>* FindSortIndicationsForMoveNumber(const TSort
 // from, capture, piece, check given at least, promotion)? The position's
 // parent is the position before that move.
 bool DoesSortIndicationMatchLastMove(const TSortIndication& indication, const TChessboard& position);
+// The same for a move from the position before it, with the check level the
+// caller knows for it (0 none, 1 check, 2 double or discovered check).
+bool DoesSortIndicationMatchMove(const TSortIndication& indication, const TChessboard& before, const TMove& move,
+                                 BYTE checkLevel);
 // The position follows White's candidate move number k, its parents reach
 // back through the earlier moves of the line. True when, for every move
 // number below k that has indications, White's move of that number matched

@@ -4,6 +4,7 @@
 // never changed.
 #pragma once
 
+#include "board/capture_safety.h"
 #include "board/chessboard.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
@@ -14,14 +15,23 @@
 
 namespace blacktrials {
 
-// The square of the black man that may take the white king because White has
-// just passed while in check; -1 when the position is no such pass.
-inline int PassCheckerSquare(const TChessboard& b)
+// White has just passed while in check, a double check included.
+inline bool IsPassInCheck(const TChessboard& b)
 {
-    if (!b.m_LastMove.IsNull() || b.m_pParent == nullptr)
-        return -1;
+    return b.m_LastMove.IsNull() && b.m_pParent != nullptr && b.m_pParent->m_chWhiteKingChecker != NO_CHECKER;
+}
+
+// The black man on the square gives the check White passed in (either man of
+// a double check does), so he may take the white king.
+inline bool IsPassChecker(const TChessboard& b, int square)
+{
+    if (!IsPassInCheck(b) || !IsBlackPiece(b.m_aBoard[square]))
+        return false;
     const int checker = b.m_pParent->m_chWhiteKingChecker;
-    return checker >= 0 && checker < 64 && IsBlackPiece(b.m_aBoard[checker]) ? checker : -1;
+    if (checker != DOUBLE_CHECK)
+        return square == checker;
+    const int king = b.WhiteKingSquare();
+    return king >= 0 && DoesPieceAttackSquare(b, king, square);
 }
 
 inline bool IsBlackKingOrOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
@@ -57,12 +67,11 @@ BYTE OnBlackToMove(const TChessboard& b, Body&& body)
 template <class Filter, class Qualifies, class Counted>
 BYTE CountQualifyingMen(const TChessboard& b, BYTE cap, Filter&& filter, Qualifies&& qualifies, Counted&& counted)
 {
-    const int checker = PassCheckerSquare(b);
     BYTE count = 0;
     for (int square = 0; square < 64 && count < cap; ++square) {
         if (!filter(b.m_aBoard[square]))
             continue;
-        if (square == checker || qualifies(square)) {
+        if (IsPassChecker(b, square) || qualifies(square)) {
             ++count;
             counted(square);
         }
@@ -83,7 +92,7 @@ template <class Filter, class Qualifies, class Counted>
 BYTE CountMenUnlessPassInCheck(const TChessboard& b, BYTE cap, Filter&& filter, Qualifies&& qualifies, Counted&& counted)
 {
     return OnBlackToMove(b, [&](const TChessboard& p) {
-        const bool bPassInCheck = PassCheckerSquare(p) >= 0;
+        const bool bPassInCheck = IsPassInCheck(p);
         return CountQualifyingMen(
             p, cap, filter,
             [&](int square) {

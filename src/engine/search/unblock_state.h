@@ -77,6 +77,7 @@ public:
     {
         for (int j = index; j + 1 < n; ++j)
             m_aBlockingFigureSquares[j] = m_aBlockingFigureSquares[j + 1];
+        // The root squares move down too, so that each entry keeps its own figure's root square.
         for (int j = index; j + 1 < n; ++j)
             m_aBlockingFigureRootSquares[j] = m_aBlockingFigureRootSquares[j + 1];
     }

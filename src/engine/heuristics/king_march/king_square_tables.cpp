@@ -185,8 +185,8 @@ BYTE SearchKingWalkDeepening(TChessboard& board, const signed char* fieldSet, in
                 *stepsFound = steps;
             return found;
         }
-        // A fixed amount of work rather than a clock ends the deepening, so
-        // that a position gets the same answer on any machine and load.
+        // From 16 steps on, a step that took 500 ms would end the deepening; a fixed count of walk
+        // nodes stands for that clock, so that a position gets the same answer on any machine and load.
         TSquareList65 walked;
         if (steps >= kFirstBoundedStep && CountWalkNodes(fieldSet, start, steps, walked, kKingWalkWorkBound) >= kKingWalkWorkBound)
             break;

@@ -148,8 +148,15 @@ void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* 
     const int n = std::min<int>(count, kListCapacity);
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(n));
-    for (int i = 0; i < kListCapacity; ++i)
-        ctx->m_unblockState.SetBlockingFigureSquare(i, i < n && squares != nullptr ? squares[i] : NO_SQUARE);
+    // At the root each figure stands on its root square; below it the squares are traced back.
+    const bool bRoot = board.IsRoot();
+    for (int i = 0; i < kListCapacity; ++i) {
+        const BYTE square = i < n && squares != nullptr ? squares[i] : NO_SQUARE;
+        if (bRoot && square < 64)
+            ctx->m_unblockState.ListBlockingFigureAtRootSquare(i, square);
+        else
+            ctx->m_unblockState.SetBlockingFigureSquare(i, square);
+    }
     ApplyDontLetFigureUnblock(board);
 }
 
@@ -180,13 +187,16 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
     ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(n));
     ctx->m_unblockState.SetUnblockListAtRoot(bRoot);
     ctx->m_unblockState.SetUnblockListPlies(board.m_shPliesLeft);
+    // At the root every entry keeps the root square it was listed with (an entry
+    // added below the root keeps the square it was traced back to).
     if (bRoot)
         ctx->m_unblockState.SetUnblockPawnsAllowed(pawns > 0);
-    for (int i = 0; i < n; ++i) {
-        const BYTE s = ctx->m_unblockState.BlockingFigureSquares()[i];
-        if (s < 64)
-            ctx->m_unblockState.SetBlockingFigureRootSquare(i, bRoot ? s : FindRootSquareOfFigure(board, s));
-    }
+    else
+        for (int i = 0; i < n; ++i) {
+            const BYTE s = ctx->m_unblockState.BlockingFigureSquares()[i];
+            if (s < 64)
+                ctx->m_unblockState.SetBlockingFigureRootSquare(i, FindRootSquareOfFigure(board, s));
+        }
     board.m_dwHeurParams = ComputeHeurParams(board);
 }
 

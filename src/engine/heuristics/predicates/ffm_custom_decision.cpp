@@ -46,7 +46,8 @@ bool IsPromotionSquareSafe(const TChessboard& b, int target)
     return bKingKeptOff && !b.FindUnpinnedBlackAttackerExceptKing(f, r, found);
 }
 
-// An unsafe capture onto the eighth rank that a second pawn two files aside backs up.
+// An unsafe capture onto the eighth rank that a second pawn two files aside
+// backs up (b has the first pawn lifted, so lines through its square are open).
 bool IsCaptureBackedBySecondPawn(const TChessboard& b, int pawn, int target)
 {
     const int other = 2 * SquareFile(target) - SquareFile(pawn);
@@ -90,7 +91,7 @@ bool HasSafeOrBackedWhitePromotion(const TChessboard& b)
             if (IsPromotionSquareSafe(lifted, target)) {
                 if (!IsWhiteMoveBlockedByPin(b, pawn, target))
                     return true;
-            } else if (SquareFile(target) != f && IsCaptureBackedBySecondPawn(b, pawn, target)) {
+            } else if (SquareFile(target) != f && IsCaptureBackedBySecondPawn(lifted, pawn, target)) {
                 return true;
             }
         }

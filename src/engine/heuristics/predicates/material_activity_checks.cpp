@@ -372,9 +372,9 @@ bool CanWhiteQueenEscape(const TChessboard& board, int queenSquare)
                 if (!lifted.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker)) {
                     if (!IsNextToBlackKing(lifted, MakeSquare(f, r)))
                         return true;
-                    // Next to the black king the queen needs a guard of her own.
+                    // Next to the black king the queen needs more than one white man guarding the square.
                     BYTE guards[kMaxAttackListEntries];
-                    if (lifted.ListUnpinnedWhiteAttackers(f, r, guards) >= 1)
+                    if (lifted.ListWhiteAttackersMarkPinned(f, r, guards) > 1)
                         return true;
                 }
                 if (man != PIECE_EMPTY)

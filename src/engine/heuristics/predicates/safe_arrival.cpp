@@ -262,10 +262,12 @@ BYTE FilterWhiteMovesAlongRoute(TChessboard& board, int fromFile, int fromRank, 
             if (key < 0)
                 continue;
             move.key = static_cast<signed char>(key);
-            if (bExposure && rate > 0) {
+            // Every key-0 entry is tested, the tried castling and en passant
+            // ones too; a key-2 entry only when its check was found without a trial.
+            if (bExposure) {
                 if (key == 0 && IsMovedManExposed(board, move))
                     move.key = 1;
-                else if (key == 2 && IsCheckingManExposed(board, move))
+                else if (key == 2 && rate > 0 && IsCheckingManExposed(board, move))
                     move.key = 1;
             }
             out[n++] = move;

@@ -65,7 +65,7 @@ bool IsHarmlessPawnStep(const TChessboard& before, const TChessboard& after, con
         SquareFile(move.from) != SquareFile(move.to) || before.m_aBoard[move.to] != PIECE_EMPTY)
         return false;
     const int f = SquareFile(move.to);
-    for (int r = 1; r < SquareRank(move.to); ++r)
+    for (int r = 0; r < SquareRank(move.to); ++r)
         if (IsWhitePiece(after.m_aBoard[MakeSquare(f, r)]))
             return !DoesMovedBlackPawnThreatenWhitePiece(after);
     return false;

@@ -316,7 +316,8 @@ bool IsBlackColumnSquareHeld(const TChessboard& board, int square)
     }
 }
 
-// Walled in on every side but one: the neighbours not held all lie on one side of the box.
+// More than four neighbours held, and one side of the box holds exactly as
+// many held squares as there are squares not held.
 bool IsBlackKingWalledIn(const TChessboard& board)
 {
     const int king = board.BlackKingSquare();
@@ -333,15 +334,15 @@ bool IsBlackKingWalledIn(const TChessboard& board)
             }
     if (h <= 4)
         return false;
-    int openLeft = 0, openRight = 0, openBelow = 0, openAbove = 0;
+    int heldLeft = 0, heldRight = 0, heldBelow = 0, heldAbove = 0;
     for (int i = 0; i < 3; ++i) {
-        openLeft += !held[0][i];
-        openRight += !held[2][i];
-        openBelow += !held[i][0];
-        openAbove += !held[i][2];
+        heldLeft += held[0][i];
+        heldRight += held[2][i];
+        heldBelow += held[i][0];
+        heldAbove += held[i][2];
     }
     const int open = 8 - h;
-    return openLeft == open || openRight == open || openBelow == open || openAbove == open;
+    return heldLeft == open || heldRight == open || heldBelow == open || heldAbove == open;
 }
 
 bool IsMateInThreeWithoutLoneBlackPawn(TChessboard& board)

@@ -97,7 +97,7 @@ bool HasUnguardedBlackPromotionSquare(TChessboard& p)
 {
     for (int f = 0; f < 8; ++f) {
         const int pawn = MakeSquare(f, 1);
-        // Only a pawn free to advance promotes by the push (a marked one only captures).
+        // A marked pawn stays out: make-move refuses its straight advance, so it never promotes by the push.
         if (p.m_aBoard[pawn] != BLACK_PAWN || p.m_aBoard[f] != PIECE_EMPTY)
             continue;
         p.PutPiece(pawn, PIECE_EMPTY);

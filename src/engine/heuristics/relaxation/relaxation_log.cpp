@@ -18,7 +18,6 @@ namespace {
 
 platform::CriticalSection g_csRelaxationLog{4000};
 std::atomic<TProgramLogAppend> g_programLog{nullptr};
-thread_local bool t_bMuted = false;
 
 std::string LocalTimeText()
 {
@@ -42,7 +41,7 @@ std::string FormatRelaxationLogLine(const std::string& time, bool bBefore, int b
 
 void LogRelaxSpecialHeuristics(const TChessboard& board, bool bBefore)
 {
-    if (t_bMuted || !engine_settings::TryRelaxSpecialHeuristicsLog.load())
+    if (!engine_settings::TryRelaxSpecialHeuristicsLog.load())
         return;
     try {
         TCriticalSectionLock lock(g_csRelaxationLog);
@@ -68,16 +67,10 @@ TRelaxationLogScope::~TRelaxationLogScope() { LogRelaxSpecialHeuristicsAfter(m_p
 
 void LogRelaxSpecialHeuristicsAfter(const TChessboard& position) { LogRelaxSpecialHeuristics(position, false); }
 
-TRelaxationLogMute::TRelaxationLogMute() : m_bWasMuted(t_bMuted) { t_bMuted = true; }
-
-TRelaxationLogMute::~TRelaxationLogMute() { t_bMuted = m_bWasMuted; }
-
 void SetRelaxationProgramLog(TProgramLogAppend append) { g_programLog = append; }
 
 void AppendRelaxationProgramLog(const std::string& line)
 {
-    if (t_bMuted)
-        return;
     if (const TProgramLogAppend append = g_programLog.load())
         append(line);
 }

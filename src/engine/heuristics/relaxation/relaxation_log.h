@@ -28,19 +28,6 @@ private:
     const TChessboard& m_position;
 };
 
-// Keeps the calls of a dry count of the relaxation steps on this thread out of
-// both logs: they show the steps the passes take.
-class TRelaxationLogMute {
-public:
-    TRelaxationLogMute();
-    ~TRelaxationLogMute();
-    TRelaxationLogMute(const TRelaxationLogMute&) = delete;
-    TRelaxationLogMute& operator=(const TRelaxationLogMute&) = delete;
-
-private:
-    bool m_bWasMuted;
-};
-
 // The program log the time rule writes to; the shell installs it. Without
 // it the lines are not kept.
 using TProgramLogAppend = void (*)(const std::string& line);

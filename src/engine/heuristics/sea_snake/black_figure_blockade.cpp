@@ -186,6 +186,8 @@ void AnalyseKnight(TBlockadeRun& run, int sq)
         FailOrLeaveOpen(run, sq);
         break;
     }
+    if (run.bFailed)
+        return;
     if (!AreKnightTargetsAllBlack(run.b, file, rank, 1))
         run.lists.unresolved.AddUnique(static_cast<BYTE>(sq));
 }
@@ -322,32 +324,64 @@ TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeList
         CheckPendulumDefenders(run);
     if (!run.bFailed && run.pawnCandidates.Count() > 0 && run.d.m_ucPendulumSquare2 < 64)
         CheckPawnCandidates(run);
-    X.m_seaSnakeState.StoreSeaSnakeUnresolvedFigures(lists.unresolved);
-    if (run.bFailed)
+    // A failure ends the analysis at once: the context keeps the unresolved
+    // figures it had.
+    if (run.bFailed) {
         run.d.m_ucPendulumSquare2 = NO_SQUARE;
+        return run.d;
+    }
+    X.m_seaSnakeState.StoreSeaSnakeUnresolvedFigures(lists.unresolved);
     return run.d;
 }
 
 namespace {
 
-// A white pawn diagonally in front of the walking black pawn: the black pawn
-// breaks through by taking it unless White defends it (then the pawn is held
-// there, and the square is recorded).
-bool BreaksThroughWhitePawn(const TChessboard& b, int file, int rank, TSquareList24& breakSquares)
+// A white man on the square defends it; a man of the guard list does not, as
+// he is bound to the squares round the black king.
+bool IsDefendedApartFromGuards(const TChessboard& b, int square, const TSquareList24& guards)
 {
-    if (!b.IsSquareAttackedByWhite(file, rank))
-        return true;
-    breakSquares.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = b.ListWhiteAttackersMarkPinned(SquareFile(square), SquareRank(square), attackers);
+    for (BYTE i = 0; i < n; ++i)
+        if (!guards.Contains(static_cast<BYTE>(attackers[i] & 63)))
+            return true;
     return false;
 }
 
-// A pawn pinned to its king along another line than the capture cannot take.
-bool IsPinnedOffDiagonal(const TChessboard& b, int pawn, int target)
+// A white pawn on t diagonally in front of the walking black pawn: the pawn
+// breaks through by taking it when no white man outside the guard list defends
+// t. Defended, the capture still breaks through when it opens the file of t:
+// with the white pawn lifted, a black pawn further up that file that is not
+// held gets through. Otherwise the pawn is held there, and t is recorded.
+bool BreaksThroughWhitePawn(TChessboard& b, int t, const TSquareList24& guards, TSquareList24& breakSquares,
+                            BYTE excluded)
+{
+    if (!IsDefendedApartFromGuards(b, t, guards))
+        return true;
+    {
+        const TPieceLiftGuard lifted(b, t);
+        const int file = SquareFile(t);
+        for (int above = SquareRank(t) + 1; above <= 6; ++above) {
+            if (b.m_aBoard[MakeSquare(file, above)] != BLACK_PAWN)
+                continue;
+            TSquareList24 scratch;
+            BYTE out = NO_SQUARE;
+            if (!IsBlackPawnHeldByBlockade(b, file, above, guards, scratch, out, excluded, false))
+                return true;
+        }
+    }
+    breakSquares.AddUnique(static_cast<BYTE>(t));
+    return false;
+}
+
+// A pawn pinned to its king along another line than the capture (from the
+// square it has walked to) cannot take there.
+bool IsPinnedOffDiagonal(const TChessboard& b, int pawn, int from, int target)
 {
     const int king = b.BlackKingSquare();
     if (king < 0 || !AreAligned(pawn, king) || !b.IsPinnedToBlackKing(SquareFile(pawn), SquareRank(pawn)))
         return false;
-    return LineStep(king, pawn) != LineStep(pawn, target) && LineStep(king, pawn) != -LineStep(pawn, target);
+    return LineStep(king, pawn) != LineStep(from, target) && LineStep(king, pawn) != -LineStep(from, target);
 }
 
 BYTE FindRookHoldingPromotion(TChessboard& b, int file, BYTE excluded)
@@ -366,8 +400,8 @@ BYTE FindRookHoldingPromotion(TChessboard& b, int file, BYTE excluded)
 
 } // namespace
 
-bool IsBlackPawnHeldByBlockade(TChessboard& board, int file, int rank, const TSquareList24&, TSquareList24& breakSquares,
-                               BYTE& outSquare, BYTE excluded, bool bDeep)
+bool IsBlackPawnHeldByBlockade(TChessboard& board, int file, int rank, const TSquareList24& guards,
+                               TSquareList24& breakSquares, BYTE& outSquare, BYTE excluded, bool bDeep)
 {
     outSquare = NO_SQUARE;
     const int pawn = MakeSquare(file, rank);
@@ -379,11 +413,12 @@ bool IsBlackPawnHeldByBlockade(TChessboard& board, int file, int rank, const TSq
             const BYTE man = board.m_aBoard[MakeSquare(f, r - 1)];
             if (!IsWhitePiece(man) || man == WHITE_KING)
                 continue;
-            if (r == rank && IsPinnedOffDiagonal(board, pawn, MakeSquare(f, r - 1)))
+            if (IsPinnedOffDiagonal(board, pawn, MakeSquare(file, r), MakeSquare(f, r - 1)))
                 continue;
             if (man != WHITE_PAWN)
                 return false;
-            if (!(bDeep && r == rank) && BreaksThroughWhitePawn(board, f, r - 1, breakSquares))
+            if (!(bDeep && r == rank) &&
+                BreaksThroughWhitePawn(board, MakeSquare(f, r - 1), guards, breakSquares, excluded))
                 return false;
         }
         const int front = MakeSquare(file, r - 1);

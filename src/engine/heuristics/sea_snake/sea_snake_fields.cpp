@@ -32,11 +32,12 @@
 
 namespace {
 
-// The route table of FindKingRoute: usable squares 1, every other square closed.
+// The route table of FindKingRoute is the current verdicts themselves: a
+// closed square (0) is never entered, a barred one (0xFF) only once the black
+// pawns guarding it are taken on the route, every other one freely.
 void UsableSquaresOf(const TSeaSnakeKingTable& table, BYTE (&usable)[64])
 {
-    for (int sq = 0; sq < 64; ++sq)
-        usable[sq] = table.m_aVerdicts[sq] == kKingFieldUsable ? 1 : 0;
+    std::copy(std::begin(table.m_aVerdicts), std::end(table.m_aVerdicts), usable);
 }
 
 bool HasKingRoute(TChessboard& b, const BYTE (&usable)[64], int from, int to, const TKingStepLists* steps,
@@ -154,11 +155,9 @@ void ResolvePendingSquares(TChessboard& b, TSeaSnakeKingTable& table, const TSea
     const BYTE approach = d.m_ucApproachSquare;
     for (bool changed = true; changed;) {
         changed = false;
-        BYTE usable[64];
-        UsableSquaresOf(table, usable);
         for (auto it = pending.begin(); it != pending.end(); ++it) {
             const bool reaches = approach >= 64 || std::any_of(it->second.begin(), it->second.end(), [&](BYTE c) {
-                                     return c == approach || (usable[c] != 0 && HasKingRoute(b, usable, c, approach, nullptr));
+                                     return CanWhiteKingWalkOverVerdicts(b, table, c, approach);
                                  });
             if (!reaches)
                 continue;
@@ -262,6 +261,13 @@ TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, TSeaSnakeKingTabl
             std::copy(route, route + length, table.m_aRoute);
     }
     return table;
+}
+
+bool CanWhiteKingWalkOverVerdicts(TChessboard& board, const TSeaSnakeKingTable& table, int from, int to)
+{
+    BYTE usable[64];
+    UsableSquaresOf(table, usable);
+    return HasKingRoute(board, usable, from, to, nullptr);
 }
 
 BYTE FindPendulumSecondSquare(const TChessboard& board, int square, const TSquareList24& guards, const TSquareList24& passOver)

@@ -10,6 +10,10 @@ struct TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, struct TSe
                                                   const struct TSquareList24& pawns,
                                                   const struct TSquareList24& mateSquares,
                                                   const struct TKingStepLists* routeSquares);
+// The white king walks from one square to another over the table's current
+// verdicts: never onto a closed square (0), onto a barred one (0xFF) only once
+// the black pawns guarding it are taken on the way, onto any other freely.
+bool CanWhiteKingWalkOverVerdicts(TChessboard& board, const struct TSeaSnakeKingTable& table, int from, int to);
 BYTE FindPendulumSecondSquare(const TChessboard& board, int square, const struct TSquareList24& guards,
                               const struct TSquareList24& passOver);
 BYTE FindApproachSquareNextToBlackKing(TChessboard& board);

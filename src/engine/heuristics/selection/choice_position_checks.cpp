@@ -75,8 +75,7 @@ BYTE CountWithTwoGroups(const TChessboard& b, BYTE cap, Filter&& filter, Good&& 
     return OnBlackToMove(b, [&](const TChessboard& p) -> BYTE {
         if (!HasChildSlot(p))
             return 0;
-        const int checker = PassCheckerSquare(p);
-        const bool bPassInCheck = checker >= 0;
+        const bool bPassInCheck = IsPassInCheck(p);
         int forgiven = -1;
         BYTE count = 0;
         for (int square = 0; square < 64 && count < cap; ++square) {
@@ -84,7 +83,7 @@ BYTE CountWithTwoGroups(const TChessboard& b, BYTE cap, Filter&& filter, Good&& 
                 continue;
             TMove moves[kMaxMovesPerMan];
             const BYTE legal = LegalMovesOfMan(p, square, moves);
-            if (square == checker || (bPassInCheck && legal != 0)) {
+            if (IsPassChecker(p, square) || (bPassInCheck && legal != 0)) {
                 ++count;
                 continue;
             }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -74,14 +75,21 @@ int MatchIndication(const TIndications& in, std::int16_t moveNumber, const TChes
     return 0;
 }
 
-// The same for a move of the root list, played for the test on a child slot.
-int MatchIndicationOfMove(const TIndications& in, std::int16_t moveNumber, TChessboard& root, const TMove& move)
+// The same for a move of the root list, with the check level the check map
+// recorded for it (0 for a move the map does not hold).
+int MatchIndicationOfMove(const TIndications& in, std::int16_t moveNumber, const TChessboard& root, const TMove& move,
+                          const TCheckLevels& checkLevels)
 {
-    TChessboard* after = PrepareChildSlot(root);
-    TMove played = move;
-    if (after == nullptr || MakeWhiteMoveBare(*after, played) == WHITE_MOVE_REFUSED)
-        return 0;
-    return MatchIndication(in, moveNumber, *after);
+    const auto level = checkLevels.find(move);
+    const BYTE checkLevel = level != checkLevels.end() ? level->second : BYTE{0};
+    const std::int16_t numbers[2] = {moveNumber, 0};
+    const int tries = moveNumber == 0 ? 1 : 2;
+    for (int t = 0; t < tries; ++t)
+        if (const std::vector<TSortIndication>* entries = FindSortIndicationsForMoveNumber(*in.map, numbers[t]))
+            for (const TSortIndication& entry : *entries)
+                if (DoesSortIndicationMatchMove(entry, root, move, checkLevel))
+                    return entry.tilde ? -1 : 1;
+    return 0;
 }
 
 // ---- Scores ----
@@ -303,11 +311,14 @@ BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstM
     PrepareSeaSnakeFieldSet(root);
     const std::vector<TMove> copy(moves, moves + count);
     const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(root, moves);
-    // The root's list holds legal moves only: a candidate of the pseudo-legal
-    // generators that is not among them is dropped.
+    // Every candidate keeps its place, also one the list lacks (the tablebase
+    // filter may have taken it out); only an illegal one of the pseudo-legal
+    // generators is dropped, so the root list stays legal.
+    TMove legal[kMaxMoves];
+    const BYTE legalCount = GenerateLegalWhiteMoves(root, legal);
     int c = 0;
     for (int i = 0; i < candidates.count; ++i)
-        if (std::any_of(copy.begin(), copy.end(), [&](const TMove& m) { return IsSameListedMove(m, moves[i]); }))
+        if (std::any_of(legal, legal + legalCount, [&](const TMove& m) { return IsSameListedMove(m, moves[i]); }))
             moves[c++] = moves[i];
     int n = c;
     for (const TMove& move : copy) {
@@ -341,10 +352,11 @@ void MoveEntry(TMove* moves, int from, int to)
 // slides into its place is not looked at again in this pass (the pass after
 // the next key's moves visits it); a move sent to the front pushes the
 // visited ones up one place, so the next place holds the next move.
-void ApplyIndicationsToList(TChessboard& root, const TIndications& in, TMove* moves, int w)
+void ApplyIndicationsToList(const TChessboard& root, const TIndications& in, TMove* moves, int w,
+                            const TCheckLevels& checkLevels)
 {
     for (int i = 0; i < w; ++i) {
-        const int r = MatchIndicationOfMove(in, 1, root, moves[i]);
+        const int r = MatchIndicationOfMove(in, 1, root, moves[i], checkLevels);
         if (r == -1 && i != w - 1)
             MoveEntry(moves, i, w - 1);
         else if (r == 1 && i != 0)
@@ -364,7 +376,7 @@ int RebuildFromAnswerMap(TChessboard& root, TMove* moves, const TFirstMovePrepar
         for (TMove move : group) {
             if (w >= kMaxMoves)
                 break;
-            move.key = static_cast<signed char>(std::clamp<std::int32_t>(key, -128, 127));
+            move.key = static_cast<signed char>(key); // the low byte of the answer key
             if (key < 2)
                 move.flags |= kFirstMoveFewAnswers;
             const bool bFront = !(move.flags & kFirstMoveQuietThreat) &&
@@ -375,7 +387,7 @@ int RebuildFromAnswerMap(TChessboard& root, TMove* moves, const TFirstMovePrepar
                 MoveEntry(moves, w - 1, 0);
         }
         if (in.Usable())
-            ApplyIndicationsToList(root, in, moves, w);
+            ApplyIndicationsToList(root, in, moves, w, prep.checkLevels);
     }
     return w;
 }
@@ -477,11 +489,11 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
         Evaluate(root, record, TMove{}, base.bShallow, false);
 }
 
-void ApplySortIndicationsToWrittenMoves(TChessboard& root, TMove* moves, int w)
+void ApplySortIndicationsToWrittenMoves(TChessboard& root, TMove* moves, int w, const TCheckLevels& checkLevels)
 {
     const TIndications in = UsableIndications(root);
     if (in.Usable())
-        ApplyIndicationsToList(root, in, moves, w);
+        ApplyIndicationsToList(root, in, moves, w, checkLevels);
 }
 
 BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& knownMates, TFirstMovePreparation& prep)

@@ -11,11 +11,15 @@
 // The marks of a first move's flag byte (kFirstMoveFewAnswers,
 // kFirstMoveQuietThreat) are named in board/move_marks.h.
 
+// The check map: a first move's check level, its check plus a discovered or
+// double check (0, 1 or 2).
+using TCheckLevels = std::map<TMove, BYTE, TMoveIdentityLess>;
+
 // What one preparation of the first moves keeps between its steps.
 struct TFirstMovePreparation {
     TFirstMoveMap answers;    // the answer map: key -> moves
     TFirstMoveMap firstMoves; // the first-move map the automatic choice reads
-    std::map<TMove, BYTE, TMoveIdentityLess> checkLevels;
+    TCheckLevels checkLevels;
     std::map<TSquares64, std::set<TMove, TMoveIdentityLess>> boardGroups;
     std::set<TMove, TMoveIdentityLess> zugzwangTargets;
     bool bPromotion = false;        // a white pawn on the seventh rank promotes at once safely
@@ -30,8 +34,8 @@ BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& kno
 // The pass of the problem's sort indications (when they are usable here) over
 // the first w moves of the list, as the answer-count order runs it after
 // each key's moves: a match with "~" goes to the end of the w moves, another
-// match to the front.
-void ApplySortIndicationsToWrittenMoves(TChessboard& root, TMove* moves, int w);
+// match to the front. A move's check level is read from the check map.
+void ApplySortIndicationsToWrittenMoves(TChessboard& root, TMove* moves, int w, const TCheckLevels& checkLevels);
 // The answer count under which the answer map files the move; throws
 // "Error in GetAnswerCountFromMap!" when it is not filed.
 std::int32_t GetAnswerCountFromMap(const TMove& move, const TFirstMoveMap& answers);

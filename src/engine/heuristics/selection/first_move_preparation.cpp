@@ -9,7 +9,6 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/heuristics/selection/first_move_order.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/root_services.h"
@@ -62,7 +61,9 @@ void ClearHeuristics(TChessboard& p)
     const BYTE found = FindImmobileBlackPieces(p, squares, 0);
     // The list holds eight: the first eight found stand in it.
     const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
-    X.m_unblockState.CopyBlockingFigureSquares(squares, kept);
+    // At the root every figure stands on its root square.
+    for (BYTE i = 0; i < kept; ++i)
+        X.m_unblockState.ListBlockingFigureAtRootSquare(i, squares[i]);
     X.m_unblockState.SetBlockingFigureCount(kept);
 }
 
@@ -216,7 +217,6 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
 
     if (X.m_forcedMateState.PreliminaryForcedMate() && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         ApplyPreliminaryFFMHeuristics(board);
-    const TRelaxationLogMute mute;
     int steps = 0, marked = 0;
     // Every step moves the mask towards empty; the bound only guards a fault.
     constexpr int kMostSteps = 255;

@@ -256,7 +256,7 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     position.m_dwSpecialHeuristics = IsQueenVersusRookReductionCandidate(position) ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
     X.m_choiceState.SetMobileBlackMen(CountMobileBlackMen(position, 1));
     v.mobileBlackMen = X.m_choiceState.MobileBlackMen();
-    UpdateWrongBishopMarker(position, v.wq + v.wr + v.wb + v.wn);
+    UpdateWrongBishopMarker(position, v.officers);
     ApplyMainDiagonalRule(position, run);
     ApplySeaSnakeRule(position);
     ApplySingleQueenMateRule(position, run);

@@ -63,13 +63,19 @@ TChessboard* WhiteToMove(TChessboard& p)
     return p.m_chBlackKingChecker == NO_CHECKER ? MakeBlackPassOnChildCopy(p) : nullptr;
 }
 
-// The white man that may take the black king because Black has just passed in check; -1 otherwise.
-int WhitePassCheckerSquare(const TChessboard& b)
+// The white man on the square gives the check Black has just passed in
+// (either man of a double check does), so he may take the black king.
+bool IsWhitePassChecker(const TChessboard& b, int square)
 {
-    if (!b.m_LastMove.IsNull() || b.m_pParent == nullptr)
-        return -1;
+    if (!b.m_LastMove.IsNull() || b.m_pParent == nullptr || !IsWhitePiece(b.m_aBoard[square]))
+        return false;
     const int checker = b.m_pParent->m_chBlackKingChecker;
-    return checker >= 0 && checker < 64 && IsWhitePiece(b.m_aBoard[checker]) ? checker : -1;
+    if (checker == NO_CHECKER)
+        return false;
+    if (checker != DOUBLE_CHECK)
+        return square == checker;
+    const int king = b.BlackKingSquare();
+    return king >= 0 && DoesPieceAttackSquare(b, king, square);
 }
 
 bool IsPawnCapture(const TMove& m) { return SquareFile(m.from) != SquareFile(m.to); }
@@ -95,12 +101,13 @@ BYTE CountBlackMen(TChessboard& p, TSquareList24* list, Qualifies&& qualifies)
     TChessboard* b = BlackToMove(p);
     if (b == nullptr)
         return 0;
-    const int checker = blacktrials::PassCheckerSquare(*b);
+    const bool bPassInCheck = blacktrials::IsPassInCheck(*b);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
         if (!IsBlackPiece(b->m_aBoard[s]))
             continue;
-        const bool bCounts = s == checker || (checker >= 0 ? HasLegalMoveCapturesForPawns(*b, s) : qualifies(*b, s));
+        const bool bCounts = blacktrials::IsPassChecker(*b, s) ||
+                             (bPassInCheck ? HasLegalMoveCapturesForPawns(*b, s) : qualifies(*b, s));
         if (!bCounts)
             continue;
         ++count;
@@ -148,6 +155,7 @@ bool ListHoldsWhiteType(const TChessboard& p, const TSquareList65& list, BYTE ty
 bool HasBlackPawnTempoReserve(const TChessboard& p)
 {
     for (int s = 8; s < 56; ++s) {
+        // A marked pawn may not advance straight: it is no free pawn to count behind.
         if (p.m_aBoard[s] != BLACK_PAWN || p.m_aBoard[s - 8] != PIECE_EMPTY)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
@@ -178,6 +186,8 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
     TSeaSnakeLists lists;
     TSeaSnakeDescriptor record = AnalyseWithTriangleShift(p, lists, true);
     const BYTE first = record.m_ucPendulumSquare2, second = record.m_ucPendulumSquare1;
+    if (first < 64)
+        record.m_ucPendulumPiece = p.m_aBoard[first];
     if ((second < 64 && IsWhitePiece(p.m_aBoard[second])) || (first < 64 && IsBlackStalematedWithoutPiece(p, first))) {
         record.m_ucPendulumSquare2 = NO_SQUARE;
         record.m_ucPendulumSquare1 = NO_SQUARE;
@@ -386,14 +396,15 @@ BYTE CountBlackMenWithSafeMoveNoMateInOne(TChessboard& board, TSquareList24* lis
     TChessboard* b = BlackToMove(board);
     if (b == nullptr)
         return 0;
-    const int checker = blacktrials::PassCheckerSquare(*b);
+    const bool bPassInCheck = blacktrials::IsPassInCheck(*b);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
         if (!IsBlackPiece(b->m_aBoard[s]))
             continue;
         TMove moves[kMaxMovesPerMan];
-        const bool bCounts = s == checker || (checker >= 0 ? blacktrials::LegalMovesOfMan(*b, s, moves) != 0
-                                                            : HasUsefulBlackMoveFromSquareNoEnPriseTest(*b, s, false));
+        const bool bCounts = blacktrials::IsPassChecker(*b, s) ||
+                             (bPassInCheck ? blacktrials::LegalMovesOfMan(*b, s, moves) != 0
+                                           : HasUsefulBlackMoveFromSquareNoEnPriseTest(*b, s, false));
         if (bCounts) {
             ++count;
             if (list != nullptr)
@@ -418,7 +429,6 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
     TChessboard& p = *w;
     const int bk = p.BlackKingSquare();
     const bool k0 = bk >= 0 && p.CanBlackKingMove(SquareFile(bk), SquareRank(bk)) != 0;
-    const int checker = WhitePassCheckerSquare(p);
     const TSearchContext& X = *p.m_pSearchContext;
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
@@ -428,7 +438,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
         // square included), beside a listed blocking figure, is no tempo.
         if (SquareRank(s) < 6 && IsBlackPawnByte(p.m_aBoard[s + 8]) && X.m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
-        if (s == checker) {
+        if (IsWhitePassChecker(p, s)) {
             ++count;
             list.AddUnique(static_cast<BYTE>(s));
             continue;
@@ -525,7 +535,7 @@ BYTE MinMobileBlackMenAfterQuietWhiteMove(TChessboard& board)
             continue;
         const int a = CountUsefullyMobileBlackMen(*child);
         TMove replies[kMaxMoves + 1];
-        if (a == 0 && GenerateBlackReplies(*child, replies) == 0)
+        if (a == 0 && GenerateLegalBlackReplies(*child, replies) == 0)
             continue;
         answer = std::min(answer, a);
     }

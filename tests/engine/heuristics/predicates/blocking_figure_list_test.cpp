@@ -160,3 +160,31 @@ TEST(BlockingFigureList, RootSquareFollowsTheMovesBack)
     EXPECT_EQ(FindRootSquareOfFigure(*child, Sq("c6")), Sq("b8"));
     EXPECT_EQ(FindRootSquareOfFigure(*child, Sq("a8")), Sq("a8"));
 }
+
+// At the root the list is applied without tracing: an entry added below the
+// root keeps the root square it was traced back to (the knight now on c6 stood
+// on b8), and the confined figure appended at the root is its own root square.
+TEST(BlockingFigureList, ApplyingAtTheRootKeepsTracedRootSquares)
+{
+    TPosition p("r6k/p7/2n5/8/8/8/8/4K3 w - - 0 1");
+    ASSERT_TRUE(p.root.IsRoot());
+    p.context->m_unblockState.ListBlockingFigure(0, static_cast<BYTE>(Sq("c6")), static_cast<BYTE>(Sq("b8")));
+    p.context->m_unblockState.SetBlockingFigureCount(1);
+    p.context->m_immobilityState.SetImmobileFigureCount(1);
+    p.context->m_immobilityState.RecordImmobileFigure(0, static_cast<BYTE>(Sq("a8")));
+    ApplyDontLetFigureUnblock(p.root);
+    ASSERT_EQ(p.context->m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[0], Sq("b8"));
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[1], Sq("a8"));
+    EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("c6"));
+}
+
+// Set at the root, each listed figure is its own root square.
+TEST(BlockingFigureList, SettingAtTheRootListsEachFigureOnItsRootSquare)
+{
+    TPosition p("r6k/p7/2n5/8/8/8/8/4K3 w - - 0 1");
+    p.context->m_unblockState.ListBlockingFigure(0, static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h2")));
+    p.List({"c6", "a8"});
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[0], Sq("c6"));
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[1], Sq("a8"));
+}

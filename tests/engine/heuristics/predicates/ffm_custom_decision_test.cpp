@@ -79,6 +79,11 @@ TEST(FfmCustomDecision, PawnRule)
         {"k7/pp6/8/7Q/8/8/ppp5/7K w - - 0 1", 0, "a free queen"},
         // White promotes on h8 at once and safely: no custom mode.
         {"k7/pp5P/8/8/8/8/ppp5/7K w - - 0 1", 0, "a white promotion in reach"},
+        // c7xd8 and e7xd8 back each other up only if fewer than two black men
+        // attack d8 with both pawns off: the rook e8 and, through c7, the
+        // bishop b6 do; c8 is the rook d8's. The king a8 has no flight (c7
+        // covers b8): custom mode.
+        {"k2rr3/ppP1P3/1b6/8/8/8/ppp5/7K w - - 0 1", 1, "the second pawn judged with the first lifted"},
     };
     for (const Case& c : cases) {
         TRoot r(c.fen, kPawnRule, 2);

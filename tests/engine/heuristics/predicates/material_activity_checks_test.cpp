@@ -144,6 +144,11 @@ TEST(MaterialActivityTests, LockedWhitePiecesAndQueenEscape)
     EXPECT_FALSE(CanWhiteQueenEscape(*TPosition("7k/8/8/8/8/8/PP6/QB5K w - - 0 1"), Sq("a1")));
     // Queen a1: the black queen a8 guards a2-a7, but the queen may take her.
     EXPECT_TRUE(CanWhiteQueenEscape(*TPosition("q6k/8/8/8/8/8/1P6/QB5K w - - 0 1"), Sq("a1")));
+    // Queen a1 leaves only along the first rank (a2, b2 are her pawns, e1 her king):
+    // b1, c1 and d1 touch the king c2. d1 counts only when more than one white man
+    // guards it: the king e1 alone does not do, the king and the knight f2 do.
+    EXPECT_FALSE(CanWhiteQueenEscape(*TPosition("8/8/8/8/8/8/PPk5/Q3K3 w - - 0 1"), Sq("a1")));
+    EXPECT_TRUE(CanWhiteQueenEscape(*TPosition("8/8/8/8/8/8/PPk2N2/Q3K3 w - - 0 1"), Sq("a1")));
 }
 
 TEST(MaterialActivityTests, ActiveWhiteForceAndPromotionRaces)

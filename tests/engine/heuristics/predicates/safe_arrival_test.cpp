@@ -2,6 +2,7 @@
 // route filter, on positions checked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -144,4 +145,29 @@ TEST(SafeArrival, RouteFilterListsOnlyLegalMoves)
         for (BYTE i = 0; i < n; ++i)
             EXPECT_EQ(legalSet.count(matesearch::MoveCoordinates(out[i])), 1u) << fen << " " << matesearch::MoveCoordinates(out[i]);
     }
+}
+
+TEST(SafeArrival, RouteFilterTestsATriedEnPassantForExposure)
+{
+    // Black's pawn on b2 runs for b1; c7-c5 was the last move. b5xc6 e.p. clears
+    // the b-file, so the rook b8 covers b1 through b2 emptied (key 0), but the
+    // knight e7 takes the pawn on c6: the stop leaves the man exposed (key 1).
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpPosition(setup, "1R6/2p1n3/7k/1P6/8/8/1p6/7K b - - 0 1"));
+    TChessboard* root = matesearch::Play(setup.root, "c7c5");
+    ASSERT_NE(root, nullptr);
+    TMove legal[kMaxMoves];
+    const BYTE nLegal = GenerateLegalWhiteMoves(*root, legal);
+    ASSERT_TRUE(std::any_of(legal, legal + nLegal, [](const TMove& m) { return matesearch::MoveCoordinates(m) == "b5c6"; }));
+    TChessboard* after = matesearch::Play(*root, "b5c6");
+    ASSERT_NE(after, nullptr);
+    TMove replies[kMaxMoves];
+    const BYTE nReplies = GenerateLegalBlackMoves(*after, replies);
+    ASSERT_TRUE(std::any_of(replies, replies + nReplies, [](const TMove& m) { return matesearch::MoveCoordinates(m) == "e7c6"; }));
+
+    TMove out[kMaxMoves];
+    const BYTE n = FilterWhiteMovesAlongRoute(*root, 1, 1, 1, 0, out);
+    const TMove* ep = std::find_if(out, out + n, [](const TMove& m) { return matesearch::MoveCoordinates(m) == "b5c6"; });
+    ASSERT_NE(ep, out + n);
+    EXPECT_EQ(ep->key, 1);
 }

@@ -72,6 +72,11 @@ TEST(ShortMateSubsearches, BlackRepliesThatAllAllowAShortMate)
     const Case cases[] = {
         {"7k/p7/6K1/8/8/8/8/1R6 b - - 0 1", true, "after Kg8, a6 or a5 Rb8 mates"},
         {"7k/p7/6K1/8/8/8/r7/1R6 b - - 0 1", false, "Rg2+ leaves no mate in one"},
+        // e4-e3 is Black's only move (Kc2 covers b1 and b2) and leaves no mate in
+        // one; the knight e1, the first white man up the file from rank 1, is
+        // not threatened by the pawn on e3, so the quiet step is let pass.
+        {"8/8/8/8/4p3/8/p1K4P/k3N3 b - - 0 1", true, "a quiet step over the knight on the first rank"},
+        {"8/8/8/8/4p3/8/p1K4P/k4N2 b - - 0 1", false, "no white man below the pawn: the step counts"},
     };
     for (const Case& c : cases) {
         TSearchSetup setup;

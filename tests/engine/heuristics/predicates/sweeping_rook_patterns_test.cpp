@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
@@ -185,16 +186,31 @@ TEST(SweepingRookPatterns, HeldColumnsAndWalledInKing)
     TPosition floating("8/8/4p3/8/4k3/8/8/K7 w - - 0 1");
     EXPECT_FALSE(IsBlackColumnSquareHeld(floating.root, Sq("e6"))); // nothing black below it
 
-    // Five neighbours held through the context's immobile list.
-    const char* walled = "8/8/3rq3/3bkp2/3nb3/8/8/K7 w - - 0 1";
-    for (const bool bOneSide : {true, false}) {
-        TPosition w(walled);
-        const char* squares[5] = {"d4", "d5", "d6", "e6", bOneSide ? "e4" : "f5"};
-        w.context->m_immobilityState.SetImmobileFigureCount(5);
-        for (int i = 0; i < 5; ++i)
-            w.context->m_immobilityState.RecordImmobileFigure(i, static_cast<BYTE>(Sq(squares[i])));
-        // e4 listed: the open squares f4, f5, f6 make the right side; f5 listed: e4, f4, f6 do not.
-        EXPECT_EQ(IsBlackKingWalledIn(w.root), bOneSide);
+    // Black men on all eight neighbours of the king e5; those listed immobile
+    // are held, the others not (no black man below them). H held: true when
+    // H > 4 and one side of the box holds exactly 8 - H held squares.
+    struct WalledCase {
+        std::vector<const char*> held;
+        bool walled;
+        const char* why;
+    } walledCases[] = {
+        {{"d4", "d5", "d6", "e6", "f6"}, true, "the left file holds three, as many as are not held"},
+        {{"d4", "d5", "d6", "e6", "e4"}, true, "the left file holds three"},
+        {{"d4", "d5", "f5", "e4", "e6"}, false, "no side holds exactly three"},
+        {{"d4", "d5", "d6", "e6", "f6", "f5"}, true, "the right file holds two of six"},
+        {{"d4", "e4", "f4", "d5", "f5", "d6", "e6", "f6"}, false, "all held: no side holds none"},
+        {{"d4", "d5", "d6", "e6"}, false, "four held are too few"},
+    };
+    for (const WalledCase& c : walledCases) {
+        TPosition w("8/8/3rqr2/3bkn2/3nbp2/8/8/K7 w - - 0 1");
+        w.context->m_immobilityState.SetImmobileFigureCount(static_cast<BYTE>(c.held.size()));
+        for (std::size_t i = 0; i < c.held.size(); ++i)
+            w.context->m_immobilityState.RecordImmobileFigure(static_cast<int>(i), static_cast<BYTE>(Sq(c.held[i])));
+        int h = 0;
+        for (const char* n : {"d4", "e4", "f4", "d5", "f5", "d6", "e6", "f6"})
+            h += IsBlackColumnSquareHeld(w.root, Sq(n));
+        ASSERT_EQ(h, static_cast<int>(c.held.size())) << c.why;
+        EXPECT_EQ(IsBlackKingWalledIn(w.root), c.walled) << c.why;
     }
     // On the edge never, even with every neighbour held.
     TPosition edge("8/8/8/rb6/kn6/qb6/8/7K w - - 0 1");

@@ -2,11 +2,13 @@
 // they remember, and that everything they switch comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "board/chessboard.h"
+#include "board/legality.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/predicates/trial_search_cache.h"
@@ -157,5 +159,28 @@ TEST(TrialSearches, SingleBlockingFigurePutsTheListBack)
         EXPECT_EQ(std::memcmp(listed, ctx.m_unblockState.BlockingFigureSquares(), 8), 0) << n;
         EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), n);
         EXPECT_EQ(ctx.m_unblockState.UnblockOmittedHeavyCount(), 0);
+    }
+}
+
+// A black pawn on b2 over an unguarded b1 makes the trial 10 plies deep under
+// the promoted-queen heuristic (White's three minor pieces and two pawns leave
+// the earlier rules out); marked, it may not advance straight (no b2-b1 among
+// Black's legal moves), never promotes by the push, and the trial stays short.
+TEST(TrialSearches, AMarkedSecondRankPawnIsNoPromotionThreat)
+{
+    constexpr const char* kFen = "k7/8/8/3b1N2/6K1/7B/1p4PP/2B5 w - - 0 1";
+    for (const bool bMarked : {false, true}) {
+        TPosition p(kFen, 15);
+        if (bMarked)
+            p.root.m_aBoard[9] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+        p.root.m_dwSpecialHeuristics = SH_DONTLETPROMOTEDQUEENMOVE;
+        p.root.m_dwHeurParams = ComputeHeurParams(p.root);
+        TChessboard black = p.root;
+        --black.m_shPliesLeft;
+        TMove moves[kMaxMoves];
+        const BYTE n = GenerateLegalBlackMoves(black, moves);
+        const bool bPush = std::any_of(moves, moves + n, [](const TMove& m) { return m.from == 9 && m.to == 1; });
+        ASSERT_EQ(bPush, !bMarked);
+        EXPECT_EQ(ChooseTrialSearchDepth(p.root), bMarked ? 4 : 10) << (bMarked ? "marked" : "unmarked");
     }
 }

@@ -407,14 +407,18 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 2u);
+    // The solve's dry count of the steps writes its two calls (the step and the
+    // empty mask) first, then the pass loop's one relaxation call follows.
+    ASSERT_EQ(lines.size(), 6u);
     std::cout << row.fen << " #" << row.n << ": key " << *keys.begin() << " after one relaxation step\n";
     for (const std::string& line : lines)
         std::cout << "  " << line << "\n";
-    EXPECT_NE(lines[0].find("BEFORE th=0 "), std::string::npos);
-    EXPECT_NE(lines[0].find("SEASNAKE"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("AFTER  th=0 "), std::string::npos);
-    EXPECT_EQ(lines[1].find("SEASNAKE"), std::string::npos) << lines[1];
+    for (const std::size_t first : {std::size_t{0}, std::size_t{4}}) {
+        EXPECT_NE(lines[first].find("BEFORE th=0 "), std::string::npos);
+        EXPECT_NE(lines[first].find("SEASNAKE"), std::string::npos) << lines[first];
+        EXPECT_NE(lines[first + 1].find("AFTER  th=0 "), std::string::npos);
+        EXPECT_EQ(lines[first + 1].find("SEASNAKE"), std::string::npos) << lines[first + 1];
+    }
 }
 
 } // namespace

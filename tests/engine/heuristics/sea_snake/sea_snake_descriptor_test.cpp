@@ -73,6 +73,35 @@ TEST(SeaSnakeDescriptor, TheBlockadeAnalysisFindsThePendulumAndOnlyIt)
     }
 }
 
+// The pinned pawn of the blockade rows cannot take diagonally: with the knight
+// one rank in front, e5xd4 is no legal move, e5-e4 along the pin line is.
+TEST(SeaSnakeDescriptor, APinnedPawnTakesNothingOffItsPinLine)
+{
+    TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "4k3/8/8/4p3/3N4/8/8/4R1K1 b - - 0 1", 16));
+    const std::set<std::string> moves = LegalBlackMoves(s.root);
+    EXPECT_EQ(moves.count("e5d4"), 0u);
+    EXPECT_EQ(moves.count("e5e4"), 1u);
+}
+
+// A failure ends the analysis at once: the knight h8 has free squares and
+// fails it, and neither it nor anything else is stored as unresolved.
+TEST(SeaSnakeDescriptor, AFailedAnalysisStoresNoUnresolvedFigures)
+{
+    TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "7n/8/8/8/8/8/p1K5/k7 w - - 0 1", 17));
+    TSquareList24 before;
+    before.AddUnique(static_cast<BYTE>(Sq("d4")));
+    s.context->m_seaSnakeState.StoreSeaSnakeUnresolvedFigures(before);
+    TSeaSnakeLists lists;
+    const TSeaSnakeDescriptor d = AnalyseBlackFigureBlockade(s.root, lists, false);
+    EXPECT_EQ(d.m_ucPendulumSquare2, NO_SQUARE);
+    const TSquareList24& stored = s.context->m_seaSnakeState.SeaSnakeUnresolvedFigures();
+    EXPECT_EQ(stored.Count(), 1);
+    EXPECT_TRUE(stored.Contains(static_cast<BYTE>(Sq("d4"))));
+    EXPECT_FALSE(lists.unresolved.Contains(static_cast<BYTE>(Sq("h8"))));
+}
+
 TEST(SeaSnakeDescriptor, TheDescriptorOfThePendulumPositionAndItsTwins)
 {
     struct Case {
@@ -192,6 +221,14 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         {"7k/8/8/p7/1N6/8/8/7K w - - 0 1", "a5", false, nullptr, "it can take the knight b4"},
         {"7k/8/8/p7/8/8/8/7K w - - 0 1", "a5", false, nullptr, "nothing stops it"},
         {"7k/8/8/p7/8/8/8/n6K w - - 0 1", "a5", true, nullptr, "its own knight a1 stands on its promotion square"},
+        // The rook e1 pins e5 to the king e8 along the file at every rank of its walk.
+        {"4k3/8/8/4p3/8/3N4/8/4R1K1 w - - 0 1", "e5", true, nullptr,
+         "pinned along the file it never takes the knight d3, and the rook e1 stops it"},
+        {"3k4/8/8/4p3/8/3N4/8/4R1K1 w - - 0 1", "e5", false, nullptr, "unpinned it takes the knight d3 on its way"},
+        // The bishop d2 defends the pawn b4 (c3 is empty): a5 is held there, and the knight a3 stops it.
+        {"7k/8/8/p7/1P6/N7/3B4/7K w - - 0 1", "a5", true, "b4", "b4 defended, nothing behind it on its file"},
+        {"7k/8/8/pp6/1P6/N7/3B4/7K w - - 0 1", "a5", false, nullptr,
+         "a5xb4 opens the b-file: with b4 gone the pawn b5 walks down and takes the knight a3"},
     };
     for (const PawnCase& c : pawns) {
         TSearchSetup s;
@@ -207,6 +244,18 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         if (c.breakSquare != nullptr) {
             EXPECT_TRUE(breaks.Contains(static_cast<BYTE>(Sq(c.breakSquare)))) << c.why;
         }
+    }
+
+    // A defender in the guard list is bound round the black king: the bishop
+    // d2 listed, b4 counts as undefended and a5 breaks through there.
+    {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, "7k/8/8/p7/1P6/N7/3B4/7K w - - 0 1", 17));
+        TSquareList24 guards, breaks;
+        guards.AddUnique(static_cast<BYTE>(Sq("d2")));
+        BYTE holder = 0;
+        EXPECT_FALSE(IsBlackPawnHeldByBlockade(s.root, 0, 4, guards, breaks, holder, NO_SQUARE, false));
+        EXPECT_EQ(breaks.Count(), 0);
     }
 
     struct FreeCase {

@@ -81,3 +81,20 @@ TEST(SeaSnakeFields, TheSecondPendulumSquareAlongTheLines)
         EXPECT_EQ(found, c.expected != nullptr ? Sq(c.expected) : NO_SQUARE) << c.why;
     }
 }
+
+// The king walks over the table's verdicts as they are: g4 is barred (the
+// pawn h5 guards it) and entered once that pawn is taken on the way, so from
+// h5 the king steps onto g4; the closed d3 (White's pawn) is never entered.
+TEST(SeaSnakeFields, TheKingWalksOverTheVerdictsAsTheyAre)
+{
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1", 17));
+    TSeaSnakeKingTable table;
+    TSeaSnakeRoute route;
+    ASSERT_TRUE(ComputeSeaSnakeDescriptor(s.root, table, route).IsSet());
+    ASSERT_EQ(Verdict(table, "g4"), kKingFieldBarred);
+    ASSERT_EQ(Verdict(table, "f4"), kKingFieldUsable);
+    EXPECT_TRUE(CanWhiteKingWalkOverVerdicts(s.root, table, Sq("h5"), Sq("g4")));
+    ASSERT_EQ(Verdict(table, "d3"), kKingFieldClosed);
+    EXPECT_FALSE(CanWhiteKingWalkOverVerdicts(s.root, table, Sq("e4"), Sq("d3")));
+}

@@ -10,6 +10,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/selection/automatic_choice.h"
+#include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/choice_by_material.h"
@@ -308,5 +309,32 @@ TEST(AutomaticChoiceRules, MainDiagonalRule)
             EXPECT_EQ(setup.context->m_heuristicParams.MainDiagonalSquare(), MakeSquare(3, 3)) << c.fen;
             EXPECT_EQ(setup.problem->Run().m_bPassWithoutHeuristics, 1) << c.fen;
         }
+    }
+}
+
+// A trapped white queen is not counted by the rules after it: with the queen
+// a5 trapped (its only move takes the checker e5, which the pawn d6 guards)
+// the dark bishop c1 is White's one officer beside the a-pawn, whose corner
+// a8 it never covers, and the wrong-bishop marker is set.
+TEST(AutomaticChoiceRules, TrappedQueenLeavesTheWrongBishopAlone)
+{
+    const struct {
+        const char* fen;
+        bool bMarked;
+        const char* why;
+    } cases[] = {
+        {"7k/8/3p4/Q3r3/8/8/P7/2B1K3 w - - 0 1", true, "the queen is trapped: the bishop is the one officer"},
+        {"7k/8/8/Q3r3/8/8/P7/2B1K3 w - - 0 1", false, "the queen takes the free checker: two officers"},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 4, 1)) << c.fen;
+        setup.context->m_pRootBoard = &setup.root;
+        TFirstMoveMap filed;
+        TChoiceRun run{filed};
+        run.values = ComputeChoiceValues(setup.root);
+        ApplyOpeningRules(setup.root, run);
+        EXPECT_EQ(setup.context->m_choiceState.WhiteQueenTrapped() != 0, c.bMarked) << c.why;
+        EXPECT_EQ(HasMark(setup.root, kMarkWrongBishop), c.bMarked) << c.why;
     }
 }

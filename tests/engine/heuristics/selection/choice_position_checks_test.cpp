@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
 #include "engine/search/null_move_probes.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/selection/choice_position_checks.h"
 #include "engine/search/make_move_black.h"
@@ -242,4 +244,29 @@ TEST(ChoicePositionTests, RemovingBothListedSquaresClearsTheUnblockBit)
     EXPECT_FALSE(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_EQ(b.m_aBlockingFigureSquares[0], NO_SQUARE);
     EXPECT_EQ(b.m_aBlockingFigureSquares[1], NO_SQUARE);
+}
+
+// White passes in a double check: Black's last move Nf2-h3 uncovered the
+// bishop d4 and checked with the knight. Both checkers may take the white
+// king, so both count at once, the bishop too, though the rook h4 pins it to
+// its king a4 along the fourth rank and it has no legal move; the king and
+// the knight count with their legal moves.
+TEST(ChoicePositionTests, BothCheckersOfADoubleCheckCountAfterWhitePasses)
+{
+    TPosition p("8/8/8/8/k2b3R/7n/8/6K1 w - - 0 1");
+    ASSERT_EQ(p.R().m_chWhiteKingChecker, DOUBLE_CHECK);
+    TChessboard* pass = MakeWhitePassOnChildCopy(p.R());
+    ASSERT_NE(pass, nullptr);
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateLegalBlackMoves(*pass, moves);
+    int bishopMoves = 0, kingMoves = 0, knightMoves = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        bishopMoves += moves[i].from == Sq("d4");
+        kingMoves += moves[i].from == Sq("a4");
+        knightMoves += moves[i].from == Sq("h3");
+    }
+    ASSERT_EQ(bishopMoves, 0);
+    ASSERT_GT(kingMoves, 0);
+    ASSERT_GT(knightMoves, 0);
+    EXPECT_EQ(CountBlackNonPawnsAvoidingMateInOne(p.R()), 3);
 }

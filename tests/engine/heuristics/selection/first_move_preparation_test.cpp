@@ -8,17 +8,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board/legality.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/selection/first_move_order.h"
+#include "board/sea_snake_records.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "support/squares.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
+#include "platform/program_folder.h"
 #include "platform/program_settings.h"
+#include "support/temp_folder.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
@@ -169,6 +178,32 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     EXPECT_EQ(t.Q().Run().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(t.Q().RelaxStepTicks()[3], 77u);
     EXPECT_EQ(t.X().m_choiceState.RelaxationStep(), 2);
+}
+
+TEST(FirstMovePreparation, DryCountOfRelaxationStepsWritesEachCallToTheRelaxationLog)
+{
+    support::TTempFolder folder("dry_count_relaxation_log");
+    const std::filesystem::path programFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    engine_settings::TryRelaxSpecialHeuristicsLog = true;
+    int steps = 0;
+    {
+        TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
+        t.R.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
+        t.R.m_dwHeurParams = ComputeHeurParams(t.R);
+        steps = CountRelaxationSteps(t.R, false).first;
+    }
+    engine_settings::TryRelaxSpecialHeuristicsLog = false;
+    platform::SetProgramFolder(programFolder);
+    std::ifstream in(folder.Path() / kRelaxationLogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    // Every call, the last one that answers 0 included, writes its BEFORE and AFTER line.
+    ASSERT_EQ(steps, 2);
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(i % 2 == 0 ? " BEFORE th=" : " AFTER  th="), std::string::npos) << lines[i];
 }
 
 TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
@@ -325,12 +360,100 @@ TEST(FirstMoveOrder, SortIndicationsVisitEachPlaceOfTheListOnce)
         std::vector<TMove> moves;
         for (const char* text : c.list)
             moves.push_back(matesearch::ParseCoordinates(text));
-        ApplySortIndicationsToWrittenMoves(setup.root, moves.data(), static_cast<int>(moves.size()));
+        ApplySortIndicationsToWrittenMoves(setup.root, moves.data(), static_cast<int>(moves.size()), TCheckLevels{});
         std::vector<std::string> order;
         for (const TMove& m : moves)
             order.push_back(MoveCoordinates(m));
         EXPECT_EQ(order, std::vector<std::string>(c.expected.begin(), c.expected.end())) << c.indications;
     }
+}
+
+// In the pass over the written list a move's check level comes from the check
+// map, check plus discovered check: Bd5 uncovers the rook e1's check, a single
+// check that is level 2 there (level 1 in the scores, where only a double check is 2).
+TEST(FirstMoveOrder, SortIndicationsReadTheCheckLevelFromTheCheckMap)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/4B3/8/8/4R1K1 w - - 0 1", 7, 1));
+    TMove legal[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(setup.root, legal);
+    const TMove discovering = matesearch::ParseCoordinates("e4d5");
+    ASSERT_TRUE(std::any_of(legal, legal + count, [&](const TMove& m) { return MoveCoordinates(m) == "e4d5"; }));
+    const TChessboard* after = matesearch::Play(setup.root, "e4d5");
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->m_chBlackKingChecker, Sq("e1")) << "one check, by the rook the bishop uncovered";
+
+    TFirstMovePreparation prep;
+    ScoreFirstWhiteMoves(setup.root, count, legal, prep);
+    ASSERT_EQ(prep.checkLevels.at(discovering), 2);
+    ParseSortIndicationsText(*setup.problem->Run().m_effectiveSortIndications, "1.Be4-d5++");
+    std::vector<TMove> moves = {matesearch::ParseCoordinates("g1h1"), discovering};
+    ApplySortIndicationsToWrittenMoves(setup.root, moves.data(), 2, prep.checkLevels);
+    EXPECT_EQ(MoveCoordinates(moves[0]), "e4d5") << "the \"++\" entry matches: the move goes to the front";
+}
+
+// The answer-count order writes the low byte of each answer key into the key
+// byte: keys 128, 129, ... stay distinct bytes, no run of one key dominates,
+// and the order of the answer map is kept.
+TEST(FirstMoveOrder, AnswerCountOrderKeepsTheLowByteOfEachKey)
+{
+    TRoot t("7k/pp6/8/8/8/8/PP6/3Q1RK1 w - - 0 1", 7);
+    t.R.m_wStatus = 0;
+    t.R.m_dwSpecialHeuristics = 0;
+    t.R.m_dwHeurParams = ComputeHeurParams(t.R);
+    std::stable_partition(t.moves, t.moves + t.count, [](const TMove& m) { return MoveCoordinates(m) == "a2a3"; });
+    ASSERT_EQ(MoveCoordinates(t.moves[0]), "a2a3");
+    ASSERT_GE(t.count, 16);
+    TFirstMovePreparation prep;
+    std::vector<std::string> filed;
+    for (BYTE i = 0; i < t.count; ++i) {
+        prep.answers[128 + i].push_back(t.moves[i]);
+        filed.push_back(MoveCoordinates(t.moves[i]));
+    }
+    BYTE known = 0;
+    const BYTE n = OrderFirstWhiteMoves(t.R, t.count, t.moves, known, prep);
+    ASSERT_EQ(n, t.count);
+    for (BYTE i = 0; i < n; ++i) {
+        EXPECT_EQ(MoveCoordinates(t.moves[i]), filed[i]) << i;
+        EXPECT_EQ(t.moves[i].key, static_cast<signed char>(128 + i)) << filed[i];
+    }
+}
+
+// The Sea snake order keeps every legal candidate of the generator in its
+// place, also one that the list handed in lacks (as after the tablebase filter).
+TEST(FirstMoveOrder, SeaSnakeOrderKeepsACandidateTheListLacks)
+{
+    auto order = [](bool bDropFirstCandidate, std::string& dropped) {
+        matesearch::TSearchSetup s;
+        EXPECT_TRUE(s.SetUp("8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1", 8, 1));
+        TSeaSnakeKingTable table;
+        TSeaSnakeRoute route;
+        const TSeaSnakeDescriptor d = ComputeSeaSnakeDescriptor(s.root, table, route);
+        EXPECT_TRUE(d.IsSet());
+        s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
+        s.root.m_dwSpecialHeuristics = SH_SEASNAKE;
+        s.root.m_dwHeurParams = ComputeHeurParams(s.root);
+        TMove moves[kMaxMoves];
+        BYTE count = GenerateLegalWhiteMoves(s.root, moves);
+        if (bDropFirstCandidate) {
+            TMove* const end = std::remove_if(moves, moves + count, [&](const TMove& m) { return MoveCoordinates(m) == dropped; });
+            EXPECT_EQ(end, moves + count - 1) << dropped;
+            count = static_cast<BYTE>(end - moves);
+        }
+        TFirstMovePreparation prep;
+        prep.answers[3].assign(moves, moves + count);
+        BYTE known = 0;
+        const BYTE n = OrderFirstWhiteMoves(s.root, count, moves, known, prep);
+        std::vector<std::string> texts;
+        for (BYTE i = 0; i < n; ++i)
+            texts.push_back(MoveCoordinates(moves[i]));
+        return texts;
+    };
+    std::string dropped;
+    const std::vector<std::string> whole = order(false, dropped);
+    ASSERT_FALSE(whole.empty());
+    dropped = whole.front();
+    EXPECT_EQ(order(true, dropped), whole) << "without " << dropped;
 }
 
 TEST(FirstMoveOrder, ShortProblemsKeepTheEngineOrder)
