@@ -139,7 +139,7 @@ void TakeRookPairState(TChessboard& node, TEvaluationPass& pass)
 void TakeKingConfinement(TChessboard& node, TEvaluationPass& pass)
 {
     const int king = node.BlackKingSquare();
-    pass.nKingConfinement = CountWhiteAttacksNearBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
+    pass.nKingConfinement = CountAllWhiteAttacksAroundBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
     if (king >= 0 && IsEdgeSquare(king))
         pass.nKingConfinement += 4;
     if (king >= 0 && IsCornerSquare(king))

@@ -125,8 +125,8 @@ bool ShouldScoringPassTakeOver(const TWhiteMoveSortCall& call, int kept)
 void WriteEvaluationScoreKey(TWhiteMoveSortCall& call, const TEvaluationPass& pass, int index)
 {
     int k = static_cast<std::int16_t>(pass.s + (call.bKeyOffset ? 1 : 0));
-    const BYTE t = call.tablebaseKey[index];
-    if (call.bTablebaseOrdered && t != kNoTablebaseKey)
+    const BYTE t = call.bTablebaseOrdered ? call.TablebaseKeyOf(call.moves[index]) : kNoTablebaseKey;
+    if (t != kNoTablebaseKey)
         k = static_cast<std::int16_t>(k * ((t + 1) / 4));
     // A negative score keeps its low byte as the Part's arithmetic has it, but
     // never becomes the dropped mark: a move is dropped only by the pass itself.

@@ -15,6 +15,7 @@
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
@@ -628,7 +629,8 @@ TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
 // was made and kept, and a switch that is not kept leaves no list behind.
 TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
 {
-    int runs = 0, switched = 0;
+    int runs = 0, switched = 0, routes = 0;
+    TChessProblem problem;
     positionwalk::Walk(1200, 41, [&](TChessboard& p) {
         if (!p.IsWhiteToMove() || p.IsRoot() || (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
             return;
@@ -642,11 +644,20 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         ASSERT_EQ(ctx.m_preEvaluationState.PreEvaluationNesting(), 0);
         ctx.m_preEvaluationState.EnterPreEvaluation();
         ASSERT_EQ(ctx.m_choiceState.FirstMovePreparationDepth(), 0) << "the walk runs outside a first-move preparation";
+        p.m_pProblem = &problem;
+        problem.ClearKingRouteMark();
         TSetUpRun run;
         run.Run(p);
         const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
         EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
         EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
+        // A kept switch with a safe king route marks the problem (the walk's context is no worker's).
+        const bool bRoute = run.bDlfu && HasMark(p, kMarkKeyField);
+        if (bRoute && !HasMark(saved, kMarkKeyField))
+            EXPECT_TRUE(problem.HasKingRouteMark()) << saved.GetFENString(false);
+        if (!bRoute)
+            EXPECT_FALSE(problem.HasKingRouteMark()) << saved.GetFENString(false);
+        routes += problem.HasKingRouteMark() ? 1 : 0;
         if (run.bDlfu) {
             EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
             EXPECT_GT(ctx.m_unblockState.BlockingFigureCount(), 0);
@@ -660,6 +671,7 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
     });
     EXPECT_GT(runs, 100);
     RecordProperty("switched", switched);
+    RecordProperty("routes", routes);
 }
 
 // The queen h8 cannot move (king g8, pawns g7 and h7) and guards its king,

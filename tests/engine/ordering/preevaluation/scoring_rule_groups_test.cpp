@@ -292,7 +292,8 @@ TEST(ScoringRuleGroups, KeyIsSummedWideAndClamped)
     for (const KeyCase& c : cases) {
         call.bKeyOffset = c.bOffset;
         call.bTablebaseOrdered = c.tablebaseKey != kNoTablebaseKey;
-        call.tablebaseKey[0] = c.tablebaseKey;
+        list[0].key = static_cast<signed char>(c.tablebaseKey);
+        call.AttachTablebaseKeys();
         EXPECT_EQ(ComposeScoringKey(call, 0, c.fine, c.coarse), c.expected) << c.why;
     }
 }
