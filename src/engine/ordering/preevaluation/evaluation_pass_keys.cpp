@@ -151,12 +151,13 @@ void RestartEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 
 bool FinishEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
-    // The offset is taken back; a key 0 stays 0 rather than wrap round to the
-    // dropped mark, so that no kept move sorts behind the dropped ones.
+    // The offset is taken back. A key 0 (a score of -1) goes last among the kept
+    // moves: byte arithmetic would wrap it to 255, behind the dropped moves and out of the kept count.
     if (call.bKeyOffset && !call.bFirstKeyGiven)
-        for (int i = 0; i < call.nMoves; ++i)
-            if (EvaluationKey(call.moves[i]) != 0)
-                SetEvaluationKey(call.moves[i], static_cast<BYTE>(EvaluationKey(call.moves[i]) - 1));
+        for (int i = 0; i < call.nMoves; ++i) {
+            const BYTE key = EvaluationKey(call.moves[i]);
+            SetEvaluationKey(call.moves[i], key != 0 ? static_cast<BYTE>(key - 1) : kEvaluationKeyHighest);
+        }
     const int kept = call.nMoves - pass.nDropped;
     SortMovesKeepingTies(call.moves, call.nMoves, CompareMoveOrderKeyUnsigned);
     call.nKept = kept;

@@ -104,8 +104,8 @@ TEST(EvaluationPassExit, TheOffsetIsTakenBackTheListSortedAndTheDroppedMovesLast
     f.pass.nDropped = 1;
     EXPECT_TRUE(FinishEvaluationPass(f.call, f.pass));
     EXPECT_EQ(f.call.nKept, 3);
-    // Equal keys keep the order they were given in.
-    const std::vector<std::pair<int, int>> expected = {{2, 0}, {3, 0}, {0, 252}, {1, 254}};
+    // The move scored -1 goes behind every other kept move, ahead of the dropped one.
+    const std::vector<std::pair<int, int>> expected = {{2, 0}, {0, 252}, {3, 253}, {1, 254}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(f.moves[i].from, expected[i].first) << i;
         EXPECT_EQ(EvaluationKey(f.moves[i]), expected[i].second) << i;

@@ -9,6 +9,7 @@
 
 #include "board/position_flags.h"
 #include "engine/ordering/preevaluation/no_move_probe.h"
+#include "engine/ordering/preevaluation/pawn_catching_search.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/search/search_context.h"
@@ -260,6 +261,30 @@ TEST(ScoringRuleGroups, ForcingMoveLists)
     };
     for (const Case& c : cases)
         RunGroup(ApplyForcingLineScoringRules, c);
+}
+
+// Ke4 and Nb1 against the pawns e6 and c4: after the quiet Nb1-a3 White can
+// still stop both. The two-pawn watch then takes the 4 it adds for pawns
+// found stoppable back again, with or without that finding.
+TEST(ScoringRuleGroups, TwoPawnWatchKeepsTheStopAfterAQuietMove)
+{
+    int coarse[2] = {};
+    for (const bool bStoppable : {false, true}) {
+        scoringbench::TRuleBench bench;
+        ASSERT_TRUE(bench.Open("7k/8/4p3/8/2p1K3/2P5/8/1N6 w - - 0 1", "b1a3"));
+        bench.call->setUp.raceClass = 1;
+        bench.call->setUp.nWhitePieces = 1;
+        TScoringPassFindings& f = bench.Found();
+        f.pawnsToStop.Clear();
+        for (const char* s : {"e6", "c4"})
+            f.pawnsToStop.AddUnique(static_cast<BYTE>(Sq(s)));
+        f.bTwoPawnsStoppable = bStoppable;
+        ASSERT_TRUE(bench.Reopen());
+        ASSERT_TRUE(CanStopTwoBlackPawns(*bench.mv.pAfter, f.pawnsToStop));
+        ApplyForcingLineScoringRules(*bench.pass, bench.mv);
+        coarse[bStoppable ? 1 : 0] = bench.mv.coarse;
+    }
+    EXPECT_EQ(coarse[1] - coarse[0], 4);
 }
 
 TEST(ScoringRuleGroups, KeyIsSummedWideAndClamped)
