@@ -174,7 +174,7 @@ TEST(RouteFilterChecks, ARepetitionCountsWithinThePliesOfTheCurrentSolve)
     } cases[] = {{19, 19, true}, {15, 19, true}, {19, 15, false}};
     for (const auto& c : cases) {
         matesearch::TSearchSetup s;
-        ASSERT_TRUE(s.SetUp("5nk1/5pbp/8/8/8/8/1R6/K7 w - - 0 1", 10, 1));
+        ASSERT_TRUE(s.SetUp("5nk1/5pbp/8/8/8/8/1R6/7K w - - 0 1", 10, 1));
         TChessboard* node = &s.root;
         for (const char* move : {"b2g2", "f8d7", "g2b2", "d7f8"}) {
             node = matesearch::Play(*node, move);

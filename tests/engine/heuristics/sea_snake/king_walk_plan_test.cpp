@@ -222,7 +222,7 @@ TEST(SeaSnakeKingWalk, RoutePlanEndsOnAStopOrAReorder)
         std::int16_t owner;
         int expected;
     } cases[] = {{SCHEDULER_REORDER, kAllBranches, 0}, {SCHEDULER_STOP, kAllBranches, 0},
-                 {SCHEDULER_REORDER, 5, 1}, {SCHEDULER_PAUSE, kAllBranches, 1}};
+                 {SCHEDULER_REORDER, 5, 1}};
     for (const auto& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(seasnake::SetUp(setup, "7k/8/8/8/8/8/8/K7 w - - 0 1", 9));

@@ -74,7 +74,8 @@ TEST(EdgeNetSearch, WithNoPlyLeftOnlyAMateHoldsTheNet)
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(SetUpFen(root, c.fen, 0)) << c.fen;
+        ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
+        root.board.m_shPliesLeft = 0;
         EXPECT_EQ(DoesCheckKeepKingOnEdge(root.board, 1, false), c.expected) << c.fen;
     }
 }

@@ -263,15 +263,16 @@ TEST(ScoringRuleGroups, ForcingMoveLists)
         RunGroup(ApplyForcingLineScoringRules, c);
 }
 
-// Ke4 and Nb1 against the pawns e6 and c4: after the quiet Nb1-a3 White can
-// still stop both. The two-pawn watch then takes the 4 it adds for pawns
-// found stoppable back again, with or without that finding.
+// Ke5 blocks the pawn e6 and takes it next; after the quiet Nd1-b2 the
+// knight takes c4, which c3 blocks: White can still stop both. The two-pawn
+// watch then takes the 4 it adds for pawns found stoppable back again, with
+// or without that finding.
 TEST(ScoringRuleGroups, TwoPawnWatchKeepsTheStopAfterAQuietMove)
 {
     int coarse[2] = {};
     for (const bool bStoppable : {false, true}) {
         scoringbench::TRuleBench bench;
-        ASSERT_TRUE(bench.Open("7k/8/4p3/8/2p1K3/2P5/8/1N6 w - - 0 1", "b1a3"));
+        ASSERT_TRUE(bench.Open("7k/8/4p3/4K3/2p5/2P5/8/3N4 w - - 0 1", "d1b2"));
         bench.call->setUp.raceClass = 1;
         bench.call->setUp.nWhitePieces = 1;
         TScoringPassFindings& f = bench.Found();
