@@ -629,7 +629,7 @@ TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
 // was made and kept, and a switch that is not kept leaves no list behind.
 TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
 {
-    int runs = 0, switched = 0, routes = 0;
+    int runs = 0, switched = 0;
     TChessProblem problem;
     positionwalk::Walk(1200, 41, [&](TChessboard& p) {
         if (!p.IsWhiteToMove() || p.IsRoot() || (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
@@ -657,7 +657,6 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
             EXPECT_TRUE(problem.HasKingRouteMark()) << saved.GetFENString(false);
         if (!bRoute)
             EXPECT_FALSE(problem.HasKingRouteMark()) << saved.GetFENString(false);
-        routes += problem.HasKingRouteMark() ? 1 : 0;
         if (run.bDlfu) {
             EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
             EXPECT_GT(ctx.m_unblockState.BlockingFigureCount(), 0);
@@ -671,7 +670,6 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
     });
     EXPECT_GT(runs, 100);
     RecordProperty("switched", switched);
-    RecordProperty("routes", routes);
 }
 
 // The queen h8 cannot move (king g8, pawns g7 and h7) and guards its king,
@@ -697,9 +695,13 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         node.m_byPassMode = 1;
         SetMark(node, kMarkMarkedLine);
         node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        TChessProblem problem;
+        node.m_pProblem = &problem;
         TSetUpRun run;
         run.Run(node);
         EXPECT_EQ(run.bDlfu, bAllowed);
+        // The king's safe route, found for the kept switch, marks the problem (no worker's context here).
+        EXPECT_EQ(problem.HasKingRouteMark(), bAllowed && HasMark(node, kMarkKeyField));
         EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
         EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
         if (bAllowed) {
