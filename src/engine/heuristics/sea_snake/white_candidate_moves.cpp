@@ -73,7 +73,7 @@ TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
         const DWORD mask = (b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE | SH_KEEPKINGONTHEEDGE)) |
                            SH_ASSERTBLACKKINGSURROUNDED;
         const THeuristicMaskGuard surrounded(b, mask);
-        // The escape rule's text counts this mate as {1, 1}; no move is written, so it is the moveless mate record {0, 1}.
+        // Counted {1, 1} for the escape rule, but no move is written: the moveless mate record {0, 1}.
         if (LookForQuickerMateComputedDepth(b))
             return TSeaSnakeCandidates{0, 1};
     }

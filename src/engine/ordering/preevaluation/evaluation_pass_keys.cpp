@@ -151,8 +151,7 @@ void RestartEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 
 bool FinishEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
-    // The offset is taken back. A key 0 (a score of -1) goes last among the kept
-    // moves: byte arithmetic would wrap it to 255, behind the dropped moves and out of the kept count.
+    // The offset is taken back; a key 0 (score -1) goes last among the kept moves, where a byte wrap to 255 would drop it.
     if (call.bKeyOffset && !call.bFirstKeyGiven)
         for (int i = 0; i < call.nMoves; ++i) {
             const BYTE key = EvaluationKey(call.moves[i]);

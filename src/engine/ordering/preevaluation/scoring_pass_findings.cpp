@@ -32,8 +32,7 @@ bool IsQueenExposedToFreeBlackPawn(const TChessboard& b, int queen)
         if (f < 0 || f > 7)
             continue;
         const int pawn = MakeSquare(f, qr + 1);
-        // A marked pawn takes the queen as well (the wide test keeps that capture); a pawn pinned
-        // along the capture diagonal still takes, so only a pin that forbids the capture holds it.
+        // Wide pawn test: a marked pawn takes too; a pawn pinned along the capture diagonal still takes, so only such a pin frees the queen.
         if (IsBlackPawnByte(b.m_aBoard[pawn]) && IsFreeOfPinFor(b, pawn, queen, false))
             return true;
     }
