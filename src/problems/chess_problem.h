@@ -149,6 +149,12 @@ public:
 
     // One unit of the solve finished: advances the progress percentage.
     void AdvanceProgress();
+
+    // The white-move set-up found a safe king route against Black's heavy
+    // pieces in this solve; every solve start clears it.
+    void SetKingRouteMark() { m_bKingRouteMark = 1; }
+    void ClearKingRouteMark() { m_bKingRouteMark = 0; }
+    bool HasKingRouteMark() const { return m_bKingRouteMark != 0; }
     // Counts one more expected pass for each heuristic combination met for the first time.
     void AddHeuristicsCombination(DWORD mask, DWORD params);
 
@@ -309,6 +315,7 @@ private:
 public:
     int m_nThreadPriority = kThreadPriorityBelowNormal;
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
+    std::atomic<BYTE> m_bKingRouteMark{0}; // the solve's threads set it
     BYTE m_bySchedulerLevels = 0;
     BYTE m_bCustomScheduler = 0;
     WORD m_shStartPlies = 3;

@@ -303,6 +303,7 @@ public:
             reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
         }
         ClearFoundKeyMoves(Q);
+        Q.ClearKingRouteMark();
         CopyKnownMatesToRegister(Q, R);
         m_t0 = platform::GetTickCount64();
     }

@@ -267,6 +267,7 @@ public:
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
         }
         ClearFoundKeyMoves(Q);
+        Q.ClearKingRouteMark();
         X.m_choiceState.SetSwapFigureHeuristics(0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;

@@ -361,16 +361,24 @@ private:
         return false;
     }
 
+    // The en passant capture that opens a line first, then the pawn's steps
+    // and captures, the en passant capture that checks with the pawn last.
     bool TryPawnChecks(int s)
     {
-        const int file = SquareFile(s);
         const int rank = SquareRank(s);
-        if (rank == kEnPassantRank && TryEnPassantChecks(s))
+        if (rank == kEnPassantRank && TryEnPassantChecks(s, true))
             return true;
         if (rank == kPromotionRank)
             return MayTakeAllFlights(s, kCoverPromotion) && TryPromotionChecks(s);
-        if (!MayTakeAllFlights(s, kCoverPawn))
-            return false;
+        if (MayTakeAllFlights(s, kCoverPawn) && TryPawnStepsAndCaptures(s))
+            return true;
+        return rank == kEnPassantRank && TryEnPassantChecks(s, false);
+    }
+
+    bool TryPawnStepsAndCaptures(int s)
+    {
+        const int file = SquareFile(s);
+        const int rank = SquareRank(s);
         const int push = s + 8;
         if (m_b[push] == PIECE_EMPTY) {
             if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && TTest::Move(m_pos, s, push, 0))
@@ -390,10 +398,11 @@ private:
         return false;
     }
 
-    // The capture checks from its square, or the removed pawn opens a rank or
-    // diagonal of the black king (a line through the capturing pawn's own
-    // square is the discovered check of its man).
-    bool TryEnPassantChecks(int s)
+    // bLine: the capture whose removed pawn opens a rank or diagonal of the
+    // black king (a line through the capturing pawn's own square is the
+    // discovered check of its man); else the capture that checks from its
+    // square, when the removed pawn opens no such line.
+    bool TryEnPassantChecks(int s, bool bLine)
     {
         for (const int side : {-1, 1}) {
             const int x = SquareFile(s) + side;
@@ -401,7 +410,8 @@ private:
                 continue;
             const int taken = MakeSquare(x, kEnPassantRank);
             const int to = taken + 8;
-            const bool bMayCheck = DoesPawnAttack(to, m_k) || SquareRank(m_k) == kEnPassantRank || AreOnDiagonal(taken, m_k);
+            const bool bOpensLine = SquareRank(m_k) == kEnPassantRank || AreOnDiagonal(taken, m_k);
+            const bool bMayCheck = bLine ? bOpensLine : !bOpensLine && DoesPawnAttack(to, m_k);
             if (bMayCheck && m_b[to] == PIECE_EMPTY && TTest::Move(m_pos, s, to, 0))
                 return true;
         }
@@ -429,15 +439,53 @@ private:
         return false;
     }
 
-    // Jumps onto the squares a knight's move from the black king.
+    // Jumps onto the squares a knight's move from the black king, in the
+    // order of KnightCheckSquares.
     bool TryKnightChecks(int s)
     {
-        for (std::uint64_t jumps = kReachSets.knightJumps[m_k] & kReachSets.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
-            const int t = std::countr_zero(jumps);
+        int targets[2];
+        const int count = KnightCheckSquares(s, targets);
+        for (int i = 0; i < count; ++i) {
+            const int t = targets[i];
             if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) && TTest::Piece(m_pos, TYPE_KNIGHT, s, t))
                 return true;
         }
         return false;
+    }
+
+    // The squares a jump from both the knight on s and the black king, on the
+    // board: by the king's file and rank distance from the knight, with a and b
+    // the signs of its file and rank differences.
+    int KnightCheckSquares(int s, int (&out)[2]) const
+    {
+        const int f = SquareFile(s), r = SquareRank(s);
+        const int dx = SquareFile(m_k) - f, dy = SquareRank(m_k) - r;
+        const int a = (dx > 0) - (dx < 0), b = (dy > 0) - (dy < 0);
+        int offsets[2][2] = {};
+        int n = 0;
+        const auto add = [&](int x, int y) {
+            offsets[n][0] = x;
+            offsets[n][1] = y;
+            ++n;
+        };
+        switch (std::abs(dx) * 8 + std::abs(dy)) {
+        case 0 * 8 + 2: add(2, b), add(-2, b); break;
+        case 2 * 8 + 0: add(a, 2), add(a, -2); break;
+        case 1 * 8 + 1: add(2 * a, -b), add(-a, 2 * b); break;
+        case 0 * 8 + 4: add(1, 2 * b), add(-1, 2 * b); break;
+        case 4 * 8 + 0: add(2 * a, 1), add(2 * a, -1); break;
+        case 3 * 8 + 1: add(2 * a, -b), add(a, 2 * b); break;
+        case 1 * 8 + 3: add(2 * a, b), add(-a, 2 * b); break;
+        case 3 * 8 + 3: add(a, 2 * b), add(2 * a, b); break;
+        case 2 * 8 + 4: add(a, 2 * b); break;
+        case 4 * 8 + 2: add(2 * a, b); break;
+        default: break;
+        }
+        int count = 0;
+        for (int i = 0; i < n; ++i)
+            if (OnBoard(f + offsets[i][0], r + offsets[i][1]))
+                out[count++] = MakeSquare(f + offsets[i][0], r + offsets[i][1]);
+        return count;
     }
 
     // A bishop or rook: the squares where one of its lines crosses one of the
@@ -477,6 +525,13 @@ private:
             if (OnBoard(file, rank))
                 out[count++] = MakeSquare(file, rank);
         }
+        // The walks head towards the king's rank, the lower file first, when
+        // the king is no farther in files than in ranks; else towards its
+        // file, the lower rank first.
+        const bool bTowardsRank = std::abs(SquareFile(m_k) - SquareFile(s)) <= std::abs(SquareRank(m_k) - SquareRank(s));
+        const auto order = [&](int square) { return bTowardsRank ? SquareFile(square) : SquareRank(square); };
+        if (count == 2 && order(out[1]) < order(out[0]))
+            std::swap(out[0], out[1]);
         return count;
     }
 
@@ -565,7 +620,7 @@ private:
     // piece of that line's kind: each of its moves off the line is tried.
     [[gnu::noinline]] bool TryDiscoveredChecks(int s)
     {
-        TMove moves[kMaxMovesPerMan];
+        TMove moves[kMaxMovesPerMan]{};
         const int file = SquareFile(s), rank = SquareRank(s);
         BYTE count = 0;
         switch (m_b[s]) {
@@ -587,8 +642,12 @@ private:
             const bool bEnPassant = type == TYPE_PAWN && SquareFile(move.to) != SquareFile(s) && m_b[move.to] == PIECE_EMPTY;
             if (type != TYPE_KING && !bEnPassant && LeavesFlight(s, move.to, type))
                 continue;
-            if (TTest::Move(m_pos, move.from, move.to, move.Promotion()))
+            if (TTest::Move(m_pos, move.from, move.to, move.Promotion())) {
+                // A recording test keeps the generated move whole.
+                if constexpr (requires { TTest::RecordGenerated(m_pos, move); })
+                    TTest::RecordGenerated(m_pos, move);
                 return true;
+            }
         }
         return false;
     }
@@ -844,7 +903,8 @@ public:
     {
         if (bWhole && m_b[s] == WHITE_KING && s == kWhiteKingHome && TryCastlings())
             return true;
-        if (bWhole && m_b[s] == WHITE_PAWN && SquareRank(s) == kEnPassantRank && TryEnPassantChecks(s))
+        if (bWhole && m_b[s] == WHITE_PAWN && SquareRank(s) == kEnPassantRank &&
+            (TryEnPassantChecks(s, true) || TryEnPassantChecks(s, false)))
             return true;
         return IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s);
     }

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "support/placement_board.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -390,4 +392,75 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
     EXPECT_GT(tally.mates, 600) << "of " << tally.positions << " positions";
     EXPECT_GT(tally.whiteInCheck, 600) << "of " << tally.positions << " positions";
     EXPECT_GT(enPassantChances, 2000) << "of " << tally.positions << " positions";
+}
+
+namespace {
+
+// The white moves that mate at once, by the legal move generators.
+std::set<std::string> MatesAtOnce(const TChessboard& position)
+{
+    std::set<std::string> mates;
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    for (BYTE i = 0; i < count; ++i)
+        if (DoesMoveMate(position, moves[i]))
+            mates.insert(matesearch::MoveCoordinates(moves[i]));
+    return mates;
+}
+
+} // namespace
+
+// Two checking moves of one man mate at once: the recorded one is the first
+// in the candidate order of its kind. A bishop heads for the king's rank, the
+// lower file first; a knight takes the table's order (Nd4 against Kd6: f5,
+// then b5); a pawn tries its captures before the en passant capture that
+// checks with the pawn itself.
+TEST(MateInTwoByCheckingMove, RecordsTheFirstCandidateOfTheMansOrder)
+{
+    const struct {
+        const char* fen;
+        const char* blackMove; // played first when the FEN has Black to move
+        std::set<std::string> mates;
+        const char* recorded;
+    } cases[] = {
+        {"4k3/R3p2R/4N3/8/8/8/4B3/K7 w - - 0 1", nullptr, {"e2b5", "e2h5"}, "e2b5"},
+        {"8/2ppp3/2rkr3/2ppp3/3N4/8/8/7K w - - 0 1", nullptr, {"d4f5", "d4b5"}, "d4f5"},
+        {"3nbn2/3pk3/5n2/4P1N1/Q1N5/8/8/5R1K b - - 0 1", "d7d5", {"e5f6", "e5d6"}, "e5f6"},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp(c.fen, 1, 2)) << c.fen;
+        TChessboard* node = &s.root;
+        if (c.blackMove != nullptr) {
+            node = matesearch::Play(*node, c.blackMove);
+            ASSERT_NE(node, nullptr) << c.blackMove;
+        }
+        ASSERT_EQ(node->m_shPliesLeft, 1);
+        // Both moves mate, and no man on a lower square mates.
+        const std::set<std::string> mates = MatesAtOnce(*node);
+        for (const std::string& m : c.mates)
+            ASSERT_TRUE(mates.contains(m)) << c.fen << " " << m;
+        for (const std::string& m : mates)
+            ASSERT_GE(Sq(m.substr(0, 2).c_str()), Sq(std::string(c.recorded).substr(0, 2).c_str())) << c.fen << " " << m;
+        ASSERT_TRUE(FindMateInTwoByCheckingMove(*node)) << c.fen;
+        EXPECT_EQ(matesearch::MoveCoordinates(node->m_pSearchContext->m_movePatternMate), c.recorded) << c.fen;
+    }
+}
+
+// The knight uncovers the rook's check along the eighth rank: the passing
+// move comes from the knight's generator and is recorded whole, its order
+// key with it, not written over the slot's old move.
+TEST(MateInTwoByCheckingMove, RecordsAnUncoveredCheckWhole)
+{
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("R1N4k/6pp/8/8/8/8/8/K7 w - - 0 1", 1, 2));
+    TMove marker{};
+    marker.from = 63, marker.to = 63, marker.flags = 0x1F, marker.key = 77;
+    s.context->m_movePatternMate = marker;
+    ASSERT_TRUE(FindMateInTwoByCheckingMove(s.root));
+    const TMove recorded = s.context->m_movePatternMate;
+    EXPECT_EQ(recorded.from, Sq("c8"));
+    EXPECT_TRUE(DoesMoveMate(s.root, recorded)) << matesearch::MoveCoordinates(recorded);
+    EXPECT_EQ(recorded.flags, 0);
+    EXPECT_EQ(recorded.key, 0) << "the generated move's key byte";
 }

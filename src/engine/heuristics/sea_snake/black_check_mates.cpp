@@ -39,9 +39,8 @@ bool IsPendulumManMove(const TChessboard& before, const TMove& reply)
     const TSeaSnakeDescriptor& d = SeaSnakeDescriptorOf(before);
     if (!IsPendulumField(d, reply.from))
         return false;
-    const BYTE man = before.m_aBoard[reply.from];
-    return d.m_ucPendulumPiece == NO_SQUARE ? IsBlackPiece(man) && PieceType(man) != TYPE_KING
-                                            : man == d.m_ucPendulumPiece;
+    // An unset piece code (255) matches no man: then there is no pendulum man.
+    return before.m_aBoard[reply.from] == d.m_ucPendulumPiece;
 }
 
 bool LeavesPendulumFields(const TChessboard& before, const TMove& reply)

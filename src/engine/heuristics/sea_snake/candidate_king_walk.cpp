@@ -56,6 +56,7 @@ bool IsPreviousMoverTargetMan(const TSeaSnakeCandidateCall& call)
         return false;
     const bool bGrandparentsOnly = !problem->SeaSnakeFirstMoves().empty();
     int followed = call.P->m_LastMove.to;
+    // From P, not the current position: a black move that took the man on its square would be followed instead.
     for (const TChessboard* p = call.P; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent) {
         if (bGrandparentsOnly && p->m_pParent->m_pParent == nullptr)
             break;

@@ -324,10 +324,9 @@ TKingFieldSetRef FindKingFieldSetInCache(TKingFieldSetCache& cache, const TChess
         // newer one is looked at again.
         auto extended = std::make_shared<TKingFieldSet>(*current);
         TChessboard board = position;
+        // The grown version keeps the stale flag of the one it grew from: only the stores set it.
         if (!ComputeKingFieldSet(board, *extended, ApproachSquareOf(position)))
             return current;
-        if (position.m_shPliesLeft < kKingFieldFreshPlies)
-            extended->bStale = 1;
         TCriticalSectionLock lock(CacheLock());
         auto* map = cache.Peek();
         if (map == nullptr || map->count(key) == 0)

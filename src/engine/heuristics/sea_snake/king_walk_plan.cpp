@@ -30,6 +30,8 @@
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/white_move_walk.h"
@@ -92,19 +94,28 @@ void StepTowardsPawn(TChessboard& board, const TKingFieldSet& set, int king, con
         *routeStep = route[1];
 }
 
-// The walk over the field set from the king's square; its first step, or
-// the route's second square when a walk that may not come back to the
-// king's square ends two squares or more away.
+// The walk over the field set (its per-square lists and route lengths
+// included) from the king's square, j = 1, 2, ... steps below
+// min(p / 2 + 1, 32) with p the low byte of the plies left; its first step,
+// or the route's second square when a walk of the same steps that may not
+// come back to the king's square ends two squares or more away.
 BYTE WalkStepOverFieldSet(TChessboard& board, const TKingFieldSet& set, int king, int approach, const BYTE* route,
                           int length)
 {
-    BYTE first = NO_SQUARE;
-    int steps = 0;
-    const BYTE found = SearchKingWalkDeepening(board, set.weights, king, approach, &first, &steps);
+    constexpr int kMaxWalkSteps = 32;
+    const TKingWalkTable walk = MakeKingWalkTable(set);
+    const int limit = std::min((board.m_shPliesLeft & 0xFF) / 2 + 1, kMaxWalkSteps);
+    const TSquareList65 none;
+    BYTE first = NO_SQUARE, found = NO_SQUARE;
+    int steps = 1;
+    for (; steps < limit; ++steps) {
+        found = SearchKingWalk(board, static_cast<WORD>(steps), king, walk, none, approach, &first);
+        if (found != NO_SQUARE)
+            break;
+    }
     if (found == NO_SQUARE)
         return NO_SQUARE;
     if (length > 1 && first != route[1]) {
-        const TKingWalkTable walk = MakeFieldSetWalkTable(set.weights);
         TSquareList65 visited;
         visited.AddUnique(static_cast<BYTE>(king));
         const BYTE again = SearchKingWalk(board, static_cast<WORD>(steps), king, walk, visited, approach, nullptr);
@@ -112,6 +123,17 @@ BYTE WalkStepOverFieldSet(TChessboard& board, const TKingFieldSet& set, int king
             first = route[1];
     }
     return first;
+}
+
+// A stop or a reorder of the solve addressed to this branch or to all.
+bool IsStopOrReorderFor(const TChessboard& board)
+{
+    const TChessProblem* problem = board.m_pProblem;
+    if (problem == nullptr)
+        return false;
+    const TSchedulerState& state = problem->Run().m_schedulerState;
+    const TSearchContext* ctx = board.m_pSearchContext;
+    return state.State() >= SCHEDULER_REORDER && state.Addresses(ctx != nullptr ? ctx->m_shBranchId : kAllBranches);
 }
 
 // --- SearchMateWithRepetitionCheck ---
@@ -232,7 +254,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
 
     BYTE route[kMaxKingRoute];
     const BYTE length = RouteOverFieldSet(board, *fieldSet, king, in.approach, route);
-    if (IsSolveStoppedFor(board))
+    if (IsStopOrReorderFor(board))
         return 0;
     const int n = IsKingRouteLength(length) ? length : -1;
     bool bClean = n >= 0;

@@ -396,7 +396,8 @@ struct TScoring {
         if (bPawnTakenByOther)
             for (int i = 0; i < count; ++i)
                 if (IsBlackPawnByte(board.m_aBoard[moves[i].to]) && board.m_aBoard[moves[i].from] != WHITE_KING)
-                    moves[i].key = Wrap(minimum - 1);
+                    // One below the least key, held at -128: a wrap would send the capture last.
+                    moves[i].key = static_cast<signed char>(std::max(minimum - 1, -128));
         SortByKey(count);
         BreakHeadTie();
         return static_cast<BYTE>(count);
@@ -475,7 +476,8 @@ BYTE MinKingDistanceAfterPawnPush(TChessboard& board, int square)
 
 BYTE MeasureKingRouteAroundPawn(TChessboard& board, int from, int pawn, int target)
 {
-    if (pawn >= 64 || target >= 64 || SquareRank(pawn) <= 1)
+    // A black pawn never stands on the first rank: no square below it to look at.
+    if (pawn >= 64 || target >= 64 || SquareRank(pawn) == 0)
         return NO_SQUARE;
     const TKingFieldSetRef first = FindSet(board);
     if (first == nullptr)
@@ -484,10 +486,14 @@ BYTE MeasureKingRouteAroundPawn(TChessboard& board, int from, int pawn, int targ
     const int l1 = RouteLength(board, from, pawn, first->weights, &first->perSquareLists, route);
     if (l1 <= 0)
         return NO_SQUARE;
+    // Only a push from the second rank gives none: a pawn there with a man below it is lifted.
+    const bool bPush = board.m_aBoard[pawn - 8] == PIECE_EMPTY;
+    if (bPush && SquareRank(pawn) == 1)
+        return NO_SQUARE;
     TKingFieldSetRef pushed;
     {
         TChessboard moved = board;
-        if (moved.m_aBoard[pawn - 8] == PIECE_EMPTY) {
+        if (bPush) {
             const TTemporaryMoveGuard push(moved, pawn, pawn - 8);
             pushed = GetOrCreateSet(moved);
         } else {

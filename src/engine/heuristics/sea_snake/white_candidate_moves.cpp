@@ -51,6 +51,7 @@ bool HasPendulumManEscaped(const TSeaSnakeCandidateCall& call)
     const TChessboard& b = call.board;
     const TMove& last = b.m_LastMove;
     const BYTE f2 = call.snake.m_ucPendulumSquare2, f1 = call.snake.m_ucPendulumSquare1;
+    // Read only below the root: a root's last move is no move of the line, so the escape needs a parent.
     if (call.S != NO_SQUARE || b.m_pParent == nullptr || b.m_aBoard[last.to] != call.snake.m_ucPendulumPiece)
         return false;
     if (last.from == f2 || last.from == f1)
@@ -72,6 +73,7 @@ TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
         const DWORD mask = (b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE | SH_KEEPKINGONTHEEDGE)) |
                            SH_ASSERTBLACKKINGSURROUNDED;
         const THeuristicMaskGuard surrounded(b, mask);
+        // Counted {1, 1} for the escape rule, but no move is written: the moveless mate record {0, 1}.
         if (LookForQuickerMateComputedDepth(b))
             return TSeaSnakeCandidates{0, 1};
     }

@@ -272,9 +272,9 @@ private:
 };
 
 // The search of R at `plies` on a shortened copy in R's next node (or on R
-// itself when its plies fit), keeping R's parent link and giving the copy's
-// result word that of R's plies.
-TChessboard& ShortenedCopy(TWhiteMoveEvaluatorCall& call, WORD plies)
+// itself when its plies fit), keeping R's parent link; with bCopyWord the
+// copy's result word takes that of R's plies.
+TChessboard& ShortenedCopy(TWhiteMoveEvaluatorCall& call, WORD plies, bool bCopyWord)
 {
     TChessboard& R = *call.R;
     if (R.m_shPliesLeft == plies)
@@ -283,7 +283,8 @@ TChessboard& ShortenedCopy(TWhiteMoveEvaluatorCall& call, WORD plies)
     TChessboard* copy = X.ChildSlot(R.m_shPliesLeft);
     *copy = R;
     copy->m_shPliesLeft = plies;
-    X.m_ashRepetitionPlies[plies] = X.m_ashRepetitionPlies[R.m_shPliesLeft];
+    if (bCopyWord)
+        X.m_ashRepetitionPlies[plies] = X.m_ashRepetitionPlies[R.m_shPliesLeft];
     return *copy;
 }
 
@@ -313,7 +314,7 @@ bool SearchReplyAt(TWhiteMoveEvaluatorCall& call, WORD plies, bool bDeepRoot)
     TChessboard& R = *call.R;
     if (plies <= R.m_shPliesLeft || !TLengthenedSearch::Fits(call, plies)) {
         const WORD fitted = std::min<WORD>(plies, R.m_shPliesLeft);
-        TChessboard& searched = ShortenedCopy(call, fitted);
+        TChessboard& searched = ShortenedCopy(call, fitted, true);
         const DWORD mask = searched.m_dwSpecialHeuristics;
         const DWORD params = searched.m_dwHeurParams;
         if (bDeepRoot)
@@ -361,7 +362,7 @@ bool IsCallReplyMated(TWhiteMoveEvaluatorCall& call, WORD depth)
     if (depth == 3 || R.m_shPliesLeft <= 3) {
         if (R.m_shPliesLeft <= 1)
             return IsMateInOne(R);
-        TChessboard& searched = ShortenedCopy(call, std::min<WORD>(R.m_shPliesLeft, 3));
+        TChessboard& searched = ShortenedCopy(call, std::min<WORD>(R.m_shPliesLeft, 3), false);
         if constexpr (SweepingRook)
             return IsMateInTwoWithoutProbe(searched);
         else
@@ -506,11 +507,15 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     if (!PlayEvaluatedMove(call))
         return kEvaluationIllegalMove;
     NoteChecksAndPins(call);
-    if (position.m_shPliesLeft < 3)
-        return CountRepliesAtTheLastPly(call);
     if (IsRepetitionChecked(position) && RepeatsEarlierPosition(*call.A)) {
         record.m_bRepetition = 1;
         return kEvaluationRepetition;
+    }
+    // At the last ply only a pawn's flags are taken: the sacrifice analysis and the reply loop play two plies down.
+    if (position.m_shPliesLeft < 3) {
+        if (call.A->m_aBoard[record.m_move.to] == WHITE_PAWN)
+            ClassifyMovedMan(call);
+        return CountRepliesAtTheLastPly(call);
     }
     ClassifyMovedMan(call);
     ComputeShuffleIndicators(call);

@@ -5,6 +5,7 @@
 // an answer. The count of checks bounds the search: with two, the replies to
 // the second check are judged by one-move tests only.
 #include "board/chessboard.h"
+#include "board/legality.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -136,8 +137,11 @@ bool CanWhiteKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 bool DoesCheckKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 {
     TQ_CHECK(board.m_pSearchContext != nullptr && !board.IsWhiteToMove());
-    if (board.m_shPliesLeft == 0)
-        return false;
+    // No ply left to try a reply on: only a mate, which needs none, holds the net.
+    if (board.m_shPliesLeft == 0) {
+        TMove replies[kMaxMoves];
+        return board.m_chBlackKingChecker != NO_CHECKER && GenerateLegalBlackMoves(board, replies) == 0;
+    }
     // A mate holds the net, a stalemate throws it away.
     return AreAllRepliesAnswered(board, [&](TChessboard& after) {
         if (IsReplyKeptOnEdge(after, bNear))

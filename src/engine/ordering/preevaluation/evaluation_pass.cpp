@@ -139,7 +139,7 @@ void TakeRookPairState(TChessboard& node, TEvaluationPass& pass)
 void TakeKingConfinement(TChessboard& node, TEvaluationPass& pass)
 {
     const int king = node.BlackKingSquare();
-    pass.nKingConfinement = CountWhiteAttacksNearBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
+    pass.nKingConfinement = CountAllWhiteAttacksAroundBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
     if (king >= 0 && IsEdgeSquare(king))
         pass.nKingConfinement += 4;
     if (king >= 0 && IsCornerSquare(king))
@@ -414,7 +414,9 @@ const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call
         const std::vector<TSortIndication>* list = FindSortIndicationsForMoveNumber(*map, number);
         if (list != nullptr)
             for (const TSortIndication& indication : *list)
-                if (DoesSortIndicationMatchLastMove(indication, after))
+                // An indication read from text also asks that the line so far matched the earlier move numbers.
+                if (DoesSortIndicationMatchLastMove(indication, after) &&
+                    (indication.parsed == 0 || MatchMovePatternsInHistory(*map, call.setUp.nMoveNumber, after)))
                     return &indication;
         if (number == 0)
             break; // the list for any move is searched once

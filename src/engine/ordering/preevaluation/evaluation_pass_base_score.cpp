@@ -359,7 +359,8 @@ void ApplyFigureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     } else if (OneColourMode(node) != 0 && pass.nCapturedClass == 0) {
         pass.s += 10;
     }
-    if ((pass.move.flags & kMoveMarkedByEvaluation) == 0 || record.m_bIndirectCheck == 0)
+    // The mark the defence marks have just written is on the list's move, not on the copy taken before them.
+    if ((call.moves[pass.index].flags & kMoveMarkedByEvaluation) == 0 || record.m_bIndirectCheck == 0)
         return;
     const bool bCaptures = pass.nCapturedClass > 0;
     if (moved == TYPE_KNIGHT) {

@@ -125,8 +125,8 @@ bool ShouldScoringPassTakeOver(const TWhiteMoveSortCall& call, int kept)
 void WriteEvaluationScoreKey(TWhiteMoveSortCall& call, const TEvaluationPass& pass, int index)
 {
     int k = static_cast<std::int16_t>(pass.s + (call.bKeyOffset ? 1 : 0));
-    const BYTE t = call.tablebaseKey[index];
-    if (call.bTablebaseOrdered && t != kNoTablebaseKey)
+    const BYTE t = call.bTablebaseOrdered ? call.TablebaseKeyOf(call.moves[index]) : kNoTablebaseKey;
+    if (t != kNoTablebaseKey)
         k = static_cast<std::int16_t>(k * ((t + 1) / 4));
     // A negative score keeps its low byte as the Part's arithmetic has it, but
     // never becomes the dropped mark: a move is dropped only by the pass itself.
@@ -151,12 +151,12 @@ void RestartEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 
 bool FinishEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
-    // The offset is taken back; a key 0 stays 0 rather than wrap round to the
-    // dropped mark, so that no kept move sorts behind the dropped ones.
+    // The offset is taken back; a key 0 (score -1) goes last among the kept moves, where a byte wrap to 255 would drop it.
     if (call.bKeyOffset && !call.bFirstKeyGiven)
-        for (int i = 0; i < call.nMoves; ++i)
-            if (EvaluationKey(call.moves[i]) != 0)
-                SetEvaluationKey(call.moves[i], static_cast<BYTE>(EvaluationKey(call.moves[i]) - 1));
+        for (int i = 0; i < call.nMoves; ++i) {
+            const BYTE key = EvaluationKey(call.moves[i]);
+            SetEvaluationKey(call.moves[i], key != 0 ? static_cast<BYTE>(key - 1) : kEvaluationKeyHighest);
+        }
     const int kept = call.nMoves - pass.nDropped;
     SortMovesKeepingTies(call.moves, call.nMoves, CompareMoveOrderKeyUnsigned);
     call.nKept = kept;

@@ -137,8 +137,8 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
     int w = 0;
     if (WhiteOfficers(node) == 1 && after.m_nBlackPawns >= 2 && CanStopTwoBlackPawns(after, f.pawnsToStop))
         w = 1;
-    if (f.bTwoPawnsStoppable)
-        w = IsBlackPawnByte(mv.capturedMan) ? 1 : 0;
+    if (f.bTwoPawnsStoppable && w == 0 && IsBlackPawnByte(mv.capturedMan))
+        w = 1;
     AddCoarseClamped(mv, 4 * (f.bTwoPawnsStoppable ? 1 : 0) + t - 4 * w);
     AddFineClamped(mv, u);
 }

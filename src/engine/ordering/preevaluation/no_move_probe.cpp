@@ -1,7 +1,7 @@
 #include "engine/ordering/preevaluation/no_move_probe.h"
 
 #include <algorithm>
-#include <system_error>
+#include <mutex>
 #include <vector>
 
 #include "board/attacks.h"
@@ -36,13 +36,8 @@ TGlobalRegister* TNoMoveRegister::Get(const TChessboard& position)
     const std::uint64_t signature = GetMaterialSignature(position);
     if (signature == 0)
         return nullptr;
-    std::unique_lock<std::mutex> lock(m_loadMutex, std::defer_lock);
-    try {
-        lock.lock();
-    } catch (const std::system_error&) {
-        m_bLoadFailed = true;
-        return nullptr;
-    }
+    // A lock that fails raises its system error to the caller: it is a fault, not a missing table.
+    const std::lock_guard<std::mutex> lock(m_loadMutex);
     if (TGlobalRegister* reg = m_pRegister.load(std::memory_order_acquire))
         return reg;
     if (m_bLoadFailed.load())

@@ -243,12 +243,14 @@ void ApplyUnblockedFigureCaptureRule(TScoredMove& m)
         m.s /= 2;
 }
 
+// Without a promotion chance and with the black king off the edge a figure
+// capture gets the lone-piece rule only; otherwise the unblocked-figure rule.
 void ApplyCapturedManRules(TScoredMove& m)
 {
-    if (HasStatus(m.node, kStatusNoPromotablePawn) && !IsBlackKingOnEdge(m.node) && !m.CapturesPawn())
-        ApplyLonePieceCaptureRule(m);
     if (m.CapturesPawn())
         ApplyPawnCaptureRule(m);
+    else if (HasStatus(m.node, kStatusNoPromotablePawn) && !IsBlackKingOnEdge(m.node))
+        ApplyLonePieceCaptureRule(m);
     else
         ApplyUnblockedFigureCaptureRule(m);
 }

@@ -91,7 +91,7 @@ TGateStep GateRegister(TChessboard& node)
     if (reg == nullptr)
         return TGateStep::MapLookup;
     MarkGlobalRegisterUsed(reg, false);
-    if (reg->UsesDiskAccess() && node.m_shPliesLeft < 13) {
+    if (reg->ReadsDisk() && node.m_shPliesLeft < 13) {
         ClearStatus(node, kStatusGlobalRegister);
         return TGateStep::Tablebase;
     }
@@ -143,18 +143,16 @@ bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
     if (!ReadOnlineTablebaseScores(call.node, map) || !IsTablebaseAnswerForPosition(call.node, map))
         return false;
     call.nMoves = FilterWhiteMovesByTablebaseAnswer(call.node, call.moves, call.nMoves, map);
-    for (int i = 0; i < call.nMoves; ++i)
-        call.tablebaseKey[i] = static_cast<BYTE>(call.moves[i].key);
+    call.AttachTablebaseKeys();
     call.bTablebaseOrdered = true;
     if (!HasDecisiveTablebaseScore(map))
         return false;
     // The keys stay with their moves while the list is filtered again.
     for (int i = 0; i < call.nMoves; ++i)
-        call.moves[i].key = static_cast<signed char>(call.tablebaseKey[i]);
+        call.moves[i].key = static_cast<signed char>(call.TablebaseKeyOf(call.moves[i]));
     int result[2] = {0, 0};
     call.nMoves = PutTablebaseWinningMovesFirst(call.node, result, call.moves, call.nMoves, map)[0];
-    for (int i = 0; i < call.nMoves; ++i)
-        call.tablebaseKey[i] = static_cast<BYTE>(call.moves[i].key);
+    call.AttachTablebaseKeys();
     call.nKept = call.nMoves;
     if (result[1] == 0)
         return false;

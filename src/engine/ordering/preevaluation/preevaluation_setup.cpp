@@ -253,6 +253,8 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         call.setUp.bKingRouteBit = true;
         CollectQueenManoeuvreSquares(node);
         call.setUp.kingStep = GetWhiteKingStepTowardsBlackKing(node);
+        if (node.m_pProblem != nullptr && (ctx->m_bMultithreadingLevelWorker == 0 || ctx->m_wSchedulerWorkerPlies != 0))
+            node.m_pProblem->SetKingRouteMark();
     } else if (SearchSafeWhiteKingRoute(node, 1)) {
         UndoUnblockSwitch(call, *ctx, bKeyFieldSet);
         return;
@@ -268,6 +270,7 @@ int ClassifyLoneQueen(TChessboard& node)
     if (node.m_nWhiteQueens != 1 || WhiteOfficers(node) != 1)
         return 0;
     if (BlackHeavies(node) != 0 || BlackOfficers(node) >= 2) {
+        // The per-kind figure counts the root immobility search writes are the still-blocked ones; they are read here.
         const TSearchContext* ctx = node.m_pSearchContext;
         const bool bBlockedAtRoot =
             ctx != nullptr && std::any_of(std::begin(ctx->m_immobilityState.StillBlockedCounts()), std::end(ctx->m_immobilityState.StillBlockedCounts()),
@@ -410,6 +413,7 @@ bool IsEvaluationPassBarred(TWhiteMoveSortCall& call)
     if (HasStatus(node, kStatusNoPromotablePawn) && bNoHeavy && !IsBlackKingOnEdgeSquare(node) &&
         CountBlackKingFlightSquaresLifted(node) >= 3)
         return true;
+    // The one-colour restriction count is read as the one-colour mode of the play bits: the promotion/edge field holds none.
     if (OneColourMode(node) + s.loneQueenClass > 0)
         return true;
     if (s.raceClass != 0 || s.bRaceFlag || s.bCaptureLosesRace)

@@ -32,6 +32,7 @@ bool IsQueenExposedToFreeBlackPawn(const TChessboard& b, int queen)
         if (f < 0 || f > 7)
             continue;
         const int pawn = MakeSquare(f, qr + 1);
+        // Wide pawn test (a marked pawn takes too); a pin along the capture diagonal does not stop the capture, only another pin does.
         if (IsBlackPawnByte(b.m_aBoard[pawn]) && IsFreeOfPinFor(b, pawn, queen, false))
             return true;
     }

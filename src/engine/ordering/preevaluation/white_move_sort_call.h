@@ -31,9 +31,18 @@ struct TWhiteMoveSortCall {
     bool* pbDlfuSwitchedOn;
 
     // The tablebase answer ordered the list; tablebaseKey[i] is the key byte
-    // moves[i] carried right after the tablebase filter (kNoTablebaseKey none).
+    // tablebaseMove[i] carried right after the tablebase filter (kNoTablebaseKey
+    // none). The keys go with their moves, not with the slots of the list,
+    // which later steps sort.
     bool bTablebaseOrdered = false;
+    int nTablebaseKeys = 0;
+    std::array<TMove, kMaxMoves> tablebaseMove{};
     std::array<BYTE, kMaxMoves> tablebaseKey;
+
+    // Records the key byte every move of the list carries now as its tablebase key.
+    void AttachTablebaseKeys();
+    // The tablebase key recorded for move (kNoTablebaseKey when none was).
+    BYTE TablebaseKeyOf(const TMove& move) const;
     // Every computed key is raised by one and lowered again at the exit.
     bool bKeyOffset = false;
     // Some move received kWhiteKeyFirst.

@@ -32,7 +32,7 @@ bool IsMovedManGuarded(TChessboard& after, int d)
     const bool bNextToWhiteKing = whiteKing >= 0 && KingDistance(whiteKing, d) <= 1;
     const signed char checker = after.m_chWhiteKingChecker;
     if (checker != NO_CHECKER && checker != d) {
-        // White must answer the check: only its king can take on d.
+        // Only White's king can take on d; the man counts as guarded when Black guards d, not when it leaves d free to the king.
         if (!bNextToWhiteKing)
             return false;
         const TPieceLiftGuard lift(after, whiteKing);

@@ -59,13 +59,31 @@ TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* 
     tablebaseKey.fill(kNoTablebaseKey);
 }
 
+void TWhiteMoveSortCall::AttachTablebaseKeys()
+{
+    nTablebaseKeys = nMoves;
+    for (int i = 0; i < nMoves; ++i) {
+        tablebaseMove[i] = moves[i];
+        tablebaseKey[i] = static_cast<BYTE>(moves[i].key);
+    }
+}
+
+BYTE TWhiteMoveSortCall::TablebaseKeyOf(const TMove& move) const
+{
+    for (int i = 0; i < nTablebaseKeys; ++i)
+        if (IsSameMove(tablebaseMove[i], move))
+            return tablebaseKey[i];
+    return kNoTablebaseKey;
+}
+
 signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, int fine, int coarse)
 {
     // Summed wide and clamped once: a byte that wrapped could turn a very good
     // move into one kept last (126) or rejected (127).
     int k = fine + (call.bKeyOffset ? 1 : 0) + 4 * coarse;
-    if (call.bTablebaseOrdered && call.tablebaseKey[index] != kNoTablebaseKey)
-        k += call.tablebaseKey[index] - 5;
+    const BYTE t = call.bTablebaseOrdered ? call.TablebaseKeyOf(call.moves[index]) : kNoTablebaseKey;
+    if (t != kNoTablebaseKey)
+        k += t - 5;
     return ClampComputedKey(k);
 }
 

@@ -162,4 +162,30 @@ TEST(RouteFilterChecks, APinningMoveIsRefutedOnlyDeepEnoughAndWhenRefusedOrRepea
     }
 }
 
+// Rb2-g2 pins the bishop g7 and repeats the position four plies back, after
+// the same rook move and Nf8-d7, Rg2-b2, Nd7-f8; Kg8 has one flight (h8).
+// The earlier position (18 plies left) counts only within the plies of the
+// current solve, whatever the problem's stipulation.
+TEST(RouteFilterChecks, ARepetitionCountsWithinThePliesOfTheCurrentSolve)
+{
+    const struct {
+        WORD stipulation, solvePlies;
+        bool expected;
+    } cases[] = {{19, 19, true}, {15, 19, true}, {19, 15, false}};
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp("5nk1/5pbp/8/8/8/8/1R6/7K w - - 0 1", 10, 1));
+        TChessboard* node = &s.root;
+        for (const char* move : {"b2g2", "f8d7", "g2b2", "d7f8"}) {
+            node = matesearch::Play(*node, move);
+            ASSERT_NE(node, nullptr) << move;
+        }
+        ASSERT_EQ(node->m_shPliesLeft, 15);
+        s.problem->m_shPlies = c.stipulation;
+        s.problem->m_shStartPlies = c.solvePlies;
+        EXPECT_EQ(IsPinningMoveRefuted(*node, ParseCoordinates("b2g2"), Sq("g7"), Sq("f8")), c.expected)
+            << c.stipulation << " " << c.solvePlies;
+    }
+}
+
 } // namespace

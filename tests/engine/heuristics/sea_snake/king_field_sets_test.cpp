@@ -224,6 +224,28 @@ TEST(KingFieldSets, EntriesMadeWithFewPliesLeftAreRecomputed)
     }
 }
 
+// An entry stored with 12 plies left and grown by a lookup with 8 left stays
+// fresh: the next store for its key keeps it.
+TEST(KingFieldSets, AnEntryGrownByALookupWithFewPliesLeftIsNotRecomputed)
+{
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, kKingF4, 16));
+    UseDescriptor(s);
+    s.root.m_shPliesLeft = 12;
+    TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
+    StoreKingFieldSetIfMissing(cache, s.root, TwoRegions(), Sq("c2"), Sq("b1"), Sq("b3"), {});
+    TChessboard moved = Beside(s, kKingA6);
+    moved.m_shPliesLeft = 8;
+    const TKingFieldSetRef grown = FindKingFieldSetInCache(cache, moved, Sq("c2"), Sq("b1"));
+    ASSERT_NE(grown, nullptr);
+    ASSERT_TRUE(grown->reached.Contains(static_cast<BYTE>(Sq("a6"))));
+    EXPECT_EQ(grown->bStale, 0);
+    TSeaSnakeKingTable wider = TwoRegions();
+    wider.m_aVerdicts[Sq("g4")] = kKingFieldUsable;
+    StoreKingFieldSetIfMissing(cache, s.root, wider, Sq("c2"), Sq("b1"), Sq("b3"), {});
+    EXPECT_EQ(FindKingFieldSetInCache(cache, s.root, Sq("c2"), Sq("b1")), grown);
+}
+
 TEST(KingFieldSets, ADetourTripleOfEqualRoutesIsMarked)
 {
     // An open 2 x 2 block e1 f1 e2 f2 around the king, approach square f2:

@@ -12,6 +12,8 @@
 #include "engine/heuristics/sea_snake/king_walk_plan.h"
 #include "engine/heuristics/sea_snake/sea_snake_sub_searches.h"
 #include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
 #include "sea_snake_setup.h"
 #include "support/brute_force_mate.h"
 #include "support/squares.h"
@@ -208,5 +210,33 @@ TEST(SeaSnakeKingWalk, RoutePlanWithFieldSet)
             EXPECT_EQ(step, S("b2")) << c.why;
         else
             EXPECT_TRUE(step < 64 && KingDistance(step, Sq("a1")) == 1) << c.why << ": " << int(step);
+    }
+}
+
+// The plan that would walk over the field set returns 0 at once while a
+// reorder or a stop is addressed to the branch or to all branches.
+TEST(SeaSnakeKingWalk, RoutePlanEndsOnAStopOrAReorder)
+{
+    const struct {
+        BYTE state;
+        std::int16_t owner;
+        int expected;
+    } cases[] = {{SCHEDULER_REORDER, kAllBranches, 0}, {SCHEDULER_STOP, kAllBranches, 0},
+                 {SCHEDULER_REORDER, 5, 1}};
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(seasnake::SetUp(setup, "7k/8/8/8/8/8/8/K7 w - - 0 1", 9));
+        SetFields(setup, "h6", "g7", "f6", BLACK_BISHOP);
+        TKingFieldSet set;
+        for (int sq = 0; sq < 64; ++sq)
+            set.weights[sq] = KingDistance(sq, Sq("h8")) <= 1 || sq == Sq("g7") || sq == Sq("h6") ? 0 : 1;
+        set.routeLengths[Sq("a1")] = 3;
+        set.firstSteps[Sq("a1")] = static_cast<signed char>(Sq("b2"));
+        setup.problem->Run().m_schedulerState.Set(c.state, c.owner);
+        BYTE push = 7;
+        BYTE step = 255;
+        EXPECT_EQ(PlanSeaSnakeKingRoute(setup.root, &set, NO_SQUARE, push, &step), c.expected)
+            << int(c.state) << " " << c.owner;
+        setup.problem->Run().m_schedulerState.SetNormal();
     }
 }

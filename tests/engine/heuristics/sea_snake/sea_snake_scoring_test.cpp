@@ -118,6 +118,20 @@ TEST(SeaSnakeScoring, KeysOfDistancesPawnCapturesAndPendulumSteps)
               0);
 }
 
+// Kd2 onto E beside pendulum field 1 gets -128 in the simple scorer; Rxa4
+// takes a black pawn and goes one below the least key, which stays -128
+// rather than wrap round to the last key.
+TEST(SeaSnakeScoring, APawnTakenByAManStaysAtTheHeadBesideTheFirstKey)
+{
+    TSearchSetup s;
+    SetUpPendulum(s, "7k/8/8/8/p7/4K3/8/R7 w - - 0 1");
+    std::vector<TMove> moves = Moves(s.root, {"e3d2", "a1a4"});
+    const std::vector<signed char> weights = AllOpen();
+    ScoreSeaSnakeWhiteMovesSimple(s.root, 2, moves.data(), S("d1"), S("d1"), S("d2"), weights.data(), NO_SQUARE, 0);
+    for (const TMove& m : moves)
+        EXPECT_EQ(m.key, -128) << MoveCoordinates(m);
+}
+
 TEST(SeaSnakeScoring, AHeadTieGoesAgainstTheMoveThatAllowsACheck)
 {
     // Kd1 and Kf1 are both one step from e2: 1 + 8 - 20 = -11. After Kf1 the

@@ -460,6 +460,25 @@ TEST(EvaluatorPositionTests, RepetitionsOverReversibleMoves)
     }
 }
 
+// With one ply left Kh1 again repeats the position after White's first move,
+// four plies back: a thorough solve answers the repetition, a quick one
+// counts the replies.
+TEST(WhiteMoveEvaluator, AtTheLastPlyARepetitionIsStillAnswered)
+{
+    for (const BYTE thorough : {BYTE{1}, BYTE{0}}) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp("7k/8/8/8/8/8/8/R5K1 w - - 0 1", 3, kNoVerdictPass));
+        s.problem->m_bFullSearch = thorough;
+        TChessboard* node = PlayLine(s, {"g1h1", "h8g8", "h1g1", "g8h8"});
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->m_shPliesLeft, 1);
+        const TMove move = ParseCoordinates("g1h1");
+        const TEvaluation e = Evaluate(*node, move);
+        EXPECT_EQ(e.result, thorough != 0 ? kEvaluationRepetition : CountLegalReplies(*node, move)) << int(thorough);
+        EXPECT_EQ(e.record.m_bRepetition, thorough) << int(thorough);
+    }
+}
+
 TEST(EvaluatorPositionTests, TempoRepetitionsAtOddDistances)
 {
     struct Case {

@@ -60,6 +60,26 @@ TEST(EdgeNetSearch, MateHoldsTheNetAndStalemateLosesIt)
     }
 }
 
+// With no ply left no reply can be tried: a mate still holds the net, a
+// stalemate and a check with an escape do not.
+TEST(EdgeNetSearch, WithNoPlyLeftOnlyAMateHoldsTheNet)
+{
+    const struct {
+        const char* fen;
+        bool expected;
+    } cases[] = {
+        {"k6R/8/1K6/8/8/8/8/8 b - - 0 1", true},
+        {"7k/5K2/6P1/8/8/8/8/8 b - - 0 1", false},
+        {"k6R/8/8/8/8/8/8/K7 b - - 0 1", false}, // Kb7 escapes
+    };
+    for (const auto& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
+        root.board.m_shPliesLeft = 0;
+        EXPECT_EQ(DoesCheckKeepKingOnEdge(root.board, 1, false), c.expected) << c.fen;
+    }
+}
+
 TEST(EdgeNetSearch, WithTheNearFlagAKingStepAlongTheEdgeAwayFromWhitesKingEscapes)
 {
     // Rf1+ against Kf8, Kd6 and a black pawn g7. Black's replies: Ke8 (two steps

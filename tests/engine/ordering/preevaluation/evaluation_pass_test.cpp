@@ -88,7 +88,8 @@ TEST(EvaluationPassKey, ScoresBecomeUnsignedKeysAndANegativeOneIsNeverTheDropped
         TKeyFixture f({0});
         f.call.bKeyOffset = c.bOffset;
         f.call.bTablebaseOrdered = c.tablebaseKey != kNoTablebaseKey;
-        f.call.tablebaseKey[0] = static_cast<BYTE>(c.tablebaseKey);
+        SetEvaluationKey(f.moves[0], static_cast<BYTE>(c.tablebaseKey));
+        f.call.AttachTablebaseKeys();
         f.pass.s = c.s;
         WriteEvaluationScoreKey(f.call, f.pass, 0);
         EXPECT_EQ(EvaluationKey(f.moves[0]), c.key) << c.s;
@@ -103,8 +104,8 @@ TEST(EvaluationPassExit, TheOffsetIsTakenBackTheListSortedAndTheDroppedMovesLast
     f.pass.nDropped = 1;
     EXPECT_TRUE(FinishEvaluationPass(f.call, f.pass));
     EXPECT_EQ(f.call.nKept, 3);
-    // Equal keys keep the order they were given in.
-    const std::vector<std::pair<int, int>> expected = {{2, 0}, {3, 0}, {0, 252}, {1, 254}};
+    // The move scored -1 goes behind every other kept move, ahead of the dropped one.
+    const std::vector<std::pair<int, int>> expected = {{2, 0}, {0, 252}, {3, 253}, {1, 254}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(f.moves[i].from, expected[i].first) << i;
         EXPECT_EQ(EvaluationKey(f.moves[i]), expected[i].second) << i;
@@ -258,6 +259,26 @@ struct TBaseScoreFixture : TPassFixture {
     }
 };
 
+// The king confinement counts every white attacker of the squares next to the
+// black king, the white king, pinned men and x-rays included, and no square
+// farther off; then the black men next to the king and the edge and corner.
+TEST(EvaluationPassNodeValues, KingConfinementCountsTheAttackersOfTheKingsNeighbours)
+{
+    const struct {
+        const char* fen;
+        int confinement;
+        const char* why;
+    } cases[] = {
+        {"k7/8/1K6/8/8/8/8/2R5 w - - 0 1", 2 + 4 + 1, "Kb6 takes a7 and b7; Rc1 reaches no neighbour of a8; corner"},
+        {"1k6/8/8/8/8/8/2R5/2R4K w - - 0 1", 4 + 4, "Rc2 on c7 and c8, Rc1 behind it on both; edge"},
+        {"1k6/1p6/8/8/8/8/8/7K w - - 0 1", 0 + 1 + 4, "the pawn b7 next to the king; edge"},
+    };
+    for (const auto& c : cases) {
+        TPassFixture f(c.fen, {});
+        EXPECT_EQ(f.pass.nKingConfinement, c.confinement) << c.why;
+    }
+}
+
 TEST(EvaluationPassBaseScore, TheWeakCaseAddsTheMarginCapped)
 {
     // King and rook against king and rook: no strong attack (flights left, no check).
@@ -270,6 +291,21 @@ TEST(EvaluationPassBaseScore, TheWeakCaseAddsTheMarginCapped)
     ComposeEvaluationBaseScore(*f.call, f.pass);
     EXPECT_EQ(f.pass.nMargin, 9);
     EXPECT_EQ(f.pass.s, 23); // d = 9, m = 4: 9 + 0 + 2 + 12
+}
+
+// Nh4-g2 uncovers the rook h1's check on h8 and lands six squares from the
+// king: once the defence marks have marked the move, it scores 2 more.
+TEST(EvaluationPassBaseScore, AMarkedDiscoveredKnightCheckFarFromTheKingScoresMore)
+{
+    TBaseScoreFixture f("7k/8/8/8/7N/8/8/K6R w - - 0 1", "h4g2");
+    ASSERT_EQ(f.record.m_pAfter->m_chBlackKingChecker, 7) << "the rook h1 checks";
+    f.record.m_bIndirectCheck = 1;
+    f.pass.v = 4;
+    ComposeEvaluationBaseScore(*f.call, f.pass);
+    const int unmarked = f.pass.s;
+    f.moves[0].flags |= kMoveMarkedByEvaluation; // as the marks of a move with few defences set it
+    ComposeEvaluationBaseScore(*f.call, f.pass);
+    EXPECT_EQ(f.pass.s - unmarked, (6 - 2) / 2);
 }
 
 TEST(EvaluationPassBaseScore, ASafeCheckingPromotionIsBetterByItsPiece)

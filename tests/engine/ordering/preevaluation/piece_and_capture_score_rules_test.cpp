@@ -179,6 +179,39 @@ TEST(PieceAndCaptureScoreRules, CaptureAndCheckRules)
     }
 }
 
+// The listed knight has just come from g8 (too far from Kd5) to e7, where it
+// guards c6 next to its king; Re1xe7 takes it and the king cannot take back.
+// The unblocked-figure rule halves the score, but not where the node has no
+// promotion chance and the king stands off the edge: there only the lone-piece
+// rule applies to a figure capture.
+TEST(PieceAndCaptureScoreRules, AFigureCaptureGetsOneOfTheTwoFigureRules)
+{
+    const struct {
+        WORD status;
+        int expected;
+    } cases[] = {{0, 9 / 2}, {kStatusNoPromotablePawn, 9}};
+    for (const auto& c : cases) {
+        TRulesA rules;
+        ASSERT_TRUE(rules.SetUp("8/4n3/8/3k4/8/8/8/K3R3 w - - 0 1", "e1e7", 9, SH_DONTLETFIGUREUNBLOCK));
+        TChessboard& node = rules.Node();
+        TChessboard parent = node;
+        parent.m_aBoard[Sq("e7")] = PIECE_EMPTY;
+        parent.m_aBoard[Sq("g8")] = BLACK_KNIGHT;
+        node.m_pParent = &parent;
+        node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 2);
+        node.m_LastMove = TMove{static_cast<BYTE>(Sq("g8")), static_cast<BYTE>(Sq("e7")), 0, 0};
+        node.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e7"));
+        node.m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
+        node.m_wStatus = c.status;
+        rules.Call().setUp.nWhitePieces = 2; // the lone-piece rule itself leaves the score alone
+        rules.pass.nCapturedClass = 2;
+        rules.pass.nBlackKingFlights = 3;
+        EXPECT_EQ(rules.Apply(), c.expected) << c.status;
+        node.m_pSearchContext->m_unblockState.SetBlockingFigureCount(0);
+        node.m_pParent = nullptr;
+    }
+}
+
 TEST(PieceAndCaptureScoreRules, LoneQueenCaptureWritesItsKeyAtOnce)
 {
     struct Case {

@@ -15,6 +15,7 @@
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
@@ -629,6 +630,7 @@ TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
 TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
 {
     int runs = 0, switched = 0;
+    TChessProblem problem;
     positionwalk::Walk(1200, 41, [&](TChessboard& p) {
         if (!p.IsWhiteToMove() || p.IsRoot() || (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
             return;
@@ -642,11 +644,19 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         ASSERT_EQ(ctx.m_preEvaluationState.PreEvaluationNesting(), 0);
         ctx.m_preEvaluationState.EnterPreEvaluation();
         ASSERT_EQ(ctx.m_choiceState.FirstMovePreparationDepth(), 0) << "the walk runs outside a first-move preparation";
+        p.m_pProblem = &problem;
+        problem.ClearKingRouteMark();
         TSetUpRun run;
         run.Run(p);
         const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
         EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
         EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
+        // A kept switch with a safe king route marks the problem (the walk's context is no worker's).
+        const bool bRoute = run.bDlfu && HasMark(p, kMarkKeyField);
+        if (bRoute && !HasMark(saved, kMarkKeyField))
+            EXPECT_TRUE(problem.HasKingRouteMark()) << saved.GetFENString(false);
+        if (!bRoute)
+            EXPECT_FALSE(problem.HasKingRouteMark()) << saved.GetFENString(false);
         if (run.bDlfu) {
             EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
             EXPECT_GT(ctx.m_unblockState.BlockingFigureCount(), 0);
@@ -685,9 +695,13 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         node.m_byPassMode = 1;
         SetMark(node, kMarkMarkedLine);
         node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        TChessProblem problem;
+        node.m_pProblem = &problem;
         TSetUpRun run;
         run.Run(node);
         EXPECT_EQ(run.bDlfu, bAllowed);
+        // The king's safe route, found for the kept switch, marks the problem (no worker's context here).
+        EXPECT_EQ(problem.HasKingRouteMark(), bAllowed && HasMark(node, kMarkKeyField));
         EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
         EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
         if (bAllowed) {

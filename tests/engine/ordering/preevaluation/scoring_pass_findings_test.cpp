@@ -50,6 +50,8 @@ TEST(ScoringPassFindings, LoneQueenTargets)
         {"8/8/2p4K/3Q4/8/7k/p7/8 w - - 0 1", 8, 0, true, false, -1, false},
         // c6 is held on the c-file by the rook against its king on c8: the queen is not exposed.
         {"2k5/8/2p4K/3Q4/8/8/p1R5/8 w - - 0 1", 8, 0, true, true, -1, false},
+        // c6 is pinned against Kb7 by the queen itself, along the diagonal it takes on: still exposed.
+        {"8/1k6/2p4K/3Q4/8/8/p7/8 w - - 0 1", 8, 0, true, false, -1, false},
         // The black king on b3 stands next to a2 and only the queen attacks it.
         {"Q7/8/7K/8/8/1k6/p7/8 w - - 0 1", 8, 0, true, false, -1, false},
         // A knight on c3 adds a second attacker of a2.

@@ -183,6 +183,33 @@ struct TFrameCall {
     }
 };
 
+// "1.d4; 2.Nc3": the second indication holds for Nc3 only when White's first
+// move was d4; an indication for any move asks nothing of the line.
+TEST(ScoringPassFrame, AnIndicationMatchesOnlyAfterTheLineItsEarlierMovesIndicate)
+{
+    const struct {
+        const char* first;
+        const char* indications;
+        bool bMatch;
+    } cases[] = {
+        {"d2d4", "1.d2-d4; 2.Nb1-c3", true},
+        {"e2e4", "1.d2-d4; 2.Nb1-c3", false},
+        {"e2e4", "1.e2-e4; 2.Nb1-c3", true},
+        {"e2e4", "1.d2-d4; Nb1-c3", false},
+        {"e2e4", "Nb1-c3", true},
+    };
+    for (const auto& c : cases) {
+        TFrameCall f("4k3/8/8/8/8/8/3PP3/1N2K3 w - - 0 1", 3, {c.first, "e8d8"});
+        f.Indicate(c.indications);
+        std::vector<TMove> moves = {ParseCoordinates("b1c3")};
+        TWhiteMoveSortCall call(*f.node, 1, moves.data(), &f.wins, &f.preferred, false, nullptr);
+        call.setUp.nMoveNumber = 2;
+        TChessboard* after = matesearch::Play(*f.node, "b1c3");
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(FindMatchingSortIndication(call, *after) != nullptr, c.bMatch) << c.first << " " << c.indications;
+    }
+}
+
 TEST(ScoringPassFrame, RefusedMoveGetsTheRejectedKeyAndIsNotCounted)
 {
     // The rook on e2 is pinned against its king by the rook on e8.

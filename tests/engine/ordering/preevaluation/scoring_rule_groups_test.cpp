@@ -9,6 +9,7 @@
 
 #include "board/position_flags.h"
 #include "engine/ordering/preevaluation/no_move_probe.h"
+#include "engine/ordering/preevaluation/pawn_catching_search.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/search/search_context.h"
@@ -262,6 +263,31 @@ TEST(ScoringRuleGroups, ForcingMoveLists)
         RunGroup(ApplyForcingLineScoringRules, c);
 }
 
+// Ke5 blocks the pawn e6 and takes it next; after the quiet Nd1-b2 the
+// knight takes c4, which c3 blocks: White can still stop both. The two-pawn
+// watch then takes the 4 it adds for pawns found stoppable back again, with
+// or without that finding.
+TEST(ScoringRuleGroups, TwoPawnWatchKeepsTheStopAfterAQuietMove)
+{
+    int coarse[2] = {};
+    for (const bool bStoppable : {false, true}) {
+        scoringbench::TRuleBench bench;
+        ASSERT_TRUE(bench.Open("7k/8/4p3/4K3/2p5/2P5/8/3N4 w - - 0 1", "d1b2"));
+        bench.call->setUp.raceClass = 1;
+        bench.call->setUp.nWhitePieces = 1;
+        TScoringPassFindings& f = bench.Found();
+        f.pawnsToStop.Clear();
+        for (const char* s : {"e6", "c4"})
+            f.pawnsToStop.AddUnique(static_cast<BYTE>(Sq(s)));
+        f.bTwoPawnsStoppable = bStoppable;
+        ASSERT_TRUE(bench.Reopen());
+        ASSERT_TRUE(CanStopTwoBlackPawns(*bench.mv.pAfter, f.pawnsToStop));
+        ApplyForcingLineScoringRules(*bench.pass, bench.mv);
+        coarse[bStoppable ? 1 : 0] = bench.mv.coarse;
+    }
+    EXPECT_EQ(coarse[1] - coarse[0], 4);
+}
+
 TEST(ScoringRuleGroups, KeyIsSummedWideAndClamped)
 {
     perft::TRoot root;
@@ -292,7 +318,8 @@ TEST(ScoringRuleGroups, KeyIsSummedWideAndClamped)
     for (const KeyCase& c : cases) {
         call.bKeyOffset = c.bOffset;
         call.bTablebaseOrdered = c.tablebaseKey != kNoTablebaseKey;
-        call.tablebaseKey[0] = c.tablebaseKey;
+        list[0].key = static_cast<signed char>(c.tablebaseKey);
+        call.AttachTablebaseKeys();
         EXPECT_EQ(ComposeScoringKey(call, 0, c.fine, c.coarse), c.expected) << c.why;
     }
 }

@@ -63,13 +63,35 @@ TEST(WhiteMoveKeyScale, ComputedKeysAreClampedAndTheTablebaseKeyShiftsThem)
     f.call.bKeyOffset = true;
     EXPECT_EQ(ComposeScoringKey(f.call, 0, 3, 2), 12);
     f.call.bTablebaseOrdered = true;
-    f.call.tablebaseKey = {};
-    f.call.tablebaseKey[0] = kNoTablebaseKey;
-    f.call.tablebaseKey[1] = 5;
-    f.call.tablebaseKey[2] = 0;
+    f.moves[0].key = static_cast<signed char>(kNoTablebaseKey);
+    f.moves[1].key = 5;
+    f.moves[2].key = 0;
+    f.call.AttachTablebaseKeys();
     EXPECT_EQ(ComposeScoringKey(f.call, 0, 3, 2), 12);
     EXPECT_EQ(ComposeScoringKey(f.call, 1, 3, 2), 12);
     EXPECT_EQ(ComposeScoringKey(f.call, 2, 3, 2), 7);
+}
+
+TEST(WhiteMoveKeyScale, TheTablebaseKeyStaysWithItsMoveWhenTheListIsReordered)
+{
+    // Keys 0, 9 and none after the tablebase filter; the list is then
+    // reversed, as the evaluation pass's sort may leave it for the scoring pass.
+    TCallFixture f({0, 9, static_cast<signed char>(kNoTablebaseKey)});
+    f.call.bTablebaseOrdered = true;
+    f.call.AttachTablebaseKeys();
+    std::reverse(f.moves.begin(), f.moves.end());
+    const struct {
+        int slot;
+        int from;
+        int key;
+    } cases[] = {{0, 2, 0}, {1, 1, 9 - 5}, {2, 0, 0 - 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.moves[c.slot].from, c.from);
+        EXPECT_EQ(ComposeScoringKey(f.call, c.slot, 0, 0), c.key) << c.slot;
+    }
+    // The preferred mark the evaluation pass writes does not part a move from its key.
+    f.moves[1].flags |= 0x80;
+    EXPECT_EQ(ComposeScoringKey(f.call, 1, 0, 0), 4);
 }
 
 TEST(WhiteMoveKeyScale, TrimOfTheWorstMoves)
