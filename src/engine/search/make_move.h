@@ -70,6 +70,7 @@ struct TSearchContextHooks : TNoMoveHooks {
         const int blackCaptures = BlackCaptureCount(pos);
         TSearchContext* ctx = pos.m_pSearchContext;
         if (blackCaptures < kMaxRecordedCaptures && ctx != nullptr) {
+            ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
             ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(square);
             SetBlackCaptureCount(pos, blackCaptures + 1);
         }

@@ -414,7 +414,7 @@ const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call
         const std::vector<TSortIndication>* list = FindSortIndicationsForMoveNumber(*map, number);
         if (list != nullptr)
             for (const TSortIndication& indication : *list)
-                if (DoesSortIndicationMatchLastMove(indication, after))
+                if (DoesSortIndicationMatchCandidate(*map, static_cast<std::int16_t>(call.setUp.nMoveNumber), indication, after))
                     return &indication;
         if (number == 0)
             break; // the list for any move is searched once
