@@ -502,12 +502,13 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         TChessProblem problem;
         SetEngineRestartCallback(CountRestart);
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
-        problem.Run().m_pfnAskHeuristics = &AcceptHeuristics;
         const bool bPromptBefore = engine_settings::PromptHeuristics.load();
         engine_settings::PromptHeuristics = false;
         engine_settings::AskHeuristicsAtStart = true;
         std::uint64_t pause = 0;
-        RunSolver(problem, {.pauseTotal = &pause});
+        TRunSolverOptions options{.pauseTotal = &pause};
+        options.request.callbacks.askHeuristics = &AcceptHeuristics;
+        RunSolver(problem, options);
         engine_settings::AskHeuristicsAtStart = false;
         engine_settings::PromptHeuristics = bPromptBefore;
         SetSolverPrompts({});
