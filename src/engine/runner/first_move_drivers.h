@@ -49,6 +49,12 @@ struct TFirstMoveThreadData {
 // immobility search did not find immobile.
 bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R);
 
+// The thread count the driver proposes for a solve with T threads per level
+// on a machine of `cores` physical cores: count first moves, `estimate` of
+// them worth a thread of their own, `loneHeavyDefender` when Black's only
+// mobile man is a rook or queen and its king cannot move. 0: no proposal.
+int ProposedThreadCount(int count, int estimate, int T, int cores, bool loneHeavyDefender);
+
 // Whether the driver may end early with a proposal to solve again with
 // another thread count (its negative answer).
 enum class TThreadCountProposal : bool { Withheld, Allowed };
