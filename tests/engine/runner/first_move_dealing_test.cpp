@@ -374,6 +374,28 @@ TEST(FirstMoveDealing, AStopTheWorkersSearchPutOnItsBranchEndsOnlyThatSearch)
     t.ExpectEveryMoveDecided(r.row);
 }
 
+// A move left undecided at level 0 is due at level 1, where no heuristic is
+// left to relax and the closing pass is not asked for: the worker ends with
+// it set aside for good, not left taken, and no first move counts as open.
+TEST(FirstMoveDealing, AMoveNoPassIsLeftForIsSetAsideWhenTheWorkerEnds)
+{
+    const TRow r = ThreeMover();
+    TDealing t(r.row, {r.other});
+    t.worker->m_pBoard->m_pSearchContext->m_bAllowSecondPass = 0;
+    t.main.m_vFirstMoveResults[0] = kLeftUndecided;
+    t.main.m_vFirstMoveTries[0] = 1;
+    FirstMoveWorker(t.worker.get());
+    EXPECT_EQ(t.main.m_vFirstMoveResults[0], kLeftUndecided);
+    EXPECT_EQ(t.main.m_vFirstMoveTries[0], 0xFF);
+    for (std::size_t k = 0; k < t.main.m_vFirstMoves.size(); ++k) {
+        EXPECT_EQ(t.main.m_vFirstMoveWorkers[k], 0) << k;
+        if (k != 0)
+            EXPECT_TRUE(IsDecidedResult(AsSearchResult(t.main.m_vFirstMoveResults[k]))) << k;
+    }
+    EXPECT_EQ(t.KeysFound(), r.row.keys);
+    EXPECT_FALSE(HasFirstMoveLeftOpen(t.main));
+}
+
 // Open first moves after the workers: undecided ones not set aside for good,
 // once a worker has dealt from the table.
 TEST(FirstMoveDealing, TheTableTellsWhetherAFirstMoveWasLeftOpen)
