@@ -347,6 +347,9 @@ public:
                 if (!workers.WaitForAll(m_t0, bTimeLimited))
                     Q.Run().m_schedulerState.StopAll();
                 workers.JoinAll();
+                // Keys missing with a first move left open: the solve ends as stopped, and nothing of it is kept.
+                if (HasFirstMoveLeftOpen(m_start))
+                    Q.Run().m_schedulerState.StopAll();
                 MergeAllKeys(m_start, m_keyMoves);
                 if (!m_keyMoves.empty())
                     result = DRIVER_KEY_FOUND;

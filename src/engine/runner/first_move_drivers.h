@@ -42,6 +42,8 @@ struct TFirstMoveThreadData {
     // told this worker's search to give it up (its context's abort byte).
     BYTE m_byCurrentMove = 0xFF;
     bool m_bMoveAbandoned = false;
+    // The worker took its moves from the table (not ended by the key-square searches).
+    bool m_bDealtMoves = false;
 };
 
 // The driver keeps the first-move workers on one multithreading level when
@@ -77,6 +79,11 @@ signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard
 // giving it back) lifts such a request again before it takes the next one.
 void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k);
 void LeaveFirstMove(TFirstMoveThreadData& worker);
+
+// After the workers have ended: a first move that they dealt is still
+// undecided without being set aside for good (a worker stopped with it, none
+// was left to take it again). The solve has not decided every first move.
+bool HasFirstMoveLeftOpen(TMultithreadedChessboard& main);
 
 // The body of a worker thread: takes first moves until none is left for it.
 bool FirstMoveWorker(TFirstMoveThreadData* data);
