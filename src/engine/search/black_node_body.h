@@ -453,7 +453,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
 
 // The node's search once it has its context: the answer FindBlackDefenceNode gives.
 template <int Kind, bool Log>
-TSearchResult SearchBlackNode(TChessboard& position)
+TSearchResult AnswerBlackNode(TChessboard& position)
 {
     const WORD p = position.m_shPliesLeft;
     if (!WaitWhilePaused(position))
@@ -520,7 +520,7 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
     // mate is no verdict; the root of the defence analysis answers its
     // caller as a stopped analysis does.
     const TNodeStopScope stop(*position.m_pSearchContext);
-    const TSearchResult result = blacknode::SearchBlackNode<Kind, Log>(position);
+    const TSearchResult result = blacknode::AnswerBlackNode<Kind, Log>(position);
     return Kind == kSearchKindRefutationRoot ? result : stop.Answer(result);
 }
 

@@ -544,7 +544,7 @@ inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, b
 
 // The node's search once it has its context: the answer FindWhiteMateNode gives.
 template <int Kind, bool Log, bool RootFilter>
-TSearchResult SearchWhiteNode(TChessboard& board, bool bProbeRegister)
+TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
 {
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
@@ -600,5 +600,5 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     CheckNodeSideToMove(board, true);
     // While the thread unwinds from a stop, what the node answers short of a mate is no verdict.
     const TNodeStopScope stop(*board.m_pSearchContext);
-    return stop.Answer(whitenode::SearchWhiteNode<Kind, Log, RootFilter>(board, bProbeRegister));
+    return stop.Answer(whitenode::AnswerWhiteNode<Kind, Log, RootFilter>(board, bProbeRegister));
 }
