@@ -89,14 +89,21 @@ TChessboard CopyWithManLifted(const TChessboard& board, int square)
 TPieceLiftGuard::TPieceLiftGuard(TChessboard& board, int square)
     : m_pBoard(&board), m_byPiece(board.m_aBoard[square]), m_bySquare(static_cast<BYTE>(square))
 {
+    std::copy_n(board.m_aWhiteRookSquares, 2, m_aWhiteRooks);
+    std::copy_n(board.m_aWhiteBishopSquares, 2, m_aWhiteBishops);
+    std::copy_n(board.m_aWhiteKnightSquares, 2, m_aWhiteKnights);
     board.m_aBoard[square] = 0;
     LowerCountOfLiftedMan(board, square, m_byPiece);
 }
 
 TPieceLiftGuard::~TPieceLiftGuard()
 {
-    // PutPiece appends: the first of two listed pieces comes back second.
     m_pBoard->PutPiece(m_bySquare, m_byPiece);
+    // PutPiece appends: the second of two listed pieces would come back first.
+    // The text re-records a first-listed man in the second entry, but the questions that lift men must leave their position as it was: the saved lists are put back.
+    std::copy_n(m_aWhiteRooks, 2, m_pBoard->m_aWhiteRookSquares);
+    std::copy_n(m_aWhiteBishops, 2, m_pBoard->m_aWhiteBishopSquares);
+    std::copy_n(m_aWhiteKnights, 2, m_pBoard->m_aWhiteKnightSquares);
 }
 
 TTemporaryMoveGuard::TTemporaryMoveGuard(TChessboard& board, int from, int to, BYTE promotionType)

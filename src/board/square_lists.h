@@ -114,10 +114,9 @@ TChessboard CopyWithManLifted(const TChessboard& board, int square);
 // puts it back: the caller restores the whole record (TRecordRestoreGuard).
 void MoveManForTest(TChessboard& board, int from, int to);
 
-// Lifts the man off a square for the length of a scope and puts it back with
-// PutPiece, which records a white bishop, rook or knight in the next free
-// entry of its list: the first of two listed comes back second. Tests that
-// need the record byte for byte as it was use TRecordRestoreGuard.
+// Lifts the man off a square for the length of a scope and puts it back where
+// it was, the white piece-square lists included, so that the position after
+// the scope is the one before it byte for byte.
 class TPieceLiftGuard {
 public:
     TPieceLiftGuard(TChessboard& board, int square);
@@ -129,6 +128,9 @@ private:
     TChessboard* m_pBoard;
     BYTE m_byPiece;
     BYTE m_bySquare;
+    BYTE m_aWhiteRooks[2];
+    BYTE m_aWhiteBishops[2];
+    BYTE m_aWhiteKnights[2];
 };
 
 // Moves a man from -> to (capturing, and promoting a pawn that reaches its

@@ -160,13 +160,9 @@ TEST(Guards, LiftKeepsListsInStep)
         EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("h1")); // the second moved up
         EXPECT_FALSE(b.IsSquareAttackedByWhite(0, 4));
     }
-    // Put back, the lifted rook is recorded in the second entry: [h1, a1].
-    EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("h1"));
-    EXPECT_EQ(b.m_aWhiteRookSquares[1], Sq("a1"));
-    TChessboard swapped = before;
-    std::swap(swapped.m_aWhiteRookSquares[0], swapped.m_aWhiteRookSquares[1]);
-    ExpectSamePosition(b, swapped, "rook lifted");
-    b = before;
+    EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("a1")); // put back in its own entry
+    EXPECT_EQ(b.m_aWhiteRookSquares[1], Sq("h1"));
+    ExpectSamePosition(b, before, "rook lifted");
 
     const char* squares[] = {"e1", "d1", "c1", "g1", "e7", "c3", "d2", "h5", "f8", "a7", "e4"};
     for (const char* s : squares) {

@@ -291,15 +291,6 @@ TEST(EvaluationPassBaseScore, ASafeCheckingPromotionIsBetterByItsPiece)
     }
 }
 
-// Two listed white pieces of a kind in square order: a man lifted for a
-// question comes back in the second entry of its list.
-void SortPieceLists(TChessboard& b)
-{
-    for (BYTE* list : {b.m_aWhiteRookSquares, b.m_aWhiteBishopSquares, b.m_aWhiteKnightSquares})
-        if (list[0] > list[1])
-            std::swap(list[0], list[1]);
-}
-
 // Over walked positions, as every node that runs it: the pass keeps every move
 // it is given (in place, only keys and its mark written), drops none of the
 // legal ones, changes the position only in its rook-pair mark and leaves the
@@ -327,14 +318,10 @@ TEST(EvaluationPass, KeepsEveryLegalMoveAndThePositionOnWalkedPositions)
             }
             EXPECT_LE(preferred, n);
             node.m_dwSpecialHeuristics = savedMask;
-            // The rook-pair mark is the pass's to set; a white piece list may
-            // come back in the other order from a lifted man.
+            // The rook-pair mark is the pass's to set.
             TChessboard restored = node;
             restored.m_wPositionBits = before.m_wPositionBits;
-            SortPieceLists(restored);
-            TChessboard expectedRecord = before;
-            SortPieceLists(expectedRecord);
-            EXPECT_TRUE(positionwalk::SameRecord(restored, expectedRecord));
+            EXPECT_TRUE(positionwalk::SameRecord(restored, before));
             // The first path slot holds the node itself (compared above); the
             // ancestors above it are untouched.
             const TChessboard* stack = node.m_pSearchContext->m_pPlyStack;
