@@ -356,9 +356,10 @@ bool TChessboardRegister<bool>::LoadFile()
     }
     if (!damage)
         return true;
-    // A file whose records contradict each other counts as absent. Any other
-    // damage (a cut-off or unreadable record, too many records) ends the load
-    // keeping the records read before it, so the next save does not lose them.
+    // Any damage but a contradiction (a cut-off or unreadable record, too many
+    // records) ends the load keeping the records read before it, so the next
+    // save does not lose them.
+    // The text lets a contradiction throw out of the load; here the file counts as absent and is reported, so binding a position never fails on it.
     if (bContradictory)
         Clear();
     ReportDamagedFile(m_RecordFilePath, damage);

@@ -118,6 +118,19 @@ TEST(ImmobileBlackFigures, TheRootSummaryCountsWhiteFiguresThatCannotMove)
     }
 }
 
+// Two bishops walled in beside each other (a8, b7 against the pawns a6, c6
+// and their king) while a black rook moves freely: the first pass lists them
+// only as released figures, so the second pass runs, lists them again and
+// leaves its mark; the released-figure filter then drops the first copies.
+TEST(ImmobileBlackFigures, ASecondPassThatListsFiguresIsMarked)
+{
+    TRoot setup("b1k5/1b6/p1p5/8/7r/8/8/6K1 w - - 0 1");
+    BYTE out[8];
+    const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
+    EXPECT_EQ(Squares(out, n), (std::vector<int>{Sq("a8"), Sq("b7")}));
+    EXPECT_EQ(setup.context->m_immobilityState.SecondPassFlag(), 1);
+}
+
 // A rook kept in the result only because it stands beside an immobile figure
 // of its value, while another rook is free to move safely, is one the
 // relaxation may shed first: it goes once into the context's drop list.
