@@ -127,7 +127,7 @@ TEST(ImmobileBlackFigures, ASecondPassThatListsFiguresIsMarked)
     TRoot setup("b1k5/1b6/p1p5/8/7r/8/8/6K1 w - - 0 1");
     BYTE out[8];
     const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
-    EXPECT_EQ(Squares(out, n), (std::vector<int>{Sq("a8"), Sq("b7")}));
+    EXPECT_EQ(Squares(out, n), (std::vector<int>{Sq("b7"), Sq("a8")})); // in square order
     EXPECT_EQ(setup.context->m_immobilityState.SecondPassFlag(), 1);
 }
 
