@@ -43,6 +43,9 @@ public:
         m_nFiguresNotImmobile = notImmobile;
         m_nImmobileWhiteFigures = immobileWhite;
     }
+    // The count of immobile black pieces the root's search found, kept across
+    // a reset of the search fields with the heuristics' settings.
+    void KeepImmobileBlackPiecesOf(const TImmobilityState& saved) { m_nImmobileBlackPieces = saved.m_nImmobileBlackPieces; }
     // The search's looser second pass ran and listed figures.
     void MarkSecondPassListed() { m_bSecondPass = 1; }
     // The figures met immobile (their squares as recorded), and the
