@@ -94,13 +94,59 @@ bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrde
     return false;
 }
 
+// The nearest earlier position equal to `from` decides alone: it counts when
+// its plies left are not 0, of the same parity and not above the stipulation.
+WORD NearestRepeatedPlies(const TChessboard& from, WORD startPlies)
+{
+    const TChessboard* earlier = FindFirstEarlierEqualPosition(from);
+    if (earlier == nullptr)
+        return 0;
+    const WORD k = earlier->m_shPliesLeft;
+    return k != 0 && ((k ^ from.m_shPliesLeft) & 1) == 0 && k <= startPlies ? k : 0;
+}
+
+// The position of the line with the given plies left: far from the horizon
+// the ply-stack slot that holds it first, else up the parents from `position`.
+const TChessboard* FindLinePositionWithPlies(const TChessboard& position, WORD plies)
+{
+    constexpr WORD kSlotLookupAbove = 13;
+    TSearchContext& X = *position.m_pSearchContext;
+    if (plies > kSlotLookupAbove && plies + 1 < TSearchContext::kPlyStackSize && X.m_pPlyStack != nullptr &&
+        X.PlySlot(plies + 1).m_shPliesLeft == plies)
+        return &X.PlySlot(plies + 1);
+    for (const TChessboard* p = &position; p != nullptr; p = p->m_pParent)
+        if (p->m_shPliesLeft == plies)
+            return p;
+    return nullptr;
+}
+
+// The plies left of the earlier position the reply repeats, 0 when no
+// repetition counts. In thorough mode it is ignored near the horizon, and a
+// repetition far up counts only when that earlier position was itself repeated.
+WORD ReplyRepetitionPlies(const TChessboard& position, const TChessboard& reply)
+{
+    const TChessProblem* problem = position.m_pProblem;
+    const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : reply.m_shPliesAtStart;
+    const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
+    if (bThorough && position.m_shPliesLeft < kRepetitionIgnoredBelow)
+        return 0;
+    const WORD k = NearestRepeatedPlies(reply, startPlies);
+    if (k == 0 || !bThorough || position.m_shPliesLeft > 15)
+        return k;
+    if (reply.m_pSearchContext->m_quickerMateState.QuickerMateNesting() == 0 &&
+        RepetitionDistance(reply, k) <= kNearRepetitionPlies)
+        return k;
+    const TChessboard* repeated = FindLinePositionWithPlies(position, k);
+    return repeated != nullptr && NearestRepeatedPlies(*repeated, startPlies) != 0 ? k : 0;
+}
+
 } // namespace
 
 TRepetition TestReplyRepetition(TChessboard& position, const TChessboard& reply, TOrderingCall& call)
 {
     if (!CanReplyRepeat(position, reply, call))
         return TRepetition::None;
-    const WORD k = FindEarlierRepetition(reply, position.m_shPliesLeft);
+    const WORD k = ReplyRepetitionPlies(position, reply);
     if (k == 0)
         return TRepetition::None;
     const TChessProblem* problem = position.m_pProblem;

@@ -140,7 +140,8 @@ public:
     {
         if constexpr (Log)
             LogMoveToMovesLogger(reply, &m_moves[index], true);
-        // A stop, or a reorder served above the searches, leaves the result words as they are.
+        // A stop, or a reorder served above the searches, leaves the result words as they are:
+        // a stopped search's word is unfinished, and passing it up would read as a result.
         if (r == VERIFY_ABOVE && !bReorderAbove && !IsStopped())
             PassResultWordUp();
         return -static_cast<int>(r);
@@ -290,6 +291,7 @@ bool IsEveryReplyForced(const TChessboard& position, bool bSurround)
     if (p3 == nullptr)
         return false;
     const TChessboard* p4 = p3->m_pParent;
+    // A capture into P3 decides alone (forced only with P2's king in check); the pawn test is then not asked.
     if (p4 != nullptr && IsForcingCapture(*p3, *p4, bSurround))
         return p2->m_chBlackKingChecker != NO_CHECKER;
     const int t = p1->m_LastMove.to;
@@ -336,6 +338,7 @@ int RunTailPass(TChessboard& position, TOrderingCall& call, int kept, TMove* mov
     }
     if (!MaySearchSecondTime(position))
         return kept;
+    // Nothing forced needs no second look at the gate above: the forced test changes none of its inputs.
     const bool bForced = IsEveryReplyForced(position, IsSurroundedKingMaterial(position));
     if (position.m_shPliesLeft < kLongLastDepthPlies || HasHeuristic(position, SH_FINDFORCEDMATE))
         call.tailPassLastDepth = kShortLastDepth;

@@ -3,6 +3,7 @@
 #include "engine/ordering/reply_predicates/black_figure_attacks.h"
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/capture_safety.h"
 #include "board/man_kinds.h"
 #include "board/square_geometry.h"
@@ -24,7 +25,7 @@ bool DoesBlackManAttackTarget(const TChessboard& board, int square, IsTarget&& i
         return false;
     const int f = SquareFile(square), r = SquareRank(square);
     auto hits = [&](int tf, int tr) { return OnBoard(tf, tr) && isTarget(MakeSquare(tf, tr)); };
-    if (PieceType(man) == TYPE_PAWN)
+    if (IsBlackPawnByte(man)) // wide pawn test: a marked pawn still takes diagonally
         return hits(f - 1, r - 1) || hits(f + 1, r - 1);
     if (PieceType(man) == TYPE_KNIGHT) {
         for (const auto& jump : kKnightJumpSteps)

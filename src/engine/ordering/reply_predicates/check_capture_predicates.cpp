@@ -42,6 +42,7 @@ TCurrentMoveList CurrentMoveList(const TChessboard& b)
 // no free black man takes it and, next to the black king, a white man guards q.
 bool IsSafeQueenCheckSquare(const TChessboard& b, int from, int q)
 {
+    // Judged with the queen lifted: it cannot guard its own arrival square, and a line it blocked opens.
     const TChessboard lifted = CopyWithSquareEmptied(b, from);
     BYTE entry = 0;
     if (lifted.FindUnpinnedBlackAttackerExceptKing(SquareFile(q), SquareRank(q), &entry))
@@ -49,11 +50,16 @@ bool IsSafeQueenCheckSquare(const TChessboard& b, int from, int q)
     return KingDistance(lifted.BlackKingSquare(), q) > 1 || lifted.FindWhiteAttackerMarkPinned(SquareFile(q), SquareRank(q), &entry);
 }
 
-int ValidatedWhiteQueenSquare(const TChessboard& b)
+// The white queen's square from the piece-square list when it is valid; else
+// found on the board and stored in the list slot for later readers.
+int StoredWhiteQueenSquare(TChessboard& b)
 {
     if (b.m_bPieceSquaresValid && b.m_byWhiteQueenSquare < 64 && b.m_aBoard[b.m_byWhiteQueenSquare] == WHITE_QUEEN)
         return b.m_byWhiteQueenSquare;
-    return FindFirstSquareOf(b, WHITE_QUEEN);
+    const int queen = FindFirstSquareOf(b, WHITE_QUEEN);
+    if (queen >= 0)
+        b.m_byWhiteQueenSquare = static_cast<BYTE>(queen);
+    return queen;
 }
 
 // A white pawn on (file, rank) whose move to `to` no pin forbids.
@@ -194,7 +200,7 @@ bool TestWhiteQueenReachToSquare(TChessboard& position, int file, int rank)
 {
     if (position.m_nWhiteQueens != 1)
         return false;
-    const int queen = ValidatedWhiteQueenSquare(position);
+    const int queen = StoredWhiteQueenSquare(position);
     const int king = position.BlackKingSquare();
     const int s = MakeSquare(file, rank);
     if (queen < 0 || king < 0)

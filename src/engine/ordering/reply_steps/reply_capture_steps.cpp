@@ -90,7 +90,7 @@ void ScoreSavedPiece(const TChessboard& position, TOrderingCall& call)
     if (t == NO_SQUARE || t == call.reply.from)
         return;
     const BYTE man = position.m_aBoard[t];
-    if (!IsBlackPiece(man) || PieceType(man) < TYPE_BISHOP)
+    if (!IsBlackPiece(man) || PieceType(man) < TYPE_BISHOP) // by type, not byte > 0x82: a marked pawn is no figure
         return;
     const TSearchContext& X = *position.m_pSearchContext;
     if (HasHeuristic(position, SH_FINDFORCEDMATE) && X.m_forcedMateState.ForcedMateLevel() < kFirstLevelOfSavedFigures &&

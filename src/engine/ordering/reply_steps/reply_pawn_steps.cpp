@@ -160,6 +160,7 @@ void RatePawnStepEverywhere(TChessboard& position, TOrderingCall& call)
     if (HasStatus(position, kStatusClosingPassForced) && call.toFile == call.toRank)
         AddCoarseScore(call, -1);
     const TMove& last = position.m_LastMove;
+    // A null record (a White pass, or none with the king on a1) is no king move.
     if (!last.IsNull() && position.m_aBoard[last.to] == WHITE_KING &&
         position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights >= 3 &&
         position.m_nBlackQueens + position.m_nBlackRooks + position.m_nBlackBishops + position.m_nBlackKnights >= 3)

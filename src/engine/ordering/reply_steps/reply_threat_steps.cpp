@@ -169,7 +169,9 @@ void ScoreCheckingMove(const TChessboard& position, TOrderingCall& call)
 // A check from a line the reply opened (or a double check): marked, and with
 // few white figures moved forward further when the reply also took a man or
 // the moved man now attacks White's queen or rook. A moved man next to the
-// white king that Black does not cover is no discovery worth marking.
+// white king that Black does not cover is no discovery worth marking. The
+// reduced members score it the same but never mark it.
+template <class Member>
 void ScoreDiscoveredCheck(const TChessboard& position, TOrderingCall& call)
 {
     const TChessboard& r = *call.replyPosition;
@@ -178,7 +180,8 @@ void ScoreDiscoveredCheck(const TChessboard& position, TOrderingCall& call)
         return;
     if (KingDistance(r.WhiteKingSquare(), t) <= 1 && !r.IsSquareAttackedByBlack(call.toFile, call.toRank))
         return;
-    call.bDiscoveredCheck = true;
+    if constexpr (!Member::bReduced)
+        call.bDiscoveredCheck = true;
     if (call.whiteFigures > 2)
         return;
     if (call.capturedType != 0)
@@ -197,8 +200,7 @@ bool ScoreCheck(const TChessboard& position, TOrderingCall& call)
         return false;
     }
     ScoreCheckingMove<Member>(position, call);
-    if constexpr (!Member::bReduced)
-        ScoreDiscoveredCheck(position, call);
+    ScoreDiscoveredCheck<Member>(position, call);
     call.savedCoarseScore = call.coarseScore;
     return !Member::bReduced && !call.bShortHorizon;
 }

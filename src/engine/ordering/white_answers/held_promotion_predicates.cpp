@@ -52,6 +52,7 @@ TTargets ChooseTargets(const TChessboard& b, int p)
             targets.Add(checker, false);
         return targets;
     }
+    // Any black man but the king: a king is never taken, so its square promotes nothing.
     auto isTakeable = [&](int s) { return IsBlackPiece(b.m_aBoard[s]) && b.m_aBoard[s] != BLACK_KING; };
     if (b.m_aBoard[p + 8] == PIECE_EMPTY)
         targets.Add(p + 8, false);

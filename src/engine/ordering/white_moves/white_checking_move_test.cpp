@@ -278,7 +278,7 @@ bool HasCheckOfMan(const TChessboard& b, int s)
 bool ChecksAfterArrival(const TChessboard& b, int from, int to)
 {
     BYTE type = PieceType(b.m_aBoard[from]);
-    // A pawn reaching the last rank arrives as a queen or a knight.
+    // A pawn reaching the last rank arrives as a queen or a knight: a promotion that parries may check (b7xa8=Q+).
     if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank && DoesTypeOnSquareCheckBlackKing(b, TYPE_KNIGHT, to, from))
         return true;
     if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank)
@@ -310,7 +310,7 @@ bool HasWhiteCheckingMoveWhileInCheck(const TChessboard& board)
         const BYTE n = board.ListUnpinnedWhiteAttackers(SquareFile(x), SquareRank(x), attackers);
         for (BYTE i = 0; i < n; ++i) {
             const int a = attackers[i] & 63;
-            if (a == w) {
+            if (a == w) { // the king takes only a checker Black does not cover, else the capture is illegal
                 if (!board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(x), SquareRank(x), w) && UncoversCheck(board, w, x))
                     return true;
                 continue;

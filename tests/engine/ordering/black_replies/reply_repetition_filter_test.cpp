@@ -5,6 +5,7 @@
 // thorough mode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,36 @@ TEST(ReplyRepetitionFilter, EveryReplyGetsTheAnswerOfTheWalk)
                 PlayGame(row.fen, thorough, seed++, tally);
     EXPECT_GT(tally.replies, 20000);
     EXPECT_GT(tally.repeats, 200);
+}
+
+// The nearest equal earlier position decides alone. Knights shuffle twice
+// from the root; once the position four plies up has the wrong parity of
+// plies left (as inside a deepening), the root eight plies up does not count.
+TEST(ReplyRepetitionFilter, TheNearestEqualPositionDecides)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("6nk/8/8/8/8/8/8/6NK w - - 0 1", 20, 1));
+    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"};
+    std::vector<TChessboard*> line{&setup.root};
+    for (const char* text : moves) {
+        TChessboard* child = PrepareChildSlot(*line.back());
+        TMove m = matesearch::ParseCoordinates(text);
+        ASSERT_TRUE(line.back()->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED);
+        line.push_back(child);
+    }
+    TChessboard& position = *line.back();
+    for (const bool bShifted : {false, true}) {
+        if (bShifted)
+            ++line[4]->m_shPliesLeft;
+        TChessboard* reply = PrepareChildSlot(position);
+        TMove back = matesearch::ParseCoordinates("f6g8");
+        ASSERT_EQ(MakeBlackMove(*reply, back, false), BLACK_MOVE_MADE);
+        ordering::TOrderingCall call;
+        // The reply's board is the board four and eight plies up.
+        EXPECT_EQ(std::memcmp(reply->m_aBoard, line[4]->m_aBoard, 64), 0);
+        EXPECT_EQ(std::memcmp(reply->m_aBoard, line[0]->m_aBoard, 64), 0);
+        EXPECT_EQ(ordering::TestReplyRepetition(position, *reply, call) != TRepetition::None, !bShifted);
+    }
 }
 
 } // namespace

@@ -139,6 +139,7 @@ TEST(WhiteCheckingMoveTest, HandPositions)
         {"8/1P6/2k5/8/8/8/8/4K3 w - - 0 1", true, "b8=N checks the king on c6"},
         {"8/1P6/4k3/8/8/8/8/4K3 w - - 0 1", false, "no promotion reaches the king on e6"},
         {"rnb1qk1r/p2P1ppp/2p5/8/1bp3P1/8/PPPB1n1P/RNNQKR2 w Q - 0 5", true, "in check from the queen on e8: d7xe8=Q parries and checks"},
+        {"r6k/1P6/8/8/8/8/8/K7 w - - 0 1", true, "in check from the rook on a8: b7xa8=Q checks along the eighth rank"},
     };
     for (const TCase& c : cases) {
         perft::TRoot root;

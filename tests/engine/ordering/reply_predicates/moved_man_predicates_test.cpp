@@ -87,6 +87,15 @@ TEST(MovedManAttacks, TablesOfMenAndTargets)
     }
 }
 
+TEST(MovedManAttacks, AMarkedPawnStillTakesDiagonally)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "6k1/8/8/8/8/8/3p4/2N4K w - - 0 1", 3));
+    root.board.m_aBoard[Sq("d2")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    EXPECT_TRUE(DoesBlackPieceAttackWhiteFigure(root.board, Sq("d2"))); // d2xc1 is a legal capture
+    EXPECT_FALSE(DoesBlackPieceAttackWhitePieceNearBlackKing(root.board, Sq("d2")));
+}
+
 TEST(MovedManAttacks, AgreeWithATargetByTargetLookOnWalkedPositions)
 {
     int asked = 0, figures = 0, near = 0;

@@ -402,4 +402,14 @@ TEST(QueenReach, TheLoneQueenChecksAndWinsTheSquare)
     }
 }
 
+TEST(QueenReach, StoresTheScannedQueenSquareWhenTheListsAreInvalid)
+{
+    TFen p("7k/8/8/8/8/8/8/1Q5K w - - 0 1");
+    TChessboard& b = p.Board();
+    b.m_bPieceSquaresValid = 0;
+    b.m_byWhiteQueenSquare = static_cast<BYTE>(Sq("a1"));
+    EXPECT_TRUE(TestWhiteQueenReachToSquare(b, SquareFile(Sq("b8")), SquareRank(Sq("b8"))));
+    EXPECT_EQ(b.m_byWhiteQueenSquare, Sq("b1")); // the queen stands on b1
+}
+
 } // namespace

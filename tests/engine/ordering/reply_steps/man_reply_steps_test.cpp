@@ -211,6 +211,12 @@ TEST(ManReplyPawn, TheTermsOfEveryPawnReply)
     ExpectCases({{fen, "b3b2", kFar, 0, 0, 0, 1, "after a white king move"}}, NoRacingPawns,
                 [](matesearch::TSearchSetup& setup) { setup.root.m_LastMove = TMove{15, 7, 0, 0}; });
     ExpectCases({{fen, "b3b2", kFar, 0, 0, 0, 0, "twin: no last move"}});
+    // The king on a1 under the zero record (no move played): no king move, no rise (one less than Ka2-a1).
+    const char* kingOnA1 = "kqrb4/8/8/8/8/6p1/8/KRBQ4 b - - 0 1";
+    ExpectCases({{kingOnA1, "g3g2", kFar, 0, 0, 0, -1, "after a white king move to a1"}}, NoRacingPawns,
+                [](matesearch::TSearchSetup& setup) { setup.root.m_LastMove = TMove{8, 0, 0, 0}; });
+    ExpectCases({{kingOnA1, "g3g2", kFar, 0, 0, 0, -2, "twin: the zero record"}}, NoRacingPawns,
+                [](matesearch::TSearchSetup& setup) { setup.root.m_LastMove = TMove{0, 0, 0, 0}; });
     // In thorough mode the double step has no bonus.
     ExpectCases({{"k7/1p6/8/8/8/8/8/7K b - - 0 1", "b7b5", kMid, 0, 0, -1, -1, "thorough"}}, NoRacingPawns,
                 [](matesearch::TSearchSetup& setup) { setup.problem->m_bFullSearch = 1; });

@@ -202,8 +202,20 @@ TEST(ReplyThreatSteps, DiscoveredCheckMark)
     const auto change = RunCase<TReducedMember>(reduced, {"", 16, "c3f3", TTweak::None, 0, 0, ""});
     ASSERT_TRUE(change.bJudged);
     EXPECT_FALSE(reduced.call.bDiscoveredCheck);
-    EXPECT_EQ(change.coarse, 0);
+    EXPECT_EQ(change.coarse, -4); // the discovered check is scored, only not marked
     EXPECT_EQ(change.fine, -6);
+}
+
+// The reduced members score a discovered check like the full ones: Bxf3 opens
+// the g-file on the king g1 and takes a knight with two white figures on the board.
+TEST(ReplyThreatSteps, ReducedMembersScoreTheDiscoveredCheck)
+{
+    const TCase cases[] = {
+        {"6rk/3Q4/8/8/6b1/5N2/8/6K1 b - - 0 1", 16, "g4f3", TTweak::None, 0, -8,
+         "plain check -6, the knight's class -2"},
+        {"6rk/3Q4/8/8/6b1/8/8/6K1 b - - 0 1", 16, "g4f3", TTweak::None, 0, -6, "twin: nothing taken"},
+    };
+    ExpectScoreChanges<TReducedMember>(cases);
 }
 
 TEST(ReplyThreatSteps, Skewers)
