@@ -38,8 +38,8 @@
 // named on stderr with the reason.
 // --requests sends random scheduler requests to every problem while it is
 // solved (pauses, resumes, reorders that swap or postpone the move under
-// analysis at any level, and skips of a reply or move below the first moves,
-// from a generator seeded with SEED and the problem's line number),
+// analysis at any level, and skips at any level, of the first move under
+// analysis too, from a generator seeded with SEED and the problem's line number),
 // as a user in the progress view would; the keys must stay exact. A line then
 // ends with "exact" or "WRONG, expected <the file's keys>" when the file gives
 // the keys in its third column, and the total line is followed by

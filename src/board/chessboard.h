@@ -160,6 +160,7 @@ constexpr BYTE BitCount(BYTE v) { return g_PieceTables.bitCount[v]; }
 
 // The position. A plain record copied whole by value; castling and en passant
 // rights are not stored but follow from the chain of parents.
+// A copy shares the original's search context rather than cloning it (probes copy positions all the time; drivers clone for workers).
 struct TChessboard {
     BYTE m_aBoard[64];
     TChessProblem* m_pProblem;

@@ -284,3 +284,10 @@ bool MatchMovePatternsInHistory(const TSortIndicationMap& map, std::int16_t k, c
     }
     return true;
 }
+
+bool DoesSortIndicationMatchCandidate(const TSortIndicationMap& map, std::int16_t k, const TSortIndication& indication,
+                                      const TChessboard& position)
+{
+    return DoesSortIndicationMatchLastMove(indication, position) &&
+           (indication.parsed == 0 || MatchMovePatternsInHistory(map, k, position));
+}

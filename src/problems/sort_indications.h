@@ -18,7 +18,7 @@ struct TSortIndication {
     BYTE promotion = 0;        // promotion piece type, 0 none
     std::int16_t moveNumber = 0; // 0 when not given
     BYTE tilde = 0;            // the description began with "~"
-    BYTE parsed = 0;           // made from text
+    BYTE parsed = 0;           // made from text; the match then also asks the line's history
 
     friend bool operator==(const TSortIndication&, const TSortIndication&) = default;
 };
@@ -52,3 +52,8 @@ bool DoesSortIndicationMatchMove(const TSortIndication& indication, const TChess
 // number below k that has indications, White's move of that number matched
 // one of them or one given for any move; checked newest first.
 bool MatchMovePatternsInHistory(const TSortIndicationMap& map, std::int16_t k, const TChessboard& position);
+// The indication matches the last move of the position after White's
+// candidate move number k; one made from text (its history mark) also needs
+// the line before to match as MatchMovePatternsInHistory says.
+bool DoesSortIndicationMatchCandidate(const TSortIndicationMap& map, std::int16_t k, const TSortIndication& indication,
+                                      const TChessboard& position);

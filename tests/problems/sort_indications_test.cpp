@@ -248,3 +248,30 @@ TEST(SortIndicationHistory, ChecksAndCapturesOfTheEarlierMove)
     EXPECT_EQ(FindSortIndicationsForMoveNumber(Indications("2.Qh5+; 3.Q:g6"), 3)->size(), 1u);
     EXPECT_EQ(FindSortIndicationsForMoveNumber(Indications("2.Qh5+"), 3), nullptr);
 }
+
+// An indication read from text matches White's candidate only when the line
+// before it matched the indications of the earlier move numbers.
+TEST(SortIndicationHistory, ACandidateMatchesOnlyAfterTheIndicatedLine)
+{
+    const TSortIndicationMap map = Indications("1.e4; 2.Nf3; 3.Bb5");
+    const TSortIndication& bishop = FindSortIndicationsForMoveNumber(map, 3)->front();
+    struct Case {
+        const char* white2;
+        bool expected;
+    };
+    const Case cases[] = {{"g1f3", true}, {"b1c3", false}};
+    for (const Case& c : cases) {
+        // 1.e4 e5 2.(Nf3 or Nc3) Nc6 3.Bb5
+        TLine line;
+        std::string w2 = c.white2;
+        line.Play("e2", "e4").Play("e7", "e5").Play(w2.substr(0, 2).c_str(), w2.substr(2, 2).c_str()).Play("b8", "c6").Play("f1", "b5");
+        EXPECT_TRUE(DoesSortIndicationMatchLastMove(bishop, line.Last())) << c.white2;
+        EXPECT_EQ(DoesSortIndicationMatchCandidate(map, 3, bishop, line.Last()), c.expected) << c.white2;
+    }
+    // A record not made from text asks no history.
+    TSortIndication unread = bishop;
+    unread.parsed = 0;
+    TLine other;
+    other.Play("e2", "e4").Play("e7", "e5").Play("b1", "c3").Play("b8", "c6").Play("f1", "b5");
+    EXPECT_TRUE(DoesSortIndicationMatchCandidate(map, 3, unread, other.Last()));
+}

@@ -476,6 +476,13 @@ TEST_F(SolvedRegister, SingleSolutionRecordKeepsItsStampForTheSameKeyAndItsSquar
     again.SetProblemPosition(p, nullptr);
     EXPECT_TRUE(again.GetVerdictForPlies(9));
     EXPECT_FALSE(again.GetVerdictForPlies(13));
+
+    // The squares left from the earlier key are no stored key: that key, proved
+    // again, is stored as a mate.
+    reg.StoreSingleSolutionRecord(&sameKey, 13, 60);
+    bytes = ReadBytes(reg.m_ProblemFilePath);
+    EXPECT_EQ(GetLE(bytes, 20, 4), 1u);
+    EXPECT_EQ(GetLE(bytes, 0, 2), 13u);
 }
 
 TEST_F(SolvedRegister, SolutionRecordKeepsThePreviousFileAsBackupAndSurvivesAFailedWrite)

@@ -17,15 +17,16 @@ namespace randomrequests {
 
 enum class TRequests {
     // Pauses, resumes, reorders that swap or postpone at any level, and skips
-    // below the first moves: the keys stay exact (a skipped reply or move
-    // leaves its first move undecided, and that first move is searched again).
+    // at any level, the first move under analysis included: the keys stay
+    // exact (a skipped first move, or one whose reply or later move was
+    // skipped, is left undecided and searched again).
     PausesAndReorders,
     SkipsAndStops,     // reorders that skip, and stops: every solve still ends
 };
 
 inline const char* NameOf(TRequests kind)
 {
-    return kind == TRequests::PausesAndReorders ? "pauses, resumes, skips below the first moves, swaps and postponements"
+    return kind == TRequests::PausesAndReorders ? "pauses, resumes, skips, swaps and postponements"
                                                 : "skips and stops";
 }
 
@@ -58,10 +59,13 @@ private:
     std::int16_t Owner() { return Pick(0, 2) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)); }
     // Any level of the search, and one above it.
     std::uint16_t Level() { return static_cast<std::uint16_t>(Pick(1, m_plies + 1)); }
-    // Any level below the first moves: a skip there cuts a reply or a later
-    // move short, never the first move itself (whose skip leaves it undecided
-    // for good, as the user asked).
-    std::uint16_t LevelBelowFirstMoves() { return static_cast<std::uint16_t>(Pick(1, m_plies - 1)); }
+    // A skip's level: any level of the search and one above it (from the
+    // first moves' plies up a skip cuts the first move under analysis short),
+    // or, as often again, the first move under analysis as the shell names it.
+    std::uint16_t SkipLevel()
+    {
+        return Pick(0, 4) == 0 ? ResolveReorderLevel(kReorderAtFirstMoves, static_cast<std::uint16_t>(m_plies)) : Level();
+    }
 
     // A bounded number of requests per solve: a search that a reorder made
     // give up is searched again, so requests without end would starve even a
@@ -90,7 +94,7 @@ private:
                 state.SetNormal();
             } else {
                 const auto action = static_cast<std::uint8_t>(Pick(m_plies > 1 ? 0 : 1, 2));
-                state.RequestReorder(Owner(), action == 0 ? LevelBelowFirstMoves() : Level(), action);
+                state.RequestReorder(Owner(), action == 0 ? SkipLevel() : Level(), action);
             }
         }
     }

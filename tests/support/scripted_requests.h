@@ -5,7 +5,10 @@
 // every poll, in order, to choose the polls from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "problems/scheduler_state.h"
@@ -100,6 +103,36 @@ private:
 
     TSchedulerState& m_state;
     const std::size_t m_at;
+    std::size_t m_polls = 0;
+};
+
+// A script of the test's own: its step runs at every poll, on the polling
+// thread before the poll reads the state, with the poll's index, branch and
+// plies left. It writes requests (or does what another thread would) at
+// points chosen by the order of the polls alone.
+class TPollScript {
+public:
+    using TStep = std::function<void(TSchedulerState& state, std::size_t poll, std::int16_t branch, std::uint16_t pliesLeft)>;
+
+    TPollScript(TSchedulerState& state, TStep step) : m_state(state), m_step(std::move(step))
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TPollScript() { m_state.SetPollObserver(nullptr, nullptr); }
+    TPollScript(const TPollScript&) = delete;
+    TPollScript& operator=(const TPollScript&) = delete;
+
+    std::size_t Polls() const { return m_polls; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t branch, std::uint16_t pliesLeft)
+    {
+        auto& self = *static_cast<TPollScript*>(user);
+        self.m_step(state, self.m_polls++, branch, pliesLeft);
+    }
+
+    TSchedulerState& m_state;
+    TStep m_step;
     std::size_t m_polls = 0;
 };
 

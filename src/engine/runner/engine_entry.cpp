@@ -320,6 +320,9 @@ private:
         bool bMayForceThreads = m_problem.m_chThreadsOption == -1;
         TSolveWatchdog watchdog(start, m_pWatchdogFlags);
         for (;;) {
+            // The one-time request to show the heuristics is consumed by the
+            // first moves' preparation; a repeated solve asks again.
+            m_bAskHeuristicsOnce = engine_settings::AskHeuristicsAtStart.load();
             m_problem.Run().m_nSolveStartTick = m_problem.Run().m_nPassStartTick = m_startTime;
             m_problem.Run().m_pTiming = m_pPauseTotal;
             watchdog.Start();
@@ -339,6 +342,7 @@ private:
     TProposalOutcome HandleProposal(int n, TChessboard& start, TSolveWatchdog& watchdog)
     {
         const std::uint64_t asked = platform::GetTickCount64();
+        engine_settings::AskHeuristicsAtStart.store(m_bAskHeuristicsOnce);
         if (!(m_bRegression || AskAcceptThreadCount(n))) {
             m_startTime = platform::GetTickCount64();
             ResetPauseTotal();
@@ -378,6 +382,7 @@ private:
     int m_restarts = 0;
     int m_result = 0;
     bool m_bAnswered = false;
+    bool m_bAskHeuristicsOnce = false;
     std::uint64_t m_startTime = platform::GetTickCount64();
     TMoveVector m_keys;
 };

@@ -65,9 +65,9 @@ constexpr int kFoundKeyMoveBlocks = 4;
 BYTE* AcquireFoundKeyMoveBlock();
 void ReleaseFoundKeyMoveBlock(BYTE* block);
 
-// Threads per level and multithreading levels a solve uses by default on
-// this machine. The shell's threads icon shows it and a problem without its
-// own thread setting is solved with it, so the window and the benchmarks agree.
+// Threads per level and multithreading levels the shell and the benchmarks
+// take by default on this machine (a problem asked for 0 threads, with no
+// setting of its own, takes one thread per physical core instead).
 struct TDefaultThreading {
     int threads;
     int levels;

@@ -17,6 +17,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/search/black_node.h"
 #include "engine/search/pinned_rook_try.h"
 #include "engine/search/root_services.h"
@@ -74,11 +75,22 @@ void RemoveKeyMoves(const TMoveVector& keys, TMove* moves, int& count)
     count = static_cast<int>(std::remove_if(moves, moves + count, isKey) - moves);
 }
 
+// Black's only mobile man is a rook or queen, and its king is held where it stands.
+bool HasLoneHeavyDefender(TChessboard& R)
+{
+    TSquareList24 mobile;
+    if (CountAndListMobileBlackMen(R, &mobile) != 1 || mobile.Count() < 1)
+        return false;
+    const BYTE man = R.m_aBoard[mobile[0]];
+    return (man & 0x88) == 0x88 && !R.CanBlackKingMove(R.m_byBlackKingFile, R.m_byBlackKingRank);
+}
+
 // -n when the problem deserves another thread count, 0 when not.
 int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves, int T)
 {
     TChessProblem& Q = *R.m_pProblem;
-    if (plies <= 13 || Q.Run().m_bThreadProposalMade)
+    // The material-based choice of heuristics vetoes a request for threads.
+    if (plies <= 13 || Q.Run().m_bThreadProposalMade || R.m_pSearchContext->m_choiceState.MaterialHeuristicsSet() != 0)
         return 0;
     int marked = 0;
     for (int i = 0; i < count; ++i)
@@ -86,16 +98,9 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
     const int forcing = CountFirstMovesPassingRetest(R, static_cast<BYTE>(count), moves);
     const int estimate = forcing > marked ? marked + 2 * (forcing - marked) / 3 : marked;
     const int cores = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
-    int proposal = 0;
-    if (count > T && count <= 2 * T && 2 * cores > T)
-        proposal = std::min({2 * T, count, 2 * cores});
-    else if (estimate > T)
-        proposal = std::min({estimate, 2 * T, 255, std::max(cores, 1)});
-    else if (estimate == 0 && count > 8 * T)
-        proposal = std::min(T + T / 2, std::max(cores, 1));
-    // Only more threads than the solve has are worth a question; the estimates
-    // never ask for more threads than the machine has cores.
-    if (proposal <= T)
+    const bool bLone = estimate > T && HasLoneHeavyDefender(R);
+    const int proposal = ProposedThreadCount(count, estimate, T, cores, bLone);
+    if (proposal == 0)
         return 0;
     Q.Run().m_bThreadProposalMade = 1;
     return -std::min(proposal, 127);
@@ -299,7 +304,7 @@ public:
         }
         if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister()) {
             if (engine_settings::ClearRegisterOnStartSolving)
-                reg->Clear(0, true);
+                reg->Clear(0, false);
             reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
         }
         ClearFoundKeyMoves(Q);
@@ -342,6 +347,9 @@ public:
                 if (!workers.WaitForAll(m_t0, bTimeLimited))
                     Q.Run().m_schedulerState.StopAll();
                 workers.JoinAll();
+                // Keys missing with a first move left open: the solve ends as stopped, and nothing of it is kept.
+                if (HasFirstMoveLeftOpen(m_start))
+                    Q.Run().m_schedulerState.StopAll();
                 MergeAllKeys(m_start, m_keyMoves);
                 if (!m_keyMoves.empty())
                     result = DRIVER_KEY_FOUND;
@@ -352,6 +360,7 @@ public:
                 TakeFirstWorkersKey();
             }
         }
+        // The end notice: the callback carries only the problem, so it shows the found keys again rather than a reset.
         if (Q.Run().m_pfnSolutionsSoFar != nullptr)
             Q.Run().m_pfnSolutionsSoFar(&Q);
         return result;
@@ -371,6 +380,7 @@ private:
         m_count = n;
         const auto [steps, markedSteps] = CountRelaxationSteps(R);
         const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
+        // The progress divides by the passes: a solve with no step left to count still runs one.
         Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
         if (known > 0) {
             for (int i = 0; i < known && i < m_count; ++i)
@@ -575,4 +585,15 @@ signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard
                                                         TThreadCountProposal proposal)
 {
     return RunParallelDriver(start, plies, keyMoves, proposal == TThreadCountProposal::Allowed, SolveProblemWithLog);
+}
+
+int ProposedThreadCount(int count, int estimate, int T, int cores, bool loneHeavyDefender)
+{
+    if (count > T && count <= 2 * T && 2 * cores > T)
+        return std::min({2 * T, count, 2 * cores});
+    if (estimate > T)
+        return std::min({estimate, (loneHeavyDefender ? 3 : 2) * T, 255});
+    if (estimate == 0 && count > 8 * T)
+        return T + T / 2;
+    return 0;
 }

@@ -42,12 +42,20 @@ struct TFirstMoveThreadData {
     // told this worker's search to give it up (its context's abort byte).
     BYTE m_byCurrentMove = 0xFF;
     bool m_bMoveAbandoned = false;
+    // The worker took its moves from the table (not ended by the key-square searches).
+    bool m_bDealtMoves = false;
 };
 
 // The driver keeps the first-move workers on one multithreading level when
 // White has a lone queen and Black one rook, and nothing else, that the root's
 // immobility search did not find immobile.
 bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R);
+
+// The thread count the driver proposes for a solve with T threads per level
+// on a machine of `cores` physical cores: count first moves, `estimate` of
+// them worth a thread of their own, `loneHeavyDefender` when Black's only
+// mobile man is a rook or queen and its king cannot move. 0: no proposal.
+int ProposedThreadCount(int count, int estimate, int T, int cores, bool loneHeavyDefender);
 
 // Whether the driver may end early with a proposal to solve again with
 // another thread count (its negative answer).
@@ -71,6 +79,11 @@ signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard
 // giving it back) lifts such a request again before it takes the next one.
 void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k);
 void LeaveFirstMove(TFirstMoveThreadData& worker);
+
+// After the workers have ended: a first move that they dealt is still
+// undecided without being set aside for good (a worker stopped with it, none
+// was left to take it again). The solve has not decided every first move.
+bool HasFirstMoveLeftOpen(TMultithreadedChessboard& main);
 
 // The body of a worker thread: takes first moves until none is left for it.
 bool FirstMoveWorker(TFirstMoveThreadData* data);

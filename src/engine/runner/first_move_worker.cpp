@@ -1,6 +1,7 @@
 // The body of a first-move worker: it takes first moves from the shared
 // table, relaxes its own heuristics to the level at which a move is due,
 // searches the move and records the outcome for every worker to see.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -68,28 +69,51 @@ struct TWorker {
     }
 
     // The undecided move taken least often (at or above this worker's level),
-    // taken for this worker; kNoMove when none is left. Caller holds the table lock.
+    // taken for this worker; kNoMove when none is left. Of the moves taken
+    // as often, one the user skipped comes after the others. Caller holds the table lock.
     BYTE SelectLocked(bool bAny, BYTE& tries, BYTE& workers)
     {
-        BYTE best = 255;
+        unsigned best = 2 * kClosedTries;
         BYTE chosen = kNoMove;
         for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
             const BYTE t = M.m_vFirstMoveTries[k];
-            if (!IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k])) || t < level || t >= best)
+            const TSearchResult result = AsSearchResult(M.m_vFirstMoveResults[k]);
+            if (!IsUndecided(result) || t < level || t == kClosedTries)
                 continue;
-            if (!bAny && M.m_vFirstMoveWorkers[k] != 0)
+            const unsigned order = 2u * t + (IsInterruptedResult(result) ? 1u : 0u);
+            if (order >= best || (!bAny && M.m_vFirstMoveWorkers[k] != 0))
                 continue;
-            best = t;
+            best = order;
             chosen = static_cast<BYTE>(k);
-            if (t == 0)
+            if (order == 0)
                 break;
         }
+        // The dealing takes moves at or above the worker's level only, but a move
+        // given back by workers on it at once can fall below every level still
+        // running and would stay undecided: a free one is taken at this level.
+        if (chosen == kNoMove)
+            chosen = FindOrphanLocked();
         if (chosen == kNoMove)
             return kNoMove;
+        if (M.m_vFirstMoveTries[chosen] < level)
+            M.m_vFirstMoveTries[chosen] = level;
         tries = M.m_vFirstMoveTries[chosen]++;
         workers = ++M.m_vFirstMoveWorkers[chosen];
         data.m_byCurrentMove = chosen;
         return chosen;
+    }
+
+    // An undecided move below this worker's level that no worker is on and
+    // that is not set aside for good; kNoMove when there is none.
+    BYTE FindOrphanLocked() const
+    {
+        for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
+            const BYTE t = M.m_vFirstMoveTries[k];
+            if (IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k])) && t < level && t != kClosedTries &&
+                M.m_vFirstMoveWorkers[k] == 0)
+                return static_cast<BYTE>(k);
+        }
+        return kNoMove;
     }
 
     // Result of a move unless another worker decided it first. A decision
@@ -264,14 +288,15 @@ struct TWorker {
         TSearchResult r;
         // A reorder that made the search below give up: the move is searched
         // again, unless the request skips this first move: it is then left
-        // undecided, neither a key nor refuted.
+        // undecided, neither a key nor refuted, and searched again after the
+        // other moves of this level.
         for (;;) {
             r = Log ? FindBlackDefenceWithLog(*child) : FindBlackDefence(*child);
             const TAbandonedReorder given = X.m_abandonedReorder;
             if (!TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
                 break;
             if (IsSkipOfFirstMove(given, pl) && !IsMateResult(r)) {
-                Record(k, SEARCH_INTERRUPTED);
+                Postpone(k);
                 return Report();
             }
         }
@@ -314,11 +339,38 @@ struct TWorker {
         return true;
     }
 
-    // Gives a taken move back to the table.
+    // Gives a taken move back to the table. Workers on the move at once give
+    // it back in any order: its count never falls below this worker's level,
+    // so that this worker can take it again.
     void GiveBack(BYTE k)
     {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
-        --M.m_vFirstMoveTries[k];
+        BYTE& tries = M.m_vFirstMoveTries[k];
+        if (tries != kClosedTries)
+            tries = std::max<BYTE>(static_cast<BYTE>(tries - 1), level);
+        --M.m_vFirstMoveWorkers[k];
+        LeaveFirstMove(data);
+    }
+
+    // The user skipped move k: it goes back to the table undecided, marked
+    // as skipped, to be taken again at this level once the others are taken.
+    // (Taken at the next level only, it would be lost when no pass is left.)
+    void Postpone(BYTE k)
+    {
+        {
+            TCriticalSectionLock lock(M.m_csFirstMoveTable);
+            if (IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k])))
+                M.m_vFirstMoveResults[k] = ResultCode(SEARCH_INTERRUPTED);
+        }
+        GiveBack(k);
+    }
+
+    // The worker ends with move k taken and not searched, as no pass is left
+    // that could decide it: it stays undecided for good and is dealt no more.
+    void SetAside(BYTE k)
+    {
+        TCriticalSectionLock lock(M.m_csFirstMoveTable);
+        M.m_vFirstMoveTries[k] = kClosedTries;
         --M.m_vFirstMoveWorkers[k];
         LeaveFirstMove(data);
     }
@@ -354,8 +406,17 @@ struct TWorker {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
+    void ReleaseOwnBranchStop()
+    {
+        if (X.m_bQuantum == 0)
+            return;
+        S.ReleaseStopOfBranch(Branch());
+        X.m_bQuantum = 0;
+    }
+
     void DealingLoop()
     {
+        data.m_bDealtMoves = true;
         // The driver has set the problem's first-move count before any worker started.
         bool bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
         for (;;) {
@@ -380,10 +441,16 @@ struct TWorker {
                 bAny = false;
                 continue;
             }
-            if (R.m_byPassMode == 2 && (!X.m_bAllowSecondPass || bClosingPassSkipped))
+            // The move is set aside rather than left taken: taken, it would look busy to the other workers for good.
+            if (R.m_byPassMode == 2 && (!X.m_bAllowSecondPass || bClosingPassSkipped)) {
+                SetAside(k);
                 return;
-            if (!PollBeforeMove())
+            }
+            // Given back rather than left taken when the worker stops: the other workers may still deal it.
+            if (!PollBeforeMove()) {
+                GiveBack(k);
                 return;
+            }
             TMove move;
             {
                 TCriticalSectionLock lock(M.m_csFirstMoveTable);
@@ -391,6 +458,9 @@ struct TWorker {
             }
             if (!AnalyseTimed(k, move))
                 return;
+            // A stop this worker's search put on its own branch has ended that search: it is lifted
+            // now rather than when the worker ends, which would end the worker at its next move.
+            ReleaseOwnBranchStop();
             Q.AdvanceProgress();
             bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
         }
@@ -443,6 +513,19 @@ void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirs
         if (other->m_pBoard->m_pSearchContext->m_nPause.compare_exchange_strong(running, 2))
             other->m_bMoveAbandoned = true;
     }
+}
+
+bool HasFirstMoveLeftOpen(TMultithreadedChessboard& main)
+{
+    const bool bDealt = std::any_of(main.m_vThreadData.begin(), main.m_vThreadData.end(),
+                                    [](const TFirstMoveThreadData* d) { return d != nullptr && d->m_bDealtMoves; });
+    if (!bDealt)
+        return false;
+    TCriticalSectionLock lock(main.m_csFirstMoveTable);
+    for (std::size_t k = 0; k < main.m_vFirstMoves.size(); ++k)
+        if (IsUndecided(AsSearchResult(main.m_vFirstMoveResults[k])) && main.m_vFirstMoveTries[k] != kClosedTries)
+            return true;
+    return false;
 }
 
 void LeaveFirstMove(TFirstMoveThreadData& worker)

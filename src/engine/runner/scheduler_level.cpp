@@ -223,8 +223,8 @@ TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
         delete position;
         return nullptr;
     }
-    // The clone's levels are its own: it starts with none of the node's.
-    position->m_pSearchContext->m_mapSchedulerLevels.clear();
+    // The clone keeps the node's levels (this one and those above it), so that
+    // a level its search opens finds its parent; it adds and removes its own.
     position->m_pSearchContext->m_wSchedulerWorkerPlies = m_p;
     position->m_pSearchContext->m_nPause.store(0);
     const int r = m_ctx->m_pOwnerBoard->m_shPliesLeft;
@@ -360,6 +360,8 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         w.repetitionWord.exchange(X.m_ashRepetitionPlies[Q.m_shPliesLeft - 1]);
         w.done.store(1);
         CallWorkerDoneHook(&X, bChildInWorker ? nullptr : level->m_ctx);
+        // The move lists the per-ply entries point at lived in the search's frames.
+        X.ResetPlyArrays();
         level->m_running.fetch_sub(1);
         g_nRunningSchedulerWorkers.fetch_sub(1);
         if (bQuantum)

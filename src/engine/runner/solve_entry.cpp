@@ -138,7 +138,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
 {
     // The heuristic rows are the white node's post-move tests (the lost-figure
     // mark of SH_DONTLOSEANYFIGURES included).
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && ApplyPostMoveHeuristics(S, R, pCutReason))
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && ApplyFirstMovePreTests(S, R, pCutReason))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
@@ -263,7 +263,7 @@ public:
         }
         if (m_reg != nullptr) {
             if (m_bFresh)
-                m_reg->Clear(0, true);
+                m_reg->Clear(0, false);
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
         }
         ClearFoundKeyMoves(Q);
@@ -314,11 +314,14 @@ public:
                 n = PreScoreAndSortWhiteMoves(R, n, moves);
             const auto [a, b] = CountRelaxationSteps(R);
             const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
+            // The progress divides by the passes: a solve with no step left to count still runs one.
             Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
-            int tablebaseWins = 0;
+            // The moves the ordering proves mating stand first: they are keys.
+            int provedFirst = 0;
             BYTE preferred = 0;
-            n = static_cast<BYTE>(SortWhiteMoves(R, n, moves, &tablebaseWins, &preferred, false, nullptr));
+            n = static_cast<BYTE>(SortWhiteMoves(R, n, moves, &provedFirst, &preferred, false, nullptr));
+            known = static_cast<BYTE>(std::clamp(provedFirst, 0, static_cast<int>(n)));
         }
         m_first.count = n;
         // Keys the pre-evaluation already knows stand first in the list.
@@ -385,7 +388,7 @@ public:
             m_bReduced = OneColourMode(R) != before;
         }
         if (m_options.bFreshStart && m_reg != nullptr) {
-            m_reg->Clear(0, true);
+            m_reg->Clear(0, false);
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
             CopyKnownMatesToRegister(Q, R);
         }
@@ -504,6 +507,7 @@ private:
         AppendUnlessPresent(m_solutions, key);
         if (StopsAtFirstKey())
             return true;
+        // No shown-solution flag is marked: the shell has no reader for one, it learns of keys through the callback.
         ReportKey(key);
         return StopsAfterKeys();
     }
@@ -646,13 +650,18 @@ private:
         if constexpr (Log)
             LogMoveToMovesLogger(*S, &played, true);
 
+        // A move the quick test or a pre-test leaves for a later pass is not
+        // reported: the progress follows the moves searched or proved.
         bool bKey = false;
         DWORD cutReason = 0;
         if (R.m_byPassMode == 0 && m_plies >= 2) {
-            bKey = IsKeyByQuickDecision(*S);
+            if (!IsKeyByQuickDecision(*S))
+                return false;
+            bKey = true;
         } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, m_bLater, Log ? &cutReason : nullptr)) {
             LogSkippedFirstMove<Log>(*S, cutReason);
             ++m_undecided;
+            return false;
         } else {
             const TSearchResult r = SearchFirstMoveReplies<Log>(*S);
             m_first.results[m] = r;
@@ -679,8 +688,12 @@ private:
         const TSearchResult r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
         R.m_dwSpecialHeuristics = savedMask;
         R.m_dwHeurParams = savedParams;
-        if (IsMateResult(r))
-            return TakeKey(m);
+        if (IsMateResult(r)) {
+            if (TakeKey(m))
+                return true;
+            ReportProgress();
+            return false;
+        }
         ++m_undecided;
         return false;
     }

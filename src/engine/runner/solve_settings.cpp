@@ -61,6 +61,7 @@ bool HasMoreMenThanMoveBuffersHold(const TChessboard& position)
 
 void CheckPositionWarnings(const TChessProblem& problem)
 {
+    // Refused rather than asked whether to go on: no answer of the user could make the move lists safe.
     if (problem.m_pStartPosition != nullptr && HasMoreMenThanMoveBuffersHold(*problem.m_pStartPosition))
         throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
                              "allow more moves than the engine's move lists hold.");
@@ -116,7 +117,7 @@ void SetThreadCount(TChessProblem& problem, BYTE requested)
 {
     int count = problem.m_chThreadsOption >= 0 ? problem.m_chThreadsOption : requested;
     if (count == 0)
-        count = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
+        count = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
     count = std::clamp(count, 1, 255);
     const auto* multi = problem.HasMultithreadedStartPosition()
                             ? static_cast<const TMultithreadedChessboard*>(problem.m_pStartPosition)

@@ -29,9 +29,10 @@ bool IsLoggingOn(const TSearchContext* X)
     return X != nullptr && X->m_bLogMoves != 0 && X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nVerdictNesting == 0;
 }
 
-// Only a handle this context opened itself is written: a clone holds its
-// parent's handle until it opens its own.
+// A clone writes into the handle it holds from its parent until it logs a
+// move for another branch id; only a handle it opened itself is its to close.
 bool HasOwnFile(const TSearchContext* X) { return X->m_pMovesLog != nullptr && X->m_shLogShared == 0; }
+bool HasOpenFile(const TSearchContext* X) { return X->m_pMovesLog != nullptr; }
 
 void Indent(std::FILE* f, unsigned tabs)
 {
@@ -122,10 +123,11 @@ std::string ResultLineText(TSearchResult result, unsigned d, std::int32_t doubtf
 
 void TSearchContext::OpenMovesLog()
 {
-    if (HasOwnFile(this) && m_nMovesLogBranch == m_shBranchId)
+    if (HasOpenFile(this) && m_nMovesLogBranch == m_shBranchId)
         return;
     // A file open here belongs to another branch: our own earlier one, or the
-    // parent's that a clone inherited. The parent's stays open for the parent.
+    // parent's that a clone inherited. The parent's stays open for the parent;
+    // our own is closed rather than left open with nobody to close it.
     const bool bOtherBranch = m_pMovesLog != nullptr;
     if (HasOwnFile(this))
         std::fclose(m_pMovesLog);
@@ -161,7 +163,7 @@ void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove
     if (d > kMaxLoggedDepth)
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    if (!HasOwnFile(X) || X->m_nMovesLogBranch != X->m_shBranchId)
+    if (!HasOpenFile(X) || X->m_nMovesLogBranch != X->m_shBranchId)
         X->OpenMovesLog();
     std::FILE* f = X->m_pMovesLog;
     if (f == nullptr)
@@ -192,7 +194,7 @@ void LogTextToMovesLogger(TChessboard& board, const char* text)
     if (static_cast<WORD>(played - 1) > kMaxLoggedDepth)
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    if (!HasOwnFile(X))
+    if (!HasOpenFile(X))
         return;
     Indent(X->m_pMovesLog, played);
     std::fprintf(X->m_pMovesLog, "%s\n", text);
@@ -208,7 +210,7 @@ void LogResultToMovesLogger(TChessboard& board, TSearchResult result)
     if (static_cast<WORD>(played - 1) > kMaxLoggedDepth)
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    if (!HasOwnFile(X))
+    if (!HasOpenFile(X))
         return;
     Indent(X->m_pMovesLog, played);
     std::fputs(ResultLineText(result, static_cast<WORD>(played - 1), X->m_nDoubtfulReason).c_str(), X->m_pMovesLog);

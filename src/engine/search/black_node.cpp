@@ -240,7 +240,7 @@ TSearchResult AnswerOrderingRepetition(TChessboard& position)
 
 namespace {
 
-TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& child, TRegisterVerdict& known)
+TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& child, TRegisterVerdict& known, bool bRefutationKind)
 {
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
@@ -260,8 +260,10 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
         return TReplyLookup::Refuted;
     }
     // Counting defences needs the mate's node count as well.
+    // The refutation search measures its subtrees: the cached count goes into both counters.
     if (NodeRun(position)->m_bDefenceAnalysis && X->m_quickerMateState.QuickerMateNesting() == 0 &&
-        !Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
+        !(bRefutationKind ? Q->FindNodeCountInCacheCounted(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams)
+                          : Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams)))
         return TReplyLookup::Open;
     return TReplyLookup::MateInRegister;
 }
@@ -283,7 +285,7 @@ bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind)
 
 TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, TRegisterVerdict& known, bool bRefutationKind)
 {
-    const TReplyLookup temporary = LookUpTemporaryRegister(position, child, known);
+    const TReplyLookup temporary = LookUpTemporaryRegister(position, child, known, bRefutationKind);
     if (temporary != TReplyLookup::Open || (child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0)
         return temporary;
     return IsQuickerMateFound(child, bRefutationKind) ? TReplyLookup::QuickerMate : TReplyLookup::Open;

@@ -26,6 +26,7 @@ public:
     DWORD MaskSavedForPreliminaryForcedMate() const { return m_nSavedMaskFFM; }
     BYTE ForcedMateKingZoneCaptures() const { return m_bFFMKingZoneCaptures; }
     BYTE ForcedMateCustomRelaxations() const { return m_nFFMCustomRelaxCount; }
+    BYTE AutomaticVerification() const { return m_bFFMAutoVerification; }
 
     // The operations that write the state, each named for what it does.
     // The FindForcedMate level in use.
@@ -102,8 +103,14 @@ public:
     }
     // The SH_ mask saved while the preliminary FindForcedMate heuristics run.
     void SaveMaskForPreliminaryForcedMate(DWORD mask) { m_nSavedMaskFFM = mask; }
+    // The automatic verification of the other heuristics in FindForcedMate
+    // passes: set by every reset of the search state.
+    void SetAutomaticVerification(bool on) { m_bFFMAutoVerification = on ? 1 : 0; }
 
 private:
+    // While set, the white nodes of a FindForcedMate pass leave the
+    // surrounded-king test of White's moves aside.
+    BYTE m_bFFMAutoVerification = 1;
     BYTE m_nFFMLevel = 2;
     BYTE m_nFFMFirstLevel = 0;
     BYTE m_nFFMRelaxCount = 0;

@@ -274,8 +274,8 @@ void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
             return;
         const int blackMinors = p.m_nBlackBishops + p.m_nBlackKnights;
         const bool bWeakBlack = BlackOfficers(p) == 0 || (BlackOfficers(p) == 1 && blackMinors == 1 && p.m_nWhiteQueens != 0);
-        // The root's immobility search met black figures shut in.
-        if (!bWeakBlack || ctx->m_immobilityState.ImmobileFigureCount() == 0)
+        // The root's immobility search met black figures shut in (or never counted them).
+        if (!bWeakBlack || ctx->m_immobilityState.ImmobileBlackPieces() == 0)
             return;
         if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || CountBlackPawnsNearBlackKing(p) >= 3))) {
             // Black had queens or rooks at the root, as the automatic choice counted them.

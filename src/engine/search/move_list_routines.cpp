@@ -143,6 +143,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
     }
     // Each key is recorded among the problem's keys found so far before the
     // callback, which shows what that list holds, is called for it.
+    // No displayed/reported flag is set here: the shell has no reader for one, it learns of keys through the callback.
     TChessProblem* problem = board.m_pProblem;
     if (problem != nullptr && (problem->m_wOptions & 0x2) && problem->Run().m_pfnSolutionsSoFar != nullptr)
         for (const TMove& key : solutions.moves) {

@@ -137,7 +137,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
 void NoteZugzwangQueenSquare(TChessboard& P, int square)
 {
     SetStatus(P, kStatusPinnedRookZugzwang);
-    P.m_pSearchContext->m_pinnedRookState.NotePinningQueen(static_cast<BYTE>(square));
+    P.m_pSearchContext->m_pinnedRookState.NotePinningQueen(static_cast<BYTE>(square), P.m_shPliesLeft);
 }
 
 // The search under SH_ZUGZWANGTRIANGLES steered by the pattern; true with the mating move.

@@ -26,6 +26,7 @@ public:
     const TMove& PinnedRookKey() const { return m_movePinnedRookKey; }
     BYTE PinnedRookTryRunning() const { return m_bPinnedRookTryRunning; }
     BYTE PinningQueen() const { return m_sqPinningQueen; }
+    WORD PinningQueenPlies() const { return m_shPinningQueenPlies; }
 
     // The queen-against-rook pattern of the zugzwang triangles as
     // MatchesQueenVsRookPattern reads it: the queen squares, the rook squares
@@ -67,6 +68,12 @@ public:
     void DisablePinnedRookQuickerMate() { m_byPinnedRookQuickerMate = 1; }
     // The white queen on `square` pins the black rook.
     void NotePinningQueen(BYTE square) { m_sqPinningQueen = square; }
+    // The same, noted by the try at a position with `plies` left.
+    void NotePinningQueen(BYTE square, WORD plies)
+    {
+        m_sqPinningQueen = square;
+        m_shPinningQueenPlies = plies;
+    }
     // The try's key move: the mating move found under the zugzwang triangles, or none yet.
     void RecordPinnedRookKey(const TMove& move) { m_movePinnedRookKey = move; }
     void ClearPinnedRookKeySquares() { m_movePinnedRookKey.from = m_movePinnedRookKey.to = 0; }
@@ -92,6 +99,8 @@ private:
     BYTE m_bPinnedRookTryRunning = 0;
     // The square of the white queen that pins the black rook (the black node writes it).
     BYTE m_sqPinningQueen = 0xFF;
+    // The plies left where the try noted that queen (0 while none was noted).
+    WORD m_shPinningQueenPlies = 0;
 };
 static_assert(std::is_standard_layout_v<TPinnedRookTryState>, "the queen-against-rook pattern is read by its offsets");
 static_assert(std::is_trivially_copyable_v<TPinnedRookTryState>, "a context clone copies the pinned-rook record as bytes");

@@ -70,11 +70,10 @@ TPostMove SeeWhiteMove(TChessboard& child, const TChessboard& parent)
                      child.m_chBlackKingChecker != NO_CHECKER};
 }
 
-// What one heuristic says of White's move.
+// What one heuristic says of White's move: only a cut ends the tests.
 enum class TVerdict : BYTE {
     Open, // no objection: the later heuristics decide
     Cut,  // the move is cut
-    Keep, // the move is searched, whatever the later heuristics would say
 };
 
 // --- the sweeping white rook ---
@@ -159,7 +158,12 @@ void LiftSweepingRookAfterOfficerCapture(const TPostMove& m)
     const TChessboard& P = m.parent;
     if (m.captured == PIECE_EMPTY || !IsOfficer(m.captured))
         return;
-    if (m.to < 8 && (P.m_pParent == nullptr || (P.m_LastMove.to == m.to && P.m_LastMove.Promotion() != 0)))
+    // Outside the white-move pre-evaluation this is the same as "Black's last move did not
+    // promote on t"; inside it, a man that Black's last move brought to t keeps the heuristic.
+    const bool bArrivedFree = P.m_pParent != nullptr &&
+                              (P.m_LastMove.to != m.to ||
+                               (P.m_LastMove.Promotion() == 0 && m.ctx.m_preEvaluationState.PreEvaluationNesting() == 0));
+    if (m.to < 8 && !bArrivedFree)
         return;
     if (m.child.CanBlackKingMove(m.bf, m.br) && IsCaptureSquareHeld(m))
         m.child.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SWEEPINGWHITEROOK);
@@ -255,7 +259,7 @@ TVerdict CountFreeFieldsAgainstLimit(const TPostMove& m, const TSurroundingMater
     // One field too many, a king one step off the edge and a rook ready to close its line.
     if (limit < 3 && c - limit < 2 && y.m_nWhiteRooks != 0 && BlackKingEdgeDistance(y) == 1 && CanAnyRookJoinKingLine(m) &&
         !HasFreeCentralFieldNextToBlackKing(y))
-        return TVerdict::Keep;
+        return TVerdict::Open;
     TChessboard lifted = m.parent;
     if (m.bk >= 0)
         lifted.m_aBoard[m.bk] = PIECE_EMPTY;
@@ -390,9 +394,17 @@ void MarkLostFigure(const TPostMove& m)
         SetMark(m.child, kMarkLostFigure);
 }
 
-} // namespace
+// The surrounded-king test stands aside in a FindForcedMate pass while the
+// context's automatic verification holds.
+bool IsSurroundedKingWatched(const TChessboard& y)
+{
+    if (!(y.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED))
+        return false;
+    return !(y.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) || y.m_pSearchContext->m_forcedMateState.AutomaticVerification() == 0;
+}
 
-bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason)
+// bDeferredDue: the tests Black's marked move left to White's node are due.
+bool ApplyPostMoveTests(TChessboard& board, const TChessboard& parent, bool bDeferredDue, DWORD* pReason)
 {
     const TPostMove m = SeeWhiteMove(board, parent);
     auto cut = [pReason](DWORD heuristic) {
@@ -405,19 +417,27 @@ bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWOR
             return cut(SH_SWEEPINGWHITEROOK);
         LiftSweepingRookAfterOfficerCapture(m);
     }
-    if (board.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) {
-        const TVerdict verdict = TestKingStaysSurrounded(m);
-        if (verdict == TVerdict::Cut)
-            return cut(SH_ASSERTBLACKKINGSURROUNDED);
-        if (verdict == TVerdict::Keep)
-            return false;
-    }
+    if (IsSurroundedKingWatched(board) && TestKingStaysSurrounded(m) == TVerdict::Cut)
+        return cut(SH_ASSERTBLACKKINGSURROUNDED);
     if (CutsBishopLeavingDiagonal(m))
         return cut(SH_DONTLEAVEMAINDIAGONAL);
-    if (parent.m_LastMove.flags & kReplyExamineMark) {
+    if (bDeferredDue) {
         if (const DWORD heuristic = CutAfterMarkedBlackMove(m))
             return cut(heuristic);
         MarkLostFigure(m);
     }
     return false;
+}
+
+} // namespace
+
+bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason)
+{
+    return ApplyPostMoveTests(board, parent, (parent.m_LastMove.flags & kReplyExamineMark) != 0, pReason);
+}
+
+bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason)
+{
+    // A root reached by Black's move (a later position) has no verdict mark on it: the move itself counts.
+    return ApplyPostMoveTests(board, root, root.m_pParent != nullptr, pReason);
 }

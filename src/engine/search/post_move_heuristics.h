@@ -17,3 +17,7 @@ static_assert(kPostMoveHeuristics == 0x20808A6);
 // true when one cuts White's move, its SH_ bit in *pReason. Not a pure test: it may lift
 // SH_SWEEPINGWHITEROOK from this child's mask, or set the lost-figure bit of its position bits.
 bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason);
+// The same tests as the solve entry runs them on a first move (board) of the
+// root: the tests that a marked black move defers to White's node are due
+// whenever the root was reached by a black move.
+bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason);

@@ -292,9 +292,9 @@ int ComputeQuickerMateCap(TChessboard& P)
             for (int square = 0; square < 64; ++square) {
                 const BYTE man = P.m_aBoard[square];
                 if (man == WHITE_BISHOP)
-                    locked += IsWhiteBishopLockedByBlockedPawns(P, square);
+                    locked += IsWhiteBishopLockedIn(P, square);
                 else if (man == WHITE_ROOK)
-                    locked += IsWhiteRookLockedByBlockedPawns(P, square);
+                    locked += IsWhiteRookLockedIn(P, square);
                 else if (man == WHITE_QUEEN)
                     locked += IsSquareEnclosedForWhite(P, square);
                 else if (man == WHITE_KNIGHT)

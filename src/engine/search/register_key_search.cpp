@@ -7,7 +7,6 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_lists.h"
-#include "engine/search/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -325,7 +324,7 @@ BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE 
     if (set.empty())
         return count;
     TMove legal[kMaxMoves];
-    const BYTE legalCount = GenerateLegalWhiteMovesUnderSingleQueenMate(position, legal);
+    const BYTE legalCount = GenerateLegalWhiteMoves(position, legal);
     for (const TMove& m : set) {
         const bool bListed = std::any_of(moves, moves + count, [&](const TMove& x) { return IsSameMove(x, m); });
         if (bListed || count >= capacity)

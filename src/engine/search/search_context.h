@@ -116,6 +116,7 @@ struct TSearchContextBlock {
     // Capture records, indexed by the capture counts of the play byte.
     BYTE m_aBlackCaptureSquares[4] = {};
     BYTE m_aWhiteCaptureSquares[4] = {};
+    BYTE m_aWhiteMenCapturedByBlack[4] = {};
     BYTE m_aBlackMenCapturedByWhite[4] = {};
     BYTE m_aWhiteMenCapturedByBlack[4] = {};
 

@@ -486,9 +486,11 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
         else if (verdict.outcome != TMoveOutcome::Next)
             return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }
-    // The workers still running are waited for.
+    // The workers still running are waited for; a root-filter node also heeds a stop meanwhile.
     if (level.m_pLevel != nullptr) {
-        const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, tally, false, false, false);
+        const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, tally, false, false, RootFilter);
+        if (verdict.outcome == TMoveOutcome::Answer)
+            return verdict.result;
         if (verdict.outcome == TMoveOutcome::Mate)
             return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }

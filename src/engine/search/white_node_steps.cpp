@@ -30,6 +30,7 @@ TSearchResult ProbeGlobalRegister(TNodeEnv& env)
 
     const WORD p = P.m_shPliesLeft;
     const int a = ctx->m_quickerMateState.QuickerMateExtraGain();
+    // A register's own gate flag, which would lift this test, is set by nothing: every register counts as gated.
     if (ctx->m_quickerMateState.QuickerMateNesting() != 0 && P.m_shPliesAtStart - ctx->m_quickerMateState.QuickerMateStartPlies() >= 14) {
         // Deep inside a quicker-mate test only lines that just changed the material qualify.
         bool bQualifies = a > 4 && AllOfficers(P) < 2;
@@ -81,8 +82,10 @@ TSearchResult ProbeTemporaryRegister(TNodeEnv& env)
                          (r == REGISTER_DOUBTFUL && P.m_byPassMode < 2);
     if (!bCounts)
         return SEARCH_UNDECIDED;
+    // A measuring node takes the cached count into both counters: the measured cost of its subtree includes it.
     if (env.NodeCounting() && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
-        !env.problem->FindNodeCountInCache(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
+        !(env.bMeasuring ? env.problem->FindNodeCountInCacheCounted(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams)
+                         : env.problem->FindNodeCountInCache(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams)))
         return SEARCH_UNDECIDED;
     if (r == REGISTER_LONGER_MATE) {
         ctx->m_quickerMateState.MarkQuickerMateAdditionalTaken();
@@ -260,6 +263,7 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
     if (workers.RunningCount() == 0)
         return TMoveVerdict::SearchHere();
     // The move waits for a running worker of the level to finish and is tried again.
+    // Only this pop waits (the main node's rule; the root-filter text waits on every later pop of the batch: timing only).
     const TMoveVerdict collected = CollectFinishedWorkers(env, workers, tally, false, index + 1 < count, true);
     return collected.outcome == TMoveOutcome::Next ? TMoveVerdict::Again() : collected;
 }
@@ -361,6 +365,7 @@ TSearchResult ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
 
 void NoteRefutationSearchMate(TNodeEnv& env)
 {
+    // Taken back against the node's own snapshots, not per-depth ones in the problem, which every thread would share.
     if (env.problem != nullptr) {
         // One exchange, so that no count of another thread's progress read is lost in between.
         std::atomic<std::uint64_t>& counter = env.Run()->m_nNodes2;

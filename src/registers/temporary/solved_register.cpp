@@ -455,6 +455,7 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
 void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs)
 {
     TProblemRecordHeader& h = m_ProblemRecord.header;
+    // Only a record holding a key move can hold the same one (one without keeps an earlier key's squares).
     if (key != nullptr && h.bVerdictValid && h.dwWhiteMates != 0) {
         const TMove stored{h.byKeyFrom, h.byKeyTo, h.byKeyFlags, 0};
         if (IsSameMove(*key, stored))

@@ -18,6 +18,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/first_move_drivers.h"
+#include "platform/system_info.h"
 #include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
@@ -345,12 +346,12 @@ TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNoth
     EXPECT_EQ(problem.GetSavedThreadCount(), 4u);
 }
 
-TEST(ThreadCount, AProblemWithoutItsOwnCountUsesTheMachineDefault)
+TEST(ThreadCount, AProblemWithoutItsOwnCountTakesAThreadPerPhysicalCore)
 {
     TChessProblem problem;
     problem.m_byRequestedThreads = 0;
     PrepareSolveSettings(problem, 0);
-    EXPECT_EQ(problem.m_byBoardThreads, DefaultSolveThreading(engine_settings::MultithreadingLevels).threads);
+    EXPECT_EQ(problem.m_byBoardThreads, std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
     // The problem's own THREADS option wins over the request.
     problem.m_chThreadsOption = 3;
     PrepareSolveSettings(problem, 0);
@@ -471,12 +472,19 @@ namespace {
 
 int g_nRestarts = 0;
 void CountRestart(TChessProblem*, int) { ++g_nRestarts; }
+int g_nHeuristicsShown = 0;
+std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*)
+{
+    ++g_nHeuristicsShown;
+    return 1;
+}
 
 // The initial position as "#8": 20 first moves and none that checks or
 // threatens mate, so two threads are too few by the driver's estimate (it
 // proposes three); the solve itself is cut short by a one-second limit
 // (longer in a sanitizer build, where the preparation before the proposal
-// alone takes seconds).
+// alone takes seconds). The one-time request to show the heuristics holds
+// for the repeated solve as well.
 TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
 {
     const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
@@ -490,14 +498,23 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         };
         SetSolverPrompts(prompts);
         g_nRestarts = 0;
+        g_nHeuristicsShown = 0;
         TChessProblem problem;
         SetEngineRestartCallback(CountRestart);
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
+        const bool bPromptBefore = engine_settings::PromptHeuristics.load();
+        engine_settings::PromptHeuristics = false;
+        engine_settings::AskHeuristicsAtStart = true;
         std::uint64_t pause = 0;
-        RunSolver(problem, {.pauseTotal = &pause});
+        TRunSolverOptions options{.pauseTotal = &pause};
+        options.request.callbacks.askHeuristics = &AcceptHeuristics;
+        RunSolver(problem, options);
+        engine_settings::AskHeuristicsAtStart = false;
+        engine_settings::PromptHeuristics = bPromptBefore;
         SetSolverPrompts({});
         SetEngineRestartCallback(nullptr);
         ASSERT_EQ(asked, std::vector<int>{3}) << bAccept;
+        EXPECT_EQ(g_nHeuristicsShown, 2) << "the first solve and its repeat both show the heuristics: " << bAccept;
         auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
         if (bAccept) {
             EXPECT_EQ(g_nRestarts, 1);
@@ -830,6 +847,29 @@ TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
 // A lone white queen against a single black rook (every other black officer
 // immobile, none here) is searched on one multithreading level; a second
 // mobile black officer keeps the levels asked for.
+// The thread-count proposal by its three rules; the machine's cores cap only the first.
+TEST(FirstMoveDriver, ProposedThreadCountFollowsItsThreeRules)
+{
+    struct Case {
+        int count, estimate, T, cores;
+        bool lone;
+        int proposed;
+    };
+    const Case cases[] = {
+        {6, 0, 4, 4, false, 6},    // a few more first moves than threads: one thread each
+        {6, 0, 4, 2, false, 0},    // ... unless the machine has too few cores for twice T
+        {9, 0, 4, 8, false, 0},    // more than twice T: the estimate decides
+        {20, 10, 4, 4, false, 8},  // the estimate, at most twice T
+        {20, 10, 4, 4, true, 10},  // three times T against a lone rook or queen
+        {20, 4, 4, 4, false, 0},   // an estimate within T asks for nothing
+        {40, 0, 4, 4, false, 6},   // no estimate and many first moves: half as many again
+        {32, 0, 4, 4, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProposedThreadCount(c.count, c.estimate, c.T, c.cores, c.lone), c.proposed)
+            << c.count << " " << c.estimate << " " << c.T << " " << c.cores << " " << c.lone;
+}
+
 TEST(FirstMoveDriver, ALoneQueenAgainstOneRookIsSearchedOnOneLevel)
 {
     const struct {

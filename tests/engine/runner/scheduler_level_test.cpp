@@ -93,14 +93,27 @@ struct THookLog {
     std::set<TSearchContext*> ended;
     std::set<TSearchContext*> freed;
     std::set<TSearchContext*> replacements;
+    // Workers whose per-ply entries still named a move of their ended search when they were freed.
+    int staleOnFree = 0;
 };
 THookLog g_hookLog;
+
+bool HoldsPerPlyEntries(const TSearchContext& X)
+{
+    for (int p = 0; p < TSearchContext::kPlies; ++p)
+        if (X.m_abCurrentMoveIndex[p] != 0xFF || X.m_abCurrentMoveIndex2[p] != 0xFF || X.m_abMoveCount[p] != 0 ||
+            X.m_apMoveList[p] != nullptr)
+            return true;
+    return false;
+}
 
 TSearchContext* RecordWorkerDone(TSearchContext* worker, TSearchContext* replacement)
 {
     std::lock_guard<std::mutex> guard(g_hookLog.lock);
-    if (!g_hookLog.ended.insert(worker).second)
+    if (!g_hookLog.ended.insert(worker).second) {
         g_hookLog.freed.insert(worker);
+        g_hookLog.staleOnFree += HoldsPerPlyEntries(*worker) ? 1 : 0;
+    }
     g_hookLog.replacements.insert(replacement);
     return worker;
 }
@@ -136,6 +149,7 @@ TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
     // the context offered instead is a node's (the band's nodes are not workers).
     EXPECT_FALSE(g_hookLog.ended.empty());
     EXPECT_EQ(g_hookLog.freed, g_hookLog.ended);
+    EXPECT_EQ(g_hookLog.staleOnFree, 0) << "an ended worker's per-ply arrays are reset";
     EXPECT_EQ(g_hookLog.replacements.count(nullptr), 0U);
     for (TSearchContext* worker : g_hookLog.ended)
         EXPECT_EQ(g_hookLog.replacements.count(worker), 0U);

@@ -1,10 +1,10 @@
 // The fixture's four-movers solved on fifteen threads with three
 // multithreading levels and two scheduler levels, the process-wide cap of
 // scheduler workers at one and at two, while another thread sends random
-// requests: pauses, resumes and reorders that swap or postpone the move
-// under analysis leave the keys exact; random stops, and reorders that skip
-// the move under analysis, let every solve end. A watchdog fails the test
-// when a solve hangs.
+// requests: pauses, resumes, and reorders that skip, swap or postpone the
+// move under analysis at any level (the first move included) leave the keys
+// exact; random stops, and skips, let every solve end. A watchdog fails the
+// test when a solve hangs.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -3,12 +3,16 @@
 // heuristics are missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "board/legality.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_run_services.h"
 #include "engine/runner/solve_entry.h"
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
@@ -313,6 +317,40 @@ TEST(SolveEntry, ZugzwangPassSearchesTheMovesOfThePositionMap)
 
 // The progress of a heuristic pass counts every first-move index, also the
 // moves that make-move refuses: the pass ends at its full share.
+std::atomic<int> g_nRootProgressReports{0};
+const TChessboard* g_pReportedRoot = nullptr;
+void CountRootProgress(const TChessboard* position, const char*)
+{
+    if (position != nullptr && position == g_pReportedRoot)
+        ++g_nRootProgressReports;
+}
+
+// The progress is reported once per first move searched or proved: a move the
+// quick pass leaves undecided is reported when a later pass searches it.
+TEST(SolveEntry, ProgressIsReportedOncePerFirstMoveDecided)
+{
+    const auto rows = LoadDirectMates();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.n == 2 && !r.keys.empty(); });
+    ASSERT_NE(row, rows.end());
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(row->fen, 2, 0));
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    TMove legal[kMaxMoves];
+    const int legalCount = GenerateLegalWhiteMoves(setup.root, legal);
+    g_nRootProgressReports = 0;
+    g_pReportedRoot = &setup.root;
+    const TProgressCallback saved = g_pfnProgressCallback.exchange(&CountRootProgress);
+    TMoveVector solutions;
+    // Not a fresh start: the quick pass 0 runs first and proves the keys.
+    SolveProblem(&setup.root, 3, solutions, {});
+    g_pfnProgressCallback.store(saved);
+    std::set<std::string> keys;
+    for (const TMove& key : solutions)
+        keys.insert(MoveCoordinates(key));
+    EXPECT_EQ(keys, row->keys) << row->fen;
+    EXPECT_EQ(g_nRootProgressReports.load(), legalCount) << row->fen;
+}
+
 TEST(SolveEntry, EveryFirstMoveIndexOfAPassAdvancesTheProgress)
 {
     // The knight on e2 is pinned to its king by the rook on e8: its moves are refused.

@@ -155,4 +155,39 @@ TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
     EXPECT_EQ(lines[2].rfind("\t1.", 0), 0u);
 }
 
+// A clone that keeps its parent's branch id (a scheduler level's worker)
+// writes on in the parent's file: its text lines are kept and no separator
+// or branch note comes between.
+TEST_F(AnalysisLog, CloneOfTheSameBranchWritesIntoTheParentsFile)
+{
+    const auto rows = LoadDirectMates(2);
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(rows.front().fen, 2, 1));
+    setup.problem->m_nNumber = 13;
+    TSearchContext& parent = *setup.context;
+    parent.OpenMovesLog();
+    ASSERT_NE(parent.m_pMovesLog, nullptr);
+    {
+        TChessboard worker = setup.root;
+        std::unique_ptr<TSearchContext> clone(parent.Clone(&worker));
+        worker.m_pSearchContext = clone.get();
+        TMove moves[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(worker, moves);
+        ASSERT_GT(count, 0);
+        TChessboard* child = PrepareChildSlot(worker);
+        ASSERT_TRUE(MakeWhiteMove(*child, moves[0]));
+        LogTextToMovesLogger(*child, "worker text");
+        LogMoveToMovesLogger(*child, &moves[0], true);
+        EXPECT_EQ(clone->m_pMovesLog, parent.m_pMovesLog);
+    }
+    // The clone did not close the shared file.
+    EXPECT_GE(std::fputs("", parent.m_pMovesLog), 0);
+    parent.CloseMovesLog();
+    const std::vector<std::string> lines = support::ReadTextLines(m_folder.Path() / "MovesLogger_problem13_thread0.log");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(52, '-'));
+    EXPECT_EQ(lines[1], "\tworker text");
+    EXPECT_EQ(lines[2].rfind("\t1.", 0), 0u);
+}
+
 } // namespace

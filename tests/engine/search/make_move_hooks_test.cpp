@@ -178,14 +178,15 @@ TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
 }
 
 // Taking Black's last figure relaxes the king-edge heuristics only when the
-// root's immobility search met black figures shut in; against a surrounded
-// king also only when Black had queens or rooks at the root.
+// root's immobility search met black figures shut in, or never ran (chosen
+// heuristics); against a surrounded king also only when Black had queens or
+// rooks at the root.
 TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
 {
     struct Case {
         const char* fen;
         DWORD mask;
-        BYTE immobile;    // figures the root's immobility search met shut in
+        int immobile;     // figures the root's immobility search met shut in; -1 no search ran
         BYTE rootHeavy;   // Black's queens and rooks at the root
         DWORD expected;   // the mask after Rxd4
         const char* why;
@@ -196,6 +197,8 @@ TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
         {"7k/8/8/8/3n4/8/8/3RK3 w - - 0 1", kEdge, 1, 0, SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK,
          "the lone rook keeps the king within the extended edge and is to be saved"},
         {"7k/8/8/8/3n4/8/8/3RK3 w - - 0 1", kEdge, 0, 0, kEdge, "no black figure was shut in at the root"},
+        {"7k/8/8/8/3n4/8/8/3RK3 w - - 0 1", kEdge, -1, 0, SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK,
+         "no immobility search ran at the root: the heuristics were chosen"},
         {"7k/8/8/8/3n4/8/8/2BRK3 w - - 0 1", kSurrounded, 1, 1, SH_SAVEQUEENROOK, "Black had a queen or rook at the root"},
         {"7k/8/8/8/3n4/8/8/2BRK3 w - - 0 1", kSurrounded, 1, 0, kSurrounded, "Black had neither at the root"},
         {"7k/8/8/8/3n4/8/8/2BRK3 w - - 0 1", kSurrounded, 0, 1, kSurrounded, "no black figure was shut in at the root"},
@@ -205,7 +208,8 @@ TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 11, c.mask)) << c.fen;
         setup.context->m_heuristicParams.SetEdgeStrict(0);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.context->m_immobilityState.SetImmobileFigureCount(c.immobile);
+        if (c.immobile >= 0)
+            setup.context->m_immobilityState.RecordImmobileBlackPieces(static_cast<BYTE>(c.immobile));
         setup.context->m_choiceState.SetRootBlackHeavyCount(c.rootHeavy);
         ASSERT_EQ(setup.Play("d1d4"), 1) << c.fen;
         EXPECT_EQ(setup.child->m_dwSpecialHeuristics, c.expected) << c.fen << ": " << c.why;

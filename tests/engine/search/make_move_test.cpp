@@ -229,6 +229,37 @@ TEST(MakeMove, CaptureRecordsAndCounters)
     EXPECT_EQ(BlackKingEdgeDistance(line.Last()), 0) << "the black king on the edge";
 }
 
+// Black's captures are recorded like White's: the man taken and its square,
+// en passant with the square of the pawn taken.
+TEST(MakeMove, BlackCaptureRecordsTheManTakenAndItsSquare)
+{
+    struct Case {
+        const char* fen;
+        const char* white;
+        const char* black;
+        BYTE taken;
+        const char* square;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3r4/8/8/8/4K2N w - - 0 1", "h1g3", "d5d1", PIECE_EMPTY, nullptr},
+        {"4k3/8/8/3r4/8/8/8/3NK3 w - - 0 1", "e1f2", "d5d1", WHITE_KNIGHT, "d1"},
+        {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", "f4e3", WHITE_PAWN, "e4"},
+    };
+    for (const Case& c : cases) {
+        TLine line(c.fen);
+        ASSERT_TRUE(line.Play(c.white)) << c.fen;
+        ASSERT_TRUE(line.Play(c.black)) << c.fen;
+        const TSearchContext& context = *line.Last().m_pSearchContext;
+        if (c.square == nullptr) {
+            EXPECT_EQ(BlackCaptureCount(line.Last()), 0) << c.fen;
+            continue;
+        }
+        EXPECT_EQ(BlackCaptureCount(line.Last()), 1) << c.fen;
+        EXPECT_EQ(context.m_aWhiteMenCapturedByBlack[0], c.taken) << c.fen;
+        EXPECT_EQ(context.m_aBlackCaptureSquares[0], Sq(c.square)) << c.fen;
+    }
+}
+
 namespace {
 
 // Every legal move of the line's positions down to depth, made on two copies:

@@ -57,7 +57,8 @@ TEST(PinnedRookTryState, ABegunTryIsReadAsOnePattern)
 TEST(PinnedRookTryState, AResetKeepsTheLastQueenSquareTheEntryAndTheFlag)
 {
     TBegun begun;
-    begun.state.NotePinningQueen(9);
+    begun.state.NotePinningQueen(9, 23);
+    EXPECT_EQ(begun.state.PinningQueenPlies(), 23) << "the try notes the queen with the plies left";
     begun.state.RecordPinnedRookKey(TMove{11, 12});
 
     TPinnedRookTryState fresh;
@@ -71,5 +72,6 @@ TEST(PinnedRookTryState, AResetKeepsTheLastQueenSquareTheEntryAndTheFlag)
     EXPECT_EQ(fresh.PinnedRookTryFlag(), 1);
     EXPECT_EQ(fresh.PinnedRookTryRunning(), 0);
     EXPECT_EQ(fresh.PinningQueen(), 0xFF);
+    EXPECT_EQ(fresh.PinningQueenPlies(), 0);
     EXPECT_EQ(fresh.PinnedRookKey().from, 0);
 }

@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "board/position_flags.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/make_move_black.h"
+#include "board/locked_positions.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/auxiliary_searches/auxiliary_pending_services.h"
 #include "engine/search/quicker_mate.h"
@@ -111,6 +114,37 @@ TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
     shorter.context->m_pinnedRookState.DisablePinnedRookQuickerMate();
     EXPECT_FALSE(LookForQuickerMateComputedDepth(shorter.root));
     EXPECT_EQ(shorter.context->m_quickerMateState.QuickerMateNesting(), 0);
+}
+
+// After White's queen promotion with another pawn on the seventh rank, the cap
+// grows by two when White's pieces but one are shut in where they stand (a
+// bishop behind its own pawn that a black pawn holds counts as shut in).
+TEST(QuickerMate, ComputedCapCountsPiecesLockedInAfterAPromotion)
+{
+    struct Case {
+        const char* fen;
+        bool bLocked;
+    };
+    const Case cases[] = {
+        {"8/PP6/8/4k3/8/7p/6P1/2K4B w - - 0 1", true},  // h3 holds g2: the bishop cannot get out
+        {"8/PP6/8/4k3/7p/8/6P1/2K4B w - - 0 1", false}, // with the pawn on h4 it can
+    };
+    int caps[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 5, 1)) << c.fen;
+        ASSERT_EQ(IsWhiteBishopLockedIn(setup.root, 7), c.bLocked) << c.fen;
+        ASSERT_FALSE(IsWhiteBishopLockedByBlockedPawns(setup.root, 7)) << "g2 is no blocked pawn: " << c.fen;
+        TChessboard* promoted = PrepareChildSlot(setup.root);
+        TMove promotion{48, 56, TYPE_QUEEN, 0};
+        ASSERT_TRUE(MakeWhiteMove(*promoted, promotion)) << c.fen;
+        TChessboard* P = PrepareChildSlot(*promoted);
+        TMove reply{36, 35, 0, 0}; // Ke5-d5
+        ASSERT_EQ(MakeBlackMove(*P, reply), BLACK_MOVE_MADE) << c.fen;
+        caps[i] = ComputeQuickerMateCap(*P);
+    }
+    EXPECT_EQ(caps[0], caps[1] + 2);
 }
 
 TEST(QuickerMate, ComputedCapFollowsTheHeuristics)

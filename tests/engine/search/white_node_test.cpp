@@ -22,6 +22,7 @@
 #include "support/squares.h"
 #include "support/temp_folder.h"
 #include "engine/search/heur_params.h"
+#include "engine/search/king_surroundings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -460,6 +461,88 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         ASSERT_NE(y, nullptr) << c.whiteAfter;
         EXPECT_FALSE(ApplyPostMoveHeuristics(*y, *p, nullptr));
         EXPECT_EQ(HasMark(*y, kMarkLostFigure), c.bRecorded) << c.whiteFirst;
+    }
+}
+
+// The surrounded-king test keeps a move whose rook can close the king's line;
+// that keep is no verdict on the tests after it: the bishop leaving the
+// king's diagonal is still cut.
+TEST(PostMoveTests, AMoveTheSurroundedKingTestKeepsMeetsTheLaterTests)
+{
+    TSearchSetup setup;
+    // Bg2-h3 leaves the long diagonal of the king on b7 (the white king on d5
+    // stands between). Afterwards a6, b6 and c7 are free around the king (one
+    // more than the two allowed), c6 is covered and the rook can step to f7.
+    ASSERT_TRUE(setup.SetUp("5R2/pk6/8/3K4/8/8/6B1/8 w - - 0 1", 3, kPassMode1));
+    setup.context->m_heuristicParams.SetEdgeStrict(1);
+    setup.context->m_heuristicParams.SetSurroundedStrict(0);
+    struct {
+        DWORD mask;
+        bool skipped;
+        DWORD reason;
+    } const cases[] = {
+        {SH_ASSERTBLACKKINGSURROUNDED, false, 0},
+        {SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, true, SH_DONTLEAVEMAINDIAGONAL},
+        {SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, true, SH_DONTLEAVEMAINDIAGONAL},
+    };
+    for (const auto& c : cases) {
+        setup.root.m_dwSpecialHeuristics = c.mask;
+        TChessboard* y = Play(setup.root, {"g2h3"});
+        ASSERT_NE(y, nullptr);
+        ASSERT_EQ(CountFreeFieldsAroundBlackKing(*y, 2, 0), 3);
+        ASSERT_FALSE(HasFreeCentralFieldNextToBlackKing(*y));
+        DWORD reason = 0;
+        EXPECT_EQ(ApplyPostMoveHeuristics(*y, setup.root, &reason), c.skipped) << c.mask;
+        EXPECT_EQ(reason, c.reason) << c.mask;
+    }
+}
+
+// The surrounded-king test stands aside in a FindForcedMate pass while the
+// context's automatic verification holds (the default after every reset).
+TEST(PostMoveTests, SurroundedKingStandsAsideUnderAutomaticVerification)
+{
+    struct {
+        DWORD mask;
+        bool bAutoVerification;
+        bool skipped;
+    } const cases[] = {
+        {SH_ASSERTBLACKKINGSURROUNDED, true, true},
+        {SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE, true, false},
+        {SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE, false, true},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        // The black king in the middle of the board has many free fields.
+        ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 3, kPassMode1));
+        EXPECT_EQ(setup.context->m_forcedMateState.AutomaticVerification(), 1);
+        setup.root.m_dwSpecialHeuristics = c.mask;
+        setup.context->m_heuristicParams.SetSurroundedStrict(1);
+        setup.context->m_forcedMateState.SetAutomaticVerification(c.bAutoVerification);
+        TChessboard* y = Play(setup.root, {"a1a2"});
+        ASSERT_NE(y, nullptr);
+        DWORD reason = 0;
+        EXPECT_EQ(ApplyPostMoveHeuristics(*y, setup.root, &reason), c.skipped) << c.mask << " " << c.bAutoVerification;
+    }
+}
+
+// At the root of a later position the tests a marked black move defers run
+// for Black's last move itself, which carries no verdict mark.
+TEST(PostMoveTests, FirstMovesOfALaterPositionRecordTheLostFigure)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/r7/R5K1 w - - 0 1", 3, kPassMode1));
+    setup.root.m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES;
+    TChessboard* afterWhite = Play(setup.root, {"g1h1"});
+    ASSERT_NE(afterWhite, nullptr);
+    TChessboard* later = PrepareChildSlot(*afterWhite);
+    TMove reply = MoveOf("a2a1"); // takes the rook, unmarked
+    ASSERT_NE(MakeBlackMove(*later, reply), BLACK_MOVE_REFUSED);
+    for (const bool bFirstMove : {false, true}) {
+        TChessboard* y = Play(*later, {"h1h2"});
+        ASSERT_NE(y, nullptr);
+        const bool bCut = bFirstMove ? ApplyFirstMovePreTests(*y, *later, nullptr) : ApplyPostMoveHeuristics(*y, *later, nullptr);
+        EXPECT_FALSE(bCut);
+        EXPECT_EQ(HasMark(*y, kMarkLostFigure), bFirstMove) << bFirstMove;
     }
 }
 

@@ -18,6 +18,7 @@ public:
     signed char MobileBlackFigureSquare() const { return m_chMobileBlackFigureSquare; }
     BYTE ImmobilitySearchAtRoot() const { return m_bImmobilitySearchAtRoot; }
     BYTE ImmobileFigureCount() const { return m_nImmobileFigures; }
+    BYTE ImmobileBlackPieces() const { return m_nImmobileBlackPieces; }
     const BYTE (&ImmobileFigureSquares() const)[16] { return m_aImmobileFigureSquares; }
     BYTE FiguresNotImmobileCount() const { return m_nFiguresNotImmobile; }
     const TSquareList24& WatchedBlackFigures() const { return m_aWatchedBlackFigures; }
@@ -33,12 +34,15 @@ public:
     void RecordImmobilityRootSummary(BYTE immobile, BYTE queens, BYTE rooks, BYTE bishops, BYTE knights, BYTE notImmobile)
     {
         m_nImmobileFigures = immobile;
+        m_nImmobileBlackPieces = immobile;
         SetStillBlockedCounts(queens, rooks, bishops, knights);
         m_nFiguresNotImmobile = notImmobile;
     }
     // The figures met immobile (their squares as recorded), and the
     // still-blocked queens, rooks, bishops and knights, each alone.
     void SetImmobileFigureCount(BYTE immobile) { m_nImmobileFigures = immobile; }
+    // The number of immobile black pieces the root's search found, alone.
+    void RecordImmobileBlackPieces(BYTE immobile) { m_nImmobileBlackPieces = immobile; }
     void SetStillBlockedCounts(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights)
     {
         m_aStillBlockedCounts[0] = queens;
@@ -71,6 +75,10 @@ private:
     BYTE m_nImmobileFigures = 0;
     BYTE m_aImmobileFigureSquares[16] = {};
     BYTE m_nFiguresNotImmobile = 0;
+    // The number of immobile black pieces the root's search found, for
+    // make-move's relaxation of the king-edge heuristics: 0xFF until a search
+    // at the root counts them (a solve under chosen heuristics runs none).
+    BYTE m_nImmobileBlackPieces = 0xFF;
     // The watch list the root analysis builds beside the blocking list: black
     // figures whose moves the verdict looks at (the exemption list of the king
     // route tests); the flag says a black pawn can still move.

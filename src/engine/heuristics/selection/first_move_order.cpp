@@ -70,7 +70,7 @@ int MatchIndication(const TIndications& in, std::int16_t moveNumber, const TChes
     for (int t = 0; t < tries; ++t)
         if (const std::vector<TSortIndication>* entries = FindSortIndicationsForMoveNumber(*in.map, numbers[t]))
             for (const TSortIndication& entry : *entries)
-                if (DoesSortIndicationMatchLastMove(entry, after))
+                if (DoesSortIndicationMatchCandidate(*in.map, moveNumber, entry, after))
                     return entry.tilde ? -1 : 1;
     return 0;
 }

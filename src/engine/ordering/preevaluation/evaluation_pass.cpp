@@ -414,9 +414,7 @@ const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call
         const std::vector<TSortIndication>* list = FindSortIndicationsForMoveNumber(*map, number);
         if (list != nullptr)
             for (const TSortIndication& indication : *list)
-                // An indication read from text also asks that the line so far matched the earlier move numbers.
-                if (DoesSortIndicationMatchLastMove(indication, after) &&
-                    (indication.parsed == 0 || MatchMovePatternsInHistory(*map, call.setUp.nMoveNumber, after)))
+                if (DoesSortIndicationMatchCandidate(*map, static_cast<std::int16_t>(call.setUp.nMoveNumber), indication, after))
                     return &indication;
         if (number == 0)
             break; // the list for any move is searched once
