@@ -118,7 +118,6 @@ struct TSearchContextBlock {
     BYTE m_aWhiteCaptureSquares[4] = {};
     BYTE m_aWhiteMenCapturedByBlack[4] = {};
     BYTE m_aBlackMenCapturedByWhite[4] = {};
-    BYTE m_aWhiteMenCapturedByBlack[4] = {};
 
     // Set when this thread's searches are to open no scheduler level (the
     // white-move pre-evaluation's choice); a reset of the search state clears it.
