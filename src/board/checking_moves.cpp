@@ -126,9 +126,10 @@ private:
                     const int s = MakeSquare(f, r);
                     if (s == taken || s == sq || m_b[s] == PIECE_EMPTY)
                         continue;
-                    if ((m_b[s] & mask) != mask)
-                        break;
-                    m_out.Add(sq, taken + 8 * fw);
+                    // The first other man met ends the walk: a slider of the line's kind gives the check.
+                    if ((m_b[s] & mask) == mask)
+                        m_out.Add(sq, taken + 8 * fw);
+                    break;
                 }
             }
         }

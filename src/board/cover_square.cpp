@@ -38,6 +38,7 @@ public:
             }
             // A frozen man has no legal move; a pawn is tried move by move, as
             // a pin may still let it push along its file or take the pinner.
+            // The text skips a frozen pawn unless it stands on its king's file or diagonally next to it, which misses a pawn further up the pin line that takes its pinner: every pinned pawn is tried.
             if (p != WHITE_PAWN && m_pos.IsWhitePieceFrozenByPin(SquareFile(sq), SquareRank(sq)))
                 continue;
             if (CoversDirectly(sq, p) || OpensLine(sq))
@@ -151,7 +152,7 @@ private:
         const bool king = m_b[sq] == WHITE_KING;
         for (BYTE i = 0; i < n; ++i) {
             const int to = moves[i].to;
-            if (to == m_t || IsSquareBetween(to, m_t, slider))
+            if (IsSquareBetween(to, m_t, slider))
                 continue;
             const bool legal = king ? !m_pos.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(to), SquareRank(to), sq)
                                     : IsLegalForPins(sq, to);

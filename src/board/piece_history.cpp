@@ -59,7 +59,7 @@ bool IsLastMovedWhitePieceEnPrise(const TChessboard& board)
 
 BYTE IsKnightCheckCycle(const TChessboard& board, std::int16_t n)
 {
-    if (n <= 0 || board.m_pParent == nullptr || board.m_nWhiteKnights == 0 ||
+    if (board.m_pParent == nullptr || board.m_nWhiteKnights == 0 ||
         static_cast<int>(board.m_shPliesAtStart) - static_cast<int>(board.m_shPliesLeft) < 2 * n)
         return 0;
     const TChessboard* q = &board;

@@ -100,6 +100,7 @@ TPieceLiftGuard::~TPieceLiftGuard()
 {
     m_pBoard->PutPiece(m_bySquare, m_byPiece);
     // PutPiece appends: the second of two listed pieces would come back first.
+    // The text re-records a first-listed man in the second entry, but the questions that lift men must leave their position as it was: the saved lists are put back.
     std::copy_n(m_aWhiteRooks, 2, m_pBoard->m_aWhiteRookSquares);
     std::copy_n(m_aWhiteBishops, 2, m_pBoard->m_aWhiteBishopSquares);
     std::copy_n(m_aWhiteKnights, 2, m_pBoard->m_aWhiteKnightSquares);

@@ -2,6 +2,7 @@
 // to bear on a square.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -256,6 +257,27 @@ TEST(WhiteCheckingMoves, EnPassantThatOpensTheRank)
     // Without the double step as the last move there is no capture.
     child.m_pParent = nullptr;
     EXPECT_FALSE(Contains(WhiteChecks(child), "e5d6"));
+}
+
+// Black Ka5, White Pe5, Rg5 and Qh5 behind it, after d7-d5: the capture
+// opens the rank once, and is listed once, the rook being the first man met.
+TEST(WhiteCheckingMoves, EnPassantOpeningALineIsListedOnce)
+{
+    TChessboard parent = MakeBoard({{"h1", WHITE_KING}, {"e5", WHITE_PAWN}, {"g5", WHITE_ROOK}, {"h5", WHITE_QUEEN},
+                                    {"d7", BLACK_PAWN}, {"a5", BLACK_KING}});
+    TChessboard child = parent;
+    child.m_aBoard[Sq("d7")] = PIECE_EMPTY;
+    child.m_aBoard[Sq("d5")] = BLACK_PAWN;
+    child.m_pParent = &parent;
+    child.m_LastMove = TMove{static_cast<BYTE>(Sq("d7")), static_cast<BYTE>(Sq("d5")), 0, 0};
+    const std::vector<std::string> checks = WhiteChecks(child);
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "e5d6"), 1);
+    // The capture does check: with both pawns gone from the rank the rook sees the king.
+    TChessboard after = child;
+    after.m_aBoard[Sq("e5")] = after.m_aBoard[Sq("d5")] = PIECE_EMPTY;
+    after.m_aBoard[Sq("d6")] = WHITE_PAWN;
+    EXPECT_TRUE(IsKingAttacked(after, false));
+    child.m_pParent = nullptr;
 }
 
 TEST(BlackCheckingMoves, CastlingOnlyWhenTheKingsPathIsSafe)

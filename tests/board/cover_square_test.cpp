@@ -41,6 +41,8 @@ TEST(CoverSquare, HandPositions)
         {"pinned pawn takes its pinner and covers from there",
          MakeBoard({{"a1", WHITE_KING}, {"c3", WHITE_PAWN}, {"d4", BLACK_BISHOP}, {"e5", WHITE_KNIGHT}, {"h8", BLACK_KING}}), "e5",
          true},
+        {"a pawn steps onto the empty target and opens its rook's file onto it",
+         MakeBoard({{"h1", WHITE_KING}, {"e1", WHITE_ROOK}, {"e3", WHITE_PAWN}, {"h8", BLACK_KING}}), "e4", true},
         {"a knight steps off the rook's rank",
          MakeBoard({{"h1", WHITE_KING}, {"a5", WHITE_ROOK}, {"c5", WHITE_KNIGHT}, {"e5", WHITE_PAWN}, {"h8", BLACK_KING}}), "e5",
          true},

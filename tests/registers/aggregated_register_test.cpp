@@ -473,4 +473,54 @@ TEST_F(AggregatedRegister, InformationLogRecordsRemovals)
               std::string::npos);
 }
 
+// A resize to another bucket count keeps every entry of the main table and
+// of the sub-registers where it can be found again; without keep it empties.
+TEST_F(AggregatedRegister, ResizingKeepsTheEntriesAtAnyBucketCount)
+{
+    for (int i = 0; i < 300; ++i) {
+        reg.Insert(static_cast<WORD>(5 + 2 * (i % 4)), NthPosition(i), i % 3 != 0);
+        if (i % 5 == 0)
+            reg.InsertDoubtful(9, NthPosition(i), kMask, kParams);
+    }
+    const regtest::TContents before = regtest::Contents(reg);
+    const DWORD count = reg.GetCount(), doubtful = reg.GetSubregistersCount();
+    ASSERT_EQ(doubtful, 60u);
+    for (const DWORD buckets : {kLargeRegisterBuckets, DWORD{1}, DWORD{64}, kSmallRegisterBuckets}) {
+        reg.ResizeBuckets(buckets, true);
+        EXPECT_EQ(reg.m_Table.m_nCount, buckets);
+        EXPECT_EQ(regtest::Contents(reg), before) << buckets;
+        EXPECT_EQ(reg.GetCount(), count) << buckets;
+        EXPECT_EQ(reg.GetSubregistersCount(), doubtful) << buckets;
+        for (int i = 0; i < 300; ++i) {
+            const TChessboard q = NthPosition(i);
+            EXPECT_EQ(regtest::Entry(reg.m_Table, q), before.at({0, std::string(reinterpret_cast<const char*>(q.m_aBoard), 64)}))
+                << buckets << " " << i;
+        }
+        EXPECT_EQ(reg.Find(9, NthPosition(0), kMask, kParams), 255) << buckets;
+    }
+    reg.ResizeBuckets(kLargeRegisterBuckets, false);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_EQ(reg.GetSubregistersCount(), 0u);
+    EXPECT_TRUE(regtest::Contents(reg).empty());
+}
+
+// The purge removes the short sub-problems level by level: n, then n - 1.
+TEST_F(AggregatedRegister, InformationLogShowsThePurgeLevelsInOrder)
+{
+    regtest::TScratchFolder folder;
+    regtest::TSettingsGuard settings;
+    TRegisterSettings s = GetRegisterSettings();
+    s.bRegisterInfoLog = true;
+    SetRegisterSettings(s);
+    reg.EmptySomeDataWhenRegisterFull(false);
+    std::ifstream in(folder.Path() / "registerInfo.log");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t five = all.find("TAggregatedTemporaryChessboardRegister::RemoveNMovers start., msg params: 5, 0\n");
+    const std::size_t four = all.find("TAggregatedTemporaryChessboardRegister::RemoveNMovers start., msg params: 4, 0\n");
+    ASSERT_NE(five, std::string::npos) << all;
+    ASSERT_NE(four, std::string::npos) << all;
+    EXPECT_LT(five, four);
+    EXPECT_LT(all.find("TAggregatedTemporaryChessboardRegister::RemoveNMovers complete., msg params: 5, 0\n"), four);
+}
+
 } // namespace

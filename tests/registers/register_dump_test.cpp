@@ -76,7 +76,8 @@ std::vector<BYTE> SaveToFile(TAggregatedTemporaryChessboardRegister& reg, WORD l
 }
 
 // Loads bytes as a dump through a memory stream.
-bool LoadBytes(TAggregatedTemporaryChessboardRegister& reg, std::vector<BYTE> bytes, bool withLog = false)
+bool LoadBytes(TAggregatedTemporaryChessboardRegister& reg, std::vector<BYTE> bytes, bool withLog = false,
+               DWORD buckets = kSmallRegisterBuckets)
 {
     std::FILE* f = fmemopen(bytes.empty() ? nullptr : bytes.data(), bytes.size(), "rb");
     if (!f) // glibc refuses a zero-sized buffer
@@ -85,7 +86,7 @@ bool LoadBytes(TAggregatedTemporaryChessboardRegister& reg, std::vector<BYTE> by
         std::FILE* f;
         ~TClose() { std::fclose(f); }
     } closer{f};
-    return withLog ? reg.LoadWithLog(f, kSmallRegisterBuckets, bytes.size()) : reg.Load(f, kSmallRegisterBuckets, bytes.size());
+    return withLog ? reg.LoadWithLog(f, buckets, bytes.size()) : reg.Load(f, buckets, bytes.size());
 }
 
 class RegisterDump : public ::testing::Test {
@@ -272,9 +273,27 @@ TEST_F(RegisterDump, ADumpCannotCreateSubregistersWithoutBound)
         bytes = Concat({bytes, Marker(MakeSubregisterKey(kMask, i)), Record(0, 5, a), Record(0, 7, b)});
     TAggregatedTemporaryChessboardRegister loaded;
     loaded.m_qwMemoryCap = 0; // room for the smallest number of new sub-registers
-    EXPECT_FALSE(LoadBytes(loaded, bytes));
+    // The records past the bound are skipped, as those past the entry limit
+    // are: no invalid position was met.
+    EXPECT_TRUE(LoadBytes(loaded, bytes));
     EXPECT_EQ(loaded.m_Subregisters.size(), 16u);
     EXPECT_EQ(loaded.GetSubregistersCount(), 32u);
+}
+
+// A sound dump of twenty heuristic sets, loaded at the large bucket count
+// under a 300 MB memory cap: every record comes back and the load is sound.
+TEST_F(RegisterDump, ASoundDumpOfTwentySubregistersLoadsWhole)
+{
+    std::vector<BYTE> bytes;
+    for (DWORD i = 0; i < 20; ++i)
+        bytes = Concat({bytes, Marker(MakeSubregisterKey(kMask, i)), Record(0, 5, a), Record(0, 7, b)});
+    TAggregatedTemporaryChessboardRegister loaded;
+    loaded.m_qwMemoryCap = 300ull << 20;
+    EXPECT_TRUE(LoadBytes(loaded, bytes, false, kLargeRegisterBuckets));
+    EXPECT_EQ(loaded.m_Subregisters.size(), 20u);
+    EXPECT_EQ(loaded.GetSubregistersCount(), 40u);
+    for (DWORD i = 0; i < 20; ++i)
+        EXPECT_EQ(loaded.Find(7, b, kMask, i), 255) << i;
 }
 
 // Records the register skips by its own rules (short doubtful positions once

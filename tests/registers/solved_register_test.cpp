@@ -201,9 +201,10 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write(reinterpret_cast<const char*>(bad), 76);
         out.write(reinterpret_cast<const char*>(bad), 70);
     }
-    // Nothing of a damaged file is trusted, its good first record included.
+    // The load stops at the record of no position, keeping the good one before it.
     EXPECT_FALSE(reg.LoadFile());
-    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.FindMate(5, Squares(NthPosition(1))), 1);
 
     // A problem record file: the header and one move.
     const auto writeProblemRecord = [this](const TProblemRecordHeader& header) {
@@ -212,15 +213,29 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write("\x01\x02\x03\x04", 4);
     };
 
-    // A problem record promising more moves than the file holds.
+    // A problem record promising more moves than the file holds: the moves
+    // are lost, the verdict of the header stays.
     TProblemRecordHeader header;
     header.bSolutionValid = 1;
+    header.bVerdictValid = 1;
+    header.dwWhiteMates = 1;
     header.shPlies = 5;
     header.nMoveCount = 0x7FFFFFFF;
     writeProblemRecord(header);
     EXPECT_FALSE(reg.LoadProblemRecordFile());
     EXPECT_TRUE(reg.GetProblemRecord().moves.empty());
     EXPECT_FALSE(reg.MatchesPlies(5));
+    EXPECT_TRUE(reg.GetVerdictForPlies(5));
+    EXPECT_TRUE(reg.GetVerdictForPlies(7));
+    // The same with the moves cut off inside the file.
+    header.nMoveCount = 2;
+    writeProblemRecord(header);
+    EXPECT_FALSE(reg.LoadProblemRecordFile());
+    EXPECT_TRUE(reg.GetProblemRecord().moves.empty());
+    EXPECT_FALSE(reg.MatchesPlies(5));
+    EXPECT_TRUE(reg.GetVerdictForPlies(5));
+    header.bVerdictValid = 0;
+    header.dwWhiteMates = 0;
 
     header.nMoveCount = 1;
     header.byKeyFlags = 0xC4;
@@ -237,6 +252,42 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write("\x05\x00", 2);
     }
     EXPECT_FALSE(reg.LoadProblemRecordFile());
+}
+
+// Three good records and 40 stray bytes: the load keeps the three, and two
+// saves later both the file and its backup still hold them.
+TEST_F(SolvedRegister, ACutOffRecordEndsTheLoadKeepingTheRecordsBeforeIt)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
+    reg.Insert(7, Squares(NthPosition(2)), 0, nullptr, false);
+    reg.InsertDefence(4, Squares(NthPosition(3)), 1, nullptr, true);
+    const auto path = reg.m_RecordFilePath;
+    ASSERT_EQ(std::filesystem::file_size(path), 3u * 76u);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        const std::string stray(40, '\x11');
+        out.write(stray.data(), static_cast<std::streamsize>(stray.size()));
+    }
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    EXPECT_EQ(again.GetCount(), 2u); // the two mate records; the defence is kept apart
+    EXPECT_EQ(again.FindMate(5, Squares(NthPosition(1))), 1);
+    EXPECT_EQ(again.FindMate(7, Squares(NthPosition(2))), 0);
+    EXPECT_EQ(again.FindDefence(4, Squares(NthPosition(3)), nullptr), 1);
+    EXPECT_FALSE(again.LoadFile());
+    EXPECT_EQ(again.GetCount(), 2u);
+
+    again.Insert(9, Squares(NthPosition(4)), 1, nullptr, true);
+    again.Insert(11, Squares(NthPosition(5)), 1, nullptr, true);
+    EXPECT_EQ(std::filesystem::file_size(path), 5u * 76u);
+    EXPECT_EQ(std::filesystem::file_size(path.string() + ".BAK"), 4u * 76u);
+    TChessboardRegister<bool> third;
+    third.SetProblemPosition(p, nullptr);
+    EXPECT_EQ(third.GetCount(), 4u);
+    EXPECT_EQ(third.FindMate(5, Squares(NthPosition(1))), 1);
+    EXPECT_EQ(third.FindDefence(4, Squares(NthPosition(3)), nullptr), 1);
 }
 
 TEST_F(SolvedRegister, SaveStopsAfterTheRecordCap)

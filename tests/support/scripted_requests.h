@@ -79,6 +79,43 @@ private:
     bool m_bWithdrawn = false;
 };
 
+// A stop for one branch that stands for exactly one poll: written just
+// before poll `at` reads the state and lifted just before the poll after it
+// (as a resume, or a pause the user gives and takes back at once, would),
+// so that the searches above the one that gave up find the state normal
+// again while the thread unwinds.
+class TOnePollBranchStop {
+public:
+    TOnePollBranchStop(TSchedulerState& state, std::size_t at, std::int16_t owner) : m_state(state), m_at(at), m_owner(owner)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TOnePollBranchStop() { m_state.SetPollObserver(nullptr, nullptr); }
+    TOnePollBranchStop(const TOnePollBranchStop&) = delete;
+    TOnePollBranchStop& operator=(const TOnePollBranchStop&) = delete;
+
+    // The poll at which the stop was written came.
+    bool Landed() const { return m_polls > m_at; }
+    // The poll after it came too, and found the stop lifted.
+    bool Lifted() const { return m_polls > m_at + 1; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t)
+    {
+        auto& self = *static_cast<TOnePollBranchStop*>(user);
+        const std::size_t poll = self.m_polls++;
+        if (poll == self.m_at)
+            state.Set(SCHEDULER_STOP, self.m_owner);
+        else if (poll == self.m_at + 1)
+            state.SetNormal();
+    }
+
+    TSchedulerState& m_state;
+    const std::size_t m_at;
+    const std::int16_t m_owner;
+    std::size_t m_polls = 0;
+};
+
 // The user's stop for every thread, written just before poll `at` reads the
 // state; the polls that still come after it are counted: a search that
 // observes the stop gives up within a few.

@@ -15,6 +15,7 @@
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/ply_stack_place.h"
 #include "engine/runner/thread_slots.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "platform/critical_section.h"
@@ -443,7 +444,8 @@ private:
         m_state.ReturnBranchStopTo(m_branch);
         WaitUntilNoWorkerRuns();
         ReportWorkersEnded();
-        return SEARCH_NO_MATE;
+        // The node's thread gives up for the stop too, whatever becomes of it before the thread has unwound.
+        return GiveUpForStop(m_node);
     }
 
     // False when a stop for every branch came, or the node's thread is
@@ -501,7 +503,7 @@ TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
         return SEARCH_NO_THREAD_STARTED;
     if (node.m_pProblem->Run().m_schedulerState.IsStopFor(node.m_pSearchContext->m_shBranchId))
-        return SEARCH_NO_MATE;
+        return GiveUpForStop(node);
     return RunMultithreadingLevel(node, count, moves, &FindMateMultithreadingLevelThreadProc, bLog);
 }
 

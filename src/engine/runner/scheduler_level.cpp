@@ -294,6 +294,7 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
         return false;
     w.pWorkerPosition = position;
     w.pSearched = &position->m_pSearchContext->PlySlot(stackIndex);
+    w.move = child.m_LastMove;
     w.pNodeContext = child.m_pSearchContext;
     w.bChildInWorker = child.m_pSearchContext->m_wSchedulerWorkerPlies != 0;
     if (m_closing.load() != 0)
@@ -352,6 +353,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     w.result.store(r);
     const bool bQuantum = X.m_bQuantum != 0;
     if (r == SEARCH_MATE) {
+        // The slot names this worker; the node finds the worker's move in its list, wherever a reorder moved it.
         BYTE none = 0;
         level->m_byMateSlot.compare_exchange_strong(none, static_cast<BYTE>(slot + 1));
     }

@@ -29,6 +29,7 @@ struct TSchedulerWorker {
     std::atomic<BYTE> done{0};
     std::atomic<BYTE> savedPaused{0};
     TChessboard* pSearched = nullptr;       // the clone's copy of the child
+    TMove move{};                           // the node's move that made the child, written when the worker starts
     // Taken when the worker starts: the node's thread reuses its child slot
     // for the next move while the worker runs, so the worker never reads it.
     TSearchContext* pNodeContext = nullptr; // the context of the node that handed the move over
@@ -83,6 +84,7 @@ public:
     BYTE MoveCount() const { return m_count; }
     int RunningCount() const override { return m_running.load(); }
     BYTE MateSlot() const override { return m_byMateSlot; }
+    TMove WorkerMove(int slot) const override { return slot >= 0 && slot < m_count ? m_workers[slot].move : TMove{}; }
     bool IsWorkerPaused(int slot) const { return m_workers[slot].paused != 0; }
 
 private:

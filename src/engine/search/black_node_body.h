@@ -99,15 +99,15 @@ struct TReplyBatch {
 };
 
 // Waits while the thread is paused. False: an abort, or a stop for this
-// branch, ends the node.
+// branch, ends the node (the thread keeps it until it has unwound), and so
+// does a stop the thread gave up for before.
 inline bool WaitWhilePaused(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    const TSolveRun* run = NodeRun(position);
+    if (X->m_stopUnwinding.IsSet())
+        return false;
     while (X->m_nPause.load() != 0) {
-        if (X->m_nPause.load() > 1)
-            return false;
-        if (run != nullptr && IsStopForBranch(run->m_schedulerState, X))
+        if (IsThreadStopped(position))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -212,21 +212,21 @@ inline TSearchResult AnswerFromOrdering(TChessboard& position, int kept)
 }
 
 // The node gives up at a scheduler request: a stopped analysis marks no
-// defence, a reorder keeps what it measured so far. Below the root of the
-// defence analysis a node given up for a reorder has no verdict: neither the
-// refutation a stop answers nor a mate.
+// defence (also when the stop it gave up for is gone), a reorder keeps what
+// it measured so far. Below the root of the defence analysis a node given up
+// has no verdict, for a reorder or a stop: neither a refutation nor a mate.
 template <int Kind>
 inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>& root, TPoll poll)
 {
+    (void)poll;
     if constexpr (Kind == kSearchKindRefutationRoot) {
-        const TSearchContext* X = position.m_pSearchContext;
-        if (IsStopForBranch(NodeRun(position)->m_schedulerState, X) || X->m_nPause.load() >= 2)
+        if (IsThreadStopped(position))
             root.Forget();
         return SEARCH_NO_MATE;
     } else {
         (void)position;
         (void)root;
-        return poll == TPoll::GiveUp ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
+        return SEARCH_INTERRUPTED;
     }
 }
 
@@ -302,6 +302,12 @@ inline std::optional<TSearchResult> CollectReplies(TChessboard& position, TReply
     return std::nullopt;
 }
 
+// What answered Black's reply when the node goes on.
+enum class TReplyMated : BYTE {
+    Elsewhere, // a register, a quicker-mate test, or no answer (a search given up)
+    BySearch,  // White's own search of the child answered mate
+};
+
 // White's search of the child: the main search probes the register at the
 // white node's entry; below the root of the defence analysis the black node
 // has asked the register already.
@@ -336,10 +342,13 @@ TSearchResult SearchWithFigureUnblockFirst(TChessboard& child)
 
 // The answer to Black's reply: the registers (with more than two plies
 // left), else White's search of the child. The node's answer when the reply
-// holds; none when White mates against it.
+// holds; none when White mates against it or the search gave up (mated says
+// whether White's own search of this reply answered mate).
 template <int Kind, bool Log>
-inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child, TInterruptedMoves& interrupted)
+inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child, TInterruptedMoves& interrupted,
+                                                TReplyMated& mated)
 {
+    mated = TReplyMated::Elsewhere;
     TSearchContext* X = position.m_pSearchContext;
     if (position.m_shPliesLeft > 2) {
         TRegisterVerdict known = REGISTER_UNDECIDED;
@@ -380,8 +389,10 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
     }
     if (result == SEARCH_FORCING_DEPTH_END || result == SEARCH_REPETITION)
         return AnswerRepetitionBelow(position, result);
-    if (result == SEARCH_MATE)
+    if (result == SEARCH_MATE) {
+        mated = TReplyMated::BySearch;
         return std::nullopt;
+    }
     if constexpr (Log)
         LogResultToMovesLogger(child, result);
     return result;
@@ -425,29 +436,28 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         UpdateChildHeuristics(position, *child);
-        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, interrupted))
+        TReplyMated mated = TReplyMated::Elsewhere;
+        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, interrupted, mated))
             return answer;
+        // The flag is the context's: only a mate of this reply's own search
+        // says that the mate takes the promoted man (a search given up, or a
+        // sub-search's mate, may have left it set).
+        if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_bSkipOtherPromotions)
+            DropAnsweredPromotions(position, replies, j);
+        return std::nullopt;
     }
     if (reply.Promotion() != 0 && X->m_bSkipOtherPromotions)
         DropAnsweredPromotions(position, replies, j);
     return std::nullopt;
 }
 
-} // namespace blacknode
-
+// The node's search once it has its context: the answer FindBlackDefenceNode gives.
 template <int Kind, bool Log>
-TSearchResult FindBlackDefenceNode(TChessboard& position)
+TSearchResult AnswerBlackNode(TChessboard& position)
 {
-    static_assert(Kind == kSearchKindMain || !Log, "the defence analysis writes no analysis log");
-    using namespace blacknode;
-    // Without its context, or with more plies than the context's ply stack
-    // holds, the node cannot be searched: a fault, answered doubtful.
-    if (!IsNodeWithinContext(position))
-        return SEARCH_DOUBTFUL;
-    CheckNodeSideToMove(position, false);
     const WORD p = position.m_shPliesLeft;
     if (!WaitWhilePaused(position))
-        return SEARCH_NO_MATE;
+        return Kind == kSearchKindRefutationRoot ? SEARCH_NO_MATE : GiveUpForStop(position);
     // No plies left: only a mate already on the board counts.
     if (p == 0) {
         if (position.m_chBlackKingChecker == NO_CHECKER)
@@ -493,6 +503,25 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
     if (bLegalPlayed)
         return SEARCH_MATE;
     return replies.bInCheck ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+} // namespace blacknode
+
+template <int Kind, bool Log>
+TSearchResult FindBlackDefenceNode(TChessboard& position)
+{
+    static_assert(Kind == kSearchKindMain || !Log, "the defence analysis writes no analysis log");
+    // Without its context, or with more plies than the context's ply stack
+    // holds, the node cannot be searched: a fault, answered doubtful.
+    if (!IsNodeWithinContext(position))
+        return SEARCH_DOUBTFUL;
+    CheckNodeSideToMove(position, false);
+    // While the thread unwinds from a stop, what the node answers short of a
+    // mate is no verdict; the root of the defence analysis answers its
+    // caller as a stopped analysis does.
+    const TNodeStopScope stop(*position.m_pSearchContext);
+    const TSearchResult result = blacknode::AnswerBlackNode<Kind, Log>(position);
+    return Kind == kSearchKindRefutationRoot ? result : stop.Answer(result);
 }
 
 namespace blacknode {

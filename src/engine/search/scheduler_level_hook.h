@@ -45,6 +45,10 @@ public:
     virtual int RunningCount() const = 0;
     // 1 + the slot of the first worker that found a mate; 0 none.
     virtual BYTE MateSlot() const = 0;
+    // The move whose reply search the worker of the slot was started on. The
+    // slot is the move's index when it started: a reorder the node serves
+    // later may move it in the node's list, where the node finds it by this.
+    virtual TMove WorkerMove(int slot) const = 0;
 };
 
 // Opens the level of the node's batch of moves below the parent level (null:

@@ -10,6 +10,7 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
 
@@ -28,18 +29,57 @@ inline bool IsStopForBranch(const TSchedulerState& state, const TSearchContext* 
     return state.IsStopFor(BranchOf(ctx));
 }
 
-// A short sub-search asked from inside a node (the verdict's, the probes')
-// gives up with no mate found when its thread is to stop: an abort of its
-// scheduler level or a stop for its branch. A pause is left to the node's own
-// poll, which comes soon after.
-inline bool IsSubSearchCalledOff(const TChessboard& position)
+// The thread is to stop: a node of it gave up for a stop or an abort and it
+// has not unwound yet, or its context is aborted, or a stop for its branch
+// stands. The last two are noted for the thread, so that the searches above
+// give up too whatever becomes of the request.
+inline bool IsThreadStopped(const TChessboard& position)
 {
-    const TSearchContext* context = position.m_pSearchContext;
-    if (context != nullptr && context->m_nPause.load() >= 2)
+    TSearchContext* context = position.m_pSearchContext;
+    if (context != nullptr && context->m_stopUnwinding.IsSet())
         return true;
     const TSolveRun* run = SearchRunOf(position);
-    return run != nullptr && IsStopForBranch(run->m_schedulerState, context);
+    if ((context == nullptr || context->m_nPause.load() < 2) &&
+        (run == nullptr || !IsStopForBranch(run->m_schedulerState, context)))
+        return false;
+    if (context != nullptr)
+        context->m_stopUnwinding.NoteGaveUp();
+    return true;
 }
+
+// A node gives up for a stop: the thread keeps it until it has unwound, and
+// the node has no verdict.
+inline TSearchResult GiveUpForStop(const TChessboard& position)
+{
+    if (position.m_pSearchContext != nullptr)
+        position.m_pSearchContext->m_stopUnwinding.NoteGaveUp();
+    return SEARCH_INTERRUPTED;
+}
+
+// For the length of a search node: the node counts in its thread's record of
+// a stop given up for; the outermost node's return ends that record. A node
+// answer that is no mate while the thread unwinds from a stop is no verdict.
+class TNodeStopScope {
+public:
+    explicit TNodeStopScope(TSearchContext& context) : m_context(context) { m_context.m_stopUnwinding.EnterNode(); }
+    ~TNodeStopScope() { m_context.m_stopUnwinding.LeaveNode(); }
+    TNodeStopScope(const TNodeStopScope&) = delete;
+    TNodeStopScope& operator=(const TNodeStopScope&) = delete;
+
+    TSearchResult Answer(TSearchResult result) const
+    {
+        return m_context.m_stopUnwinding.IsSet() && !IsMateResult(result) ? SEARCH_INTERRUPTED : result;
+    }
+
+private:
+    TSearchContext& m_context;
+};
+
+// A short sub-search asked from inside a node (the verdict's, the probes')
+// gives up with no mate found when its thread is to stop: an abort of its
+// scheduler level or a stop for its branch, now or given up for before. A
+// pause is left to the node's own poll, which comes soon after.
+inline bool IsSubSearchCalledOff(const TChessboard& position) { return IsThreadStopped(position); }
 
 // The position's thread as the scheduler poll sees it.
 inline TPollSubject PollSubjectOf(const TChessboard& position)
@@ -85,7 +125,7 @@ inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t acti
 inline bool IsSchedulerPollQuiet(const TChessboard& position, const TSolveRun& run)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    return X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() &&
+    return X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() && !X->m_stopUnwinding.IsSet() &&
            run.m_schedulerState.State() == SCHEDULER_NORMAL;
 }
 inline bool IsSchedulerPollQuiet(const TChessboard& position)
@@ -114,13 +154,17 @@ inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
     return IsSchedulerPollQuiet(position, *run);
 }
 
-// The rest of the poll once IsQuietAfterNotifyingPoll answered false.
+// The rest of the poll once IsQuietAfterNotifyingPoll answered false. A
+// thread that gave up for a stop goes on giving up until it has unwound; a
+// stop or an abort the poll meets is noted for the thread.
 inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list,
                                             int count, int& j)
 {
-    return PollSchedulerState(SearchRunOf(position)->m_schedulerState, PollSubjectOf(position), policy,
+    TSearchContext* X = position.m_pSearchContext;
+    if (X != nullptr && X->m_stopUnwinding.IsSet())
+        return {TPollVerdict::Stop};
+    const TPollOutcome outcome = PollSchedulerState(SearchRunOf(position)->m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {
-                                  TSearchContext* X = position.m_pSearchContext;
                                   const WORD p = position.m_shPliesLeft;
                                   if (list == nullptr || !ReorderBeforeEntry(list, count, j, request.action) || X == nullptr ||
                                       p >= TSearchContext::kPlyStackSize)
@@ -128,6 +172,9 @@ inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const T
                                   X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
                                   X->m_apMoveList[p] = list;
                               });
+    if (outcome.verdict == TPollVerdict::Stop && X != nullptr)
+        X->m_stopUnwinding.NoteGaveUp();
+    return outcome;
 }
 
 // The poll before entry j of the node's list, with the reorder served in the

@@ -223,6 +223,7 @@ void TSearchContext::ResetSearchFields()
     // The two facts White's make-move reads before relaxing the edge and
     // surrounded-king heuristics after a capture stay with those settings.
     m_immobilityState.SetImmobileFigureCount(saved.m_immobilityState.ImmobileFigureCount());
+    m_immobilityState.KeepImmobileBlackPiecesOf(saved.m_immobilityState);
     m_choiceState.SetRootBlackHeavyCount(saved.m_choiceState.RootBlackHeavyCount());
 }
 

@@ -19,6 +19,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
 #include "engine/heuristics/selection/automatic_choice_state.h"
 #include "engine/search/single_queen_mate_state.h"
+#include "engine/search/stop_unwinding.h"
 #include "engine/search/unblock_state.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 #include "engine/search/pinned_rook_try_state.h"
@@ -259,6 +260,9 @@ struct TSearchContext : TSearchContextBlock {
     // A reorder request this thread abandoned searches for, until the node at
     // its level has served it (a clone starts without one).
     TAbandonedReorder m_abandonedReorder;
+    // A stop or an abort this thread's nodes gave up for, until its outermost
+    // node has returned (a clone starts without one).
+    TStopUnwinding m_stopUnwinding;
     TChessboard* m_pSideStack = nullptr;
     // The position a king move left for the key-white-figure test it owes: as
     // make-move had it when the king stood on its new square.

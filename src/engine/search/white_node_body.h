@@ -68,9 +68,11 @@ struct TNodeEnv {
     BYTE State() const { return Run() != nullptr ? Run()->m_schedulerState.State() : 0; }
     bool ConcernsThisBranch() const { return IsAddressedToBranch(Run()->m_schedulerState, ctx); }
     bool StopRequested() const { return Run() != nullptr && IsStopForBranch(Run()->m_schedulerState, ctx); }
+    // A node of this thread gave up for a stop or an abort, and the thread has not unwound yet.
+    bool UnwindingFromStop() const { return ctx->m_stopUnwinding.IsSet(); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
     bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
-    bool StopOrPauseAbort() const { return StopRequested() || ctx->m_nPause.load() >= 2; }
+    bool StopOrPauseAbort() const { return UnwindingFromStop() || StopRequested() || ctx->m_nPause.load() >= 2; }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
     bool NodeCounting() const { return Run() != nullptr && Run()->m_bDefenceAnalysis != 0; }
 
@@ -80,7 +82,7 @@ struct TNodeEnv {
         const TChessboard& p = node;
         if (reg == nullptr || p.m_shPliesAtStart < 10 || p.m_shPliesLeft < 3)
             return false;
-        if (ReorderOrStopRequested())
+        if (UnwindingFromStop() || ReorderOrStopRequested())
             return false;
         if (ctx->m_nPause.load() >= 2 || ctx->m_nNoStoreCount != 0)
             return false;
@@ -212,7 +214,8 @@ inline bool IsProgressReportDue(const TNodeEnv& env)
     const WORD p = env.Plies();
     return p % 16 == 9 && (p == 9 || env.PliesAtStart() - p >= 9);
 }
-// Progress report and the runner's stop-move list. False: the node answers no mate.
+// Progress report and the runner's stop-move list. False: a stop or an abort
+// came while the node stopped its own branch, and it gives up.
 bool ReportProgressAndCheckStopList(TNodeEnv& env);
 
 // The dummy-bishop test is due: one-colour play with a white knight away from the black king.
@@ -288,22 +291,24 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
             return r;
     }
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
-        return SEARCH_NO_MATE;
+        return GiveUpForStop(node);
     if (!RootFilter && IsDummyBishopTryDue(node) && IsMateWithDummyBishop<Kind, Log>(node))
         return SEARCH_MATE;
     return std::nullopt;
 }
 
-// The node gives up before its moves are done: interrupted when a reorder
-// above it is the cause (the poll gives up for it and the thread keeps it
-// until the node at its level serves it), no mate for a stop or an abort.
+// The node gives up before its moves are done, with no verdict: for a stop
+// or an abort (the thread keeps it until it has unwound), or for a reorder.
+// One above it is given up for as its poll would (the thread keeps it until
+// the node at its level serves it); one at or below its level is served here
+// without a list, and the moves it concerned are not searched again.
 inline TSearchResult AnswerGivingUp(const TNodeEnv& env)
 {
-    if (IsBelowAbandonedReorder(env.node))
-        return SEARCH_INTERRUPTED;
-    if (env.StopOrPauseAbort() || env.problem == nullptr)
-        return SEARCH_NO_MATE;
-    return PollWithoutList(env.node, {}).verdict == TPollVerdict::AboveLevel ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
+    if (env.StopOrPauseAbort())
+        return GiveUpForStop(env.node);
+    if (!IsBelowAbandonedReorder(env.node) && env.problem != nullptr)
+        PollWithoutList(env.node, {});
+    return SEARCH_INTERRUPTED;
 }
 
 // --- one batch ---
@@ -315,7 +320,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch);
 bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level);
 // A scheduler worker takes the move, or says why it did not.
 TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveTally& tally, TChessboard& child, int index,
-                              BYTE count);
+                              const TBatch& batch);
 // A repetition below the node: the node's result word takes the reach of the ply below.
 inline void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
 {
@@ -349,8 +354,11 @@ inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, TSearchRe
     return TMoveVerdict::Mate(index, answer);
 }
 // The answers of finished scheduler workers; Next when none decides the node.
-TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
-                                    bool bStopTest);
+TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, const TBatch& batch, TMoveTally& tally, bool bMoreFirst,
+                                    bool bMoreLater, bool bStopTest);
+// The mate a worker of the level found: the index of the worker's move in
+// the batch as it stands now (a reorder served since may have moved it).
+TMoveVerdict MateOfWorker(const TSchedulerLevel& level, const TBatch& batch, int slot);
 // The node's mate with move index, stored when it may be.
 TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index);
 
@@ -411,7 +419,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         return TMoveVerdict::Next();
     }
     if (level.m_bTakesMoves) {
-        const TMoveVerdict handed = HandMoveToWorker(env, level, tally, *child, index, batch.count);
+        const TMoveVerdict handed = HandMoveToWorker(env, level, tally, *child, index, batch);
         if (handed.outcome != TMoveOutcome::SearchHere)
             return handed;
     }
@@ -488,7 +496,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     }
     // The workers still running are waited for; a root-filter node also heeds a stop meanwhile.
     if (level.m_pLevel != nullptr) {
-        const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, tally, false, false, RootFilter);
+        const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, batch, tally, false, false, RootFilter);
         if (verdict.outcome == TMoveOutcome::Answer)
             return verdict.result;
         if (verdict.outcome == TMoveOutcome::Mate)
@@ -513,17 +521,18 @@ bool TryRelaxFigureUnblock(TChessboard& node);
 template <bool Log>
 inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
 {
-    // Given up for a reorder above: no verdict, as the poll answers it.
-    if (IsBelowAbandonedReorder(env.node))
+    // Given up for a reorder above, or for a stop whatever stands now: no
+    // verdict, as the poll answers it.
+    if (IsBelowAbandonedReorder(env.node) || env.UnwindingFromStop())
         return SEARCH_INTERRUPTED;
-    // A request that came after the last poll: nothing is concluded or
-    // stored; a reorder above the node makes it give up as its poll would.
-    if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
-        return AnswerGivingUp(env);
     // A move whose search gave up and was not searched again (skipped) may
     // be the one that mates: no verdict, nothing stored.
     if (tally.interrupted.Any())
         return SEARCH_INTERRUPTED;
+    // A request that came after the last poll: nothing is concluded or
+    // stored, and the node gives up as its poll would.
+    if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
+        return AnswerGivingUp(env);
     const bool bThorough = env.Thorough();
     const TSearchResult result = bThorough ? ConcludeThorough(env, tally) : ConcludeQuick(env, tally);
     if (!bThorough && bRelax && TryRelaxFigureUnblock(env.node)) {
@@ -535,22 +544,10 @@ inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, b
     return result;
 }
 
-} // namespace whitenode
-
+// The node's search once it has its context: the answer FindWhiteMateNode gives.
 template <int Kind, bool Log, bool RootFilter>
-TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
+TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
 {
-    using namespace whitenode;
-    static_assert(Kind == kSearchKindMain || (Kind == kSearchKindRefutation && !Log),
-                  "the defence analysis has no white node at its root and writes no analysis log");
-    // Without its context, or with more plies than the context's ply stack
-    // holds, the node cannot be searched: a fault, answered doubtful.
-    if (!IsNodeWithinContext(board))
-        return SEARCH_DOUBTFUL;
-    // No plies left: White cannot mate.
-    if (board.m_shPliesLeft == 0)
-        return SEARCH_NO_MATE;
-    CheckNodeSideToMove(board, true);
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict()};
@@ -586,4 +583,24 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
             batch.count = candidates.savedCount;
         }
     }
+}
+
+} // namespace whitenode
+
+template <int Kind, bool Log, bool RootFilter>
+TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
+{
+    static_assert(Kind == kSearchKindMain || (Kind == kSearchKindRefutation && !Log),
+                  "the defence analysis has no white node at its root and writes no analysis log");
+    // Without its context, or with more plies than the context's ply stack
+    // holds, the node cannot be searched: a fault, answered doubtful.
+    if (!IsNodeWithinContext(board))
+        return SEARCH_DOUBTFUL;
+    // No plies left: White cannot mate.
+    if (board.m_shPliesLeft == 0)
+        return SEARCH_NO_MATE;
+    CheckNodeSideToMove(board, true);
+    // While the thread unwinds from a stop, what the node answers short of a mate is no verdict.
+    const TNodeStopScope stop(*board.m_pSearchContext);
+    return stop.Answer(whitenode::AnswerWhiteNode<Kind, Log, RootFilter>(board, bProbeRegister));
 }

@@ -155,8 +155,9 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
 }
 
 // The answer of the worker that took move index, or what the finished workers say meanwhile.
-TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTally& tally, int index, BYTE count)
+TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTally& tally, int index, const TBatch& batch)
 {
+    const BYTE count = batch.count;
     TSchedulerLevel& level = *held.m_pLevel;
     TSearchResult r = level.WaitForWorkerResult(index);
     if (index == 0 && IsSchedulerSwitchedOff(env.problem, env.ctx)) {
@@ -166,12 +167,12 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
             while ((r = level.WaitForWorkerResult(0)) == SEARCH_UNDECIDED) {
             }
             if (level.MateSlot() != 0 && r != SEARCH_MATE)
-                return TMoveVerdict::Mate(level.MateSlot() - 1, SEARCH_MATE);
+                return MateOfWorker(level, batch, level.MateSlot() - 1);
         }
     }
     if (r == SEARCH_UNDECIDED) {
         const bool bMore = index + 1 < count;
-        return CollectFinishedWorkers(env, level, tally, bMore, bMore, true);
+        return CollectFinishedWorkers(env, level, batch, tally, bMore, bMore, true);
     }
     if (IsRepetitionResult(r)) {
         WORD* R = env.ctx->m_ashRepetitionPlies;
@@ -242,8 +243,9 @@ bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level)
 }
 
 TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveTally& tally, TChessboard& child, int index,
-                              BYTE count)
+                              const TBatch& batch)
 {
+    const BYTE count = batch.count;
     TSearchContext* ctx = env.ctx;
     TSchedulerLevel& workers = *level.m_pLevel;
     const WORD p = env.Plies();
@@ -253,7 +255,7 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
     // Up to four starts; a full register is purged between them.
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (workers.StartThread(child, index, count))
-            return TakeWorkerAnswer(env, level, tally, index, count);
+            return TakeWorkerAnswer(env, level, tally, index, batch);
         if (workers.CheckStopRequest())
             return TMoveVerdict::Answer(AnswerGivingUp(env));
         if (attempt < 3 && env.reg != nullptr)
@@ -264,12 +266,23 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
         return TMoveVerdict::SearchHere();
     // The move waits for a running worker of the level to finish and is tried again.
     // Only this pop waits (the main node's rule; the root-filter text waits on every later pop of the batch: timing only).
-    const TMoveVerdict collected = CollectFinishedWorkers(env, workers, tally, false, index + 1 < count, true);
+    const TMoveVerdict collected = CollectFinishedWorkers(env, workers, batch, tally, false, index + 1 < count, true);
     return collected.outcome == TMoveOutcome::Next ? TMoveVerdict::Again() : collected;
 }
 
-TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
-                                    bool bStopTest)
+TMoveVerdict MateOfWorker(const TSchedulerLevel& level, const TBatch& batch, int slot)
+{
+    const TMove move = level.WorkerMove(slot);
+    for (int i = 0; i < batch.count; ++i)
+        if (IsSameMove(batch.moves[i], move))
+            return TMoveVerdict::Mate(i, SEARCH_MATE);
+    // A worker's move is always one of the batch's.
+    TQ_CHECK(false);
+    return TMoveVerdict::Mate(slot, SEARCH_MATE);
+}
+
+TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, const TBatch& batch, TMoveTally& tally, bool bMoreFirst,
+                                    bool bMoreLater, bool bStopTest)
 {
     WORD* R = env.ctx->m_ashRepetitionPlies;
     const WORD p = env.Plies();
@@ -277,11 +290,11 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
     for (WORD j; (j = level.PopFinishedWorker(bMoreNow)) != kNoFinishedWorker; bMoreNow = bMoreLater) {
         const TSearchResult r = level.WaitForWorkerResult(j);
         if (bStopTest && env.StopOrPauseAbort())
-            return TMoveVerdict::Answer(SEARCH_NO_MATE);
+            return TMoveVerdict::Answer(GiveUpForStop(env.node));
         if (level.MateSlot() != 0 && r != SEARCH_MATE)
-            return TMoveVerdict::Mate(level.MateSlot() - 1, SEARCH_MATE);
+            return MateOfWorker(level, batch, level.MateSlot() - 1);
         if (IsMateResult(r))
-            return TMoveVerdict::Mate(j, SEARCH_MATE);
+            return MateOfWorker(level, batch, j);
         // A worker's move given up for a reorder is not searched again here.
         if (r == SEARCH_INTERRUPTED) {
             tally.interrupted.NoteInterruptedElsewhere();

@@ -165,7 +165,10 @@ void TAggregatedTemporaryChessboardRegister::InsertDoubtfulEx(WORD plies, const 
         return;
     TCriticalSectionLock create(m_csCreate);
     const std::int64_t subKey = MakeSubregisterKey(mask, params);
-    bool bOutOfMemory = false;
+    // Memory running out while the entry is added is logged and purged as an
+    // insert's failure; while the sub-register is made, only purged.
+    bool bEntryOutOfMemory = false;
+    bool bSubregisterOutOfMemory = false;
     bool bDone = false;
     {
         // The read lock keeps the sub-register alive while we write to it.
@@ -174,7 +177,7 @@ void TAggregatedTemporaryChessboardRegister::InsertDoubtfulEx(WORD plies, const 
             const auto outcome = sub->InsertSubregisterEntryNoPurge(plies, key, !bDoubtful);
             if (outcome == TSubregister::TInsertOutcome::Added)
                 ++m_nSubregisterTotal;
-            bOutOfMemory = outcome == TSubregister::TInsertOutcome::OutOfMemory;
+            bEntryOutOfMemory = outcome == TSubregister::TInsertOutcome::OutOfMemory;
             bDone = true;
         }
     }
@@ -184,21 +187,21 @@ void TAggregatedTemporaryChessboardRegister::InsertDoubtfulEx(WORD plies, const 
             sub->m_pOwner = this;
             if (m_nSubregisterBuckets)
                 sub->m_Table.Resize(m_nSubregisterBuckets, true);
-            bOutOfMemory = sub->InsertSubregisterEntryNoPurge(plies, key, !bDoubtful) == TSubregister::TInsertOutcome::OutOfMemory;
+            bEntryOutOfMemory =
+                sub->InsertSubregisterEntryNoPurge(plies, key, !bDoubtful) == TSubregister::TInsertOutcome::OutOfMemory;
             const DWORD added = sub->GetCount();
             TWriteSpinLockGuard guard(m_RegisterLock);
             m_Subregisters.emplace(subKey, std::move(sub));
             m_nSubregisterTotal += added;
             NoteSubregisterObjects();
         } catch (const std::bad_alloc&) {
-            bOutOfMemory = true;
+            bSubregisterOutOfMemory = true;
         }
     }
-    if (bOutOfMemory) {
+    if (bEntryOutOfMemory)
         WriteRegisterInfoLog("Exception caught in method TChessboardRegister::Insert", 0, 0);
-        if (limit != 0)
-            EmptySomeDataWhenRegisterFull(false);
-    }
+    if ((bEntryOutOfMemory || bSubregisterOutOfMemory) && limit != 0)
+        EmptySomeDataWhenRegisterFull(false);
 }
 
 void TAggregatedTemporaryChessboardRegister::AddDoubtfulUse(DWORD mask, DWORD params)
@@ -317,7 +320,8 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
                 break;
             }
         }
-        removed += RemoveNMovers(n) + RemoveNMovers(static_cast<WORD>(n - 1));
+        removed += RemoveNMovers(n);
+        removed += RemoveNMovers(static_cast<WORD>(n - 1));
         if (removed > goal)
             enough = true;
         if (FreeRoom(limit, GetCount()) >= limit / 5)

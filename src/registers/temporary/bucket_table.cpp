@@ -135,11 +135,26 @@ DWORD TRegisterCombinedMap::Resize(DWORD count, bool keep)
         return EmptyAll(false, TClearCounters{});
     if (m_pBuckets && m_nCount == count)
         return keep ? 0 : EmptyAll(true, TClearCounters{});
-    auto* fresh = new std::uint64_t[count]();
-    const DWORD discarded = EmptyAll(false, TClearCounters{});
-    m_pBuckets = fresh;
-    m_nCount = count;
-    return discarded;
+    if (!keep || !m_pBuckets) {
+        auto* fresh = new std::uint64_t[count]();
+        const DWORD discarded = EmptyAll(false, TClearCounters{});
+        m_pBuckets = fresh;
+        m_nCount = count;
+        return discarded;
+    }
+    // The text frees the entries on any change of the bucket count, keep or not; with keep they are rehashed into the new array, as the register's resizes ask.
+    TRegisterCombinedMap resized;
+    resized.m_pBuckets = new std::uint64_t[count]();
+    resized.m_nCount = count;
+    // Running out of memory half-way leaves this table as it was.
+    ForEach([&](const BYTE* key, WORD mate, WORD noMate) {
+        resized.Merge(key, ComputeRegisterHash(key), [&](WORD& m, WORD& n, bool) {
+            m = mate;
+            n = noMate;
+        });
+    });
+    Swap(resized);
+    return 0;
 }
 
 void TRegisterCombinedMap::Release() { EmptyAll(false, TClearCounters{}); }

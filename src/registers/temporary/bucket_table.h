@@ -122,9 +122,11 @@ public:
     // Removes the entries with nMovesMate <= nMate and nMovesNoMate <= nNoMate.
     DWORD RemoveNMovers(WORD nMate, WORD nNoMate);
 
-    // (Re)allocates count empty buckets; with the same count, keep leaves the
-    // buckets alone and !keep empties them. Returns the number of entries
-    // discarded, for the caller's counts. Count 0 frees the array.
+    // (Re)allocates count buckets: keep moves every entry into the new array
+    // (with the same count it leaves the buckets alone), !keep leaves them all
+    // empty. Returns the number of entries discarded, for the caller's counts.
+    // Count 0 frees the array. Throws std::bad_alloc when memory runs out,
+    // leaving the table as it was.
     DWORD Resize(DWORD count, bool keep);
     // Empties every bucket, then frees the array unless keepArray. Returns the
     // number of entries freed that were not yet taken off counters.pCount.

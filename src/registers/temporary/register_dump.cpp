@@ -364,9 +364,10 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
 
     // Every sub-register costs a bucket array; a damaged dump naming
     // thousands of heuristic sets must not exhaust memory.
+    // The text merges every record: a sound dump's sets fit the memory cap, and records past it are skipped silently, as those past the entry limit are.
     const std::uint64_t subregisterBytes = std::uint64_t{std::max<DWORD>(bucketCount, 1)} * sizeof(std::uint64_t);
     const std::uint64_t newSubregisterCap =
-        std::clamp<std::uint64_t>(m_qwMemoryCap / 4 / subregisterBytes, kMinLoadedSubregisters, kMaxLoadedSubregisters);
+        std::clamp<std::uint64_t>(m_qwMemoryCap / subregisterBytes, kMinLoadedSubregisters, kMaxLoadedSubregisters);
     // Only sub-registers actually created count: records the register skips
     // by its own rules (short doubtful positions, a full register) create none.
     std::size_t subregistersAtStart = 0;
@@ -426,10 +427,8 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
             bSound = false;
             continue;
         }
-        if (key != 0 && (mate != 0 || noMate != 0) && !admitSubregister(key)) {
-            bSound = false;
+        if (key != 0 && (mate != 0 || noMate != 0) && !admitSubregister(key))
             continue;
-        }
         const auto bits = static_cast<std::uint64_t>(key);
         const DWORD mask = static_cast<DWORD>(bits);
         const DWORD params = static_cast<DWORD>(bits >> 32);

@@ -337,6 +337,7 @@ bool TChessboardRegister<bool>::LoadFile()
     if (!file)
         return false;
     const char* damage = nullptr;
+    bool bContradictory = false;
     {
         m_bLoaded.store(false);
         // Whatever happens, pruning resumes once the file is read.
@@ -348,15 +349,19 @@ bool TChessboardRegister<bool>::LoadFile()
             damage = ReadRecords(file.get());
         } catch (const std::string&) {
             damage = "contradictory records";
+            bContradictory = true;
         } catch (const std::bad_alloc&) {
             damage = "too large to load";
         }
     }
     if (!damage)
         return true;
-    // What a damaged file holds cannot be trusted, the good-looking records
-    // included: it counts as absent.
-    Clear();
+    // Any damage but a contradiction (a cut-off or unreadable record, too many
+    // records) ends the load keeping the records read before it, so the next
+    // save does not lose them.
+    // The text lets a contradiction throw out of the load; here the file counts as absent and is reported, so binding a position never fails on it.
+    if (bContradictory)
+        Clear();
     ReportDamagedFile(m_RecordFilePath, damage);
     return false;
 }
@@ -432,6 +437,13 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
         ReportDamagedFile(m_ProblemFilePath, reason);
         return false;
     };
+    // Moves cut off keep the header and its verdict; the text keeps the solution flag too, which with the moves gone would claim a solution without keys, so it is cleared.
+    const auto movesLost = [&](const char* reason) {
+        record.header.bSolutionValid = 0;
+        record.moves.clear();
+        ReportDamagedFile(m_ProblemFilePath, reason);
+        return false;
+    };
     if (std::fread(&record.header, 1, sizeof(record.header), file.get()) != sizeof(record.header))
         return damaged("cut-off header");
     record.header.byKeyFlags &= 0x3F;
@@ -445,10 +457,10 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
     const std::uintmax_t size = std::filesystem::file_size(m_ProblemFilePath, ec);
     const std::uintmax_t available = (ec || size < sizeof(record.header)) ? 0 : (size - sizeof(record.header)) / 4;
     if (count > kMaxProblemRecordMoves || static_cast<std::uintmax_t>(count) > available)
-        return damaged("move count beyond the file");
+        return movesLost("move count beyond the file");
     record.moves.resize(static_cast<std::size_t>(count));
     if (std::fread(record.moves.data(), 4, record.moves.size(), file.get()) != record.moves.size())
-        return damaged("cut-off moves");
+        return movesLost("cut-off moves");
     return true;
 }
 

@@ -95,6 +95,9 @@ TEST(FFMLevelZeroToTwoKnightCycle, AReplyTheLevelDoesNotMateIsRetriedAtLevelThre
                 ASSERT_EQ(PiecesOf(node.GetFENString(false)), PiecesOf(kAfterCycle));
                 ASSERT_EQ(node.m_shPliesLeft, 2 * kNodeMoves - 1);
                 ASSERT_EQ(IsKnightCheckCycle(node, 8) != 0, c.bCycle);
+                // No least length (0 or less full moves): the same walk finds the same cycle.
+                ASSERT_EQ(IsKnightCheckCycle(node, 0) != 0, c.bCycle);
+                ASSERT_EQ(IsKnightCheckCycle(node, -3) != 0, c.bCycle);
                 TSearchResult answer = SEARCH_DOUBTFUL;
                 {
                     TObserveRetries observe;

@@ -487,7 +487,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     State().Set(SCHEDULER_STOP, Branch());
-    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "the node's thread gave up for its branch's stop";
     EXPECT_TRUE(State().IsStopOfBranch(Branch()));
 }
 
@@ -510,7 +510,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchReachesEveryWorkerEvenWhenAimedAgain)
     while (started.load() < 4)
         std::this_thread::yield();
     State().Set(SCHEDULER_STOP, Branch());
-    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "the node's thread gave up for its branch's stop";
     EXPECT_TRUE(State().IsStopOfBranch(Branch()));
     EXPECT_EQ(g_calls.size(), 4U);
 }
@@ -748,7 +748,7 @@ TEST_F(TFFMLevelNode, TheReporterHearsOfEveryWorkerOnceAfterAllHaveEnded)
                 std::this_thread::yield();
             State().Set(SCHEDULER_STOP, Branch());
         }
-        EXPECT_EQ(answer.get(), end == End::Mate ? SEARCH_MATE : SEARCH_NO_MATE);
+        EXPECT_EQ(answer.get(), end == End::Mate ? SEARCH_MATE : end == End::OwnBranchStop ? SEARCH_INTERRUPTED : SEARCH_NO_MATE);
         g_pfnProgressCallback.store(nullptr);
         ASSERT_EQ(g_ended.size(), 4U);
         EXPECT_EQ(g_searchingAtFirstReport.load(), 0) << "reported while a worker searched";
@@ -849,7 +849,7 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         while (started.load() < 4)
             std::this_thread::yield();
         State().Set(SCHEDULER_STOP, Branch());
-        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "the node's thread gave up for its branch's stop";
         EXPECT_TRUE(State().IsStopForAll());
         ASSERT_EQ(owners.size(), 4U);
         for (const auto& [worker, owner] : owners) {

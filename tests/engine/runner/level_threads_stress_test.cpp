@@ -180,7 +180,7 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
             if (kind == TDisturbance::None || kind == TDisturbance::PausesAndResumes)
                 EXPECT_EQ(r, SEARCH_MATE) << what;
             else
-                EXPECT_TRUE(r == SEARCH_MATE || r == SEARCH_NO_MATE) << what << ": " << int{ResultCode(r)};
+                EXPECT_TRUE(r == SEARCH_MATE || r == SEARCH_NO_MATE || r == SEARCH_INTERRUPTED) << what << ": " << int{ResultCode(r)};
             ExpectNothingLeftRunning(what);
             ++searches;
         }

@@ -169,7 +169,7 @@ TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
     const auto t0 = std::chrono::steady_clock::now();
     band.setup.problem->Run().m_schedulerState.StopAll();
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "a stopped search has no verdict";
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
@@ -259,7 +259,7 @@ TEST(SchedulerLevel, ASetSchedulerOffByteKeepsTheLevelClosed)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         band.setup.problem->Run().m_schedulerState.StopAll();
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "a stopped search has no verdict";
         EXPECT_EQ(TakePeakSchedulerWorkers(), 0) << (bProblemByte ? "problem's byte" : "context's byte");
         EXPECT_TRUE(band.setup.context->m_mapSchedulerLevels.empty());
     }

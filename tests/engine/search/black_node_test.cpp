@@ -10,6 +10,7 @@
 #include "board/legality.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/black_node.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
 #include "engine/search/search_context.h"
@@ -106,7 +107,7 @@ TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfThreeMoversInDeepMode)
         ExpectBlackNodeAgreesWithKeys(row);
 }
 
-TEST(BlackNode, AbortAndStopReturnNoMate)
+TEST(BlackNode, AbortAndStopAnswerNoVerdict)
 {
     // After the key Qf8-f7... any mating first move would do: take the first key of a two-mover.
     const auto rows = matesearch::LoadDirectMates(2);
@@ -120,13 +121,13 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
     ASSERT_EQ(FindBlackDefence(*child), SEARCH_MATE);
 
     root.context->m_nPause.store(2);
-    EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "an abort value of the pause byte";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_INTERRUPTED) << "an abort value of the pause byte";
     root.context->m_nPause.store(0);
 
     TChessProblem problem;
     matesearch::AttachProblem(*child, &problem);
     problem.Run().m_schedulerState.Set(3, -1);
-    EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "a stop for every thread";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_INTERRUPTED) << "a stop for every thread";
     problem.Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a stop for another thread is not ours";
 
@@ -310,4 +311,77 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
             EXPECT_EQ(root.context->m_bKingOnEdgeFirst, 0);
         }
     }
+}
+
+namespace {
+
+// Before the first poll inside White's search of a promotion reply of the
+// black node with the given plies left: a reorder at the node's level for
+// the thread's branch (White's search gives up for it; the node serves it at
+// its next poll, swapping that reply with the next) and the context's
+// promotion flag set, as a sub-search inside White's search may leave it.
+class TInterruptFirstPromotion {
+public:
+    TInterruptFirstPromotion(TSchedulerState& state, TSearchContext& context, WORD plies)
+        : m_state(state), m_context(context), m_plies(plies)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TInterruptFirstPromotion() { m_state.SetPollObserver(nullptr, nullptr); }
+    TInterruptFirstPromotion(const TInterruptFirstPromotion&) = delete;
+    TInterruptFirstPromotion& operator=(const TInterruptFirstPromotion&) = delete;
+
+    bool Landed() const { return m_bLanded; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t branch, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TInterruptFirstPromotion*>(user);
+        const TMove* replies = self.m_context.m_apMoveList[self.m_plies];
+        if (self.m_bLanded || plies != self.m_plies - 1 || replies == nullptr ||
+            replies[self.m_context.m_abCurrentMoveIndex[self.m_plies]].Promotion() == 0)
+            return;
+        state.RequestReorder(branch, self.m_plies, 1);
+        self.m_context.m_bSkipOtherPromotions = 1;
+        self.m_bLanded = true;
+    }
+
+    TSchedulerState& m_state;
+    TSearchContext& m_context;
+    const WORD m_plies;
+    bool m_bLanded = false;
+};
+
+} // namespace
+
+// Black's a2-a1 promotions are his only moves, and White has no mate in one
+// after any of them: White's search of each polls. That of the first
+// promotion tried gives up for a reorder at the node's level while the
+// context's flag stands: the node drops none of the other promotions.
+TEST(BlackNode, APromotionWhoseSearchGaveUpLeavesTheOtherPromotionsToSearch)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/5K1p/7P/8/8/8/p6R/8 b - - 0 1", 2, 1, 13));
+    TChessboard& node = setup.root;
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalBlackMoves(node, legal);
+    ASSERT_EQ(count, 4);
+    for (BYTE i = 0; i < count; ++i)
+        ASSERT_NE(legal[i].Promotion(), 0);
+    for (const char* promotion : {"a2a1q", "a2a1r", "a2a1b", "a2a1n"}) {
+        TChessboard* after = matesearch::Play(node, promotion);
+        ASSERT_NE(after, nullptr);
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(*after, 1)) << promotion;
+    }
+    const WORD p = node.m_shPliesLeft;
+    {
+        TInterruptFirstPromotion request(setup.problem->Run().m_schedulerState, *setup.context, p);
+        FindBlackDefence(node);
+        ASSERT_TRUE(request.Landed()) << "White's search of a promotion polled";
+    }
+    const TMove* replies = setup.context->m_apMoveList[p];
+    int promotions = 0;
+    for (int i = 0; i < setup.context->m_abMoveCount[p]; ++i)
+        promotions += replies[i].Promotion() != 0;
+    EXPECT_EQ(promotions, 4);
 }

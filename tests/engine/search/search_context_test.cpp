@@ -176,8 +176,10 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     context.m_nVerdictNesting = 2;
     // The facts the edge relaxation after a capture asks for.
     context.m_immobilityState.SetImmobileFigureCount(2);
+    context.m_immobilityState.RecordImmobilityRootSummary(2, 0, 0, 0, 0, 0, 0);
     context.m_choiceState.SetRootBlackHeavyCount(1);
     context.ResetSearchFields();
+    EXPECT_EQ(context.m_immobilityState.ImmobileBlackPieces(), 2) << "what White's make-move reads after a capture";
     EXPECT_EQ(context.m_heuristicParams.EdgeStrict(), 0);
     EXPECT_EQ(context.m_heuristicParams.DynamicRelaxation(), 0);
     EXPECT_EQ(context.m_immobilityState.ImmobileFigureCount(), 2);

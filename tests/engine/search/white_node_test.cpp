@@ -19,6 +19,7 @@
 #include "board/special_heuristics.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
 #include "support/squares.h"
 #include "support/temp_folder.h"
 #include "engine/search/heur_params.h"
@@ -617,15 +618,54 @@ TEST(WhiteNode, OnePlyLeftIsTheMateInOneTest)
     }
 }
 
-TEST(WhiteNode, StopRequestAnswersNoMate)
+TEST(WhiteNode, StopRequestAnswersNoVerdict)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, 2));
     setup.problem->Run().m_schedulerState.Set(3, -1);
-    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_INTERRUPTED);
     setup.problem->Run().m_schedulerState.SetNormal();
     setup.context->m_nPause = 2;
-    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_INTERRUPTED);
+}
+
+// A skip of the move under analysis at the node's level, written before each
+// poll of its search in turn and withdrawn at the next: a move whose search
+// gave up for it is not searched again, so the node answers a mate (another
+// move mates) or no verdict, never no mate; and a fresh search on the same
+// register still finds the mate. The fixture's three-movers with one key,
+// deep in a longer problem so that the nodes store.
+TEST(WhiteNode, ASkipServedByTheNodeLeavesItWithoutAVerdict)
+{
+    int rows = 0;
+    int interrupted = 0;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        if (row.keys.size() != 1 || ++rows > 4)
+            continue;
+        SCOPED_TRACE(row.fen);
+        std::size_t polls = 0;
+        {
+            TSearchSetup alone;
+            ASSERT_TRUE(alone.SetUp(row.fen, 3, kPassMode1, 15));
+            const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+            ASSERT_EQ(FindWhiteMate(alone.root, true), SEARCH_MATE);
+            polls = recorder.Plies().size();
+        }
+        for (std::size_t at = 0; at < polls; ++at) {
+            TSearchSetup setup;
+            ASSERT_TRUE(setup.SetUp(row.fen, 3, kPassMode1, 15));
+            TSearchResult answer;
+            {
+                const scriptedrequests::TOnePollReorder skip(setup.problem->Run().m_schedulerState, at, setup.context->m_shBranchId,
+                                                             setup.root.m_shPliesLeft, 0);
+                answer = FindWhiteMate(setup.root, true);
+            }
+            interrupted += answer == SEARCH_INTERRUPTED;
+            EXPECT_NE(answer, SEARCH_NO_MATE) << "skip before poll " << at << " of " << polls;
+            EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_MATE) << "skip before poll " << at << ": a false verdict stored";
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "no skip cut the key's search short";
 }
 
 } // namespace

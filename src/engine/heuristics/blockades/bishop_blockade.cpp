@@ -1,8 +1,9 @@
 // Black's blockade test of a black bishop: can it stay blocked, finding at
 // most one square along its diagonals it could flee to (declared in
 // engine/heuristics/blockades/bishop_blockade.h)? Each flight is tried on a
-// scratch copy in the search context's slots with White to move, so the
-// position itself is never touched.
+// local copy of the position with the same plies left, as if the bishop
+// stood on its new square with the same side to move, so the position itself
+// is never touched.
 #include "board/attack_lists_marked.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -55,25 +56,21 @@ void RemoveMan(TChessboard& c, int square)
     LowerCountOfLiftedMan(c, square, man);
 }
 
-// The bishop's flight from s to t on a scratch copy, White to move after it.
-// The copy has fewer plies left than its slot's index, so its own children
-// never land on it: one less with Black to move, two less with White (the
-// flight then stands for a whole move of Black's).
-TChessboard* SimulateFlight(TChessboard& b, int s, int t)
+// The bishop on t instead of s, written on c (a copy of the position with
+// its plies left, its parent and its last move): the position as it would be
+// with the bishop there. c is not in the context's slots, so the tests' own
+// children, in the slot below, never land on it.
+void SimulateFlight(TChessboard& c, int s, int t)
 {
-    TChessboard* c = PrepareChildSlot(b);
-    c->m_shPliesLeft = static_cast<WORD>(b.m_shPliesLeft - (b.IsWhiteToMove() ? 2 : 1));
-    RemoveMan(*c, t);
-    c->m_aBoard[s] = PIECE_EMPTY;
-    c->PutPiece(t, BLACK_BISHOP);
-    c->m_LastMove = TMove{static_cast<BYTE>(s), static_cast<BYTE>(t), 0, 0};
-    c->m_chBlackKingChecker = static_cast<signed char>(c->CollectWhiteAttackersOfSquare(c->m_byBlackKingFile, c->m_byBlackKingRank));
-    c->m_chWhiteKingChecker = static_cast<signed char>(c->CollectBlackAttackersOfSquare(c->m_byWhiteKingFile, c->m_byWhiteKingRank));
-    if (c->m_chBlackKingChecker == static_cast<signed char>(NO_SQUARE))
-        c->m_chBlackKingChecker = NO_CHECKER;
-    if (c->m_chWhiteKingChecker == static_cast<signed char>(NO_SQUARE))
-        c->m_chWhiteKingChecker = NO_CHECKER;
-    return c;
+    RemoveMan(c, t);
+    c.m_aBoard[s] = PIECE_EMPTY;
+    c.PutPiece(t, BLACK_BISHOP);
+    c.m_chBlackKingChecker = static_cast<signed char>(c.CollectWhiteAttackersOfSquare(c.m_byBlackKingFile, c.m_byBlackKingRank));
+    c.m_chWhiteKingChecker = static_cast<signed char>(c.CollectBlackAttackersOfSquare(c.m_byWhiteKingFile, c.m_byWhiteKingRank));
+    if (c.m_chBlackKingChecker == static_cast<signed char>(NO_SQUARE))
+        c.m_chBlackKingChecker = NO_CHECKER;
+    if (c.m_chWhiteKingChecker == static_cast<signed char>(NO_SQUARE))
+        c.m_chWhiteKingChecker = NO_CHECKER;
 }
 
 bool IsBlockingFigureUnderUnblockRule(const TChessboard& b, int s)
@@ -86,13 +83,16 @@ bool IsBlockingFigureUnderUnblockRule(const TChessboard& b, int s)
     return false;
 }
 
-// After the flight the white king is in check: it steps to a safe neighbour
-// when it can, else the check is recorded for the mate test.
+// The white king's check after the flight, on the square it stands on now:
+// none when it is not attacked; when it is, the king steps to a safe
+// neighbour when it can, else the check is recorded for the mate test.
 void SettleWhiteKing(TChessboard& c)
 {
     const int wk = c.WhiteKingSquare();
-    if (!c.IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk)))
+    if (!c.IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk))) {
+        c.m_chWhiteKingChecker = NO_CHECKER;
         return;
+    }
     if (StepWhiteKingToSafeSquare(c, SquareFile(wk), SquareRank(wk)) && c.WhiteKingSquare() != wk) {
         c.m_chWhiteKingChecker = NO_CHECKER;
         return;
@@ -107,9 +107,10 @@ void SettleWhiteKing(TChessboard& c)
 
 // A white pawn under the square with a white rook or queen behind it down the
 // file: with both gone, does every black reply still allow a short mate?
+// With White to move the replies are asked after White's pass, one ply down.
 bool IsPawnLeverDecisive(TChessboard& c, int t)
 {
-    if (t < 8 || c.m_aBoard[t - 8] != WHITE_PAWN || c.m_shPliesLeft < 3)
+    if (t < 8 || c.m_aBoard[t - 8] != WHITE_PAWN)
         return false;
     int behind = -1;
     for (int q = t - 16; q >= 0; q -= 8)
@@ -119,11 +120,30 @@ bool IsPawnLeverDecisive(TChessboard& c, int t)
         }
     if (behind < 0 || (c.m_aBoard[behind] != WHITE_ROOK && c.m_aBoard[behind] != WHITE_QUEEN))
         return false;
-    TChessboard* d = PrepareChildSlot(c);
-    d->m_shPliesLeft = static_cast<WORD>(c.m_shPliesLeft - 1);
-    RemoveMan(*d, t - 8);
-    RemoveMan(*d, behind);
-    return DoAllBlackRepliesAllowShortMate(*d);
+    TChessboard d = c;
+    if (c.IsWhiteToMove()) {
+        d.m_shPliesLeft = static_cast<WORD>(c.m_shPliesLeft - 1);
+        d.m_pParent = &c;
+    }
+    // A black reply and White's mate need two plies.
+    if (d.m_shPliesLeft < 2)
+        return false;
+    RemoveMan(d, t - 8);
+    RemoveMan(d, behind);
+    return DoAllBlackRepliesAllowShortMate(d);
+}
+
+// White takes a man safely after the flight, every black reply then allowing
+// a mate in four; with Black to move, asked after Black's pass. The capture
+// is left in the context's pattern-mate move.
+bool FindCaptureAfterFlight(TChessboard& c)
+{
+    if (c.IsWhiteToMove())
+        return FindWhiteCaptureForcingMate(c);
+    if (c.m_chBlackKingChecker != NO_CHECKER)
+        return false;
+    TChessboard* passed = MakeBlackPassOnChildCopy(c);
+    return passed != nullptr && FindWhiteCaptureForcingMate(*passed);
 }
 
 } // namespace
@@ -133,7 +153,7 @@ bool CanBlackBishopStayBlocked(TChessboard& board, int file, int rank, TSquareLi
                                TSquareList65& safeExcluded2, const TSquareList24& excluded)
 {
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || !OnBoard(file, rank) || board.m_shPliesLeft < 3 || board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
+    if (ctx == nullptr || !OnBoard(file, rank) || board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
         return false;
     const int s = MakeSquare(file, rank);
     if (board.m_aBoard[s] != BLACK_BISHOP || DoesWhiteMateNow(board))
@@ -153,26 +173,27 @@ bool CanBlackBishopStayBlocked(TChessboard& board, int file, int rank, TSquareLi
                         break;
                     continue;
                 }
-                TChessboard* c = SimulateFlight(board, s, t);
+                TChessboard c = board;
+                SimulateFlight(c, s, t);
                 const int wk = board.WhiteKingSquare();
                 bool counted = true;
-                if (board.m_pParent != nullptr && board.m_LastMove.to == wk && c->IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk))) {
+                if (board.m_pParent != nullptr && board.m_LastMove.to == wk && c.IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk))) {
                     counted = false;
                 } else {
-                    MoveWhiteKingAwayFromSquare(*c, f, r);
+                    MoveWhiteKingAwayFromSquare(c, f, r);
                     if (IsBlockingFigureUnderUnblockRule(board, s)) {
-                        c->m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
-                        c->m_dwHeurParams = ComputeHeurParams(*c);
+                        c.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
+                        c.m_dwHeurParams = ComputeHeurParams(c);
                     }
-                    if (c->IsSquareAttackedByWhite(c->m_byBlackKingFile, c->m_byBlackKingRank)) {
+                    if (c.IsSquareAttackedByWhite(c.m_byBlackKingFile, c.m_byBlackKingRank)) {
                         counted = false;
                     } else {
-                        SettleWhiteKing(*c);
-                        if (WhiteMatesAtOnce(*c)) {
+                        SettleWhiteKing(c);
+                        if (DoesWhiteMateNow(c)) {
                             counted = false;
-                        } else if (FindWhiteCaptureForcingMate(*c)) {
+                        } else if (FindCaptureAfterFlight(c)) {
                             const int o = ctx->m_movePatternMate.to;
-                            const bool guardsT = DoesPieceAttackSquare(*c, t, o);
+                            const bool guardsT = DoesPieceAttackSquare(c, t, o);
                             const bool guardsS = DoesPieceAttackSquare(board, s, o);
                             if (o != t && (guardsT || guardsS)) {
                                 counted = false;
@@ -180,7 +201,7 @@ bool CanBlackBishopStayBlocked(TChessboard& board, int file, int rank, TSquareLi
                                     moved.AddUnique(ctx->m_movePatternMate.from);
                             }
                         }
-                        if (counted && IsPawnLeverDecisive(*c, t))
+                        if (counted && IsPawnLeverDecisive(c, t))
                             counted = false;
                     }
                 }

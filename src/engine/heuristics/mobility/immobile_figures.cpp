@@ -342,7 +342,8 @@ struct TImmobilitySearch {
     {
         ctx->m_immobilityState.RecordImmobilityRootSummary(static_cast<BYTE>(recorded), static_cast<BYTE>(b.m_nBlackQueens - mobileQueens),
                                     static_cast<BYTE>(b.m_nBlackRooks - mobileRooks), static_cast<BYTE>(b.m_nBlackBishops - mobileBishops),
-                                    static_cast<BYTE>(b.m_nBlackKnights - mobileKnights), static_cast<BYTE>(figures - recorded));
+                                    static_cast<BYTE>(b.m_nBlackKnights - mobileKnights), static_cast<BYTE>(figures - recorded),
+                                    CountImmobileWhitePieces(b));
     }
 
     // Many figures all walled in against a strong White: one knight less keeps
@@ -371,6 +372,8 @@ struct TImmobilitySearch {
         Collect(1);
         if (recorded != 0 && count < kResultCapacity && count <= released.Count()) {
             Collect(2);
+            if (count != 0 && ctx != nullptr)
+                ctx->m_immobilityState.MarkSecondPassListed();
         }
         if (bExtension != 0 && count >= 1 && count <= 7)
             Extend();

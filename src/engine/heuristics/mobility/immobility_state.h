@@ -21,6 +21,8 @@ public:
     BYTE ImmobileBlackPieces() const { return m_nImmobileBlackPieces; }
     const BYTE (&ImmobileFigureSquares() const)[16] { return m_aImmobileFigureSquares; }
     BYTE FiguresNotImmobileCount() const { return m_nFiguresNotImmobile; }
+    BYTE ImmobileWhiteFigureCount() const { return m_nImmobileWhiteFigures; }
+    BYTE SecondPassFlag() const { return m_bSecondPass; }
     const TSquareList24& WatchedBlackFigures() const { return m_aWatchedBlackFigures; }
     BYTE WatchedFiguresPawnFlag() const { return m_bWatchedFiguresPawnFlag; }
 
@@ -30,14 +32,22 @@ public:
     void MarkImmobilitySearchAtRoot() { m_bImmobilitySearchAtRoot = 1; }
     void RecordImmobileFigure(int index, BYTE square) { m_aImmobileFigureSquares[index] = square; }
     // The root summary of the search: the figures met immobile, the
-    // still-blocked queens, rooks, bishops and knights, and the figures not met so.
-    void RecordImmobilityRootSummary(BYTE immobile, BYTE queens, BYTE rooks, BYTE bishops, BYTE knights, BYTE notImmobile)
+    // still-blocked queens, rooks, bishops and knights, the figures not met
+    // so, and White's bishops, rooks, queens and knights that cannot move usefully.
+    void RecordImmobilityRootSummary(BYTE immobile, BYTE queens, BYTE rooks, BYTE bishops, BYTE knights, BYTE notImmobile,
+                                     BYTE immobileWhite)
     {
         m_nImmobileFigures = immobile;
         m_nImmobileBlackPieces = immobile;
         SetStillBlockedCounts(queens, rooks, bishops, knights);
         m_nFiguresNotImmobile = notImmobile;
+        m_nImmobileWhiteFigures = immobileWhite;
     }
+    // The count of immobile black pieces the root's search found, kept across
+    // a reset of the search fields with the heuristics' settings.
+    void KeepImmobileBlackPiecesOf(const TImmobilityState& saved) { m_nImmobileBlackPieces = saved.m_nImmobileBlackPieces; }
+    // The search's looser second pass ran and listed figures.
+    void MarkSecondPassListed() { m_bSecondPass = 1; }
     // The figures met immobile (their squares as recorded), and the
     // still-blocked queens, rooks, bishops and knights, each alone.
     void SetImmobileFigureCount(BYTE immobile) { m_nImmobileFigures = immobile; }
@@ -79,6 +89,10 @@ private:
     // make-move's relaxation of the king-edge heuristics: 0xFF until a search
     // at the root counts them (a solve under chosen heuristics runs none).
     BYTE m_nImmobileBlackPieces = 0xFF;
+    // White's bishops, rooks, queens and knights that cannot move usefully, counted at the root.
+    BYTE m_nImmobileWhiteFigures = 0;
+    // Set once the second pass of the search has listed figures.
+    BYTE m_bSecondPass = 0;
     // The watch list the root analysis builds beside the blocking list: black
     // figures whose moves the verdict looks at (the exemption list of the king
     // route tests); the flag says a black pawn can still move.

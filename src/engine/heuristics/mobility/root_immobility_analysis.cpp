@@ -146,16 +146,22 @@ bool IsPromotionSquareSafeOrBacked(TChessboard& b, int p, int q)
     return b.ListUnpinnedBlackAttackersWithXRays(qf, qr, attackers) <= 1;
 }
 
+// White in check by one man on rank 8 diagonally ahead of the pawn on p.
+bool CanPawnTakeChecker(const TChessboard& b, int p)
+{
+    const int c = b.m_chWhiteKingChecker;
+    return c != DOUBLE_CHECK && c >= 0 && c < 64 && SquareRank(c) == 7 && std::abs(SquareFile(c) - SquareFile(p)) == 1;
+}
+
 bool CanSeventhRankPawnPromoteOffPinLine(TChessboard& b, int p)
 {
     const int f = SquareFile(p);
     int candidates[3];
     int n = 0;
     if (b.m_chWhiteKingChecker != NO_CHECKER) {
-        const int c = b.m_chWhiteKingChecker;
-        if (c == DOUBLE_CHECK || c < 0 || c >= 64 || SquareRank(c) != 7 || std::abs(SquareFile(c) - f) != 1)
+        if (!CanPawnTakeChecker(b, p))
             return false;
-        candidates[n++] = c;
+        candidates[n++] = b.m_chWhiteKingChecker;
     } else {
         if (b.m_aBoard[p + 8] == PIECE_EMPTY)
             candidates[n++] = p + 8;
@@ -221,8 +227,11 @@ bool DoesLonePawnPromote(TChessboard& b)
         return ForEachBlackReply(b, [](TChessboard& child) { return CanWhiteForcePawnPromotion(child) != 0; }) ==
                TReplyWalkOutcome::Answered;
     }
+    // In check, a seventh-rank pawn counts only when it can take the checker;
+    // one that cannot (a double check, a checker elsewhere) leaves the question
+    // to the next such pawn, or to the test of unstoppable promotions below.
     for (int p = 48; p < 56; ++p)
-        if (b.m_aBoard[p] == WHITE_PAWN)
+        if (b.m_aBoard[p] == WHITE_PAWN && (b.m_chWhiteKingChecker == NO_CHECKER || CanPawnTakeChecker(b, p)))
             return CanSeventhRankPawnPromoteOffPinLine(b, p);
     if (b.m_chWhiteKingChecker != NO_CHECKER)
         return HasUnstoppableWhitePawnPromotion(b);

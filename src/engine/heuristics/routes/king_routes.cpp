@@ -320,7 +320,7 @@ BYTE SearchKingWalk(TChessboard& position, WORD steps, int square, const TKingWa
         const int t = MakeSquare(f, r);
         if (restricted && !next.Contains(static_cast<BYTE>(t)))
             return false;
-        const bool pawnTakes = IsBlackPawnByte(position.m_aBoard[square]) && r == sr - 1 && table.weights[t] == -1;
+        const bool pawnTakes = IsBlackPawnByte(position.m_aBoard[square]) && r == sr - 1 && f != sf && table.weights[t] == -1;
         if ((table.weights[t] <= 0 && !pawnTakes) || walked.Contains(static_cast<BYTE>(t)))
             return false;
         result = SearchKingWalk(position, static_cast<WORD>(steps - 1), t, table, walked, avoided, nullptr);

@@ -47,10 +47,10 @@ public:
     {
         m_fresh->SetProblem(&problem);
         m_fresh->ResizeBuckets(kSmallRegisterBuckets, false);
-        // A new bucket count empties a table, so the problem's register is sized
-        // for its start position only while it holds nothing to lose.
+        // The problem's register is sized for its start position, keeping its
+        // entries (nothing is done when it has that size already).
         const TChessboard* start = problem.GetStartPosition();
-        if (start != nullptr && m_own->GetCount() == 0)
+        if (start != nullptr)
             m_own->ResizeBuckets(RegisterBucketsForPlies(start->m_shPliesAtStart), true);
         m_own->SwapTables(*m_fresh);
     }

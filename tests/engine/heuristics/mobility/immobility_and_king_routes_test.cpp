@@ -17,6 +17,8 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/board_builder.h"
+#include "support/board_perft.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/blockades/bishop_blockade.h"
 #include "engine/heuristics/blockades/blockade_predicates.h"
@@ -85,6 +87,48 @@ TEST(ImmobileBlackFigures, WorkedExamples)
     FindImmobileBlackPieces(bare.root, out, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(bare.context->m_immobilityState.StillBlockedCounts()[i], 0);
+}
+
+// At the root the summary also counts White's bishops, rooks, queens and
+// knights that cannot move: a bishop on a1 behind its own pawn on b2 has no
+// legal move at all (checked against the legal moves).
+TEST(ImmobileBlackFigures, TheRootSummaryCountsWhiteFiguresThatCannotMove)
+{
+    struct Case {
+        const char* fen;
+        const char* boxed; // a white figure with no legal move, or nullptr
+        int count;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/1P6/B6K w - - 0 1", "a1", 1},
+        {"k7/8/8/8/8/8/8/B6K w - - 0 1", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        TRoot setup(c.fen);
+        TMove legal[kMaxMoves];
+        const BYTE n = perft::LegalMoves(setup.root, legal);
+        int fromA1 = 0;
+        for (BYTE i = 0; i < n; ++i)
+            fromA1 += legal[i].from == Sq("a1");
+        EXPECT_EQ(fromA1 == 0, c.boxed != nullptr) << c.fen;
+        BYTE out[8];
+        FindImmobileBlackPieces(setup.root, out, 0);
+        EXPECT_EQ(setup.context->m_immobilityState.ImmobileWhiteFigureCount(), c.count) << c.fen;
+        EXPECT_EQ(setup.context->m_immobilityState.SecondPassFlag(), 0) << c.fen << ": no second pass without immobile figures";
+    }
+}
+
+// Two bishops walled in beside each other (a8, b7 against the pawns a6, c6
+// and their king) while a black rook moves freely: the first pass lists them
+// only as released figures, so the second pass runs, lists them again and
+// leaves its mark; the released-figure filter then drops the first copies.
+TEST(ImmobileBlackFigures, ASecondPassThatListsFiguresIsMarked)
+{
+    TRoot setup("b1k5/1b6/p1p5/8/7r/8/8/6K1 w - - 0 1");
+    BYTE out[8];
+    const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
+    EXPECT_EQ(Squares(out, n), (std::vector<int>{Sq("b7"), Sq("a8")})); // in square order
+    EXPECT_EQ(setup.context->m_immobilityState.SecondPassFlag(), 1);
 }
 
 // A rook kept in the result only because it stands beside an immobile figure
@@ -330,6 +374,14 @@ TEST(RootWatchList, LonePawnPromotingAddsBlacksFigures)
     TRoot pinned("2b3r1/1P6/K7/8/8/4p3/3k4/8 w - - 0 1");
     AnalyseImmobileBlackPiecesAtRoot(pinned.root, nullptr, 0);
     EXPECT_EQ(pinned.context->m_immobilityState.WatchedBlackFigures().Count(), 0);
+    // The same pawn on g7 with White in check from a rook on rank 1: the pawn
+    // cannot take the checker, so the unstoppable-promotion test decides (the
+    // rook reaches neither g7 nor g8, the black king is far): the rook is watched.
+    TRoot checked("8/6P1/8/8/8/4p3/3k4/r6K w - - 0 1");
+    ASSERT_NE(checked.root.m_chWhiteKingChecker, NO_CHECKER);
+    AnalyseImmobileBlackPiecesAtRoot(checked.root, nullptr, 0);
+    ASSERT_EQ(checked.context->m_immobilityState.WatchedBlackFigures().Count(), 1);
+    EXPECT_EQ(checked.context->m_immobilityState.WatchedBlackFigures()[0], Sq("a1"));
     // The result squares of the immobility search are never watched.
     TRoot listed("8/P7/8/6r1/8/4p3/3k4/7K w - - 0 1");
     const BYTE result[1] = {static_cast<BYTE>(Sq("g5"))};
@@ -442,6 +494,46 @@ TEST(BishopBlockade, OneEscapeSquareKeepsTheBishopBlocked)
         EXPECT_EQ(CanBlackBishopStayBlocked(setup.root, 0, 7, visited, moved, safeExcluded, attackers, safeExcluded2, excluded),
                   c.expected)
             << c.fen;
+        EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
+    }
+}
+
+// The flights are judged with the plies the position has: with one ply left
+// a mate in one decides and the walk goes on; with three, a flight after which
+// White mates in two is no escape. The mate facts come from a plain minimax.
+TEST(BishopBlockade, FlightsAreJudgedWithThePliesOfThePosition)
+{
+    struct Case {
+        const char* fen;
+        int moves;
+        const char* bishop;
+        std::vector<const char*> mated; // flights after which White mates in `moves`
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"b5k1/8/2p5/8/8/5N2/8/6K1 w - - 0 1", 1, "a8", {}, true, "one ply: no mate in one, only b7 is free"},
+        {"4b2k/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "e8", {"d7", "b5"}, true,
+         "three plies: Ra8+ and mate after d7 or b5; c6 (where Bxa8 answers) is the one escape; a4 is attacked"},
+    };
+    for (const Case& c : cases) {
+        TRoot setup(c.fen, c.moves);
+        const int bishop = Sq(c.bishop);
+        EXPECT_FALSE(bruteforce::WhiteMatesIn(setup.root, c.moves)) << c.fen;
+        for (const char* t : c.mated) {
+            TChessboard moved = setup.root;
+            moved.m_aBoard[bishop] = PIECE_EMPTY;
+            moved.m_aBoard[Sq(t)] = BLACK_BISHOP;
+            EXPECT_TRUE(bruteforce::WhiteMatesIn(moved, c.moves)) << c.fen << " bishop on " << t;
+            EXPECT_FALSE(bruteforce::WhiteMatesIn(moved, c.moves - 1)) << c.fen << " bishop on " << t;
+        }
+        const TChessboard before = setup.root;
+        TSquareList24 visited, moved, safeExcluded, attackers, excluded;
+        TSquareList65 safeExcluded2;
+        EXPECT_EQ(CanBlackBishopStayBlocked(setup.root, SquareFile(bishop), SquareRank(bishop), visited, moved, safeExcluded,
+                                            attackers, safeExcluded2, excluded),
+                  c.expected)
+            << c.fen << ": " << c.why;
         EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
     }
 }

@@ -34,7 +34,11 @@ TEST(ImmobilityState, TheRootSummarySetsTheCountsAndLeavesTheSquares)
     TImmobilityState state;
     state.RecordImmobileFigure(0, 10);
     state.RecordImmobileFigure(1, 20);
-    state.RecordImmobilityRootSummary(2, 1, 2, 3, 4, 5);
+    state.RecordImmobilityRootSummary(2, 1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(state.ImmobileWhiteFigureCount(), 6);
+    EXPECT_EQ(state.SecondPassFlag(), 0);
+    state.MarkSecondPassListed();
+    EXPECT_EQ(state.SecondPassFlag(), 1);
     EXPECT_EQ(state.ImmobileFigureCount(), 2);
     const BYTE expected[4] = {1, 2, 3, 4}; // queens, rooks, bishops, knights
     for (int kind = 0; kind < 4; ++kind)

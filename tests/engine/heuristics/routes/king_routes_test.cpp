@@ -190,6 +190,17 @@ TEST(KingWalks, LastStepAndStops)
     table.weights[Sq("d4")] = 1;
     EXPECT_NE(SearchKingWalk(r.root, 2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
     EXPECT_EQ(first, Sq("d4"));
+    // From a black pawn's square the walk may enter a capture square (weight
+    // -1) one rank below and one file aside, never the square straight below.
+    TRoutes pawn("7k/8/8/3p4/8/8/8/K7 w - - 0 1");
+    TKingWalkTable pawnTable;
+    std::fill(std::begin(pawnTable.values), std::end(pawnTable.values), BYTE{50});
+    pawnTable.weights[Sq("d4")] = -1;
+    pawnTable.weights[Sq("d3")] = pawnTable.weights[Sq("c3")] = 1;
+    EXPECT_EQ(SearchKingWalk(pawn.root, 2, Sq("d5"), pawnTable, visited, NO_SQUARE, &first), NO_SQUARE);
+    pawnTable.weights[Sq("c4")] = -1;
+    EXPECT_NE(SearchKingWalk(pawn.root, 2, Sq("d5"), pawnTable, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_EQ(first, Sq("c4"));
     // A stop request of the problem ends the walk at once.
     r.problem->Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(SearchKingWalk(r.root, 1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);

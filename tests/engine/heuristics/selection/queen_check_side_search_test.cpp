@@ -76,6 +76,9 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterASearch)
     // The queen on g6 takes every flight square; the side search runs to its end.
     TPosition p("7k/8/6Q1/8/8/8/8/q3K3 w - - 0 1");
     TAggregatedTemporaryChessboardRegister* reg = p.problem->GetTemporaryRegister();
+    // Sized otherwise and holding an entry: the search sizes it for the start
+    // position, keeping the entry.
+    reg->ResizeBuckets(64, true);
     reg->Insert(7, p.root, false);
     const DWORD count = reg->GetCount();
     const TChessboard before = p.root;
@@ -84,4 +87,5 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterASearch)
     EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0);
     EXPECT_EQ(reg->GetCount(), count);
     EXPECT_EQ(reg->Find(7, p.root, p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams), 0);
+    EXPECT_EQ(reg->m_Table.m_nCount, RegisterBucketsForPlies(p.problem->GetStartPosition()->m_shPliesAtStart));
 }
