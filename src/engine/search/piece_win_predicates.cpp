@@ -1,5 +1,6 @@
 #include "engine/search/piece_win_predicates.h"
 
+#include "board/attacks.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
@@ -110,6 +111,10 @@ bool DoesReplySaveMan(const TChessboard& afterCheck, const TChessboard& afterRep
 {
     if (IsWhitePiece(afterCheck.m_aBoard[reply.to]))
         return true;
+    // En passant takes a white pawn too (a marked pawn still takes this way).
+    if (IsBlackPawnByte(afterCheck.m_aBoard[reply.from]) && SquareFile(reply.from) != SquareFile(reply.to) &&
+        afterCheck.m_aBoard[reply.to] == PIECE_EMPTY)
+        return true;
     if (reply.from == s && afterReply.IsSquareAttackedByBlack(SquareFile(reply.to), SquareRank(reply.to)))
         return true;
     if (afterReply.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s)))
@@ -152,7 +157,7 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
         (king >= 0 && KingDistance(king, m.to) == 1 && !afterCheck->IsSquareAttackedByWhite(tf, tr)))
         return false;
     if (!HasChildSlot(*afterCheck))
-        return true;
+        return false; // the replies cannot be tried: no win is claimed without looking at them
     TMove replies[kMaxMoves];
     const BYTE count = afterCheck->GenerateBlackMovesOutOfCheck(replies);
     const TMove* list = replies;

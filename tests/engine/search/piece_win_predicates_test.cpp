@@ -59,6 +59,8 @@ TEST(PieceWinTests, CheckWinsBlackMan)
         {"r3k3/5R2/6P1/1N6/8/8/8/6K1 w - - 0 1", "b5c7", "a8", true, "the rook on f7 is guarded"},
         {"r3k3/8/1p6/1N6/8/8/8/6K1 w - - 0 1", "b5c7", "a8", true, "the b6 pawn does not reach c7"},
         {"r3k3/8/8/1N6/8/8/8/6K1 w - - 0 1", "b5d6", "a8", false, "Nd6 checks but does not attack a8"},
+        {"r7/8/8/5k2/3p4/8/4P3/R3R2K w - - 0 1", "e2e4", "a8", false, "dxe3 e.p. takes the checking pawn"},
+        {"r7/8/8/5k2/8/8/4P3/R3R2K w - - 0 1", "e2e4", "a8", true, "twin: only king steps answer e4+"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;

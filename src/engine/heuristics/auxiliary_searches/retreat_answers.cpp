@@ -13,6 +13,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/white_child_predicates.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
 #include "problems/chess_problem.h"
@@ -47,30 +48,6 @@ const TChessboard* QuietAncestor(const TChessboard* position, int plies)
     return position;
 }
 
-struct TBlackCastlingMoves {
-    bool bKing = false, bQueenRook = false, bKingRook = false;
-};
-
-// Which of e8, a8 and h8 a move of the chain from the root down to the position went to.
-TBlackCastlingMoves MovesToCastlingSquares(const TChessboard& position)
-{
-    TBlackCastlingMoves moves;
-    for (const TChessboard* p = &position; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent) {
-        moves.bKing = moves.bKing || p->m_LastMove.to == kBlackKingHome;
-        moves.bQueenRook = moves.bQueenRook || p->m_LastMove.to == kBlackRookQueenSide;
-        moves.bKingRook = moves.bKingRook || p->m_LastMove.to == kBlackRookKingSide;
-    }
-    return moves;
-}
-
-const TChessboard* LineRootOf(const TChessboard& position)
-{
-    const TChessboard* p = &position;
-    while (p->m_pParent != nullptr)
-        p = p->m_pParent;
-    return p;
-}
-
 bool IsBlackCastlingSetUp(const TChessboard& b)
 {
     return b.m_aBoard[kBlackKingHome] == BLACK_KING &&
@@ -78,18 +55,17 @@ bool IsBlackCastlingSetUp(const TChessboard& b)
 }
 
 // The earlier position stands for the same one: the 64 squares, and the black
-// castling rights where they could differ.
+// castling rights where the king stands on e8 with a rook in its corner and
+// stood on e8 in the search's root.
 bool IsSameRetreatPosition(const TChessboard& r, const TChessboard& k)
 {
     for (int s = 0; s < 64; ++s)
         if (r.m_aBoard[s] != k.m_aBoard[s])
             return false;
-    if (!IsBlackCastlingSetUp(r) || LineRootOf(r)->m_aBoard[kBlackKingHome] != BLACK_KING)
+    const TChessboard* root = r.m_pSearchContext != nullptr ? r.m_pSearchContext->m_pRootBoard : nullptr;
+    if (!IsBlackCastlingSetUp(r) || root == nullptr || root->m_aBoard[kBlackKingHome] != BLACK_KING)
         return true;
-    const TBlackCastlingMoves a = MovesToCastlingSquares(r), b = MovesToCastlingSquares(k);
-    const bool bQueenSideA = !a.bKing && !a.bQueenRook, bQueenSideB = !b.bKing && !b.bQueenRook;
-    const bool bKingSideA = !a.bKing && !a.bKingRook, bKingSideB = !b.bKing && !b.bKingRook;
-    return bQueenSideA == bQueenSideB && bKingSideA == bKingSideB;
+    return BlackCastlingRightsCode(r) == BlackCastlingRightsCode(k);
 }
 
 WORD StipulatedPlies(const TChessboard& position)

@@ -53,6 +53,7 @@ bool RestartsFromLever(TBreakWalk& w, int ahead)
             if (SquareFile(pawn) != f || SquareRank(pawn) <= r || !IsBlackPawnByte(w.board.m_aBoard[pawn]))
                 continue;
             const TPieceLiftGuard lifted(w.board, MakeSquare(f, r));
+            // The same walk as the outer name's, continued in this one's state (out is not cleared again).
             if (Walk(w, f, SquareRank(pawn), false))
                 return true;
         }
@@ -141,11 +142,9 @@ bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, in
 bool CanBlackBreakThroughBlockade(TChessboard& board, int file, int rank, const TSquareList24& blackPawns,
                                   TSquareList24& collected, BYTE& out, signed char excluded, bool bRealPawn)
 {
+    // One walk serves both names; the rook square of a holding move found on the way stays in out.
     out = NO_SQUARE;
-    const bool bBreaks = CanBlackBreakThroughBlockadeBelow(board, file, rank, blackPawns, collected, out, excluded, bRealPawn);
-    if (bBreaks)
-        out = NO_SQUARE;
-    return bBreaks;
+    return CanBlackBreakThroughBlockadeBelow(board, file, rank, blackPawns, collected, out, excluded, bRealPawn);
 }
 
 bool CanBlackBreakThroughBlockadeBelow(TChessboard& board, int file, int rank, const TSquareList24& blackPawns,

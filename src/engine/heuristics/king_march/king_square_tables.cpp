@@ -238,7 +238,7 @@ TSeaSnakeKingTable& BuildWhiteKingSquareTable(TChessboard& board, TSeaSnakeKingT
     TChessProblem* problem = board.m_pProblem;
     TKingFieldSetRef fieldSet;
     if (problem != nullptr) {
-        StoreKingFieldSetIfMissing(problem->Run().m_kingFieldCache, board, table, first, second, target, output);
+        StoreKingFieldSet(problem->Run().m_kingFieldCache, board, table, first, second, target, output);
         fieldSet = FindKingFieldSetInCache(problem->Run().m_kingFieldCache, board, first, second);
     }
     if (fieldSet == nullptr || target >= 64)

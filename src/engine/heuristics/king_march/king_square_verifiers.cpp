@@ -170,6 +170,7 @@ void TestSquareBehindPawns(TChessboard& board, int file, int rank, const TSeaSna
     TRecordRestoreGuard restore(board);
     for (int i = 0; i < found; ++i) {
         board.m_aBoard[pawns[i]] = PIECE_EMPTY;
+        // Emptying the squares also lowers the pawn count, so the nested test reads a record in step with its board.
         LowerCountOfLiftedMan(board, pawns[i], BLACK_PAWN);
     }
     TSquareList24 own;

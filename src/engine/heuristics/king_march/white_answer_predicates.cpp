@@ -150,7 +150,12 @@ bool HasWinningCapture(TChessboard& position, TSquareList24* list, const TSeaSna
 bool WasBlackMoveCapture(const TChessboard& position, const TMove& blackMove)
 {
     const TChessboard* before = position.m_pParent;
-    return before != nullptr && blackMove.from != blackMove.to && before->m_aBoard[blackMove.to] != PIECE_EMPTY;
+    if (before == nullptr || blackMove.from == blackMove.to || blackMove.from > 63 || blackMove.to > 63)
+        return false;
+    if (before->m_aBoard[blackMove.to] != PIECE_EMPTY)
+        return true;
+    // En passant: a pawn (marked or not, it takes all the same) steps aside onto an empty square.
+    return IsBlackPawnByte(before->m_aBoard[blackMove.from]) && SquareFile(blackMove.from) != SquareFile(blackMove.to);
 }
 
 // The quiet step: a white move after which Black has no escape (or, taking a

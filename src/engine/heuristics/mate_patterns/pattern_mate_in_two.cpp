@@ -182,8 +182,6 @@ bool TryPawnPattern(TChessboard& p, int square)
             const int pawn = MakeSquare(bf, 4);
             if ((AreOnDiagonal(pawn, king) || kr == 4) && IsMatingMove(p, f, 4, bf, 5))
                 return true;
-            if (kr == 6 && (kf == f || kf == f + 2 * df) && IsCheckingMoveMatingInTwo(p, square, MakeSquare(bf, 5)))
-                return true;
         }
     }
     if (r < 6 && kr == r + 2) {
@@ -201,6 +199,14 @@ bool TryPawnPattern(TChessboard& p, int square)
             if (IsBlackPiece(p.m_aBoard[between]) && IsMatingMove(p, f, r, SquareFile(between), r + 1))
                 return true;
         }
+        // En passant with a mate in two, after the plain tries above.
+        if (r == 4)
+            for (const int df : {-1, 1}) {
+                const int bf = f + df;
+                if (bf >= 0 && bf <= 7 && WasBlackDoubleStepTo(p, MakeSquare(bf, 4)) && (kf == f || kf == f + 2 * df) &&
+                    IsCheckingMoveMatingInTwo(p, square, MakeSquare(bf, 5)))
+                    return true;
+            }
     }
     if (r == 1 && kr == 4 && std::abs(kf - f) == 1 && p.m_aBoard[square + 8] == PIECE_EMPTY &&
         p.m_aBoard[square + 16] == PIECE_EMPTY && IsMatingMove(p, f, 1, f, 3))

@@ -6,6 +6,8 @@ namespace {
 
 // Directions with the file offset outermost, -1 to +1.
 constexpr int kStraight[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+// The rook's first steps: along the rank first, then along the file.
+constexpr int kRookFirstSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 constexpr int kAround[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
 
@@ -78,7 +80,7 @@ bool HasBlackBishopSecondStep(const TChessboard& board, int file, int rank, int 
 
 bool CanBlackRookMoveTwice(const TChessboard& board, int file, int rank)
 {
-    return CanMoveTwice(board, file, rank, kStraight, HasBlackRookSecondStep);
+    return CanMoveTwice(board, file, rank, kRookFirstSteps, HasBlackRookSecondStep);
 }
 
 bool CanBlackBishopMoveTwice(const TChessboard& board, int file, int rank)

@@ -84,8 +84,13 @@ bool DoesQueenReachKingZone(const TChessboard& p, int h, int k)
 // Every black recapture on the square is illegal or leaves White a promotion.
 bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
 {
-    TMove recaptures[kMaxAttackListEntries];
-    const BYTE count = GenerateBlackCapturesOnSquare(afterCapture, square, recaptures);
+    TMove recaptures[kMaxAttackListEntries + 1];
+    BYTE count = GenerateBlackCapturesOnSquare(afterCapture, square, recaptures);
+    // The black king takes back too; make-move refuses it where White guards the square.
+    const int king = afterCapture.BlackKingSquare();
+    const signed char checker = afterCapture.m_chBlackKingChecker;
+    if (king >= 0 && KingDistance(king, square) == 1 && (checker == NO_CHECKER || checker == square))
+        recaptures[count++] = TMove{static_cast<BYTE>(king), static_cast<BYTE>(square), 0, 0};
     return IsUnrefuted(ForEachBlackReply(afterCapture, recaptures, count, [](TChessboard& after) {
         return HasWhitePromotionMove(after);
     }));

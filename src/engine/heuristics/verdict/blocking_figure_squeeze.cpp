@@ -89,6 +89,7 @@ bool HasOtherPawnMove(const TChessboard& p, int s, const TMove& m)
     if (r == 0)
         return false;
     const auto counts = [&](int to) { return !IsBlackMoveBlockedByPin(p, s, to) && !IsSameFromTo(m, s, to); };
+    // A marked pawn's push is no move Black has (make-move refuses it), so it is not counted.
     if ((p.m_aBoard[s] & BLACK_PAWN_NO_PUSH) == 0 && p.m_aBoard[s - 8] == PIECE_EMPTY && counts(s - 8))
         return true;
     for (const int df : {-1, 1}) {

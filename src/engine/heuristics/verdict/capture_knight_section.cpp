@@ -22,6 +22,14 @@ int FirstBlackKnight(const TChessboard& p, int from = 0)
     return -1;
 }
 
+int FirstWhiteRook(const TChessboard& p)
+{
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == WHITE_ROOK)
+            return s;
+    return -1;
+}
+
 TStepOutcome JudgeFarKnight(const TChessboard& p)
 {
     const int bk = p.BlackKingSquare(), wk = p.WhiteKingSquare();
@@ -35,9 +43,10 @@ TStepOutcome JudgeFarKnight(const TChessboard& p)
     const int k = FirstBlackKnight(p);
     if (k < 0)
         return TStepOutcome::Pass();
-    if (p.m_nWhiteRooks != 0 && p.m_bPieceSquaresValid) {
-        const int rook = p.m_aWhiteRookSquares[0];
-        if (SquareFile(rook) == SquareFile(k) || SquareRank(rook) == SquareRank(k))
+    if (p.m_nWhiteRooks != 0) {
+        // Without valid piece lists the first white rook in square order stands for the list's first.
+        const int rook = p.m_bPieceSquaresValid ? p.m_aWhiteRookSquares[0] : FirstWhiteRook(p);
+        if (rook >= 0 && (SquareFile(rook) == SquareFile(k) || SquareRank(rook) == SquareRank(k)))
             return TStepOutcome::Pass();
     }
     if (std::abs(SquareFile(k) - SquareFile(bk)) < 3 || std::abs(SquareRank(k) - SquareRank(bk)) < 3)

@@ -86,6 +86,8 @@ bool IsCheckWorthPlaying(const TChessboard& p, const TMove& move, TAdjacentCheck
         const bool bQueens = p.m_aBoard[u] == WHITE_PAWN && SquareRank(w) == 7;
         trial.m_aBoard[w] = bQueens ? static_cast<BYTE>(WHITE_QUEEN) : p.m_aBoard[u];
         trial.m_aBoard[u] = PIECE_EMPTY;
+        if (p.m_aBoard[u] == WHITE_PAWN && SquareFile(u) != SquareFile(w) && p.m_aBoard[w] == PIECE_EMPTY)
+            trial.m_aBoard[w - 8] = PIECE_EMPTY; // en passant: the pawn taken leaves its square too
         return !trial.IsSquareAttackedByBlackExceptKing(SquareFile(v), SquareRank(v));
     }
     trial.m_aBoard[u] = PIECE_EMPTY;

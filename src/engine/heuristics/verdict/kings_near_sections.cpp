@@ -91,7 +91,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
             return TStepOutcome::Pass();
     }
     const TSearchContext& context = *p.m_pSearchContext;
-    const int additional = context.m_quickerMateState.QuickerMateNesting() != 0 ? context.m_quickerMateState.QuickerMateExtraGain() : 0;
+    const int additional = context.m_quickerMateState.QuickerMateExtraGain();
     if (KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= (p.m_shPliesLeft + 1) / 2 + additional + 1)
         return TStepOutcome::Pass();
     if (IsDoubtfulAreKingsNear(p) || IsPawnStormNearKing(p))

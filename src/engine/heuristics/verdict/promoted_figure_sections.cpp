@@ -22,6 +22,7 @@
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/heuristics/verdict/promoted_figure_sections.h"
+#include "engine/heuristics/verdict/small_verdict_predicates.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/king_surroundings.h"
@@ -214,7 +215,7 @@ TStepOutcome JudgePromotedFigureMove(TChessboard& position, TMove* reply)
         return TStepOutcome::Pass();
     const BYTE mover = parent->m_aBoard[position.m_LastMove.from];
     const int to = position.m_LastMove.to;
-    if (mover == BLACK_KING || IsBlackPawnMan(mover) || IsPromotedBlackPiece(position, to) == 0 ||
+    if (mover == BLACK_KING || IsBlackPawnMan(mover) || !IsPromotedBlackPieceWithinLimit(position, to) ||
         !IsAwayFromKing(position))
         return TStepOutcome::Pass();
     if (position.m_aBoard[to] == BLACK_QUEEN)

@@ -16,6 +16,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "board/square_lists.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
@@ -331,10 +332,8 @@ bool CanBlackStopSeventhRankPawn(TChessboard& board, int square)
     if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
     if (!CanWhitePawnCaptureOnSquare(board, qf, qr)) {
-        board.PutPiece(square, PIECE_EMPTY);
-        const bool bStops = CanBlackReachSquare(board, qf, qr) || CanBlackSecurePromotionSquare(board, promotion);
-        board.PutPiece(square, WHITE_PAWN);
-        return bStops;
+        const TPieceLiftGuard lifted(board, square);
+        return CanBlackReachSquare(board, qf, qr) || CanBlackSecurePromotionSquare(board, promotion);
     }
     const int support = left >= 0 ? left : right;
     if (support < 0)

@@ -116,7 +116,7 @@ BYTE ClassifyBlackReplyCount(TChessboard& board)
 
 bool HasBlackReplyMakingMateDoubtful(TChessboard& board)
 {
-    // A stalemate is no mate: White's last move let the mate slip.
+    // With no legal reply the loop would answer 0; a stalemate is no mate, so it answers 1: White's move let the mate slip.
     return !AreAllRepliesAnswered(board, [](TChessboard& after) {
         return IsMateDoubtful(after) <= 0 && SearchMateWithIncreasingDepth(after, 2, 2, true) == 0;
     });
@@ -131,9 +131,9 @@ bool FindSingleBlackDefence(TChessboard& board, TMove& out)
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, list, count, [&](TChessboard& after, TMove&, int i) {
         if (IsMateInOne(after) || !DefendsAgainstNarrowMate(after) || HasMateByChecksWithForcedReplies(after, 7))
             return true;
+        out = replies[i];
         if (bFound)
             return false;
-        out = replies[i];
         bFound = true;
         return true;
     });

@@ -26,7 +26,7 @@ bool IsOrthogonallyAdjacent(int a, int b)
 
 TStepOutcome JudgeByTwoMoveMate(TChessboard& p)
 {
-    // A mate within two moves lets the reply through to the next section.
+    // A mate within two moves passes to the next section (not an answer of 0): this is no section that settles a reply.
     return HasMateWithinTwoMoves(p) ? TStepOutcome::Pass() : TStepOutcome::Fires(kDoubtful, 0);
 }
 

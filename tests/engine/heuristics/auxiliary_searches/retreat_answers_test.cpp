@@ -113,6 +113,28 @@ TEST(RetreatRepetition, FourPliesUpQuietMovesOnly)
     EXPECT_FALSE(IsRetreatRepetition(*r));
 }
 
+TEST(RetreatRepetition, CastlingRightsCountOnlyForARookOnItsCorner)
+{
+    // Ke8 and Rh8 stay put: the queen's trip to a8 and back takes no right
+    // (no rook stands on a8). The rook's trip to g8 and back takes the
+    // king-side right, so the two positions differ.
+    struct TCase {
+        const char* fen;
+        const char* line[4];
+        bool bRepeats;
+    } const cases[] = {
+        {"1q2k2r/8/8/8/8/8/8/3K4 w k - 0 1", {"d1c1", "b8a8", "c1d1", "a8b8"}, true},
+        {"1q2k2r/8/8/8/8/8/8/3K4 w k - 0 1", {"d1c1", "h8g8", "c1d1", "g8h8"}, false},
+    };
+    for (const TCase& c : cases) {
+        perft::TRoot root;
+        TChessboard* r = AfterLine(root, c.fen, 9, {c.line[0], c.line[1], c.line[2], c.line[3]});
+        ASSERT_NE(r, nullptr) << c.fen;
+        r->m_pSearchContext->m_pRootBoard = &root.board;
+        EXPECT_EQ(IsRetreatRepetition(*r), c.bRepeats) << c.line[1];
+    }
+}
+
 TEST(WhiteMoveAgainstRetreats, OnlyStraightRetreatsLeft)
 {
     // After Ra8-a1 Bd8-b6 the first white moves in generator order are the

@@ -3,6 +3,7 @@
 // the square, which black pawns guard it, which black moves are looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -17,6 +18,7 @@
 #include "engine/heuristics/king_march/king_square_tables.h"
 #include "engine/heuristics/king_march/king_square_verifiers.h"
 #include "engine/heuristics/king_march/white_answer_predicates.h"
+#include "engine/heuristics/sea_snake/king_field_sets.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -205,4 +207,63 @@ TEST(KingSquareTables, NoWalkWithOnePlyLeft)
     EXPECT_EQ(table.m_aVerdicts[Sq("h8")], 0);
     EXPECT_EQ(table.m_aVerdicts[Sq("g8")], 0);
     EXPECT_EQ(table.m_ucRouteLength, 0);
+}
+
+// The builder's table replaces the entry stored under the same key before
+// it, so that the walk that follows reads the new verdicts.
+TEST(KingSquareTables, TheBuiltTableReplacesTheStoredEntry)
+{
+    TChessProblem problem;
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/8/8/8/3B4/8/K5R1 w - - 0 1", 1));
+    root.board.m_pProblem = &problem;
+    TSeaSnakeDescriptor d = Describe("h8", "g8", BLACK_KING);
+    d.m_ucApproachSquare = static_cast<BYTE>(Sq("f6"));
+    const BYTE first = d.m_ucPendulumSquare2, second = d.m_ucPendulumSquare1;
+    TSeaSnakeKingTable closed;
+    std::fill(std::begin(closed.m_aVerdicts), std::end(closed.m_aVerdicts), 0);
+    TKingFieldSetCache& cache = problem.Run().m_kingFieldCache;
+    StoreKingFieldSet(cache, root.board, closed, first, second, d.m_ucApproachSquare, {});
+    const TKingFieldSet stale = *FindKingFieldSetInCache(cache, root.board, first, second);
+
+    TSeaSnakeKingTable table;
+    std::map<BYTE, TSquareList24> output;
+    BuildWhiteKingSquareTableStage1(root.board, table, d, output);
+    TChessProblem fresh;
+    StoreKingFieldSet(fresh.Run().m_kingFieldCache, root.board, table, first, second, d.m_ucApproachSquare, output);
+    const TKingFieldSet expected = *FindKingFieldSetInCache(fresh.Run().m_kingFieldCache, root.board, first, second);
+    ASSERT_NE(std::memcmp(stale.weights, expected.weights, sizeof stale.weights), 0) << "the two tables differ";
+    const TKingFieldSetRef kept = FindKingFieldSetInCache(cache, root.board, first, second);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::memcmp(kept->weights, expected.weights, sizeof expected.weights), 0);
+}
+
+// A black capture en passant counts as a capture: only the solver and the
+// capture step may answer it. The e3 pawn is blocked, so Kc7 leaves Black no
+// move as in the position without it, and White has no mate in two.
+TEST(WhiteAnswerTests, AnEnPassantReplyIsACapture)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/8/1PK5/8/8/4p3/4P3/8 w - - 0 1", 3));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 2));
+    struct TCase {
+        const char* from;
+        const char* taken; // the white pawn the reply took en passant, or null
+        bool bAnswered;
+    } const cases[] = {
+        {"e4", nullptr, true}, // e4-e3, a push
+        {"d4", "e4", false},   // d4xe3 e.p.
+    };
+    for (const TCase& c : cases) {
+        TChessboard* after = &root.board.m_pSearchContext->PlySlot(4);
+        *after = root.board;
+        TChessboard parent = root.board;
+        parent.m_aBoard[Sq("e3")] = PIECE_EMPTY;
+        parent.m_aBoard[Sq(c.from)] = BLACK_PAWN;
+        if (c.taken != nullptr)
+            parent.m_aBoard[Sq(c.taken)] = WHITE_PAWN;
+        after->m_pParent = &parent;
+        const TMove blackMove{static_cast<BYTE>(Sq(c.from)), static_cast<BYTE>(Sq("e3")), 0, 0};
+        EXPECT_EQ(FindWhiteAnswerQuiet(*after, blackMove, nullptr, NoDescriptor()), c.bAnswered) << c.from;
+    }
 }

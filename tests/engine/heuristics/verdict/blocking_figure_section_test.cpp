@@ -110,6 +110,7 @@ TEST(BlockingFigurePredicates, CaptureKeepingThePromotion)
         WORD plies;
         bool keeps;
         const char* why;
+        const char* square = "e5";
     } const cases[] = {
         // Rxe5 dxe5, and b8 is still White's.
         {"7k/1P6/3p4/4n3/8/8/8/4R1K1 w - - 0 1", 3, true, "the recapture leaves b7-b8"},
@@ -117,12 +118,16 @@ TEST(BlockingFigurePredicates, CaptureKeepingThePromotion)
         {"7k/8/1P1p4/4n3/8/8/8/4R1K1 w - - 0 1", 3, false, "no pawn on the seventh rank"},
         // The b8 rook shuts the pawn in: after Rxe5 dxe5 White has no promotion.
         {"1r5k/1P6/3p4/4n3/8/8/8/4R1K1 w - - 0 1", 3, false, "the pawn is blocked"},
+        // Rxb8 Kxb8: the king's recapture shuts b7 in (a8 and c8 are empty).
+        {"1r5R/1Pk5/8/8/8/8/7K/8 w - - 0 1", 3, false, "the king takes back on b8", "b8"},
+        // Twin: Ba7 guards b8, so after Rxb8 the king may not take back.
+        {"1r5R/BPk5/8/8/8/8/7K/8 w - - 0 1", 3, true, "the king may not take back", "b8"},
     };
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpRoot(root, c.fen, c.plies)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(CanWhiteCaptureOnSquareKeepingPromotion(root.board, Sq("e5")), c.keeps) << c.why;
+        EXPECT_EQ(CanWhiteCaptureOnSquareKeepingPromotion(root.board, Sq(c.square)), c.keeps) << c.why;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.why;
     }
 }

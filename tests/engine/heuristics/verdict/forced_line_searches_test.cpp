@@ -10,6 +10,7 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -86,4 +87,20 @@ TEST(ForcedLineSearches, OnePlyLeftOnlyTheFirstMemberMayAnswerWithAMateInOne)
     EXPECT_FALSE(verdict::HasMateByChecksWithSingleReplies(root.board, 7));
     // No white man reaches h5.
     EXPECT_FALSE(verdict::HasMateInTwoByMoveToSquare(root.board, 39));
+}
+
+TEST(ForcedLineSearches, SafeChecksPlayAnEnPassantCaptureThatUncoversTheBishop)
+{
+    // d7-d5 was the last move: exd6 e.p. opens c4-g8, Ra7 holds f7, g7 and h7,
+    // Ng6 holds f8 and h8, and the d6 pawn bars Rd8 from d5. Before it the d5
+    // pawn stood on the diagonal and attacked the bishop; Bxd5+ is met by Rxd5.
+    perft::TRoot plain;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(plain, "3r2k1/R7/6N1/3pP3/2B5/8/8/1K6 w - - 0 1", 3));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(plain.board, 1)) << "no mate in one without en passant";
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "3r2k1/R2p4/6N1/4P3/2B5/8/8/1K6 b - - 0 1", 4));
+    TChessboard* after = matesearch::Play(root.board, "d7d5");
+    ASSERT_NE(after, nullptr);
+    ASSERT_TRUE(bruteforce::WhiteMatesIn(*after, 1)) << "exd6 e.p. mates";
+    EXPECT_TRUE(HasMateBySafeChecks(*after));
 }

@@ -4,6 +4,8 @@
 // Black can reach.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/verdict/promotion_races.h"
 
@@ -83,10 +85,15 @@ TEST(PromotionRaces, BlackStopsASeventhRankPawn)
         {"7k/2PPP3/8/8/8/8/8/K7 b - - 0 1", "d7", false, "pawns on both sides, d8 empty"},
         {"3r3k/3P4/8/8/8/8/8/K7 b - - 0 1", "d7", true, "d8 is occupied"},
         {"8/3Pk3/8/8/8/8/8/K7 b - - 0 1", "d7", true, "the king takes the pawn"},
+        {"8/3P1k2/8/8/8/8/8/K7 b - - 0 1", "d7", true,
+         "no white pawn can take on d8; Ke8 (or Ke7) wins the pawn: the pawn is lifted for the walk"},
     };
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 8)) << c.fen;
+        const TChessboard before = root.board;
         EXPECT_EQ(CanBlackStopSeventhRankPawn(root.board, Sq(c.pawn)), c.bStops) << c.fen << ": " << c.why;
+        EXPECT_EQ(root.board.m_nWhitePawns, before.m_nWhitePawns) << c.fen;
+        EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.fen << ": left as it was";
     }
 }

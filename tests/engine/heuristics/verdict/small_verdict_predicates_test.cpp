@@ -4,14 +4,17 @@
 // hand-checked positions and against a brute force over legal moves.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
+#include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/small_verdict_predicates.h"
+#include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -77,6 +80,24 @@ TEST(PromotedBlackPieceWithinLimit, LooksBackThirtyFourBlackMoves)
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/8/8/8/7K/8/r7 w - - 0 1", 5));
     EXPECT_FALSE(IsPromotedBlackPieceWithinLimit(root.board, Sq("a1")));
+}
+
+// The promoted-figure section looks back as far as the walk with its limit:
+// the rook's move is judged while its promotion is within Black's last 34
+// moves (a bare white king has no mate in one), and passed beyond.
+TEST(PromotedBlackPieceWithinLimit, BoundsThePromotedFigureSection)
+{
+    for (const int rookMoves : {33, 34}) {
+        perft::TRoot root;
+        TChessboard* node = AfterRookShuffle(root, rookMoves);
+        ASSERT_NE(node, nullptr) << rookMoves;
+        node->m_dwSpecialHeuristics = SH_DONTLETPROMOTEDFIGUREMOVE;
+        TSearchContext& context = *node->m_pSearchContext;
+        context.m_nDoubtfulReason = INT_MIN;
+        IsMateDoubtfulWithReason(*node);
+        EXPECT_EQ(context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_DONTLETPROMOTEDFIGUREMOVE), rookMoves + 1 <= 34)
+            << rookMoves;
+    }
 }
 
 TEST(PawnAgainstBareKing, MovesNeededAgainstMovesLeft)
@@ -185,7 +206,7 @@ TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
 
 TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
 {
-    int found = 0, keys = 0;
+    int found = 0, keys = 0, seconds = 0;
     ForEachFirstMoveOfTwoMovers([&](const auto& row, TChessboard& root, const TMove& move, TChessboard& after) {
         TMove defence{};
         const bool bSingle = FindSingleBlackDefence(after, defence);
@@ -198,11 +219,31 @@ TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
             // Exactly one reply leaves White no mate in one (one ply left after each reply).
             EXPECT_EQ(bruteforce::CountRepliesEscapingMate(root, move, 1), 1) << row.fen << " " << matesearch::MoveCoordinates(move);
             ++found;
+        } else if (after.m_shPliesLeft == 2) {
+            // With two defences or more the second, in reply order, is the one written out.
+            TMove replies[kMaxMoves + 1];
+            const int count = GenerateBlackReplies(after, replies);
+            std::vector<TMove> defences;
+            bool bPlain = true;
+            for (int i = 0; i < count; ++i) {
+                TChessboard* reply = PrepareChildSlot(after);
+                TMove r = replies[i];
+                const BYTE made = MakeBlackMove(*reply, r);
+                bPlain = bPlain && (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MADE);
+                if (made == BLACK_MOVE_MADE && !bruteforce::WhiteMatesIn(*reply, 1))
+                    defences.push_back(replies[i]);
+            }
+            if (bPlain && defences.size() >= 2) {
+                EXPECT_EQ(defence.from, defences[1].from) << row.fen << " " << matesearch::MoveCoordinates(move);
+                EXPECT_EQ(defence.to, defences[1].to) << row.fen << " " << matesearch::MoveCoordinates(move);
+                ++seconds;
+            }
         }
         return keys < 12;
     });
     EXPECT_GE(keys, 8);
     EXPECT_GT(found, 3);
+    EXPECT_GT(seconds, 3);
 }
 
 // A reply spoils White's quick mate when White has no mate at once after

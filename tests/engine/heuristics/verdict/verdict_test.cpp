@@ -110,6 +110,54 @@ TEST(Verdict, CaptureKnightJudgesAKnightThatCrossedToTheOtherHalf)
                     "White wins the knight", SH_CAPTUREKNIGHT, 1);
 }
 
+TEST(Verdict, FarKnightFindsTheWhiteRookOnTheBoardWithoutPieceLists)
+{
+    // Knight d4 three files and four ranks from Kg8, in the centre, three from
+    // Ka1; the rook on d1 shares its file, the rook on b7 neither line.
+    struct TRookCase {
+        const char* fen;
+        bool fires;
+    } const cases[] = {
+        {"6k1/8/8/8/3n4/8/8/K2R4 w - - 0 1", false},
+        {"6k1/1R6/8/8/3n4/8/8/K7 w - - 0 1", true},
+    };
+    for (const TRookCase& c : cases)
+        for (const bool listsValid : {true, false}) {
+            perft::TRoot root;
+            ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5, 7)) << c.fen;
+            TChessboard& position = root.board;
+            position.m_dwSpecialHeuristics = SH_CAPTUREKNIGHT;
+            position.m_bPieceSquaresValid = listsValid ? 1 : 0;
+            TSearchContext& context = *position.m_pSearchContext;
+            context.m_nDoubtfulReason = kUntouched;
+            IsMateDoubtfulWithReason(position);
+            EXPECT_EQ(context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_CAPTUREKNIGHT), c.fires)
+                << c.fen << (listsValid ? " with lists" : " without lists");
+        }
+}
+
+TEST(Verdict, KingsNearAddsTheAdditionalMovesAlsoOutsideTheNesting)
+{
+    // Kings seven apart (a1, e8), five plies: 3 + 1 allowed without additional
+    // moves, 3 + 3 + 1 = 7 with three, so the section passes. The pinned-rook
+    // try steps out of the nesting while the three moves stay allowed. (The
+    // table above has the section fire here without additional moves.)
+    for (const bool bSteppedOut : {false, true}) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/7R/K7 w - - 0 1", 5, 5));
+        TChessboard& position = root.board;
+        position.m_dwSpecialHeuristics = SH_AREKINGSNEAR;
+        TSearchContext& context = *position.m_pSearchContext;
+        context.m_quickerMateState.EnterQuickerMateTest(&position, 5);
+        context.m_quickerMateState.AllowQuickerMateAdditionalMoves(3);
+        if (bSteppedOut)
+            context.m_quickerMateState.StepOutOfQuickerMateNesting();
+        context.m_nDoubtfulReason = kUntouched;
+        IsMateDoubtfulWithReason(position);
+        EXPECT_NE(context.m_nDoubtfulReason, static_cast<std::int32_t>(SH_AREKINGSNEAR)) << bSteppedOut << ": the section passes";
+    }
+}
+
 TEST(Verdict, CountsTheWhiteMovesToAPromotion)
 {
     struct TPromotionCase {
