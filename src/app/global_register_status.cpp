@@ -18,18 +18,19 @@ std::wstring GlobalRegisterStatusText(std::uint64_t nowTick)
                         std::to_wstring(GetGlobalRegisterMemoryInUse() / kMiB) + L" MB";
     if (const std::size_t loading = GetGlobalRegistersBeingLoadedCount())
         text += L"\nLoading " + std::to_wstring(loading) + L" register(s) pending.";
-    std::map<std::string, TGlobalRegisterStatus> registers;
+    // In register-key order (R before QR), each line with the type's name.
+    std::map<std::uint64_t, TGlobalRegisterStatus> registers;
     TGlobalRegisterManager::Instance().GetRegisterStatus(registers);
     if (registers.empty())
         return text;
     text += L"\n\nDetails:\n";
     std::wstring missing;
-    for (const auto& [name, status] : registers) {
+    for (const auto& [key, status] : registers) {
         if (status.nBytes == -1) {
-            missing += WidenBytes(name) + L" ";
+            missing += WidenBytes(status.name) + L" ";
             continue;
         }
-        text += WidenBytes(name) + L" " + std::to_wstring(status.nBytes / static_cast<std::int64_t>(kMiB)) + L" MB";
+        text += WidenBytes(status.name) + L" " + std::to_wstring(status.nBytes / static_cast<std::int64_t>(kMiB)) + L" MB";
         if (status.nUses != 0)
             text += L" AllocCount=" + std::to_wstring(status.nUses);
         else

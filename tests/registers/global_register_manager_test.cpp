@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 #include "registers/global/position_type.h"
 
 namespace {
@@ -102,14 +105,29 @@ TEST_F(GlobalRegisterManager, MissingTypeIsRememberedUntilReleased)
     EXPECT_TRUE(Manager().HasEntry(kNNn));
     EXPECT_EQ(Manager().GetRegister(Request(kNNn)), nullptr);
     EXPECT_EQ(m_loads.load(), 1);
-    std::map<std::string, TGlobalRegisterStatus> status;
+    std::map<std::uint64_t, TGlobalRegisterStatus> status;
     Manager().GetRegisterStatus(status);
-    ASSERT_EQ(status.count("NNn"), 1u);
-    EXPECT_EQ(status["NNn"].nBytes, -1);
+    ASSERT_EQ(status.count(kNNn), 1u);
+    EXPECT_EQ(status[kNNn].name, "NNn");
+    EXPECT_EQ(status[kNNn].nBytes, -1);
     Manager().ReleaseKey(kNNn);
     EXPECT_FALSE(Manager().HasEntry(kNNn));
     EXPECT_EQ(Manager().GetRegister(Request(kNNn)), nullptr);
     EXPECT_EQ(m_loads.load(), 2);
+}
+
+// The status lists the registers in key order, not by name: R (key 4) before QR (key 36).
+TEST_F(GlobalRegisterManager, TheStatusListsTheRegistersInKeyOrder)
+{
+    constexpr std::uint64_t kR = 0x2 * 2, kQR = 0x12 * 2;
+    (void)Manager().GetRegister(Request(kQR));
+    (void)Manager().GetRegister(Request(kR));
+    std::map<std::uint64_t, TGlobalRegisterStatus> status;
+    Manager().GetRegisterStatus(status);
+    std::vector<std::string> names;
+    for (const auto& [key, s] : status)
+        names.push_back(s.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"R", "QR"}));
 }
 
 TEST_F(GlobalRegisterManager, WithoutItsDataEveryTypeIsMissing)

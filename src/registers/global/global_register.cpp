@@ -593,7 +593,7 @@ bool TGlobalRegisterManager::CheckMemoryQuotaForLoad(std::uint64_t bytes, std::u
     return shortfall <= 0;
 }
 
-void TGlobalRegisterManager::GetRegisterStatus(std::map<std::string, TGlobalRegisterStatus>& out)
+void TGlobalRegisterManager::GetRegisterStatus(std::map<std::uint64_t, TGlobalRegisterStatus>& out)
 {
     TCriticalSectionLock registersLock(m_registersLock);
     TCriticalSectionLock usesLock(m_usesLock);
@@ -610,8 +610,8 @@ void TGlobalRegisterManager::GetRegisterStatus(std::map<std::string, TGlobalRegi
             status.nBytes = -1;
         }
         // A composite key is no string of letters: its register carries its name.
-        const std::string name = reg && reg->IsComposite() ? reg->GetTypeName() : DecodePositionTypeKey(key);
-        out[name] = status;
+        status.name = reg && reg->IsComposite() ? reg->GetTypeName() : DecodePositionTypeKey(key);
+        out[key] = status;
     }
 }
 

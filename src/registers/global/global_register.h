@@ -234,6 +234,7 @@ struct TGlobalRegisterUseInfo {
 };
 
 struct TGlobalRegisterStatus {
+    std::string name;        // the type's name
     std::int64_t nBytes = 0; // -1 for a type whose data is missing
     std::int32_t nUses = 0;
     std::uint64_t nLastUseTick = 0;
@@ -298,7 +299,7 @@ public:
     // Whether bytes more may be held under the quota, evicting idle registers
     // (least recently used first) when needed.
     bool CheckMemoryQuotaForLoad(std::uint64_t bytes, std::uint64_t key);
-    void GetRegisterStatus(std::map<std::string, TGlobalRegisterStatus>& out);
+    void GetRegisterStatus(std::map<std::uint64_t, TGlobalRegisterStatus>& out);
     // The uses counted for the register; 0 when it has no entry.
     std::int32_t GetUses(const TGlobalRegister* reg);
 
