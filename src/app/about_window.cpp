@@ -11,6 +11,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "app/description_links.h"
 #include "app/language_texts.h"
 #include "app/shell_bitmaps.h"
 #include "app/ui_dispatch.h"
@@ -43,7 +44,7 @@ const wchar_t* AboutTitle() { return SelectTextByLanguage(L"O programie", L"Abou
 std::wstring GetAboutText()
 {
     std::wstring text = L"Tarnwick - Quillmere\n";
-    text += L"Ver. 7.1 rev. 979 " + std::to_wstring(sizeof(void*) * 8) + L"bit for " + BuildPlatformName() + L" (" +
+    text += L"Ver. 7.1 rev. 979 " + std::to_wstring(sizeof(void*) * 8) + L"bit for (at least) " + BuildPlatformName() + L" (" +
             wxString(__DATE__).ToStdWstring() + L" " + wxString(__TIME__).ToStdWstring() + L")\n\n";
     text += std::wstring(kMakerWebAddress) + L"\n\n";
     text += SelectTextByLanguage(
@@ -106,9 +107,16 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
         for (const std::wstring& segment : SplitTextAtLinks(line)) {
             if (segment.empty())
                 continue;
-            if (IsLinkSegment(segment))
-                row->Add(new wxHyperlinkCtrl(window, wxID_ANY, segment, segment));
-            else {
+            if (IsLinkSegment(segment)) {
+                auto* link = new wxHyperlinkCtrl(window, wxID_ANY, segment, segment);
+                // A middle click opens the link as a left click does.
+                link->Bind(wxEVT_MIDDLE_UP, [link](wxMouseEvent&) {
+                    wxHyperlinkEvent event(link, link->GetId(), link->GetURL());
+                    if (!link->GetEventHandler()->ProcessEvent(event))
+                        OpenWebAddress(link->GetURL().ToStdString(wxConvUTF8));
+                });
+                row->Add(link);
+            } else {
                 auto* label = new wxStaticText(window, wxID_ANY, segment);
                 label->SetForegroundColour(kTextColour);
                 label->Wrap(300);

@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -134,10 +135,10 @@ std::wstring GetQuickModeStatusText(const TChessboard& position)
     return Settings().quickMode ? L"Safe Mode forced by engine" : L"Safe Mode (Quick Mode heuristics is OFF)";
 }
 
-THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position)
+THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position, std::vector<TMove> firstMoves)
     : wxDialog(parent, res::DLG_HEURISTICS,
                SelectTextByLanguage(L"Wybór heurystyk", L"Selection of heuristics", L"Вибір евристики ")),
-      m_position(position), m_maskAtOpen(position.m_dwSpecialHeuristics)
+      m_position(position), m_maskAtOpen(position.m_dwSpecialHeuristics), m_firstMoves(std::move(firstMoves))
 {
     BuildControls();
     FillHeuristicsDialog();
@@ -153,11 +154,6 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position)
                 ShowSortIndicationsDialog(this, *m_position.m_pProblem);
         },
         res::HD_SORT_INDICATIONS);
-}
-
-void THeuristicsDialog::SetFirstMoves(const TMove* moves, BYTE count)
-{
-    m_firstMoves.assign(moves, moves + (moves != nullptr ? count : 0));
 }
 
 void THeuristicsDialog::BuildControls()
@@ -795,11 +791,14 @@ bool THeuristicsDialog::ApplyFindForcedMate()
             }
         m_edits.ffmLevel = level;
         const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
-        if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
+        if (!IsDigitsOnly(relaxations))
             return Fail(L"Niepoprawna wartość w polu z liczbą rozluźnień heurystyk dla FFM (FindForcedMate)",
                         L"Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)",
                         L"Неправильне значення в полі з кількістю послаблень евристик для FFM (FindForcedMate)");
-        const int n = std::stoi(relaxations);
+        // Any run of digits is a count; a long one stays large enough to be refused below.
+        int n = 0;
+        for (const wchar_t digit : relaxations)
+            n = std::min(n * 10 + (digit - L'0'), 1000);
         if (n + level > kMaxFfmLevel) {
             const std::wstring message =
                 SelectTextByLanguage(L"Liczba rozluźnień heurystyk dla FFM jest zbyt duża (max = ",
@@ -1045,8 +1044,8 @@ int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* fi
 {
     // A selection confirmed as it was shown is no change of the problem.
     const std::map<std::int32_t, std::string> choiceAtOpen = HeuristicsChoiceOf(position);
-    THeuristicsDialog dialog(owner, position);
-    dialog.SetFirstMoves(firstMoves, count);
+    THeuristicsDialog dialog(owner, position,
+                             std::vector<TMove>(firstMoves, firstMoves + (firstMoves != nullptr ? count : 0)));
     const int result = dialog.ShowModal();
     if (result == kHeuristicsAccepted && position.m_pProblem != nullptr &&
         HeuristicsChoiceOf(position) != choiceAtOpen) {

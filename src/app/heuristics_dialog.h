@@ -29,8 +29,9 @@ inline constexpr WORD kBadMoveGiven = 0xFFFE;
 
 class THeuristicsDialog : public wxDialog {
 public:
-    // The position must have a search context for as long as the dialog lives.
-    THeuristicsDialog(wxWindow* parent, TChessboard& position);
+    // The position must have a search context for as long as the dialog lives. The first moves are
+    // White's first moves as the engine handed them over: the sea-snake detection of the fill runs on them.
+    THeuristicsDialog(wxWindow* parent, TChessboard& position, std::vector<TMove> firstMoves = {});
 
     // Shows the position's settings in the controls.
     void FillHeuristicsDialog();
@@ -50,9 +51,6 @@ public:
     // in the order of relaxation. Answers the text shown (empty when the check failed or no
     // heuristic is chosen). The dialog stays open.
     std::wstring ShowHeuristicPasses();
-
-    // White's first moves as the engine handed them over, for the sea-snake detection.
-    void SetFirstMoves(const TMove* moves, BYTE count);
 
     wxCheckBox* Check(int id) const;
     wxRadioButton* Radio(int id) const;

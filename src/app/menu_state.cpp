@@ -319,8 +319,9 @@ void RefreshMenuStateNow(TShellMenuState& state)
     const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
     const bool undoStack = !DisplayedProblem().changes.undo.empty();
     const bool redoStack = !DisplayedProblem().changes.redo.empty();
-    const bool canUndoWhileSolving = P && undoStack && IsUndoLimitedToTextAndTags();
-    const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
+    // A newest step of text or tags only may be undone or redone at any time, solving or showing.
+    const bool canUndoWhileSolving = undoStack && IsUndoLimitedToTextAndTags();
+    const bool canRedoWhileSolving = redoStack && IsRedoLimitedToTextAndTags();
     const std::size_t lastSearchResults = LastSearchResult().found.size();
 
     EnableItem(state, res::CMD_SAVE, IsCurrentProblemModified());

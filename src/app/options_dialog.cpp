@@ -462,24 +462,14 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                       kTablebaseAddress + L" (min=-1, max=" + std::to_wstring(kMaxLichessLevels) + L").");
     EditSettings().lichessLevels = static_cast<std::int16_t>(*lichess);
 
-    // A number out of range is brought into range, as it always was; a text that holds
-    // no number at all is refused, so that a typing slip never changes the threads unseen.
-    const auto threadsRead = ReadOptionsTextNumber(Field(OD_THREADS)->GetValue().ToStdWstring());
-    if (!threadsRead)
-        return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z liczbą wątków.",
-                                           L"Improper value in field with number of threads.",
-                                           L"Неправильне значення в полі з кількістю потоків."));
-    long threads = *threadsRead;
+    // The thread fields are never refused: a number out of range is brought into range, and a
+    // text that holds no number reads 0.
+    long threads = ReadOptionsTextNumber(Field(OD_THREADS)->GetValue().ToStdWstring()).value_or(0);
     threads = threads < 0 || threads > kMaxThreads ? kMaxThreads : threads == 0 ? 1 : threads;
 
     long levels = 1;
     if (threads >= 2) {
-        const auto levelsRead = ReadOptionsTextNumber(Field(OD_LEVELS)->GetValue().ToStdWstring());
-        if (!levelsRead)
-            return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z liczbą poziomów wielowątkowości.",
-                                               L"Improper value in field with number of multithreading levels.",
-                                               L"Неправильне значення в полі з кількістю рівнів багатопотоковості."));
-        levels = *levelsRead;
+        levels = ReadOptionsTextNumber(Field(OD_LEVELS)->GetValue().ToStdWstring()).value_or(0);
         if (levels < 0)
             levels = 1;
         else if (levels == 0 || levels > kMaxThreads) {

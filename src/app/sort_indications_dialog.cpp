@@ -1,14 +1,16 @@
 #include "app/sort_indications_dialog.h"
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/thread.h>
 
 #include "platform/ini_file.h"
 #include "app/ui_dispatch.h"
@@ -18,7 +20,46 @@
 
 namespace {
 enum : int { SI_TEXT = 1007 };
-std::atomic_flag SortIndicationsDialogActive = ATOMIC_FLAG_INIT;
+
+// One thread at a time shows the dialog; the thread that holds the claim may open it again from
+// within its own modal loop (a dialog it shows asks for it), so it never waits on itself.
+class TSortIndicationsClaim {
+public:
+    bool TryTake()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_depth != 0 && m_holder != std::this_thread::get_id())
+            return false;
+        m_holder = std::this_thread::get_id();
+        ++m_depth;
+        return true;
+    }
+    void Release()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (--m_depth == 0)
+            m_holder = std::thread::id();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread::id m_holder;
+    int m_depth = 0;
+};
+
+TSortIndicationsClaim SortIndicationsDialogActive;
+
+// Waits for the claim; the UI thread keeps serving its events meanwhile, so a holder that needs it can finish.
+void TakeSortIndicationsClaim()
+{
+    while (!SortIndicationsDialogActive.TryTake()) {
+        if (wxThread::IsMain() && wxEventLoopBase::GetActive() != nullptr) {
+            wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
 
 } // namespace
 
@@ -79,11 +120,10 @@ void TSortIndicationsDialog::OnCancel(wxCommandEvent&) { Finish(wxID_CANCEL); }
 
 void ShowSortIndicationsDialog(wxWindow* owner, TChessProblem& problem)
 {
-    while (SortIndicationsDialogActive.test_and_set())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TakeSortIndicationsClaim();
     {
         TSortIndicationsDialog dialog(owner, problem);
         dialog.ShowModal();
     }
-    SortIndicationsDialogActive.clear();
+    SortIndicationsDialogActive.Release();
 }

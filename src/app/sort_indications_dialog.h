@@ -20,5 +20,6 @@ private:
     TChessProblem& m_problem;
 };
 
-// Shows the dialog modally for the problem; one such dialog at a time (a second caller waits).
+// Shows the dialog modally for the problem; one thread at a time shows it (another
+// waits, the UI thread serving its events); the holding thread may open it again from within it.
 void ShowSortIndicationsDialog(wxWindow* owner, TChessProblem& problem);

@@ -1,7 +1,13 @@
 #include "app/about_window.h"
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/hyperlink.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "wx_test_app.h"
@@ -20,7 +26,7 @@ TEST(AboutText, SplitsIntoAlternatingTextAndLinks)
 TEST(AboutText, LinesInOrder)
 {
     const std::wstring text = GetAboutText();
-    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for Linux (", 0), 0u);
+    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for (at least) Linux (", 0), 0u);
     EXPECT_NE(text.find(std::wstring(L"\n\n") + kMakerWebAddress + L"\n\n"), std::wstring::npos);
 }
 
@@ -39,5 +45,35 @@ TEST_F(AboutWindow, ShowsTheMakersAddressAsALink)
             EXPECT_EQ(link->GetURL(), kMakerWebAddress);
         }
     EXPECT_EQ(links, 1);
+    window->Destroy();
+}
+
+TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
+{
+    if (ToolkitMissing())
+        return;
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    wxHyperlinkCtrl* link = nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* found = dynamic_cast<wxHyperlinkCtrl*>(child))
+            link = found;
+    ASSERT_NE(link, nullptr);
+    std::vector<wxString> opened;
+    // Caught before the browser would be started.
+    window->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent& event) { opened.push_back(event.GetURL()); });
+    window->Raise();
+    for (int i = 0; i < 20 && !link->IsShownOnScreen(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(link->ClientToScreen(wxPoint(link->GetSize().x / 2, link->GetSize().y / 2)));
+    simulator.MouseClick(wxMOUSE_BTN_MIDDLE);
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)});
     window->Destroy();
 }

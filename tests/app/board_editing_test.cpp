@@ -18,6 +18,7 @@
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 
 #include "app/board_gestures.h"
 #include "app/board_painter.h"
@@ -43,6 +44,7 @@
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
+#include "app/undo_redo.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
 #include "platform/program_folder.h"
@@ -199,6 +201,32 @@ protected:
     std::filesystem::path m_first, m_other;
     TClipboardContent m_clipboard;
 };
+
+TEST_F(BoardEditingTest, ATextOnlyStepStaysUndoableWhileTheMainVariantIsShown)
+{
+    OpenWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    auto enabled = [this](int id) {
+        RefreshMenuStateNow(m_frame->Menus());
+        wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
+        return item != nullptr && item->IsEnabled();
+    };
+    BeginDescriptionEdit({});
+    Current().m_description = L"Changed";
+    CloseDescriptionEditor(false);
+    ASSERT_TRUE(IsUndoLimitedToTextAndTags());
+    struct TCase {
+        int mainVariant;
+        int presentation;
+    };
+    for (const TCase c : {TCase{0, 0}, TCase{1, 0}, TCase{0, 1}}) {
+        SolveShared().runStates.mainVariantPlayState = c.mainVariant;
+        SolveShared().runStates.variantPresentationState = c.presentation;
+        EXPECT_TRUE(enabled(res::CMD_UNDO_CHANGE)) << c.mainVariant << c.presentation;
+    }
+    SolveShared().runStates.mainVariantPlayState = 0;
+    SolveShared().runStates.variantPresentationState = 0;
+}
 
 TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheModeIsLeft)
 {

@@ -14,6 +14,8 @@
 
 #include "app/language_texts.h"
 #include "app/settings.h"
+#include "board/legality.h"
+#include "board/move_list.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -31,7 +33,8 @@ namespace {
 constexpr const char* kProblemText = "UTF-8\n\n7 #2\n{\n\tDescription: White to move mates in 2\n"
                                      "\tFEN: r3kB2/8/1N3K2/8/8/7b/1p6/RQN4n\n}\n"
                                      "8 #3\n{\n\tFEN: 4k3/8/8/4b3/8/8/8/4RK2\n}\n"
-                                     "9 #3\n{\n\tFEN: 4k3/8/8/4r3/8/8/8/4RK2\n}\n";
+                                     "9 #3\n{\n\tFEN: 4k3/8/8/4r3/8/8/8/4RK2\n}\n"
+                                     "10 #9\n{\n\tFEN: 8/8/8/N6p/8/3p3P/pp1P4/kb2K3\n}\n";
 
 class HeuristicsDialogTest : public TRecordedBoxesTest {
 protected:
@@ -69,7 +72,7 @@ protected:
     void SetCheck(int id, bool on) { dialog->Check(id)->SetValue(on); }
     void SetField(int id, const wchar_t* text) { dialog->Field(id)->SetValue(text); }
     // The dialog again, on the start position of another problem of the text.
-    void ReopenOn(std::int32_t number)
+    void ReopenOn(std::int32_t number, std::vector<TMove> firstMoves = {})
     {
         dialog->Destroy();
         position->m_pSearchContext = nullptr;
@@ -77,7 +80,7 @@ protected:
         position = problem->GetStartPosition();
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
-        dialog = new THeuristicsDialog(nullptr, *position);
+        dialog = new THeuristicsDialog(nullptr, *position, std::move(firstMoves));
     }
 
     std::map<std::int32_t, TChessProblem*> problems;
@@ -186,6 +189,33 @@ TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
     EXPECT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_EQ(context->m_forcedMateState.ForcedMateLevel(), 7);
     EXPECT_EQ(context->m_forcedMateState.ForcedMateRelaxations(), 2);
+}
+
+TEST_F(HeuristicsDialogTest, AnyRunOfDigitsIsARelaxationCountCheckedOnlyAgainstTheLevel)
+{
+    struct TCase {
+        const wchar_t* text;
+        const wchar_t* message; // empty: accepted
+        BYTE relaxations;
+    };
+    const wchar_t* const kTooLarge = L"Number of heuristics relaxations for FFM is too large (max = 2 => #5)";
+    const TCase cases[] = {{L"0002", L"", 2},
+                           {L"0000000000", L"", 0},
+                           {L"1234", kTooLarge, 0},
+                           {L"99999999999999999999", kTooLarge, 0},
+                           {L"", L"Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)", 0}};
+    for (const TCase& c : cases) {
+        dialog->FillHeuristicsDialog();
+        dialog->Radio(res::HD_FFM_3)->SetValue(true);
+        dialog->Field(res::HD_FFM_RELAXATIONS)->SetValue(c.text);
+        messages.clear();
+        const bool accepted = *c.message == L'\0';
+        EXPECT_EQ(dialog->ApplyHeuristicsDialog(), accepted) << c.text;
+        if (accepted)
+            EXPECT_EQ(context->m_forcedMateState.ForcedMateRelaxations(), c.relaxations) << c.text;
+        else
+            EXPECT_EQ(messages.at(0), c.message) << c.text;
+    }
 }
 
 TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual)
@@ -711,6 +741,21 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_TURN_BACK)->IsEnabled());
     EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
     EXPECT_EQ(position->m_dwHeurParams, ComputeHeurParams(*position));
+}
+
+TEST_F(HeuristicsDialogTest, TheFillDetectsTheSeaSnakeOnTheFirstMovesTheEngineHandedOver)
+{
+    // Black's bishop can only swing b1-c2 while White's king walks up: a Sea snake.
+    ReopenOn(10);
+    EXPECT_FALSE(dialog->Check(res::HD_SEA_SNAKE)->GetValue()) << "no first moves, nothing to detect on";
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(*position, moves);
+    ASSERT_GT(count, 0);
+    ReopenOn(10, std::vector<TMove>(moves, moves + count));
+    EXPECT_TRUE(dialog->Check(res::HD_SEA_SNAKE)->GetValue());
+    EXPECT_FALSE(problem->SeaSnakeFirstMoves().empty());
+    EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_AFTER)->GetValue().empty());
+    EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->IsEnabled());
 }
 
 TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)

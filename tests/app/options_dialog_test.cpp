@@ -142,17 +142,20 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     EXPECT_EQ(messages.at(0), L"Too many threads and/or multithreading levels.");
 }
 
-TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
+TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberReadZeroAndAreNeverRefused)
 {
     struct TCase {
         const wchar_t* threads;
         const wchar_t* levels;
-        std::wstring message;
+        int threadCount;
+        int multithreadingLevels;
+        bool bAdjustedBox;
     };
     const TCase cases[] = {
-        {L"abc", L"2", L"Improper value in field with number of threads."},
-        {L"", L"2", L"Improper value in field with number of threads."},
-        {L"4", L"abc", L"Improper value in field with number of multithreading levels."},
+        {L"abc", L"2", 1, 1, false}, // 0 threads: one thread, one level, the levels not read
+        {L"", L"abc", 1, 1, false},
+        {L"4", L"abc", 4, 1, true}, // 0 levels: one, with the adjustment box
+        {L"4", L"", 4, 1, true},
     };
     for (const auto& c : cases) {
         SolveShared().runStates.threadCount = 6;
@@ -162,11 +165,11 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         dialog.Field(861)->SetValue(c.threads);
         dialog.Field(866)->SetValue(c.levels);
         Press(dialog, wxID_OK);
-        ASSERT_EQ(messages.size(), 1u) << c.threads << " ^ " << c.levels;
-        EXPECT_EQ(messages[0], c.message);
-        EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
-        EXPECT_EQ(SolveShared().runStates.threadCount.load(), 6);
-        EXPECT_EQ(Settings().multithreadingLevels, 2);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.threads << " ^ " << c.levels;
+        EXPECT_EQ(SolveShared().runStates.threadCount.load(), c.threadCount);
+        EXPECT_EQ(Settings().multithreadingLevels, c.multithreadingLevels);
+        const std::vector<std::wstring> adjusted{L"Improper value in multithreading levels option: value truncated/adjusted"};
+        EXPECT_EQ(messages, c.bAdjustedBox ? adjusted : std::vector<std::wstring>{}) << c.threads << " ^ " << c.levels;
     }
 }
 

@@ -49,3 +49,48 @@ TEST_F(SortIndicationsDialogTest, EditsTheProblemsIndicationsAndKeepsThemOnABadT
         EXPECT_TRUE(problem.m_sortIndications.empty());
     }
 }
+
+namespace {
+TSortIndicationsDialog* ShownSortIndicationsDialog(const TSortIndicationsDialog* other)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<TSortIndicationsDialog*>(window); dialog != nullptr && dialog != other &&
+                                                                           dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(SortIndicationsDialogTest, OpensAgainFromWithinTheShownDialogWithoutWaitingOnItself)
+{
+    if (ToolkitMissing())
+        return;
+    TChessProblem outer;
+    TChessProblem inner;
+    ParseSortIndicationsText(inner.m_sortIndications, "e4");
+    bool bInnerShown = false;
+    // While the Ctrl+W dialog is up, another problem's solve asks for the dialog on the UI thread.
+    wxTheApp->CallAfter([&] {
+        TSortIndicationsDialog* first = ShownSortIndicationsDialog(nullptr);
+        ASSERT_NE(first, nullptr);
+        wxTheApp->CallAfter([&, first] {
+            TSortIndicationsDialog* second = ShownSortIndicationsDialog(first);
+            bInnerShown = second != nullptr;
+            if (second != nullptr) {
+                second->TextField()->SetValue(L"d4");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                second->ProcessWindowEvent(ok);
+            }
+        });
+        ShowSortIndicationsDialog(first, inner);
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        first->ProcessWindowEvent(cancel);
+    });
+    ShowSortIndicationsDialog(nullptr, outer);
+    EXPECT_TRUE(bInnerShown);
+    EXPECT_EQ(SortIndicationsToText(inner.m_sortIndications), SortIndicationsToText([] {
+                  TChessProblem expected;
+                  ParseSortIndicationsText(expected.m_sortIndications, "d4");
+                  return expected.m_sortIndications;
+              }()));
+}
