@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "support/private_display.h"
 #include "wx_test_app.h"
 
 TEST(AboutText, SplitsIntoAlternatingTextAndLinks)
@@ -30,7 +31,8 @@ TEST(AboutText, LinesInOrder)
     EXPECT_NE(text.find(std::wstring(L"\n\n") + kMakerWebAddress + L"\n\n"), std::wstring::npos);
 }
 
-using AboutWindow = TWxAppTest<>;
+// The middle click is a real pointer event: the suite runs on a display of its own.
+using AboutWindow = TOnPrivateDisplay<TWxAppTest<>>;
 
 TEST_F(AboutWindow, ShowsTheMakersAddressAsALink)
 {
