@@ -176,6 +176,21 @@ std::string FormatMemorySize(std::uint64_t bytes)
     return buffer;
 }
 
+std::string FormatHeuristicChip(DWORD bit, const std::string& params, WORD shortMateTryDepth)
+{
+    std::string inner = params;
+    if (bit == SH_CAPTUREKNIGHT && shortMateTryDepth != 0)
+        inner += (inner.empty() ? "" : ", ") + std::to_string(shortMateTryDepth);
+    std::string name = SpecialHeuristic2String(bit);
+    if (!inner.empty())
+        name += "(" + inner + ")";
+    if (name == "SH_KEEPKINGONTHEEDGE(strict)" || name == "SH_KEEPKINGONTHEEDGE(STRICT)")
+        return "SH_DONTLETKINGMOVE";
+    if (name == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
+        return "SH_DONTLETKINGMOVE(excptns)";
+    return name;
+}
+
 std::string FormatPassChip(BYTE passMode, BYTE relaxationStep, std::uint32_t shownHeuristics, bool safeMode)
 {
     std::string text = "Pass " + std::to_string(passMode);
@@ -303,16 +318,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         std::set<DWORD> bits;
         SpecialHeuristicsMask2Set(s.m_dwShownHeuristics, bits);
         for (DWORD bit : bits) {
-            std::string name = SpecialHeuristic2String(bit);
-            const std::string params = HeuristicParams2String(bit, s.m_shownHeuristicParams);
-            if (!params.empty())
-                name += "(" + params + ")";
-            if (bit == SH_CAPTUREKNIGHT && s.m_wShortMateTryDepth != 0)
-                name += " " + std::to_string(s.m_wShortMateTryDepth);
-            if (name == "SH_KEEPKINGONTHEEDGE(strict)" || name == "SH_KEEPKINGONTHEEDGE(STRICT)")
-                name = "SH_DONTLETKINGMOVE";
-            else if (name == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
-                name = "SH_DONTLETKINGMOVE(excptns)";
+            const std::string name = FormatHeuristicChip(bit, HeuristicParams2String(bit, s.m_shownHeuristicParams),
+                                                         s.m_wShortMateTryDepth);
             wxColour colour = kBlue;
             if (preliminary && (bit == SH_FINDFORCEDMATE || bit == SH_KEEPKINGWITHINEXTEDGE))
                 colour = kOrangeRed;

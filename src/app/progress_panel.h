@@ -40,6 +40,10 @@ void SetProgressPanelWindow(wxWindow* window);
 bool ProgressPanelHitTest(int x, int y);
 // "%dMB" below 1000 MiB, else "%0.1fGB".
 std::string FormatMemorySize(std::uint64_t bytes);
+// The text of one heuristic's chip: its name, then its parameter text and
+// (for SH_CAPTUREKNIGHT) a non-zero short-mate try depth in parentheses,
+// joined by ", "; the two strict edge forms read as SH_DONTLETKINGMOVE.
+std::string FormatHeuristicChip(DWORD bit, const std::string& params, WORD shortMateTryDepth);
 // The pass chip's text ("Pass 1c SH(204h) ...").
 std::string FormatPassChip(BYTE passMode, BYTE relaxationStep, std::uint32_t shownHeuristics, bool safeMode);
 // The text of one alternative of the preview list, empty for a move that is

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 
 #include "app/progress_panel.h"
+#include "board/special_heuristics.h"
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "wx_test_app.h"
@@ -43,6 +44,15 @@ TEST(ProgressPanelTexts, PassChipNamesRelaxationStepsAndTheMask)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatPassChip(c.pass, c.step, c.mask, c.safe), c.text);
+}
+
+TEST(ProgressPanelTexts, HeuristicChipsPutTheShortMateDepthInsideTheParentheses)
+{
+    EXPECT_EQ(FormatHeuristicChip(SH_CAPTUREKNIGHT, "", 5), "SH_CAPTUREKNIGHT(5)");
+    EXPECT_EQ(FormatHeuristicChip(SH_CAPTUREKNIGHT, "b1", 5), "SH_CAPTUREKNIGHT(b1, 5)");
+    EXPECT_EQ(FormatHeuristicChip(SH_CAPTUREKNIGHT, "", 0), "SH_CAPTUREKNIGHT");
+    EXPECT_EQ(FormatHeuristicChip(SH_KEEPKINGONTHEEDGE, "strict", 5), "SH_DONTLETKINGMOVE");
+    EXPECT_EQ(FormatHeuristicChip(SH_KEEPKINGONTHEEDGE, "ALMOST_STRICT", 0), "SH_DONTLETKINGMOVE(excptns)");
 }
 
 TEST(ProgressPanelTexts, PreviewListsOnlyWellFormedMoves)
