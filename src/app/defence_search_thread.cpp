@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/displayed_problem.h"
+#include "problems/swapped_register.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_variant_play.h"
@@ -243,31 +244,6 @@ std::wstring RepetitionBoxText()
            L"preventing mate and, thus, program terminates analysis in such case.";
 }
 
-// The analysis searches on an empty register of its own, sized like the
-// problem's: the problem's contents are swapped out for its length and come
-// back when it ends, and what the analysis stored goes with the local register.
-class TAnalysisRegister {
-public:
-    TAnalysisRegister(TChessProblem& problem, DWORD buckets)
-        : m_own(problem.GetTemporaryRegister()), m_local(std::make_unique<TAggregatedTemporaryChessboardRegister>())
-    {
-        m_local->SetProblem(&problem);
-        m_local->ResizeBuckets(buckets, false);
-        m_own->SwapTables(*m_local);
-    }
-    ~TAnalysisRegister()
-    {
-        m_own->SwapTables(*m_local);
-        m_local->Clear(0, true);
-    }
-    TAnalysisRegister(const TAnalysisRegister&) = delete;
-    TAnalysisRegister& operator=(const TAnalysisRegister&) = delete;
-
-private:
-    TAggregatedTemporaryChessboardRegister* m_own;
-    std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_local;
-};
-
 // The thread's work on the private copy, up to the end of the search.
 void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
 {
@@ -278,7 +254,8 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
     TakeDefenceShortcuts(position, run.bQuick, run);
-    const TAnalysisRegister analysisRegister(Q, buckets);
+    // The analysis searches on an empty register of its own, sized like the problem's.
+    const TSwappedTemporaryRegister analysisRegister(Q, buckets);
     // The search on a record of its own; the analysis's mode ends with this function.
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;

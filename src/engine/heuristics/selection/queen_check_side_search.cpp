@@ -3,7 +3,6 @@
 // second black queen check in a row, on a fresh temporary register put in the
 // problem's place for the test. The problem's own register comes back
 // untouched on every way out, a stop request and an exception included.
-#include <memory>
 
 #include "board/attacks.h"
 #include "board/black_queen_checks.h"
@@ -20,6 +19,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_move_filters.h"
 #include "problems/chess_problem.h"
+#include "problems/swapped_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/king_zone_counters.h"
@@ -37,35 +37,6 @@ constexpr DWORD kQueenCheckSearchMark = 0x20000000;
 constexpr BYTE kRegisterUndecided = 254;
 constexpr BYTE kRegisterOtherCode = 253;
 constexpr BYTE kRegisterDoubtful = 255;
-
-// A fresh register in place of the problem's for the length of a scope. Both
-// exchanges take the two registers' locks.
-class TSwappedRegister {
-public:
-    explicit TSwappedRegister(TChessProblem& problem)
-        : m_own(problem.GetTemporaryRegister()), m_fresh(std::make_unique<TAggregatedTemporaryChessboardRegister>())
-    {
-        m_fresh->SetProblem(&problem);
-        m_fresh->ResizeBuckets(kSmallRegisterBuckets, false);
-        // The problem's register is sized for its start position, keeping its
-        // entries (nothing is done when it has that size already).
-        const TChessboard* start = problem.GetStartPosition();
-        if (start != nullptr)
-            m_own->ResizeBuckets(RegisterBucketsForPlies(start->m_shPliesAtStart), true);
-        m_own->SwapTables(*m_fresh);
-    }
-    ~TSwappedRegister()
-    {
-        m_own->SwapTables(*m_fresh);
-        m_fresh->Clear(0, true);
-    }
-    TSwappedRegister(const TSwappedRegister&) = delete;
-    TSwappedRegister& operator=(const TSwappedRegister&) = delete;
-
-private:
-    TAggregatedTemporaryChessboardRegister* m_own;
-    std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_fresh;
-};
 
 // The edge strictness and the root pointer of the context for the length of the search.
 class TSideSearchContextScope {
@@ -346,7 +317,12 @@ BYTE TestDontLetBlackQueenCheckTwice(TChessboard& board)
         return 255;
     const int men = board.m_nWhitePawns + WhiteOfficers(board) + 1 + board.m_nBlackPawns + BlackOfficers(board) + 1;
     const WORD depth = men < 7 ? 15 : 13;
-    TSwappedRegister swapped(*problem);
+    // The problem's register is sized for its start position, keeping its
+    // entries (nothing is done when it has that size already); a fresh small
+    // one stands in its place for the search.
+    if (const TChessboard* start = problem->GetStartPosition())
+        problem->GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(start->m_shPliesAtStart), true);
+    const TSwappedTemporaryRegister swapped(*problem, kSmallRegisterBuckets);
     TChessboard* copy = SideSearchSlot(board, depth);
     *copy = board;
     copy->m_pParent = &board;
