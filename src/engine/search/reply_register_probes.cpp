@@ -2,6 +2,7 @@
 // reply played and looked up in the temporary and the global register,
 // without running the white node.
 #include "board/position_flags.h"
+#include "platform/invariant_check.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/search/black_node.h"
@@ -32,16 +33,21 @@ TReplyKnown LookUpReplyInTemporaryRegister(TChessboard& G, WORD depth)
     const bool bDeepEnough = G.m_shPliesLeft > 2 || (X->m_quickerMateState.QuickerMateExtraGainInForce());
     if (reg == nullptr || G.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(G))
         return TReplyKnown::Undecided;
-    BYTE r;
+    TRegisterVerdict r;
     {
         TOneColourMarkerGuard marker(G);
         r = reg->Find(depth, G, G.m_dwSpecialHeuristics, G.m_dwHeurParams);
     }
-    if (r >= 1 && r <= 127)
-        return TReplyKnown::Mated;
-    if (r == 253 || r == 254)
-        return TReplyKnown::Undecided;
-    return TReplyKnown::Escapes;
+    switch (r) {
+    case REGISTER_MATE: return TReplyKnown::Mated;
+    case REGISTER_UNDECIDED: return TReplyKnown::Undecided;
+    case REGISTER_NO_MATE:
+    case REGISTER_DOUBTFUL: return TReplyKnown::Escapes;
+    case REGISTER_LONGER_MATE: break;
+    }
+    // Find answers a longer mate only through its variant with additional moves.
+    TQ_CHECK(r != REGISTER_LONGER_MATE);
+    return TReplyKnown::Undecided;
 }
 
 // The global register's word: only where the position may use it, or, for

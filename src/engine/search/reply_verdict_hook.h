@@ -10,14 +10,32 @@
 
 namespace verdict {
 
-// Answers of the verdict.
-inline constexpr BYTE kNotDoubtful = 0;
-inline constexpr BYTE kDoubtful = 1;
-// White is checkmated, or no mate can come in the plies left.
-inline constexpr BYTE kRefuted = 2;
-// Nothing fired, but a sub-search could not decide; read as a signed byte
-// (-1) it does not prune.
-inline constexpr BYTE kUndecided = 255;
+// Answers of the verdict, one type read only through the named readers below.
+enum class TAnswer : BYTE {
+    NotDoubtful = 0,
+    Doubtful = 1,
+    // White is checkmated, or no mate can come in the plies left.
+    Refuted = 2,
+    // Nothing fired, but a sub-search could not decide.
+    Undecided = 255,
+};
+inline constexpr TAnswer kNotDoubtful = TAnswer::NotDoubtful;
+inline constexpr TAnswer kDoubtful = TAnswer::Doubtful;
+inline constexpr TAnswer kRefuted = TAnswer::Refuted;
+inline constexpr TAnswer kUndecided = TAnswer::Undecided;
+
+// The ordering and the verification search read the answer as a signed byte
+// and prune only on a positive one: doubtful or refuted, never undecided.
+constexpr bool PrunesReply(TAnswer a) { return a == TAnswer::Doubtful || a == TAnswer::Refuted; }
+// Callers that test the answer for non-zero (or, unsigned, above 0) take
+// undecided like doubtful: any answer but "not doubtful" fails the reply.
+constexpr bool RaisesDoubt(TAnswer a) { return a != TAnswer::NotDoubtful; }
+// The ordering starts an undecided reply's score and bonus lower.
+constexpr bool IsUndecided(TAnswer a) { return a == TAnswer::Undecided; }
+// The ordering's negated answer: -1 doubtful, -2 refuted (only for PrunesReply).
+constexpr signed char OrderingCodeOf(TAnswer a) { return static_cast<signed char>(-static_cast<int>(a)); }
+// The answer's byte, for logs and messages.
+constexpr BYTE AnswerByte(TAnswer a) { return static_cast<BYTE>(a); }
 
 // The flags bit a section sets on the reply's record for its caller (the
 // reply passed, but the line is to be examined more closely) is
@@ -32,16 +50,16 @@ enum class TReasonRecord : bool { Silent, Record };
 // context's m_nDoubtfulReason (the in-check rule leaves it alone). `reply` is
 // the reply's record in the caller's list, on which sections may leave marks
 // (null: nothing is marked).
-BYTE JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record);
+TAnswer JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record);
 
 } // namespace verdict
 
-inline BYTE IsMateDoubtful(TChessboard& position, TMove* reply = nullptr)
+inline verdict::TAnswer IsMateDoubtful(TChessboard& position, TMove* reply = nullptr)
 {
     return verdict::JudgeReply(position, reply, verdict::TReasonRecord::Silent);
 }
 
-inline BYTE IsMateDoubtfulWithReason(TChessboard& position, TMove* reply = nullptr)
+inline verdict::TAnswer IsMateDoubtfulWithReason(TChessboard& position, TMove* reply = nullptr)
 {
     return verdict::JudgeReply(position, reply, verdict::TReasonRecord::Record);
 }

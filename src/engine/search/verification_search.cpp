@@ -296,10 +296,10 @@ BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
         P.m_pSearchContext->m_ashRepetitionPlies[P.m_shPliesLeft] = k;
         return VERIFY_ABOVE;
     }
-    // Only a doubtful reply or a mated White end the node; an undecided
-    // verdict leaves the reply answered.
-    const BYTE r = IsMateDoubtful(Y);
-    return r == verdict::kDoubtful || r == verdict::kRefuted ? r : static_cast<BYTE>(VERIFY_NO_ESCAPE);
+    // "Above 0" is read as the ordering reads the answer, signed: only a
+    // doubtful reply or a mated White end the node, undecided answers it.
+    const verdict::TAnswer r = IsMateDoubtful(Y);
+    return verdict::PrunesReply(r) ? verdict::AnswerByte(r) : static_cast<BYTE>(VERIFY_NO_ESCAPE);
 }
 
 // Deeper than the horizon: what White's routine (or the register) says of the reply's child.

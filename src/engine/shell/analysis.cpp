@@ -5,5 +5,5 @@
 
 bool IsPositionDoubtful(TChessboard& position)
 {
-    return position.IsWhiteToMove() ? IsMateDoubtful(position, nullptr) != 0 : IsBlackToMoveDoubtful(position);
+    return position.IsWhiteToMove() ? verdict::RaisesDoubt(IsMateDoubtful(position, nullptr)) : IsBlackToMoveDoubtful(position);
 }

@@ -72,7 +72,7 @@ bool AnswerEveryQueenManoeuvreReply(TChessboard& b, const TMove* replies, int co
         const BYTE made = MakeBlackMove(*after, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsMoveCutOff(made) || IsMateDoubtful(*after) != 0)
+        if (IsMoveCutOff(made) || verdict::RaisesDoubt(IsMateDoubtful(*after)))
             return false;
         if (DoesQueenManoeuvreReplyLoseQuickly(*after, plies))
             continue;

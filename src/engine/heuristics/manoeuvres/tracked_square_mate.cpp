@@ -101,7 +101,7 @@ int DoAllRepliesLose(TChessboard& after, const TMove& move, WORD budget, WORD ch
     if (count == 0)
         return bInCheck ? 1 : -1;
     const TReplyWalkOutcome outcome = ForEachBlackReply(after, replies, count, [&](TChessboard& reply, TMove& r) {
-        if (childBudget > 6 && IsMateDoubtful(reply) != 0)
+        if (childBudget > 6 && verdict::RaisesDoubt(IsMateDoubtful(reply)))
             return false;
         BYTE next = tracked;
         if (!IsSquare(tracked) || move.to == tracked)

@@ -171,7 +171,7 @@ int FollowTrackedMan(int tracked, const TMove& white, const TMove& reply)
 bool DoesWhiteMoveWin(TChessboard& afterWhite, const TMove& move, int depth, int tracked, int partner)
 {
     const auto met = [&](TChessboard& after, const TMove& reply) {
-        if (depth > 6 && IsMateDoubtful(after) != 0)
+        if (depth > 6 && verdict::RaisesDoubt(IsMateDoubtful(after)))
             return false;
         const int next = FollowTrackedMan(tracked, move, reply);
         return (partner < 64 && next == partner) || SearchMateWithRepetitionCheckLevel2(after, depth - 2, next, partner);

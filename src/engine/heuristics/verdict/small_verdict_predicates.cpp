@@ -118,7 +118,7 @@ bool HasBlackReplyMakingMateDoubtful(TChessboard& board)
 {
     // With no legal reply the loop would answer 0; a stalemate is no mate, so it answers 1: White's move let the mate slip.
     return !AreAllRepliesAnswered(board, [](TChessboard& after) {
-        return IsMateDoubtful(after) <= 0 && SearchMateWithIncreasingDepth(after, 2, 2, true) == 0;
+        return !verdict::RaisesDoubt(IsMateDoubtful(after)) && SearchMateWithIncreasingDepth(after, 2, 2, true) == 0;
     });
 }
 

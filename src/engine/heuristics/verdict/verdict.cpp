@@ -152,7 +152,7 @@ bool IsWhiteCheckmated(const TChessboard& p)
 
 // The verdict's answer and whether the twin records its reason.
 struct TJudgement {
-    BYTE answer = kNotDoubtful;
+    TAnswer answer = kNotDoubtful;
     bool bRecord = false;
     std::int32_t reason = 0;
 };
@@ -192,7 +192,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
 
 } // namespace
 
-BYTE JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record)
+TAnswer JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record)
 {
     TSearchContext& context = *position.m_pSearchContext;
     ++context.m_nVerdictNesting;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/search/reply_verdict_hook.h"
 
 namespace verdict {
 
@@ -14,15 +15,15 @@ namespace verdict {
 // when a step fires: the heuristic's bit, or the rule's negative number.
 struct TStepOutcome {
     enum class TKind : BYTE { Pass, Fires, Good } kind = TKind::Pass;
-    BYTE answer = 0;
+    verdict::TAnswer answer = verdict::TAnswer::NotDoubtful;
     std::int32_t reason = 0;
     // A passing step whose sub-search could decide only by excusing replies:
     // unless a later step decides, the verdict answers undecided.
     bool bUndecided = false;
 
     static constexpr TStepOutcome Pass() { return {}; }
-    static constexpr TStepOutcome Good() { return {TKind::Good, 0, 0}; }
-    static constexpr TStepOutcome Fires(BYTE answer, std::int32_t reason) { return {TKind::Fires, answer, reason}; }
+    static constexpr TStepOutcome Good() { return {TKind::Good, verdict::TAnswer::NotDoubtful, 0}; }
+    static constexpr TStepOutcome Fires(verdict::TAnswer answer, std::int32_t reason) { return {TKind::Fires, answer, reason}; }
 };
 
 // The SH_3MOVESTOMATE pre-section (three_moves_to_mate.cpp), and the fewest

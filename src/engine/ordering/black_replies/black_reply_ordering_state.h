@@ -10,6 +10,7 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/search/reply_ordering_hook.h"
+#include "engine/search/reply_verdict_hook.h"
 #include "engine/ordering/reply_predicates/board_square_sets.h"
 
 namespace ordering {
@@ -131,7 +132,7 @@ struct TOrderingCall {
     BYTE fromRank = 0;
     BYTE toFile = 0;
     BYTE toRank = 0;
-    signed char verdict = 0;
+    verdict::TAnswer verdict = verdict::kNotDoubtful;
     std::int16_t coarseScore = 0;
     std::int16_t fineScore = 0;
     // Marks one section leaves for a later one (all cleared before the first section).

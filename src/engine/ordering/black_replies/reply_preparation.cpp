@@ -32,17 +32,17 @@ void NoteMovedMan(const TChessboard& position, TOrderingCall& call)
 // The verdict on the reply position: the full verdict in the verifying
 // members (below pass mode 2), the surrounded-king test in the others.
 template <class Member>
-signed char AskVerdict(const TChessboard& position, const TOrderingCall& call, TMove& entry)
+verdict::TAnswer AskVerdict(const TChessboard& position, const TOrderingCall& call, TMove& entry)
 {
     TChessboard& reply = *call.replyPosition;
     if constexpr (!Member::bVerify) {
-        return AskSurroundedKingVerdict<Member::bLog>(position, reply, call.reply, call.fullMask, call.fullParams) ? 1
-                                                                                                                   : 0;
+        return AskSurroundedKingVerdict<Member::bLog>(position, reply, call.reply, call.fullMask, call.fullParams)
+                   ? verdict::kDoubtful
+                   : verdict::kNotDoubtful;
     } else {
         if (position.m_byPassMode >= 2)
-            return 0;
-        const BYTE v = Member::bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
-        return static_cast<signed char>(v);
+            return verdict::kNotDoubtful;
+        return Member::bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
     }
 }
 
@@ -92,7 +92,7 @@ bool DoesCheckBlockEndNode(TChessboard& position, const TOrderingCall& call, con
 
 void StartScores(TOrderingCall& call)
 {
-    const std::int16_t start = call.verdict < 0 ? kMarkedVerdictStart : 0;
+    const std::int16_t start = verdict::IsUndecided(call.verdict) ? kMarkedVerdictStart : 0;
     call.coarseScore = start;
     call.fineScore = start;
     call.fromFile = static_cast<BYTE>(SquareFile(call.reply.from));
@@ -108,7 +108,7 @@ TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves
 {
     TMove& entry = moves[call.replyIndex];
     call.reply = entry;
-    call.verdict = 0;
+    call.verdict = verdict::kNotDoubtful;
     TChessboard* reply = PrepareChildSlot(position);
     call.replyPosition = reply;
     TMove played = call.reply;
@@ -141,13 +141,13 @@ TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves
         return TReplyStep::End;
     }
     call.verdict = AskVerdict<Member>(position, call, entry);
-    if (call.verdict > 0) {
+    if (verdict::PrunesReply(call.verdict)) {
         if constexpr (Member::bReportRefutations) {
             ReportAndLog<Member>(position, call, entry);
-            call.verdict = 0;
+            call.verdict = verdict::kNotDoubtful;
         } else {
             LogEndingReply<Member>(call, entry);
-            result = -call.verdict;
+            result = verdict::OrderingCodeOf(call.verdict);
             return TReplyStep::End;
         }
     }

@@ -141,7 +141,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
 // The reply repeats a position, or the verdict doubts the mate.
 bool IsDoubtfulReply(TWhiteMoveEvaluatorCall& call)
 {
-    return RepeatsEarlierPosition(*call.R) || (call.P.m_byPassMode <= 1 && IsMateDoubtful(*call.R) > 0);
+    return RepeatsEarlierPosition(*call.R) || (call.P.m_byPassMode <= 1 && verdict::RaisesDoubt(IsMateDoubtful(*call.R)));
 }
 
 // The temporary register holds R as mated (later-position solves only).

@@ -291,10 +291,10 @@ void JudgeLine(const TLine& c)
 
     TMove record = reply;
     record.flags = 0;
-    EXPECT_EQ(IsMateDoubtful(*after, &record), c.answer) << c.fen << ": " << c.why;
+    EXPECT_EQ(verdict::AnswerByte(IsMateDoubtful(*after, &record)), c.answer) << c.fen << ": " << c.why;
     EXPECT_EQ((record.flags & kReplyExamineMark) != 0, c.marked) << c.why;
     context.m_nDoubtfulReason = kUntouched;
-    EXPECT_EQ(IsMateDoubtfulWithReason(*after), c.answer) << c.why;
+    EXPECT_EQ(verdict::AnswerByte(IsMateDoubtfulWithReason(*after)), c.answer) << c.why;
     EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.why;
     EXPECT_EQ(context.m_nVerdictNesting, 2) << c.why;
     EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << c.why;
@@ -427,9 +427,9 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                     after->m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
                     context.m_nVerdictNesting = 1;
                     const TChessboard before = *after;
-                    const BYTE plain = IsMateDoubtful(*after);
+                    const verdict::TAnswer plain = IsMateDoubtful(*after);
                     context.m_nDoubtfulReason = kUntouched;
-                    const BYTE withReason = IsMateDoubtfulWithReason(*after);
+                    const verdict::TAnswer withReason = IsMateDoubtfulWithReason(*after);
                     ASSERT_EQ(withReason, plain) << after->GetFENString(false);
                     const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
                     const bool bMated = plain == verdict::kRefuted && after->m_chWhiteKingChecker != NO_CHECKER &&

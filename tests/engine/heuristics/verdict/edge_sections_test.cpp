@@ -157,7 +157,7 @@ void Judge(const TSectionCase& c)
 
     context.m_nVerdictNesting = 2;
     context.m_nDoubtfulReason = kUntouched;
-    const BYTE answer = IsMateDoubtfulWithReason(position);
+    const verdict::TAnswer answer = IsMateDoubtfulWithReason(position);
     const std::int32_t reason = context.m_nDoubtfulReason;
     EXPECT_EQ(IsMateDoubtful(position), answer) << c.fen;
     EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
@@ -395,9 +395,9 @@ void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
             const TChessboard before = position;
             TMove record = position.m_LastMove;
             record.flags = 0;
-            const BYTE plain = IsMateDoubtful(position, &record);
+            const verdict::TAnswer plain = IsMateDoubtful(position, &record);
             context.m_nDoubtfulReason = kUntouched;
-            const BYTE withReason = IsMateDoubtfulWithReason(position);
+            const verdict::TAnswer withReason = IsMateDoubtfulWithReason(position);
             const std::string fen = position.GetFENString(false);
             ASSERT_EQ(withReason, plain) << fen << " mask " << mask;
             ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " mask " << mask;

@@ -34,7 +34,7 @@ struct TLineCase {
     const char* fen;  // the root, Black to move unless the line begins with White
     const char* line; // moves in coordinates, the last one Black's reply
     DWORD mask;
-    BYTE answer;
+    verdict::TAnswer answer;
     std::int32_t reason; // kUntouched: nothing recorded
     const char* why;
     TSetUp setUp{};
@@ -92,8 +92,8 @@ void RunTable(const std::vector<TLineCase>& cases)
         JudgeLine(c);
 }
 
-constexpr BYTE kNo = verdict::kNotDoubtful;
-constexpr BYTE kYes = verdict::kDoubtful;
+constexpr verdict::TAnswer kNo = verdict::kNotDoubtful;
+constexpr verdict::TAnswer kYes = verdict::kDoubtful;
 
 } // namespace
 

@@ -49,7 +49,7 @@ struct TLine {
 };
 
 struct TJudged {
-    BYTE answer;
+    verdict::TAnswer answer;
     std::int32_t reason;
     BYTE replyFlags;
 };
@@ -61,10 +61,10 @@ TJudged JudgeLast(TLine& line, DWORD mask)
     TSearchContext& context = *p.m_pSearchContext;
     context.m_nVerdictNesting = 0;
     TMove record = line.lastMove;
-    const BYTE plain = IsMateDoubtful(p, &record);
+    const verdict::TAnswer plain = IsMateDoubtful(p, &record);
     context.m_nDoubtfulReason = kUntouched;
     TMove twinRecord = line.lastMove;
-    const BYTE withReason = IsMateDoubtfulWithReason(p, &twinRecord);
+    const verdict::TAnswer withReason = IsMateDoubtfulWithReason(p, &twinRecord);
     EXPECT_EQ(plain, withReason);
     EXPECT_EQ(record.flags, twinRecord.flags);
     EXPECT_EQ(context.m_nVerdictNesting, 0);
@@ -76,7 +76,7 @@ struct TSectionCase {
     WORD plies;
     std::initializer_list<const char*> line;
     DWORD mask;
-    BYTE answer;
+    verdict::TAnswer answer;
     std::int32_t reason;
     BYTE replyFlags; // the marks the section leaves on the reply's record
     int mateInOne;   // -1 not checked, else whether White mates in one (brute force)
@@ -168,7 +168,7 @@ TEST(SaveQueenRookSection, ChecksTheDeadlineOnceItHasCome)
 {
     struct TCase {
         int deadlineOverPlies; // D - P
-        BYTE answer;
+        verdict::TAnswer answer;
         bool bMarkKept;
         const char* why;
     } const cases[] = {
@@ -228,7 +228,7 @@ TEST(PromotedFigureSections, TheQueenMayGoWhenTheRootFoundFiguresShutIn)
     // figure shut in, and is doubtful with one or none.
     const struct {
         BYTE immobile;
-        BYTE answer;
+        verdict::TAnswer answer;
     } cases[] = {{2, verdict::kNotDoubtful}, {3, verdict::kNotDoubtful}, {1, verdict::kDoubtful}, {0, verdict::kDoubtful}};
     for (const auto& c : cases) {
         TLine line;

@@ -320,7 +320,7 @@ struct TSectionCase {
     const char* black; // Black's reply
     BYTE strict;       // the strict form
     WORD status;       // status bits of the position judged
-    BYTE answer;
+    verdict::TAnswer answer;
     std::int32_t reason;
     const char* why;
 };
@@ -404,7 +404,7 @@ TEST(SurroundedKingSection, SkippedUnderACustomFindForcedMate)
         p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE;
         p.m_pSearchContext->m_forcedMateState.SetForcedMateCustomMode(custom);
         p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
-        const BYTE answer = IsMateDoubtfulWithReason(p);
+        const verdict::TAnswer answer = IsMateDoubtfulWithReason(p);
         EXPECT_EQ(answer, custom != 0 ? verdict::kNotDoubtful : verdict::kDoubtful) << int(custom);
         EXPECT_EQ(p.m_pSearchContext->m_nDoubtfulReason, custom != 0 ? kUntouched : kSurrounded) << int(custom);
     }
@@ -432,9 +432,9 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
         position.m_wStatus = form == 1 ? kStatusChosenByMaterial : 0;
         context.m_heuristicParams.SetSurroundedStrict(form == 2 ? 1 : 0);
         const TChessboard before = position;
-        const BYTE plain = IsMateDoubtful(position);
+        const verdict::TAnswer plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
-        const BYTE twin = IsMateDoubtfulWithReason(position);
+        const verdict::TAnswer twin = IsMateDoubtfulWithReason(position);
         const std::string fen = position.GetFENString(false);
         EXPECT_EQ(twin, plain) << fen << " form " << form;
         const bool bMated = plain == verdict::kRefuted && context.m_nDoubtfulReason == kUntouched;
@@ -493,7 +493,7 @@ TEST(SurroundedKingSection, ThreeHeavyPiecesSettleByAQuickMateOrFire)
     // the reply, and then it is settled as good.
     struct TCase {
         const char* white;
-        BYTE answer;
+        verdict::TAnswer answer;
         std::int32_t reason;
         bool mates;
     } const cases[] = {

@@ -29,7 +29,7 @@ struct TCase {
     WORD plies;
     WORD pliesAtStart;
     signed char nearCornerLimit;
-    BYTE answer;
+    verdict::TAnswer answer;
     std::int32_t reason; // kUntouched: none recorded
     const char* why;
 };
@@ -47,9 +47,9 @@ void Judge(const TCase& c)
     context.m_nVerdictNesting = 3;
     const TChessboard before = position;
 
-    const BYTE plain = IsMateDoubtful(position);
+    const verdict::TAnswer plain = IsMateDoubtful(position);
     context.m_nDoubtfulReason = kUntouched;
-    const BYTE withReason = IsMateDoubtfulWithReason(position);
+    const verdict::TAnswer withReason = IsMateDoubtfulWithReason(position);
     EXPECT_EQ(plain, c.answer) << c.fen << ": " << c.why;
     EXPECT_EQ(withReason, plain) << c.fen;
     EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.fen << ": " << c.why;
@@ -63,7 +63,7 @@ namespace {
 
 // The reply from the position given (Black to move), five plies left after
 // it: the parent is the position before the reply, the root of the search.
-void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32_t reason, const char* why,
+void JudgeAfterReply(const char* fen, const char* reply, verdict::TAnswer answer, std::int32_t reason, const char* why,
                      DWORD mask = SH_3MOVESTOMATE, BYTE captureKnightMode = 0)
 {
     perft::TRoot root;
@@ -282,9 +282,9 @@ void CompareTwins(TChessboard& position, TTwinTally& tally)
     for (const DWORD mask : kMasks) {
         position.m_dwSpecialHeuristics = mask;
         context.m_heuristicParams.SetNearCornerLimit(2);
-        const BYTE plain = IsMateDoubtful(position);
+        const verdict::TAnswer plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
-        const BYTE withReason = IsMateDoubtfulWithReason(position);
+        const verdict::TAnswer withReason = IsMateDoubtfulWithReason(position);
         ASSERT_EQ(withReason, plain) << position.GetFENString(false) << " mask " << mask;
         const bool bMated = plain == verdict::kRefuted && position.m_chWhiteKingChecker != NO_CHECKER &&
                             GenerateLegalWhiteMoves(position, std::vector<TMove>(kMaxMoves).data()) == 0;
