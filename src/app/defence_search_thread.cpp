@@ -416,9 +416,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
     SolveShared().runStates.displayedProblemBusy = true;
-    while (SolveShared().fromPositionSolves.load() != 0 || SolveShared().boardAnimationCounter.load() != 0)
-        std::this_thread::yield();
-    const TRunningSolveCount running(SolveShared().defenceSearches);
+    const TLaterSolvePass running(SolveShared(), TLaterSolveKind::DefenceSearch);
     while (SolveShared().runStates.paintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run(request, Q, displayed, bQuick);

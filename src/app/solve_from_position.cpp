@@ -308,9 +308,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
     SolveShared().runStates.displayedProblemBusy = true;
-    while (SolveShared().defenceSearches.load() != 0 || SolveShared().boardAnimationCounter.load() != 0)
-        std::this_thread::yield();
-    const TRunningSolveCount running(SolveShared().fromPositionSolves);
+    const TLaterSolvePass running(SolveShared(), TLaterSolveKind::FromPosition);
     while (SolveShared().runStates.paintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run(request, Q, displayed);

@@ -1,5 +1,7 @@
 #include "app/solve_thread_services.h"
 
+#include <thread>
+
 #include "platform/invariant_check.h"
 
 namespace {
@@ -44,3 +46,32 @@ TSolveSharedState* InstallSolveShared(TSolveSharedState* shared)
     g_shared = shared;
     return before;
 }
+
+namespace {
+
+std::atomic<std::int64_t>& CountOf(TSolveSharedState& shared, TLaterSolveKind kind)
+{
+    return kind == TLaterSolveKind::DefenceSearch ? shared.defenceSearches : shared.fromPositionSolves;
+}
+
+// One attempt: counts the solve when no solve of the other kind runs and no move is shown.
+bool TryAdmitLaterSolve(TSolveSharedState& shared, TLaterSolveKind kind)
+{
+    const TLaterSolveKind other =
+        kind == TLaterSolveKind::DefenceSearch ? TLaterSolveKind::FromPosition : TLaterSolveKind::DefenceSearch;
+    const std::lock_guard<std::mutex> admission(shared.laterSolveAdmission);
+    if (CountOf(shared, other).load() != 0 || shared.boardAnimationCounter.load() != 0)
+        return false;
+    ++CountOf(shared, kind);
+    return true;
+}
+
+} // namespace
+
+TLaterSolvePass::TLaterSolvePass(TSolveSharedState& shared, TLaterSolveKind kind) : m_count(CountOf(shared, kind))
+{
+    while (!TryAdmitLaterSolve(shared, kind))
+        std::this_thread::yield();
+}
+
+TLaterSolvePass::~TLaterSolvePass() { --m_count; }

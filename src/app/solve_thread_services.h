@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -103,6 +104,8 @@ public:
     std::atomic<std::int64_t> fromPositionSolves{0};
     // Defence searches (positions with Black to move) running at the moment.
     std::atomic<std::int64_t> defenceSearches{0};
+    // Held only to admit one of the two later solves (TLaterSolvePass).
+    std::mutex laterSolveAdmission;
     // Set while a free-play move is being chosen; a second start meanwhile does nothing.
     std::atomic<bool> freePlayMoveRunning{false};
 
@@ -134,13 +137,21 @@ private:
     const TChessProblem* m_previous;
 };
 
-// Counts a running solve of one kind for as long as it lives.
-struct TRunningSolveCount {
-    std::atomic<std::int64_t>& count;
-    explicit TRunningSolveCount(std::atomic<std::int64_t>& c) : count(c) { ++count; }
-    ~TRunningSolveCount() { --count; }
-    TRunningSolveCount(const TRunningSolveCount&) = delete;
-    TRunningSolveCount& operator=(const TRunningSolveCount&) = delete;
+// The two later solves that change the displayed position, a defence search
+// and a solve from a position, never run at once, nor while a found move is
+// shown. Admission waits until neither holds and counts the solve in the same
+// step, under one lock, so two starts of the two kinds cannot pass each
+// other's test; the pass counts the solve for as long as it lives.
+enum class TLaterSolveKind { DefenceSearch, FromPosition };
+class TLaterSolvePass {
+public:
+    TLaterSolvePass(TSolveSharedState& shared, TLaterSolveKind kind);
+    ~TLaterSolvePass();
+    TLaterSolvePass(const TLaterSolvePass&) = delete;
+    TLaterSolvePass& operator=(const TLaterSolvePass&) = delete;
+
+private:
+    std::atomic<std::int64_t>& m_count;
 };
 
 // Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
