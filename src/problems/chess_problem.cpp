@@ -224,6 +224,7 @@ void TChessProblem::SetSelfmateMoves(int n)
 
 void TSolveRun::CopyForSolving(const TSolveRun& source)
 {
+    m_settings = source.m_settings;
     m_bHasMoveHistory = source.m_bHasMoveHistory;
     m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_nSolveStartTick = source.m_nSolveStartTick;

@@ -22,6 +22,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "platform/program_settings.h"
 #include "platform/system_info.h"
 #include "problems/node_count_cache.h"
 #include "problems/on_first_use.h"
@@ -65,7 +66,31 @@ struct TStartCensus {
     BYTE blackQueens = 0;
 };
 
+// The settings of "options.ini" that the searches read, as they stood when the
+// solve's record started: a change made while a solve runs reaches the next one.
+struct TSolveSettings {
+    // Percent of physical memory; 0 keeps the precalculated data out of the search.
+    std::uint8_t maxMemRatioForPrecalculatedData = engine_settings::defaults::MaxMemRatioForPrecalculatedData;
+    // Negative: the online tablebase is not asked (unless the problem asks for it).
+    std::int16_t lichessLevels = engine_settings::defaults::LichessLevels;
+    bool letAnalyzeTheSameMoveInTwoThreads = engine_settings::defaults::LetAnalyzeTheSameMoveInTwoThreads;
+    bool tryRelaxSpecialHeuristicsLog = engine_settings::defaults::TryRelaxSpecialHeuristicsLog;
+    bool warningOnLichessDataRepetition = engine_settings::defaults::WarningOnLichessDataRepetition;
+
+    // The settings as they stand now.
+    static TSolveSettings Current()
+    {
+        return {engine_settings::MaxMemRatioForPrecalculatedData.load(), engine_settings::LichessLevels.load(),
+                engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load(),
+                engine_settings::TryRelaxSpecialHeuristicsLog.load(),
+                engine_settings::WarningOnLichessDataRepetition.load()};
+    }
+};
+
 struct TSolveRun {
+    // --- The settings the solve reads, taken when the record is made (a copy for solving takes its source's) ---
+    TSolveSettings m_settings = TSolveSettings::Current();
+
     // --- The relaxation's ticks and the shared reply boards of the solve ---
     std::uint64_t nSearchStartTick = 0;
     std::array<std::uint64_t, 17> aRelaxStepTick{};

@@ -14,6 +14,7 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "engine/search/search_results.h"
 #include "engine/runner/solve_entry.h"
 #include "platform/ticks.h"
@@ -418,7 +419,7 @@ struct TWorker {
     {
         data.m_bDealtMoves = true;
         // The driver has set the problem's first-move count before any worker started.
-        bool bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+        bool bAny = SolveSettingsOf(R).letAnalyzeTheSameMoveInTwoThreads;
         for (;;) {
             BYTE tries = 0;
             BYTE workers = 0;
@@ -462,7 +463,7 @@ struct TWorker {
             // now rather than when the worker ends, which would end the worker at its next move.
             ReleaseOwnBranchStop();
             Q.AdvanceProgress();
-            bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+            bAny = SolveSettingsOf(R).letAnalyzeTheSameMoveInTwoThreads;
         }
     }
 };

@@ -14,10 +14,10 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
-#include "engine/engine_settings.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "board/special_heuristics.h"
 #include "registers/global/register_lookup.h"
 #include "board/capture_safety.h"
@@ -163,7 +163,7 @@ bool DecideByMenCount(TChessboard& p, const TMove& m, bool bBlockadeFilter)
 
 void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnly)
 {
-    if (p.m_shPliesLeft < 11 || engine_settings::MaxMemRatioForPrecalculatedData.load(std::memory_order_relaxed) == 0) {
+    if (p.m_shPliesLeft < 11 || SolveSettingsOf(p).maxMemRatioForPrecalculatedData == 0) {
         DecideByMaterial(p);
         return;
     }
@@ -186,7 +186,7 @@ void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = f
         DecideGlobalRegisterGated(p, m, bListRuleOnly);
         return;
     }
-    if (engine_settings::MaxMemRatioForPrecalculatedData.load(std::memory_order_relaxed) == 0) {
+    if (SolveSettingsOf(p).maxMemRatioForPrecalculatedData == 0) {
         DecideByMaterial(p);
         return;
     }

@@ -13,6 +13,7 @@
 #include "engine/engine_settings.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
@@ -76,7 +77,7 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
     bool bAllowed = false;
     bool bTryGated = false;
     bool bDecided = false;
-    if (plies >= 11 && engine_settings::MaxMemRatioForPrecalculatedData != 0) {
+    if (plies >= 11 && SolveSettingsOf(R).maxMemRatioForPrecalculatedData != 0) {
         const int m = CountMenBesideKings(R);
         if (m == 0) {
             bDecided = true;

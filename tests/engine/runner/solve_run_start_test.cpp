@@ -16,6 +16,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
@@ -252,4 +254,31 @@ TEST(SolveRunStart, TheContextAttachedToTheStartPositionFollowsEveryNewRecord)
         EXPECT_EQ(board->m_pRun, &record.Run()) << bDefence;
     }
     start.m_pSearchContext = nullptr;
+}
+
+TEST(SolveRunStart, TheSearchesReadTheSettingsTheSolveStartedWith)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(rows[0].fen, rows[0].n, 0));
+    TChessProblem& problem = *setup.problem;
+    const std::uint8_t ratioBefore = engine_settings::MaxMemRatioForPrecalculatedData.load();
+    const std::int16_t levelsBefore = engine_settings::LichessLevels.load();
+    engine_settings::MaxMemRatioForPrecalculatedData = 20;
+    engine_settings::LichessLevels = 3;
+    {
+        const TDrivenSolveRun record(problem, {.bLaterPosition = true}, *setup.context);
+        // The options dialog changes them while the solve runs.
+        engine_settings::MaxMemRatioForPrecalculatedData = 0;
+        engine_settings::LichessLevels = -2;
+        EXPECT_EQ(SolveSettingsOf(setup.root).maxMemRatioForPrecalculatedData, 20);
+        EXPECT_EQ(SolveSettingsOf(setup.root).lichessLevels, 3);
+    }
+    // The next solve reads the change.
+    const TDrivenSolveRun next(problem, {.bLaterPosition = true}, *setup.context);
+    EXPECT_EQ(SolveSettingsOf(setup.root).maxMemRatioForPrecalculatedData, 0);
+    EXPECT_EQ(SolveSettingsOf(setup.root).lichessLevels, -2);
+    engine_settings::MaxMemRatioForPrecalculatedData = ratioBefore;
+    engine_settings::LichessLevels = levelsBefore;
 }

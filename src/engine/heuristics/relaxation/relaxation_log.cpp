@@ -9,6 +9,7 @@
 
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
@@ -41,7 +42,7 @@ std::string FormatRelaxationLogLine(const std::string& time, bool bBefore, int b
 
 void LogRelaxSpecialHeuristics(const TChessboard& board, bool bBefore)
 {
-    if (!engine_settings::TryRelaxSpecialHeuristicsLog.load())
+    if (!SolveSettingsOf(board).tryRelaxSpecialHeuristicsLog)
         return;
     try {
         TCriticalSectionLock lock(g_csRelaxationLog);

@@ -22,6 +22,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool IsDefiniteDistance(std::int16_t score)
 bool UsesTablebaseLevels(const TChessboard& board)
 {
     const TChessProblem* Q = board.m_pProblem;
-    return engine_settings::LichessLevels.load() >= 1 || (Q != nullptr && Q->m_shLichessLevelsOption >= 1);
+    return SolveSettingsOf(board).lichessLevels >= 1 || (Q != nullptr && Q->m_shLichessLevelsOption >= 1);
 }
 
 bool HasTablebaseWinAtDistance(TChessboard& board)

@@ -10,6 +10,7 @@
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
@@ -54,7 +55,7 @@ bool IsTablebaseShortcutOpen(const TChessboard& node)
 {
     const int m = FullMovesPlayed(node);
     const int problemLevels = node.m_pProblem != nullptr ? node.m_pProblem->m_shLichessLevelsOption : 0;
-    const bool bBeyondLevels = m >= engine_settings::LichessLevels.load() && (problemLevels <= 0 || m >= problemLevels);
+    const bool bBeyondLevels = m >= SolveSettingsOf(node).lichessLevels && (problemLevels <= 0 || m >= problemLevels);
     const int men = CountNonKingMen(node) + 2;
     return !bBeyondLevels && men <= 7 && node.m_shPliesLeft >= 2 * m + 13;
 }
@@ -101,7 +102,7 @@ TGateStep GateRegister(TChessboard& node)
 
 TGateStep GatePrecalculatedData(TChessboard& node)
 {
-    if (node.m_shPliesLeft < 11 || engine_settings::MaxMemRatioForPrecalculatedData.load() == 0)
+    if (node.m_shPliesLeft < 11 || SolveSettingsOf(node).maxMemRatioForPrecalculatedData == 0)
         return TGateStep::MapLookup;
     const int n = CountNonKingMen(node);
     if (n == 0)

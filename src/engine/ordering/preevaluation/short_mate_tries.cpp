@@ -8,11 +8,11 @@
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
-#include "engine/engine_settings.h"
 #include "engine/search/heur_params.h"
 #include "engine/ordering/preevaluation/short_mate_search.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_settings_of.h"
 #include "engine/search/solution_tree.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
@@ -37,7 +37,7 @@ enum class TDataVerdict { RunTries, SkipTries, LookUpMap };
 // by itself in memory, makes the tries needless.
 TDataVerdict CheckPrecalculatedData(TChessboard& root)
 {
-    if (root.m_shPliesLeft < 11 || engine_settings::MaxMemRatioForPrecalculatedData.load() <= 0)
+    if (root.m_shPliesLeft < 11 || SolveSettingsOf(root).maxMemRatioForPrecalculatedData == 0)
         return TDataVerdict::LookUpMap;
     if (CountNonKingMen(root) >= 6 && (root.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 &&
         !IsQueenOnlyBlockadePosition(root, false) && !IsQueenOnlyBlockadePosition(root, true))
