@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling_en_passant.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
@@ -16,26 +17,18 @@ inline const TChessboard* SearchRootOf(const TChessboard& position)
     return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_pRootBoard : nullptr;
 }
 
-// No move of the path from the position up to (not including) the root ended on the square.
-bool IsSquareUntouchedOnPath(const TChessboard& position, const TChessboard* root, int square)
-{
-    for (const TChessboard* p = &position; p != nullptr && p != root; p = p->m_pParent)
-        if (p->m_LastMove.to == square)
-            return false;
-    return true;
-}
-
 // Presence code and rights code of one side must agree: the rights follow
-// from the root and the path, the presence from the squares.
+// from the root and the whole parent chain, past the root, the presence from
+// the squares.
 int RightsCode(const TChessboard& position, BYTE king, BYTE rook, int kingSquare, int aRook, int hRook)
 {
     const TChessboard* root = SearchRootOf(position);
-    if (root == nullptr || root->m_aBoard[kingSquare] != king || !IsSquareUntouchedOnPath(position, root, kingSquare))
+    if (root == nullptr || root->m_aBoard[kingSquare] != king || IsSquareReachedOnParentChain(position, kingSquare))
         return 0;
     int code = 0;
-    if (position.m_aBoard[aRook] == rook && root->m_aBoard[aRook] == rook && IsSquareUntouchedOnPath(position, root, aRook))
+    if (position.m_aBoard[aRook] == rook && root->m_aBoard[aRook] == rook && !IsSquareReachedOnParentChain(position, aRook))
         code += 2;
-    if (position.m_aBoard[hRook] == rook && root->m_aBoard[hRook] == rook && IsSquareUntouchedOnPath(position, root, hRook))
+    if (position.m_aBoard[hRook] == rook && root->m_aBoard[hRook] == rook && !IsSquareReachedOnParentChain(position, hRook))
         code += 1;
     return code;
 }
