@@ -190,11 +190,27 @@ int PlaceOneColourMarker(TChessboard& board)
     return -1;
 }
 
+namespace {
+
+// The first earlier equal position alone decides: its plies left when they
+// count (not 0, of the position's parity, within startPlies), else 0; no
+// older position is tried after it.
+WORD FirstEarlierRepetitionPlies(const TChessboard& y, WORD startPlies)
+{
+    const TChessboard* e = FindFirstEarlierEqualPosition(y);
+    if (e == nullptr)
+        return 0;
+    const WORD k = e->m_shPliesLeft;
+    return k != 0 && ((k ^ y.m_shPliesLeft) & 1) == 0 && k <= startPlies ? k : 0;
+}
+
+} // namespace
+
 WORD FindEarlierRepetition(const TChessboard& board, WORD p)
 {
     const TChessProblem* problem = board.m_pProblem;
     const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : board.m_shPliesAtStart;
-    const WORD k = WalkToEarlierEqualPosition(board, startPlies);
+    const WORD k = FirstEarlierRepetitionPlies(board, startPlies);
     if (k == 0)
         return 0;
     const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
@@ -209,7 +225,7 @@ WORD FindEarlierRepetition(const TChessboard& board, WORD p)
         return k;
     // A repetition this far up counts only when the earlier position was itself repeated.
     const TChessboard* h = FindOnPath(board, k);
-    if (h == nullptr || WalkToEarlierEqualPosition(*h, startPlies) == 0)
+    if (h == nullptr || FirstEarlierRepetitionPlies(*h, startPlies) == 0)
         return 0;
     return k;
 }
