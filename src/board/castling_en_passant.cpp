@@ -11,9 +11,9 @@ namespace {
 
 std::atomic<TSearchRootLookup> g_searchRootLookup{nullptr};
 
-// The castling right: king and rook at home here and in the root,
-// and no move of the chain below the root ended on either home square (a man
-// that left and came back, or a null move of the king, ends there).
+// The castling right: king and rook at home here and in the root, and no
+// move of the whole chain ended on either home square (a man that left and
+// came back, or a null move of the king, ends there).
 bool HasCastlingRight(const TChessboard& b, BYTE king, int kingSquare, BYTE rook, int rookSquare)
 {
     if (b.m_aBoard[kingSquare] != king || b.m_aBoard[rookSquare] != rook)
@@ -21,10 +21,7 @@ bool HasCastlingRight(const TChessboard& b, BYTE king, int kingSquare, BYTE rook
     const TChessboard* root = b.GetSearchRoot();
     if (root->m_aBoard[kingSquare] != king || root->m_aBoard[rookSquare] != rook)
         return false;
-    for (const TChessboard* p = &b; p != root && p->m_pParent != nullptr && p->m_pParent != p; p = p->m_pParent)
-        if (p->m_LastMove.to == kingSquare || p->m_LastMove.to == rookSquare)
-            return false;
-    return true;
+    return !IsSquareReachedOnParentChain(b, kingSquare) && !IsSquareReachedOnParentChain(b, rookSquare);
 }
 
 // The exposure test of an en passant capture on the line of the taken pawn.
@@ -65,6 +62,15 @@ bool IsOnDiagonal(int a, int b)
 }
 
 } // namespace
+
+bool IsSquareReachedOnParentChain(const TChessboard& b, int square)
+{
+    // A record that names itself as parent (a slot reused in place) ends the walk.
+    for (const TChessboard* p = &b; p->m_pParent != nullptr && p->m_pParent != p; p = p->m_pParent)
+        if (p->m_LastMove.to == square)
+            return true;
+    return false;
+}
 
 void SetSearchRootLookup(TSearchRootLookup lookup) { g_searchRootLookup.store(lookup, std::memory_order_release); }
 

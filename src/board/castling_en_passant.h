@@ -12,6 +12,11 @@
 using TSearchRootLookup = const TChessboard* (*)(const TSearchContext* context);
 void SetSearchRootLookup(TSearchRootLookup lookup);
 
+// A move of the position's chain ended on the square: the last move of the
+// position and of each of its ancestors that has a parent, past the search's
+// root (a later position's root has the moves that led to it above it).
+bool IsSquareReachedOnParentChain(const TChessboard& b, int square);
+
 // Home squares of the castling men.
 inline constexpr int kWhiteKingHome = 4;  // e1
 inline constexpr int kWhiteRookHomeKingSide = 7;  // h1

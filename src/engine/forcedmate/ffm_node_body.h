@@ -61,10 +61,6 @@ template <TFFMVariant V>
 TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& candidate, TChessboard& child,
                                    TMove* replies, int count, bool bKnightCycle)
 {
-    WORD replyMoves = static_cast<WORD>(nMoves - 1);
-    if constexpr (V.queenMoveDepthCap)
-        if (IsQueenMoveCapDue(node, child, nMoves))
-            replyMoves = 4;
     int legal = 0;
     for (int j = 0; j < count; ++j) {
         BYTE made = 0;
@@ -77,6 +73,11 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         RecordFFMMoveIndex(child, static_cast<BYTE>(j));
         if constexpr (V.log)
             LogMoveToMovesLogger(*reply, &replies[j], true);
+        // Asked anew for each reply, with the blocking list the context holds then.
+        WORD replyMoves = static_cast<WORD>(nMoves - 1);
+        if constexpr (V.queenMoveDepthCap)
+            if (IsQueenMoveCapDue(node, child, nMoves))
+                replyMoves = 4;
         if (IsFFMLineRepetition(*reply))
             return TCandidateOutcome::Refuted;
         TSearchResult result = FindMateFFM<RecursionVariant<V>()>(*reply, replyMoves);
@@ -95,7 +96,9 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             continue;
         // A reply the standard search mates counts as mated; the others
         // must still be searched.
-        const TFallbackOutcome fallback = TryFFMStandardFallback<V.log>(node, candidate, child, *reply, replyMoves);
+        // Not the cap: the reply's plies left, cut only to the node's own limit, which its store may not pass.
+        const TFallbackOutcome fallback =
+            TryFFMStandardFallback<V.log>(node, candidate, child, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
             return TCandidateOutcome::Interrupted;

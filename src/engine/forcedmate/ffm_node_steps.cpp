@@ -487,8 +487,8 @@ TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.SetForcedM
 
 void LimitFallbackReply(TChessboard& reply, WORD replyMoves)
 {
-    // The reply stands in for itself with the shorter depth, as the
-    // short-depth answer does, so that a mate beyond the limit is not taken.
+    // The reply stands in for itself with the node's shorter depth, as the
+    // short-depth answer does, so that a mate beyond the node's limit is not taken.
     const WORD limit = PliesLimit(replyMoves);
     if (limit < reply.m_shPliesLeft)
         reply.m_shPliesLeft = limit;

@@ -272,9 +272,11 @@ using TLevelThreeRetryObserver = void (*)(const TChessboard& reply, BYTE replace
 void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer);
 
 // The standard search on an unmated reply (the logging search for the
-// logging members): true when it mates that reply within the plies the
-// reply's own search had (its plies left, or fewer under a move limit).
-// The reply's plies left are cut to the plies limit of replyMoves first.
+// logging members): true when it mates that reply within its plies left, cut
+// to the plies limit of replyMoves, the node's own nMoves less one and never
+// the queen-move cap. Only a node held to a few moves, inside a capped
+// subtree, loses plies: it stores its mate with its own limit, so a mate past
+// that limit may not count there.
 void LimitFallbackReply(TChessboard& reply, WORD replyMoves);
 template <bool bLog>
 TFallbackOutcome TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,

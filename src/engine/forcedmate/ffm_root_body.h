@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/forcedmate/ffm_node.h"
+#include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/ffm_root.h"
 #include "engine/forcedmate/ffm_root_steps.h"
 #include "engine/forcedmate/root_candidates.h"
@@ -40,11 +41,13 @@ struct TRootMembers {
     static constexpr signed char kVerify = static_cast<signed char>(Verify);
     static constexpr TFFMVariant kNode{static_cast<BYTE>(Level), kVerify, Log, true, false, Level <= 6 ? short{9} : short{11}};
     static constexpr TFFMVariant kFallback3{3, kVerify, Log, true, false, 9};
-    // What the pre-stage node searches each black reply to its candidate with.
+    // What the pre-stage node searches each black reply to its candidate
+    // with, and its level-3 retry after a knight-check cycle.
     static constexpr TFFMVariant kPreStageReply{2, kVerify, false, true, false, 11};
+    static constexpr TFFMVariant kPreStageFallback3{3, kVerify, false, true, false, 11};
 
     static constexpr TRootNodes kNodes{NodeMemberOf<kNode>(), Level <= 2 ? NodeMemberOf<kFallback3>() : nullptr, Log};
-    static constexpr TRootNodes kPreStageNodes{NodeMemberOf<kPreStageReply>(), nullptr, false};
+    static constexpr TRootNodes kPreStageNodes{NodeMemberOf<kPreStageReply>(), NodeMemberOf<kPreStageFallback3>(), false};
 };
 
 // The root's candidates: the handed-over moves (handed: their count, taken
@@ -94,17 +97,29 @@ inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessb
 // or left to its shortcuts about the root position, the node could mate by
 // another move and make the hint a key. That is why no root calls the
 // pre-stage members of the node (quicker-mate depth -11): they stay compiled
-// for the member tables, and the root searches the replies to the hint with
-// the member they would have used (level 2, quicker-mate depth 11).
+// for the member tables, and the root searches the hint as the member would:
+// only when the member's own list (the level-2 candidates, raised where the
+// line repeats) holds it, each reply with the member it would have used
+// (level 2, quicker-mate depth 11) and, after a knight-check cycle, its
+// level-3 retry.
 template <int Level, int Verify>
 inline bool RunPreStage(TChessboard& root, const TMove& hint)
 {
+    const bool bKnightCycle = ffmnode::IsKnightCheckCycleNode(root);
+    TMove list[ffm::kListCapacity];
+    const BYTE count = ffmnode::BuildFFMCandidates<2, Verify == 1>(root, ffmnode::THandOver{},
+                                                                   ffmnode::ComputeEscalation(root), bKnightCycle, list);
+    bool bListed = false;
+    for (BYTE i = 0; i < count && !bListed; ++i)
+        bListed = IsSameMove(list[i], hint);
+    if (!bListed)
+        return false;
     TChessboard* afterHint = PrepareChildSlot(root);
     TMove played = hint;
     if (!MakeWhiteMove(*afterHint, played) || IsFFMLineRepetition(*afterHint))
         return false;
-    return SearchHintMove<Verify, false>(root, played, *afterHint, 0, TRootMembers<Level, Verify, false>::kPreStageNodes,
-                                         false) == TRootVerdict::Mates;
+    return SearchHintMove<Verify, false>(root, played, *afterHint, bKnightCycle ? 1 : 0,
+                                         TRootMembers<Level, Verify, false>::kPreStageNodes, false) == TRootVerdict::Mates;
 }
 
 } // namespace ffmroot

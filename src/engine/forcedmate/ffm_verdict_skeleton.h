@@ -250,9 +250,10 @@ std::optional<BYTE> PrepareReplies(const TChessboard& node, TChessboard& after, 
     return count;
 }
 
-// The standard-search fallback on an unmated reply, held to the reply's
-// budget: the reply's plies left are cut to the budget in plies while it
-// runs, so that a mate it finds lies within the node's own bound.
+// The standard-search fallback on an unmated reply, held to the node's own
+// budget less one move (never the queen-move cap): the reply's plies left are
+// cut to that budget in plies while it runs, so that a mate it finds lies
+// within the node's own bound.
 inline TFallbackOutcome FallbackMatesWithinBudget(const TChessboard& node, const TMove& move, TChessboard& after,
                                                   TChessboard& reply, WORD budget)
 {
@@ -275,9 +276,10 @@ constexpr TSearchResult FoldDriverAnswer(TSearchResult answer)
 // Every reply of the candidate is mated (a reply the standard search mates
 // counts as mated too, and the loop goes on); Refuted at the first
 // refutation, Interrupted when a reply's search gave up for a reorder.
+// nMoves: the node's own budget; each reply's is decided when it is searched.
 template <class N>
 TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
-                        WORD budget, bool bKnightCycle, int& legal)
+                        WORD nMoves, bool bKnightCycle, int& legal)
 {
     TSearchContext* ctx = node.m_pSearchContext;
     for (BYTE k = 0; k < count; ++k) {
@@ -293,6 +295,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             RecordCurrentMove(ctx, after.m_shPliesLeft, k);
         if (IsFFMLineRepetition(*reply))
             return TCandidateOutcome::Refuted;
+        const WORD budget = ReplyBudget<N>(node, after, move, nMoves);
         TSearchResult answer = N::Search(*reply, budget);
         if (answer == SEARCH_NO_MATE && bKnightCycle)
             answer = N::Continue(*reply, budget);
@@ -301,7 +304,8 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             continue;
         if (answer == SEARCH_INTERRUPTED)
             return TCandidateOutcome::Interrupted;
-        const TFallbackOutcome fallback = FallbackMatesWithinBudget(node, move, after, *reply, budget);
+        const TFallbackOutcome fallback =
+            FallbackMatesWithinBudget(node, move, after, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
             return TCandidateOutcome::Interrupted;
@@ -342,8 +346,7 @@ TCandidateOutcome SearchCandidate(TChessboard& node, TMove* list, int i, WORD nM
     if (!count)
         return TCandidateOutcome::Refuted;
     int legal = 0;
-    const TCandidateOutcome verdict = AreAllRepliesMated<N>(node, *after, move, replies, *count,
-                                                            ReplyBudget<N>(node, *after, move, nMoves), bKnightCycle, legal);
+    const TCandidateOutcome verdict = AreAllRepliesMated<N>(node, *after, move, replies, *count, nMoves, bKnightCycle, legal);
     if (verdict != TCandidateOutcome::Mates)
         return verdict;
     if (!bCheck && legal == 0)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling_en_passant.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
@@ -16,26 +17,18 @@ inline const TChessboard* SearchRootOf(const TChessboard& position)
     return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_pRootBoard : nullptr;
 }
 
-// No move of the path from the position up to (not including) the root ended on the square.
-bool IsSquareUntouchedOnPath(const TChessboard& position, const TChessboard* root, int square)
-{
-    for (const TChessboard* p = &position; p != nullptr && p != root; p = p->m_pParent)
-        if (p->m_LastMove.to == square)
-            return false;
-    return true;
-}
-
 // Presence code and rights code of one side must agree: the rights follow
-// from the root and the path, the presence from the squares.
+// from the root and the whole parent chain, past the root, the presence from
+// the squares.
 int RightsCode(const TChessboard& position, BYTE king, BYTE rook, int kingSquare, int aRook, int hRook)
 {
     const TChessboard* root = SearchRootOf(position);
-    if (root == nullptr || root->m_aBoard[kingSquare] != king || !IsSquareUntouchedOnPath(position, root, kingSquare))
+    if (root == nullptr || root->m_aBoard[kingSquare] != king || IsSquareReachedOnParentChain(position, kingSquare))
         return 0;
     int code = 0;
-    if (position.m_aBoard[aRook] == rook && root->m_aBoard[aRook] == rook && IsSquareUntouchedOnPath(position, root, aRook))
+    if (position.m_aBoard[aRook] == rook && root->m_aBoard[aRook] == rook && !IsSquareReachedOnParentChain(position, aRook))
         code += 2;
-    if (position.m_aBoard[hRook] == rook && root->m_aBoard[hRook] == rook && IsSquareUntouchedOnPath(position, root, hRook))
+    if (position.m_aBoard[hRook] == rook && root->m_aBoard[hRook] == rook && !IsSquareReachedOnParentChain(position, hRook))
         code += 1;
     return code;
 }
@@ -197,11 +190,27 @@ int PlaceOneColourMarker(TChessboard& board)
     return -1;
 }
 
+namespace {
+
+// The first earlier equal position alone decides: its plies left when they
+// count (not 0, of the position's parity, within startPlies), else 0; no
+// older position is tried after it.
+WORD FirstEarlierRepetitionPlies(const TChessboard& y, WORD startPlies)
+{
+    const TChessboard* e = FindFirstEarlierEqualPosition(y);
+    if (e == nullptr)
+        return 0;
+    const WORD k = e->m_shPliesLeft;
+    return k != 0 && ((k ^ y.m_shPliesLeft) & 1) == 0 && k <= startPlies ? k : 0;
+}
+
+} // namespace
+
 WORD FindEarlierRepetition(const TChessboard& board, WORD p)
 {
     const TChessProblem* problem = board.m_pProblem;
     const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : board.m_shPliesAtStart;
-    const WORD k = WalkToEarlierEqualPosition(board, startPlies);
+    const WORD k = FirstEarlierRepetitionPlies(board, startPlies);
     if (k == 0)
         return 0;
     const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
@@ -216,7 +225,7 @@ WORD FindEarlierRepetition(const TChessboard& board, WORD p)
         return k;
     // A repetition this far up counts only when the earlier position was itself repeated.
     const TChessboard* h = FindOnPath(board, k);
-    if (h == nullptr || WalkToEarlierEqualPosition(*h, startPlies) == 0)
+    if (h == nullptr || FirstEarlierRepetitionPlies(*h, startPlies) == 0)
         return 0;
     return k;
 }

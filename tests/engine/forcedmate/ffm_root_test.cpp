@@ -11,7 +11,9 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_root.h"
 #include "engine/forcedmate/forced_mate.h"
+#include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/ffm_root_steps.h"
+#include "engine/forcedmate/root_candidates.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
@@ -304,6 +306,49 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     // The mating move itself is a key through the pre-stage.
     X.m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("d5d8"));
     EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
+}
+
+// The pre-stage searches the hint only where the pre-stage node's own list
+// (the level-2 candidates) holds it: a hint that mates in two but that
+// neither that list nor the root's own list holds is no key of the root.
+TEST(FFMRootTest, ThePreStageSearchesOnlyAHintItsNodeWouldList)
+{
+    TRoot root;
+    ASSERT_TRUE(root.SetUp("k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 3, "a1a1"));
+    TChessboard& G = root.Board();
+    TSearchContext& X = root.Context();
+    X.m_bHeuristicsFallback = 1;
+    TChessboard* P = matesearch::Play(G, "d1d5");
+    ASSERT_NE(P, nullptr);
+    TChessboard* R = matesearch::Play(*P, "a8b8");
+    ASSERT_NE(R, nullptr);
+    ASSERT_TRUE(IsPreStageDue(*R));
+    const auto holds = [](const TMove* list, int count, const TMove& m) {
+        for (int i = 0; i < count; ++i)
+            if (IsSameMove(list[i], m))
+                return true;
+        return false;
+    };
+    TMove levelTwo[ffm::kListCapacity];
+    const int levelTwoCount = ffmnode::BuildFFMCandidates<2, false>(*R, ffmnode::THandOver{}, ffmnode::ComputeEscalation(*R),
+                                                                    ffmnode::IsKnightCheckCycleNode(*R), levelTwo);
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(*R, moves);
+    int tried = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        const TMove hint = moves[i];
+        if (bruteforce::CountRepliesEscapingMate(*R, hint, 1) != 0 || holds(levelTwo, levelTwoCount, hint))
+            continue;
+        TMove rootList[ffm::kListCapacity];
+        const int rootCount = GenerateFFMRootCandidates<7, ffm::NoVerify>(*R, rootList, &hint, 0);
+        if (holds(rootList, rootCount, hint))
+            continue;
+        SCOPED_TRACE(matesearch::MoveCoordinates(hint));
+        ++tried;
+        X.m_forcedMateState.RecordForcedMateFirstMove(hint);
+        EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);
+    }
+    EXPECT_GT(tried, 0) << "no mate in two outside both lists";
 }
 
 } // namespace

@@ -164,6 +164,7 @@ constexpr const char* kQueenWonCentralKing = "8/8/8/q3k3/8/8/7R/R5K1 w - - 0 1";
 // one reply Ke4 to Rxa5 from the pass's node with four moves.
 struct TSkeletonReplyNode {
     static constexpr bool kPublishes = false;
+    static constexpr bool kQueenCap = false;
     static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3>(reply, budget); }
     static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
 };
@@ -182,7 +183,7 @@ TSearchResult MainNodeReplySearch(TChessboard& reply)
 TCandidateOutcome SkeletonLoop(TChessboard& node, TChessboard& after, TMove* replies)
 {
     int legal = 0;
-    return ffm::skeleton::AreAllRepliesMated<TSkeletonReplyNode>(node, after, ParseCoordinates("a1a5"), replies, 1, 3, false,
+    return ffm::skeleton::AreAllRepliesMated<TSkeletonReplyNode>(node, after, ParseCoordinates("a1a5"), replies, 1, 4, false,
                                                                  legal);
 }
 TSearchResult SkeletonReplySearch(TChessboard& reply) { return TSkeletonReplyNode::Search(reply, 3); }
@@ -395,6 +396,70 @@ TEST(FFMSoundForms, TheFallbackOfACappedMemberKeepsToTheMoveLimit)
             EXPECT_EQ(RunFindMateFFM(capped, open.root, kOpen), SEARCH_MATE);
         }
     }
+}
+
+// Qxb7+ takes Black's last queen and the king must take back: Kxb7 leaves
+// "4K3/1k6/8/8/7P/BP4R1/8/8 w" of deepmates.tsv, a mate in five and no
+// shorter. The replies to the queen move are capped to four moves, but the
+// standard-search fallback keeps the node's own limit less one move, so the
+// mate in five counts: with the whole depth, and with nMoves 6 (nine plies).
+constexpr const char* kLastQueenTaken = "k3K3/1q6/8/8/4Q2P/BP4R1/8/8 w - - 0 1";
+
+struct TCappedSkeletonNode {
+    static constexpr bool kPublishes = false;
+    static constexpr bool kQueenCap = true;
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(reply, budget); }
+    static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
+};
+
+template <TFFMVariant V>
+TCandidateOutcome CappedMainNodeLoop(TChessboard& node, WORD nMoves, TChessboard& after, TMove* replies)
+{
+    return ffmnode::SearchFFMReplies<V>(node, nMoves, ParseCoordinates("e4b7"), after, replies, 1, false);
+}
+TCandidateOutcome CappedSkeletonLoop(TChessboard& node, WORD nMoves, TChessboard& after, TMove* replies)
+{
+    int legal = 0;
+    return ffm::skeleton::AreAllRepliesMated<TCappedSkeletonNode>(node, after, ParseCoordinates("e4b7"), replies, 1, nMoves,
+                                                                  false, legal);
+}
+
+TEST(FFMSoundForms, TheFallbackAfterACappedQueenMoveKeepsTheNodesLimit)
+{
+    TSearchSetup truth;
+    ASSERT_TRUE(truth.SetUp(kLastQueenTaken, 6, 1));
+    TChessboard* taken = Play(truth.root, "e4b7");
+    ASSERT_NE(taken, nullptr);
+    for (const char* escape : {"a8a7", "a8b8"})
+        EXPECT_EQ(Play(*taken, escape), nullptr) << escape << " is no escape";
+    TChessboard* retaken = Play(*taken, "a8b7");
+    ASSERT_NE(retaken, nullptr);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(*retaken, 4)) << "no mate within the cap";
+
+    constexpr TFFMVariant kCapped{0, -1, false, true, true, 9};
+    static_assert(IsListedFFMVariant(kCapped));
+    const struct {
+        const char* name;
+        TCandidateOutcome (*run)(TChessboard& node, WORD nMoves, TChessboard& after, TMove* replies);
+    } kLoops[] = {
+        {"main node, level 0, queen-move cap", &CappedMainNodeLoop<kCapped>},
+        {"verdict node with the queen-move cap", &CappedSkeletonLoop},
+    };
+    const struct {
+        int n;
+        WORD nMoves;
+    } kDepths[] = {{11, 0x7FFF}, {11, 11}, {6, 6}};
+    for (const auto& loop : kLoops)
+        for (const auto& d : kDepths) {
+            SCOPED_TRACE(std::string(loop.name) + ", nMoves " + std::to_string(d.nMoves));
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpPass(setup, kLastQueenTaken, d.n, 2 * d.n - 1, 0));
+            TChessboard* after = Play(setup.root, "e4b7");
+            ASSERT_NE(after, nullptr);
+            ASSERT_TRUE(ffmnode::IsQueenMoveCapDue(setup.root, *after, d.nMoves)) << "the replies are capped";
+            TMove replies[1] = {ParseCoordinates("a8b7")};
+            EXPECT_EQ(loop.run(setup.root, d.nMoves, *after, replies), TCandidateOutcome::Mates);
+        }
 }
 
 // Black's replies that do not fit in the list: the node's candidate, the

@@ -3,6 +3,7 @@
 // repetition and post-move cuts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/search/search_results.h"
@@ -167,6 +168,40 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
     WORD untouched = 0;
     EXPECT_EQ(ApplyRepetitionTest(line[3], other, untouched), TMoveTestOutcome::Keep);
     EXPECT_EQ(untouched, 0);
+}
+
+// Ra2 is played three times: the last child equals the positions four and
+// eight plies above it. Only the nearer is judged; when its plies left do not
+// count (here of the other parity, as a probe copy's own plies can be), no
+// older position is tried and the move is no repetition.
+TEST(WhiteMoveFilters, OnlyTheNearestEqualPositionIsJudged)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 7, 1));
+    const char* moves[9] = {"a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1", "g8h8", "a1a2"};
+    TChessboard line[9];
+    const TChessboard* parent = &setup.root;
+    for (int i = 0; i < 9; ++i) {
+        line[i] = *parent;
+        line[i].m_pParent = parent;
+        TMove m = Move(moves[i]);
+        if (i % 2 == 0) {
+            ASSERT_TRUE(MakeWhiteMove(line[i], m));
+        } else {
+            ASSERT_EQ(MakeBlackMove(line[i], m), BLACK_MOVE_MADE);
+        }
+        parent = &line[i];
+    }
+    const TChessboard& child = line[8];
+    ASSERT_EQ(std::memcmp(child.m_aBoard, line[4].m_aBoard, 64), 0);
+    ASSERT_EQ(std::memcmp(child.m_aBoard, line[0].m_aBoard, 64), 0);
+    WORD word = 0;
+    EXPECT_EQ(ApplyRepetitionTest(line[7], child, word), TMoveTestOutcome::Repetition);
+    EXPECT_EQ(word, line[4].m_shPliesLeft) << "the nearer equal position";
+    line[4].m_shPliesLeft = static_cast<WORD>(line[4].m_shPliesLeft - 1);
+    WORD nearerFails = 0;
+    EXPECT_EQ(ApplyRepetitionTest(line[7], child, nearerFails), TMoveTestOutcome::Keep);
+    EXPECT_EQ(nearerFails, 0) << "an older equal position was tried";
 }
 
 TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
