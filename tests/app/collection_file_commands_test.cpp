@@ -208,6 +208,72 @@ TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
     EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
 }
 
+// A file whose mode lets no one write it is replaced only when the user says
+// so, and keeps its mode; declining writes nothing and reports no error.
+TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    namespace fs = std::filesystem;
+    const std::string before = FileText(m_path);
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    const std::wstring question = L"The file " + m_path.wstring() + L" is write-protected.\nDo you want to replace it anyway?";
+
+    long style = 0;
+    m_answer = [&style](const std::wstring& text, long boxStyle) {
+        if (text.find(L"write-protected") != std::wstring::npos)
+            style = boxStyle;
+        return (boxStyle & wxYES_NO) ? wxNO : wxOK;
+    };
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
+    EXPECT_TRUE(style & wxNO_DEFAULT) << "Enter keeps the file";
+    EXPECT_EQ(FileText(m_path), before);
+    EXPECT_TRUE(IsCurrentProblemModified());
+
+    // Leaving the problem asks to save; declining the replacement there stops the
+    // navigation without an error box.
+    m_boxes.clear();
+    m_answer = [](const std::wstring& text, long boxStyle) {
+        if (text.find(L"write-protected") != std::wstring::npos)
+            return wxNO;
+        return (boxStyle & wxYES_NO) ? wxYES : wxOK;
+    };
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
+    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
+    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    EXPECT_EQ(FileText(m_path), before);
+
+    m_boxes.clear();
+    m_answer = {};
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
+    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Leaving a problem whose save the user declines at the question about another
+// program's version stops there without calling it a failed save.
+TEST_F(CollectionFileCommandsTest, DecliningToReplaceAChangedFileWhenLeavingTheProblemReportsNoError)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"has been changed by another program") != std::wstring::npos)
+            return wxNO;
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
+    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+}
+
 // The tag names of another file: a first line "UTF-8" makes them UTF-8;
 // without it they are in the Windows code page (ł is the byte B3 there),
 // unless the file is valid UTF-8 as a whole.
