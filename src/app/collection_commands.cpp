@@ -74,6 +74,8 @@ void ShowFirstProblemOfCollection()
     SetCurrentProblem(first);
     if (!first)
         return;
+    // Not named for the open, the mode is left as navigation leaves it: the new first problem opens for play.
+    SetPositionSettingMode(false);
     PushNavigationHistory(first->GetNumber());
     RememberCurrentProblemState(false);
     TChessboard* shown = first->GetCurrentPosition() ? first->GetCurrentPosition() : first->GetStartPosition();

@@ -269,7 +269,17 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(start->GetFENString(true), "4k3/8/8/4K3/8/8/8/3Q4");
     EXPECT_EQ(start->m_shPliesLeft, 3);
 
-    // A second white king: leaving the mode says what is wrong and the mode stays on.
+    // Entering the mode shows the men counted ("white+black"), and so does leaving it.
+    SetStatusText(L"Try");
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
+    EXPECT_EQ(StatusText(), L"2+1");
+    SetStatusText(L"Try");
+    Click(HandTool());
+    EXPECT_EQ(StatusText(), L"2+1");
+
+    // A second white king: leaving the mode says what is wrong, leaves it all
+    // the same and answers false, so that no solve starts.
     Click(HandTool());
     ASSERT_TRUE(IsSettingAtStart());
     Click(PaletteCell(0, true));
@@ -277,10 +287,13 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(start->m_aBoard[Sq("a1")], WHITE_KING);
     m_boxes.clear();
     EXPECT_FALSE(TogglePositionSettingMode());
-    EXPECT_TRUE(IsSettingAtStart());
+    EXPECT_FALSE(IsPositionSettingMode());
+    EXPECT_EQ(StatusText(), L"3+1");
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"king"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
-    // Once the extra king is taken off, the mode ends.
+    // Once the extra king is taken off, the mode ends with true.
+    EXPECT_FALSE(TogglePositionSettingMode());
+    ASSERT_TRUE(IsSettingAtStart());
     BoardRightClick(SquareCentre(Sq("a1")).x, SquareCentre(Sq("a1")).y, m_frame->Layout(), m_frame->View());
     m_boxes.clear();
     EXPECT_TRUE(TogglePositionSettingMode());
@@ -288,7 +301,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsNeverSaved)
+TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckIsNeverSavedFromTheModeAndLeavingItSaysSo)
 {
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
@@ -308,15 +321,17 @@ TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsN
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_boxes.clear();
         if (attempt == 0)
-            Click(HandTool());
-        else
             m_frame->RunCommand(res::ACC_SAVE);
-        EXPECT_TRUE(IsSettingAtStart()) << attempt;
+        else
+            Click(HandTool());
+        EXPECT_EQ(IsSettingAtStart(), attempt == 0) << "the save keeps the mode, the hand leaves it";
         ASSERT_FALSE(m_boxes.empty()) << attempt;
         EXPECT_NE(m_boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
         EXPECT_EQ(savedText(), file) << "the illegal position is not written";
     }
     // Dropping the change gives the legal position back, and the mode can end.
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
     EXPECT_EQ(start->GetFENString(true), before);
     EXPECT_TRUE(TogglePositionSettingMode());

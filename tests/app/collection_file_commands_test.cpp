@@ -208,6 +208,22 @@ TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
     EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
 }
 
+// Opening a file while the position-setting mode is on shows the file's
+// first problem for play, as navigation does.
+TEST_F(CollectionFileCommandsTest, OpeningAFileLeavesThePositionSettingMode)
+{
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    ASSERT_TRUE(IsPositionSettingMode());
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other, std::ios::binary) << kOtherProgramsVersion;
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(7) == 1; }, sanitizerbuild::Scaled(3s)));
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 7);
+    EXPECT_FALSE(IsPositionSettingMode());
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
 // A file whose mode lets no one write it is replaced only when the user says
 // so, and keeps its mode; declining writes nothing and reports no error.
 TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
