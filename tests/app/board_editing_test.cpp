@@ -955,6 +955,23 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
         << "stopped after the first move";
 }
 
+// The presentation of a main variant whose third move cannot be made (the rook
+// left a1 on the first move) says which move and animates nothing.
+TEST_F(BoardEditingTest, APresentationOfAMainVariantWithAnInvalidMoveNamesItAndAnimatesNothing)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    TProblemVariant& main = Current().m_variants.at(L"Main variant");
+    ASSERT_EQ(main.m_moves.size(), 3u);
+    main.m_moves[2] = main.m_moves[0];
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Move " + NarrowToWide(main.m_moves[0].m_text) +
+                                                 L" in the stored variant is invalid"});
+    EXPECT_EQ(SolveShared().runStates.variantPresentationState.load(), 0);
+    EXPECT_FALSE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 2s));
+}
+
 TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesArePlayed)
 {
     OpenWindow();
