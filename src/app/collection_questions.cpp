@@ -126,7 +126,7 @@ void SetFileDialogHandler(TFileDialogHandler handler)
     g_fileDialogHandler = std::move(handler);
 }
 
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault)
 {
     if (!IsCurrentProblemModified())
         return 0;
@@ -136,7 +136,8 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
                                                                L"There are changes in the current problem.\nDo you want to save them?",
                                                                L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
                                           TCaption::Question,
-                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
+                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION |
+                                              (bCancelByDefault ? wxCANCEL_DEFAULT : 0));
         if (answer == wxCANCEL)
             return 1;
         save = answer == wxYES || answer == wxOK;

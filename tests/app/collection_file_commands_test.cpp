@@ -3,6 +3,7 @@
 // program's version of the file without asking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "app/displayed_problem.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
@@ -206,6 +208,44 @@ TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
     ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
     EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
     EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+}
+
+// Ctrl+G with unsaved changes asks first; Enter there (a number typed for the
+// box that was about to open, then Enter) cancels: nothing is saved or dropped.
+TEST_F(CollectionFileCommandsTest, EnterInTheSaveQuestionBeforeTheProblemBoxCancels)
+{
+    const std::string before = FileText(m_path);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    long style = 0;
+    m_answer = [&style](const std::wstring&, long boxStyle) {
+        style = boxStyle;
+        return (boxStyle & wxCANCEL_DEFAULT) ? wxCANCEL : ((boxStyle & wxYES_NO) ? wxYES : wxOK); // as Enter answers
+    };
+    ASSERT_TRUE(PressUntil('G', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"There are changes in the current problem.\nDo you want to save them?"});
+    EXPECT_TRUE(style & wxCANCEL_DEFAULT);
+    EXPECT_FALSE(IsProblemComboOpen());
+    EXPECT_EQ(FileText(m_path), before);
+    EXPECT_TRUE(IsCurrentProblemModified());
+}
+
+// Leaving a problem paints the progress panel with its release message at once,
+// before the old problem's data are released.
+TEST_F(CollectionFileCommandsTest, LeavingAProblemPaintsTheReleaseMessageAtOnce)
+{
+    std::vector<std::wstring> painted;
+    const auto record = [&painted](wxPaintEvent& event) {
+        {
+            TCriticalSectionLock lock(SolveShared().statusTextLock);
+            painted.push_back(SolveShared().progressPanel.m_message);
+        }
+        event.Skip();
+    };
+    m_frame->Bind(wxEVT_PAINT, record);
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 2; }));
+    Pump([] { return false; }, 300ms);
+    m_frame->Unbind(wxEVT_PAINT, record);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), std::wstring(L"Removing temporary data from memory...")), painted.end());
 }
 
 // Opening a file while the position-setting mode is on shows the file's
