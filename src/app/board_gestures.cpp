@@ -812,7 +812,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         return true;
     }
     if (RectContains(layout.save, x, y) && IsCurrentProblemModified()) {
-        if (!SaveProblemFileCommand())
+        if (SaveProblemFileWithOutcome() == TSaveOutcome::Failed)
             ShowMessageBoxByLanguage(MainWindowOrNull(),
                                      SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
                                                           L"Помилка запису у файл"),

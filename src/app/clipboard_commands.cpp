@@ -293,14 +293,9 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
     TChessProblem& problem = run.problem;
     TChessboard* start = problem.GetStartPosition();
     ShowStart(problem);
-    // A text that is no FEN (an unknown letter, a bad position) goes on to
-    // the other readers; the last of them reports what is wrong.
-    bool bRead = false;
-    try {
-        bRead = start->SetFromFEN(text, run.bCastlingNote, run.bEnPassantNote);
-    } catch (...) {
-        bRead = false;
-    }
+    // A text that is no FEN placement goes on to the other readers; a placement with an
+    // unknown letter or of a position that is not legal fails the paste with the FEN reader's words.
+    bool bRead = start->SetFromFEN(text, run.bCastlingNote, run.bEnPassantNote);
     run.bSideToMoveNote = bRead && FenGivesAnotherSideToMove(text);
     if (!bRead && SetPositionFromIdText(start->m_aBoard, text)) {
         start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
@@ -381,6 +376,7 @@ void FinishPaste(TPasteRun& run)
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*current);
     std::wstring note;
+    // Beyond the castling note: a FEN with Black to move is solved with White to move, which the user must know.
     if (run.bSideToMoveNote)
         note = SelectTextByLanguage(
             L"Uwaga: Program rozwiązuje każdy problem z posunięciem białych; strona na posunięciu podana w kodzie FEN "
@@ -622,6 +618,7 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
                                                             L"Image was not recognized properly",
                                                             L"Зображення не вдалося розпізнати");
     if (picture.depth != 32 || picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
+        // Beyond the format box: a picture too large to read safely was never decoded, and is said so.
         if (picture.width > kMaxPastedImageSide || picture.height > kMaxPastedImageSide)
             InformUser(SelectTextByLanguage(L"Obraz jest zbyt duży", L"The image is too large", L"Зображення завелике"));
         else
@@ -629,18 +626,13 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
                                         L"Програма не підтримує цей формат"));
         return false;
     }
-    if (picture.width < kMinPastedImageSide || picture.height < kMinPastedImageSide) {
-        InformUser(SelectTextByLanguage(L"Obraz jest zbyt mały, by pokazywać szachownicę",
-                                    L"The image is too small to show a chessboard",
-                                    L"Зображення замале, щоб показувати шахівницю"));
-        return false;
-    }
+    // A picture too small to show a readable board is not recognised, unread.
     TDiagramRecognizer recognizer;
-    if (!recognizer.Recognize(picture.width, picture.height, picture.pixels.data())) {
+    if (picture.width < kMinPastedImageSide || picture.height < kMinPastedImageSide ||
+        !recognizer.Recognize(picture.width, picture.height, picture.pixels.data())) {
         InformUser(notRecognised);
         return false;
     }
-    FaceWhiteSide(recognizer.m_squares);
     TChessboard* start = problem.GetStartPosition();
     std::copy(recognizer.m_squares.begin(), recognizer.m_squares.end(), start->m_aBoard);
     start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;

@@ -74,6 +74,8 @@ void ShowFirstProblemOfCollection()
     SetCurrentProblem(first);
     if (!first)
         return;
+    // Not named for the open, the mode is left as navigation leaves it: the new first problem opens for play.
+    SetPositionSettingMode(false);
     PushNavigationHistory(first->GetNumber());
     RememberCurrentProblemState(false);
     TChessboard* shown = first->GetCurrentPosition() ? first->GetCurrentPosition() : first->GetStartPosition();
@@ -238,17 +240,13 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
         RepaintMainWindow(false);
         PumpWindowMessages(MainWindowOrNull());
-        // The file is read whole before the open collection is closed: a file that cannot
-        // be read leaves the open collection as it was.
+        // A failed load would leave the template problem; the file is read whole before the open
+        // collection is closed instead, so that a file that cannot be read never costs the collection open.
         // An empty file opens as a new collection, the template problem below
-        // (the reader, which wants at least one entry, is not asked); a file
-        // of text that holds no problem is most likely no collection at all,
-        // and the open one stays.
-        const bool bEmptyFile = IsEmptyFile(chosen);
-        if (!bEmptyFile)
+        // (the reader, which wants at least one entry, is not asked), as does
+        // any file that holds no problem.
+        if (!IsEmptyFile(chosen))
             LoadCollectionInto(loaded, chosen);
-        if (loaded.m_problems.empty() && !bEmptyFile)
-            throw std::wstring(L"Error opening file: ") + chosen + L" (the file holds no problems)";
     } catch (...) {
         error = CurrentExceptionText();
     }
@@ -351,7 +349,6 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::vector<std::int32_t> appended;
     std::map<std::int32_t, int> differing; // open problem's number -> other's length
-    int samePosition = 0;                   // problems left out: their position is in the open collection
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : other) {
@@ -359,7 +356,6 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
                 continue;
             const auto found = FindSamePosition(*problem);
             if (found != g_openCollection.m_problems.end()) {
-                ++samePosition;
                 if (LengthInMoves(*found->second) != LengthInMoves(*problem))
                     differing[found->first] = LengthInMoves(*problem);
                 continue;
@@ -374,11 +370,6 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
     }
     std::wstring text = SelectTextByLanguage(L"Dołączone problemy: ", L"Appended problems: ", L"Додані задачі: ") +
                         std::to_wstring(appended.size());
-    if (samePosition != 0)
-        text += SelectTextByLanguage(L"\nPominięte problemy (ta sama pozycja jest już w pliku): ",
-                                     L"\nProblems left out (the same position is already in the file): ",
-                                     L"\nПропущені задачі (та сама позиція вже є у файлі): ") +
-                std::to_wstring(samePosition);
     if (!differing.empty()) {
         text += SelectTextByLanguage(L"\nPonadto niektóre problemy różnią się tylko warunkiem (#n): \n",
                                      L"\nMoreover some problems differ only by stipulation (#n): \n",

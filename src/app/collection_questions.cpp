@@ -60,6 +60,25 @@ bool MayOverwriteChangedFile(const std::wstring& path)
                TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
 }
 
+// A file whose mode lets no one write it is kept from changes on purpose; a save
+// could still replace it (the folder allows that), so the user says so first,
+// as editors ask. The new file keeps the old one's mode.
+bool MayReplaceWriteProtectedFile(const std::wstring& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::path(path), ec);
+    if (ec || !fs::is_regular_file(status))
+        return true;
+    constexpr fs::perms kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & kAnyWrite) != fs::perms::none)
+        return true;
+    return AskAboutSaving(SelectTextByLanguage(L"Plik " + path + L" jest chroniony przed zapisem.\nCzy mimo to chcesz go zastąpić?",
+                                               L"The file " + path + L" is write-protected.\nDo you want to replace it anyway?",
+                                               L"Файл " + path + L" захищено від запису.\nВсе одно замінити його?"),
+                          TCaption::Question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
+}
+
 std::wstring FileDialog(bool bSave, std::wstring extension)
 {
     if (!extension.empty() && extension.front() == L'.')
@@ -107,7 +126,7 @@ void SetFileDialogHandler(TFileDialogHandler handler)
     g_fileDialogHandler = std::move(handler);
 }
 
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault)
 {
     if (!IsCurrentProblemModified())
         return 0;
@@ -117,14 +136,19 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
                                                                L"There are changes in the current problem.\nDo you want to save them?",
                                                                L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
                                           TCaption::Question,
-                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
+                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION |
+                                              (bCancelByDefault ? wxCANCEL_DEFAULT : 0));
         if (answer == wxCANCEL)
             return 1;
         save = answer == wxYES || answer == wxOK;
     }
     if (save) {
-        if (SaveProblemFileCommand())
+        const TSaveOutcome outcome = SaveProblemFileWithOutcome();
+        if (outcome == TSaveOutcome::Saved)
             return 0;
+        // A save the user declined at a question of its own is no write error: nothing to report.
+        if (outcome == TSaveOutcome::Declined)
+            return 1;
         AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка збереження у файл"),
             TCaption::Error, wxOK | wxICON_WARNING);
         return 1;
@@ -135,7 +159,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
     return removed ? 255 : 0;
 }
 
-bool SaveProblemFileCommand()
+TSaveOutcome SaveProblemFileWithOutcome()
 {
     try {
         TChessProblem* current = DisplayedProblem().currentProblem.load();
@@ -150,30 +174,31 @@ bool SaveProblemFileCommand()
                                              L"\n\nDo you want to save changes anyway?",
                                              L"\n\nВсе одно бажаєте зберегти зміни?"),
                     TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
-                return true;
+                return TSaveOutcome::Saved;
         }
         if (!IsSetPositionSavable())
-            return false;
+            return TSaveOutcome::Failed;
         std::wstring path;
         {
             TCriticalSectionLock lock(g_collectionLock);
             path = g_openCollection.m_path;
         }
         if (path.empty())
-            return SaveProblemFileAsCommand();
+            return SaveProblemFileAsWithOutcome();
         // Declined, nothing is written: the save did not happen, so a command
         // that asked for it (leaving the problem, closing the program) stops
         // and the changes stay for a save elsewhere.
-        if (!MayOverwriteChangedFile(path))
-            return false;
+        if (!MayOverwriteChangedFile(path) || !MayReplaceWriteProtectedFile(path))
+            return TSaveOutcome::Declined;
         SaveProblemFile(path);
         RememberCurrentProblemState(false);
         CloseDescriptionEditor(false);
         CloseCommentEditor(false);
         RepaintMainWindow(false);
-        return true;
+        return TSaveOutcome::Saved;
     } catch (...) {
-        // What failed, on which file and why, as the writer said it.
+        // The box reads "Error writing to file"; what failed, on which file and why, as the writer
+        // said it, follows, as a bare "Error writing to file" gives the user nothing to act on.
         std::wstring reason;
         try {
             reason = CurrentExceptionText();
@@ -183,13 +208,19 @@ bool SaveProblemFileCommand()
         AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
                 (reason.empty() ? L"" : L"\n\n" + reason),
             TCaption::Error, wxOK | wxICON_WARNING);
-        return false;
+        return TSaveOutcome::Failed;
     }
+}
+
+bool SaveProblemFileCommand()
+{
+    return SaveProblemFileWithOutcome() == TSaveOutcome::Saved;
 }
 
 namespace {
 
-// Save as onto a file other than the collection's own replaces it: the user says so first.
+// Save as onto a file other than the collection's own replaces it, which the
+// dialog does not ask about: the user says so first.
 bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
 {
     std::error_code ec;
@@ -208,23 +239,24 @@ bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
 
 } // namespace
 
-bool SaveProblemFileAsCommand()
+TSaveOutcome SaveProblemFileAsWithOutcome()
 {
     const std::wstring path = ShowSaveFileDialog(L"cp");
     if (path.empty())
-        return false;
+        return TSaveOutcome::Failed;
     std::wstring previous;
     {
         TCriticalSectionLock lock(g_collectionLock);
         previous = g_openCollection.m_path;
     }
     if (!MayReplaceOtherFile(path, previous))
-        return false;
+        return TSaveOutcome::Declined;
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.SetProblemFilePath(path);
     }
-    if (!SaveProblemFileCommand()) {
+    const TSaveOutcome outcome = SaveProblemFileWithOutcome();
+    if (outcome != TSaveOutcome::Saved) {
         // The collection keeps the name and the file it had.
         TCriticalSectionLock lock(g_collectionLock);
         if (previous.empty()) {
@@ -233,9 +265,14 @@ bool SaveProblemFileAsCommand()
         } else {
             g_openCollection.SetProblemFilePath(previous);
         }
-        return false;
+        return outcome;
     }
     SetMainWindowTitle(path);
     RepaintMainWindow(false);
-    return true;
+    return TSaveOutcome::Saved;
+}
+
+bool SaveProblemFileAsCommand()
+{
+    return SaveProblemFileAsWithOutcome() == TSaveOutcome::Saved;
 }

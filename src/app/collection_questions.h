@@ -22,14 +22,24 @@ void SetFileDialogHandler(TFileDialogHandler handler);
 // collection's path when it has one.
 void SetMainWindowTitle(const std::wstring& path);
 
+// How a save ended: written (or left alone at the user's word that the same
+// position is already in the file), declined at a question that protects a
+// file on disk (another program's version, another file, a write-protected
+// file), or failed (a write error, or no name chosen).
+enum class TSaveOutcome { Saved, Declined, Failed };
+
 // Saves the current problem into the open collection's file (save as when it
-// has none); false when it was not saved. A file that another program changed
-// since it was read or last saved is replaced only when the user says so.
+// has none). A file that another program changed since it was read or last
+// saved, or that is write-protected, is replaced only when the user says so.
+TSaveOutcome SaveProblemFileWithOutcome();
+// The same; true only when saved.
 bool SaveProblemFileCommand();
 // Saves the collection under a chosen name; the collection keeps its old name
 // and file when that fails.
+TSaveOutcome SaveProblemFileAsWithOutcome();
 bool SaveProblemFileAsCommand();
 
 // 0 go on; 1 cancelled or not saved; 255 the changes were dropped and a new,
-// never saved problem removed.
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard);
+// never saved problem removed. With bCancelByDefault the question's default
+// button (Enter) is Cancel.
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault = false);

@@ -200,7 +200,7 @@ void AddEditingCommands(Add& add)
     add({CMD_SAVE_MAIN_VARIANT}, [] { SaveMovesAsMainVariant(); });
     add({CMD_SAVE_VARIANT}, [] { ShowVariantCombo(0); });
     add({CMD_SHOW_MAIN_VARIANT}, [] { DisplayMainVariant(true, true, false, true); });
-    add({CMD_ANIMATE_MAIN_VARIANT}, [] { StartVariantPresentation(nullptr); });
+    add({CMD_ANIMATE_MAIN_VARIANT}, [] { DisplayMainVariant(true, false, true, true); });
     add({CMD_SHOW_VARIANT}, [] { ShowVariantCombo(1); });
     add({CMD_ANIMATE_VARIANT}, [] { ShowVariantCombo(2); });
     add({CMD_STOP_VARIANT_ANIMATION}, [] { StopVariantPresentation(); });

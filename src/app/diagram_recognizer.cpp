@@ -251,7 +251,7 @@ namespace {
 
 // Men that stand on narrow feet (no row near the bottom spans two thirds of
 // the square, as in the program's own diagrams) give the base-row and
-// middle-width tests of the table nothing to hold on to; they are told apart
+// middle-width tests of the table little to hold on to; they are told apart
 // by their proportions: height, average width and the thin rows of the top
 // (a rook's battlements have none, a queen's crown a few, a king's cross
 // many).
@@ -280,8 +280,6 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
         return PIECE_EMPTY;
     const int w = f.innerWidth;
     const BYTE colour = f.lightCount < f.inkCount ? COLOR_BLACK : COLOR_WHITE;
-    if (f.baseRows == 0)
-        return static_cast<std::uint8_t>(colour | ClassifyNarrowFootedFigure(f, rank));
     if (f.leaningRows >= 2 && f.middleWidth > w / 2)
         return static_cast<std::uint8_t>(colour | TYPE_KNIGHT);
     const std::uint32_t q = f.figureHeight > 0 ? f.interiorWidth / (2u * static_cast<std::uint32_t>(f.figureHeight)) : 0;
@@ -293,8 +291,12 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
         return static_cast<std::uint8_t>(colour | TYPE_BISHOP);
     if (rank != 0 && rank != 7 && f.thinTop >= 3 && bSolid)
         return static_cast<std::uint8_t>(colour | TYPE_PAWN);
-    if (!bSolid && f.middleWidth > w / 2 && (f.narrowTop >= 3 || (f.thinTop >= 3 && f.middleWidth >= 3 * w / 4)))
+    if (!bSolid && f.middleWidth > w / 2 && (f.narrowTop >= 3 || (f.thinTop >= 3 && f.middleWidth >= 3 * w / 4))) {
+        // The king test also takes the mane of a knight without base rows (the program's own style) for a crown: its proportions tell.
+        if (f.baseRows == 0 && ClassifyNarrowFootedFigure(f, rank) == TYPE_KNIGHT)
+            return static_cast<std::uint8_t>(colour | TYPE_KNIGHT);
         return static_cast<std::uint8_t>(colour | TYPE_KING);
+    }
     if (f.middleWidth > w / 2 && (f.bWideTop || f.averageSpan >= 6 * w / 10)) {
         if ((file + rank) % 2 == 1)
             return static_cast<std::uint8_t>(colour | TYPE_QUEEN);
@@ -303,25 +305,8 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
     }
     if (f.thinTop < 3 && f.middleWidth <= w / 2)
         return static_cast<std::uint8_t>(colour | TYPE_ROOK);
+    // The table's last rule makes a pawn or bishop of any man left; one without base rows is read by its proportions.
+    if (f.baseRows == 0)
+        return static_cast<std::uint8_t>(colour | ClassifyNarrowFootedFigure(f, rank));
     return static_cast<std::uint8_t>(colour | (rank == 0 || rank == 7 ? TYPE_BISHOP : TYPE_PAWN));
-}
-
-bool FaceWhiteSide(std::array<std::uint8_t, 64>& squares)
-{
-    // Twice the evidence for White's side, in half ranks from the middle.
-    int evidence = 0;
-    for (int square = 0; square < 64; ++square) {
-        const int fromMiddle = 2 * SquareRank(square) - 7; // -7 (rank 1) .. 7 (rank 8)
-        switch (squares[static_cast<std::size_t>(square)]) {
-        case WHITE_KING: evidence -= 2 * fromMiddle; break;
-        case BLACK_KING: evidence += 2 * fromMiddle; break;
-        case WHITE_PAWN: evidence -= fromMiddle; break;
-        case BLACK_PAWN: evidence += fromMiddle; break;
-        default: break;
-        }
-    }
-    if (evidence >= 0)
-        return false;
-    std::reverse(squares.begin(), squares.end());
-    return true;
 }

@@ -61,8 +61,3 @@ private:
     std::vector<std::uint8_t> m_grey; // row 0 at the top
 };
 
-// A diagram may be drawn from Black's side (the program's own board can be
-// turned). Judged by where the kings and pawns stand (White's low, Black's
-// high in nearly every problem), a position that reads as seen from Black is
-// turned half round. True when it was turned.
-bool FaceWhiteSide(std::array<std::uint8_t, 64>& squares);

@@ -43,6 +43,7 @@ bool OpenShippedDocument(const char* name, const char* accompanyingText = nullpt
 {
     const std::filesystem::path document = platform::ShippedFilePath(name);
     std::error_code ec;
+    // A failed start is not ignored in silence but told: a desktop may lack any viewer, and a dead menu item tells nothing.
     if (!std::filesystem::is_regular_file(document, ec)) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Nie znaleziono pliku: ", L"File not found: ",
@@ -59,6 +60,7 @@ bool OpenShippedDocument(const char* name, const char* accompanyingText = nullpt
         if (!std::filesystem::is_regular_file(text, ec))
             text.clear();
     }
+    // Not a fixed viewer, which no desktop is sure to have: the desktop's choice, else the program's own window.
     if (!ShowDocumentWindow(MainWindowOrNull(), document, text)) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Żaden program nie otworzył pliku: ",

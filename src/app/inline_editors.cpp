@@ -267,7 +267,9 @@ void ApplyCommentEdit()
 
 void ShowProblemCombo(int mode)
 {
-    if (AskSaveChangesOfProblem(false) != 0 || IsProblemComboOpen())
+    // Enter in this question answers Cancel: a number typed for the box that is about to open
+    // and its Enter then neither save nor drop the changes.
+    if (AskSaveChangesOfProblem(false, true) != 0 || IsProblemComboOpen())
         return;
     const wxRect field = PaintedLayout().problemNumber;
     const int digits = static_cast<int>(std::to_string(std::max(0, GetLastProblemNumber())).size());
@@ -499,7 +501,9 @@ bool HandleComboEnterKey()
         return true;
     }
     if (IsProblemComboOpen()) {
-        ApplyComboSelection(true);
+        // Enter goes to the number typed; the three boxes close then.
+        if (GoToProblemNumberText(InlineControlText(kProblemComboId)))
+            CloseVariantCombo();
         return true;
     }
     return false;

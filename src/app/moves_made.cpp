@@ -150,10 +150,8 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
     if (made <= 0)
         return;
     const auto [move, text] = displayed->GetLastMoveWithText();
-    // The move waits in the redo list with its mark as the last move made showed it: a mate
-    // taken back is still listed as a mate.
-    FindOrAppendMoveRecord(DisplayedProblem().redoLists[problem->m_nNumber],
-                           TMoveWithText{move, text + MoveMarkAfter(*displayed)});
+    // The move waits in the redo list with its plain text; marks belong to the moves made.
+    FindOrAppendMoveRecord(DisplayedProblem().redoLists[problem->m_nNumber], TMoveWithText{move, text});
     // The moves made from the start position live in the board context's stacks.
     if (TChessboard* parent = made > 1 ? WritableParent(*displayed) : nullptr) {
         SetDisplayedPosition(parent, false, bNoTablebaseQuery);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <wx/msgdlg.h>
+#include <wx/window.h>
 
 #include "app/change_history.h"
 #include "app/collection_questions.h"
@@ -79,6 +80,21 @@ TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
     return TPendingAnswer::KeepRunning;
 }
 
+// The progress panel painted at once (the release below may take a while).
+void PaintProgressPanelNow()
+{
+    TPanelRect rect;
+    {
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        rect = SolveShared().progressPanel.m_panelRect;
+    }
+    wxWindow* window = MainWindowOrNull();
+    if (!window || rect.right < rect.left || rect.bottom < rect.top)
+        return;
+    window->RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1), true);
+    window->Update();
+}
+
 // The old problem's engine data released before another problem is shown.
 void ReleaseEngineData(bool bClearStatusAfter)
 {
@@ -86,7 +102,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
     SetStatusText(SelectTextByLanguage(L"Usuwanie danych tymczasowych z pamięci...",
                                        L"Removing temporary data from memory...",
                                        L"Видалення тимчасових даних з пам'яті..."));
-    InvalidateProgressPanel();
+    PaintProgressPanelNow();
     if (problem) {
         problem->GetTemporaryRegister()->Clear(0, false);
         problem->ClearNodeCountCache();
@@ -319,7 +335,7 @@ void NewFreePlayProblemCommand()
     RequestMenuRefresh();
 }
 
-void GoToProblemNumberText(const std::wstring& text)
+bool GoToProblemNumberText(const std::wstring& text)
 {
     const std::string digits = WideToNarrow(text.substr(0, 30));
     std::int32_t number = 0;
@@ -332,11 +348,12 @@ void GoToProblemNumberText(const std::wstring& text)
         TCriticalSectionLock lock(g_collectionLock);
         const auto it = g_openCollection.m_problems.find(number);
         if (it == g_openCollection.m_problems.end() || !it->second)
-            return;
+            return false;
     }
     NavigateToProblem(number, true, true, true);
     CloseProblemCombo();
     CloseTagCombo();
+    return true;
 }
 
 void NavigateHistoryBack()

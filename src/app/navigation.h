@@ -19,8 +19,10 @@ void NewFreePlayProblemCommand();
 // two kings on e1 and e8, validated.
 class TChessProblem;
 TChessProblem* NewTwoKingsProblem(std::int32_t number);
-// The number typed (its leading decimal digits); nothing when no problem has it.
-void GoToProblemNumberText(const std::wstring& text);
+// Goes to the problem of the number typed (its leading decimal digits, of the
+// first 30 characters) and closes the problem box and the tag box; false, with
+// nothing changed, when no problem has that number.
+bool GoToProblemNumberText(const std::wstring& text);
 // History back (167) and forward (168).
 void NavigateHistoryBack();
 void NavigateHistoryForward();

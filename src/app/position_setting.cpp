@@ -70,24 +70,22 @@ bool ValidateStartShowingError(TChessboard& start, WORD plies)
 }
 
 // Leaves the mode: the start position gets the stipulation's plies (made odd)
-// and is validated. A position that is not legal keeps the mode on, so that it
-// is corrected (or the change dropped) before it is solved or saved.
+// and is validated. A position that is not legal is reported and the mode is
+// left all the same; the answer is false then, so that no solve starts on it.
 bool LeaveSettingMode(TChessProblem& problem)
 {
     TChessboard* start = problem.GetStartPosition();
-    if (!ValidateStartShowingError(*start, SetPositionPlies(problem))) {
-        RepaintMainWindow(false);
-        return false;
-    }
+    const bool bValid = ValidateStartShowingError(*start, SetPositionPlies(problem));
     SetPositionSettingMode(false);
     BindSolvedRegister(problem);
+    // Not an empty status line: the left position's material and stored value, as after every change of the board.
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     if (DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*start);
-    return true;
+    return bValid;
 }
 
 void EnterSettingMode(TChessProblem& problem)
@@ -111,6 +109,7 @@ void EnterSettingMode(TChessProblem& problem)
     } else {
         SetDisplayedPosition(start, false, false);
     }
+    ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
 }

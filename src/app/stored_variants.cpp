@@ -13,6 +13,7 @@
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
@@ -119,40 +120,47 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
     return true;
 }
 
-// The presentation thread: one move of its own copy of the variant every
-// 800 ms, made on the UI thread; pauses while the state is 2.
-void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
+// The presentation thread: the moves of its own copy of the variant animated
+// one by one on the board (the from-square shown, the move, the to-square
+// shown, 800 ms each, 100 ms in a regression test); it waits while the state
+// is 2 (paused) and ends on the stop request or when another problem is shown.
+void PresentationLoop(TProblemVariant variant, TChessProblem* problem)
 {
     // Counted as a variant being played for the whole presentation: no
     // tablebase query starts for its positions.
     TPlayCounter counting;
-    const auto waitFor = [](std::chrono::milliseconds span) {
-        const auto until = std::chrono::steady_clock::now() + span;
-        while (!g_presentationStopRequest &&
-               (std::chrono::steady_clock::now() < until || SolveShared().runStates.variantPresentationState > 1))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    };
+    const auto isShown = [problem] { return DisplayedProblem().currentProblem.load() == problem; };
     for (const TVariantMove& stored : variant.m_moves) {
-        waitFor(std::chrono::milliseconds(SolveShared().runStates.regressionTestActive ? 100 : 800));
-        if (g_presentationStopRequest)
+        if (g_presentationStopRequest || !isShown())
             break;
-        bool bGoOn = false;
+        const TChessboard* from = nullptr;
         try {
-            bGoOn = RunOnUiThread([&] {
+            from = RunOnUiThread([&]() -> const TChessboard* {
                 TChessboard* shown = DisplayedProblem().displayedPosition.load();
-                if (DisplayedProblem().currentProblem.load() != problem || !shown)
-                    return false;
+                if (!isShown() || !shown)
+                    return nullptr;
                 if (shown->m_shPliesLeft == 0) {
                     SayVariantTooLong(variant);
-                    return false;
+                    return nullptr;
                 }
-                return MakeMoveOnBoard(stored.m_move);
+                if (!IsStoredVariantMoveValid(*shown, stored)) {
+                    SayMoveInvalid(stored);
+                    return nullptr;
+                }
+                return shown;
             });
         } catch (...) {
             break; // the window went away
         }
-        if (!bGoOn)
+        if (!from)
             break;
+        const int pauseMs = SolveShared().runStates.regressionTestActive ? 100 : 800;
+        if (!AnimateMoveOnBoard(*problem, from, stored.m_move, pauseMs, SolveShared().solveGeneration.load(), nullptr))
+            break;
+        if (g_presentationStopRequest || !isShown())
+            break;
+        while (SolveShared().runStates.variantPresentationState > 1 && !g_presentationStopRequest)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     SolveShared().runStates.variantPresentationState = 0;
     PostToUiThread([] { RequestMenuRefresh(); });
@@ -177,6 +185,9 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
+    // One presentation at a time: the board is its own until it ends.
+    if (bAnimated && SolveShared().runStates.variantPresentationState != 0)
+        return false;
     TPlayCounter counting;
     if (bClearStatus)
         SetStatusText(L"");
@@ -188,7 +199,7 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
             return false;
         ReturnToStartPosition(false);
         ClearCurrentRedoMoves();
-        StartVariantPresentation(&variant);
+        StartVariantPresentation(variant);
         return true;
     }
     const bool bPlayed = PlaySilently(*problem, variant, bReturnToStart);
@@ -347,22 +358,12 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
     }
 }
 
-void StartVariantPresentation(const TProblemVariant* variant)
+void StartVariantPresentation(const TProblemVariant& variant)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || SolveShared().runStates.variantPresentationState != 0)
         return;
-    TProblemVariant copy;
-    if (variant) {
-        copy = *variant;
-    } else {
-        const auto it = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
-        if (it == problem->m_variants.end())
-            return;
-        copy = it->second;
-        ReturnToStartPosition(true);
-        ClearCurrentRedoMoves();
-    }
+    TProblemVariant copy = variant;
     WaitForVariantPresentation();
     g_presentationStopRequest = false;
     SolveShared().runStates.variantPresentationState = 1;

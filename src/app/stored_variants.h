@@ -33,9 +33,9 @@ void SaveMovesAsMainVariant();
 // True when the box is to close.
 bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed);
 
-// Starts the move-by-move presentation of a copy of the variant (the main
-// variant when null) on a thread of its own; command 278 stops it.
-void StartVariantPresentation(const TProblemVariant* variant);
+// Starts the move-by-move presentation of a copy of the variant on a thread
+// of its own; command 278 stops it. PlayVariantOnBoard checks the variant first.
+void StartVariantPresentation(const TProblemVariant& variant);
 void StopVariantPresentation();
 // Waits (pumping the window's messages) until no presentation runs.
 void WaitForVariantPresentation();

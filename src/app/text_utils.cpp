@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "board/chessboard.h"
 #include "problems/text_encoding.h"
 
 std::string WideCStrToNarrow(const wchar_t* text) { return text ? WideToUtf8(text) : std::string(); }
@@ -29,6 +30,8 @@ std::wstring CurrentExceptionText()
         return NarrowToWide(text);
     } catch (const std::wstring& text) {
         return text;
+    } catch (const ChessException& e) {
+        return NarrowToWide(e.m_strMessage.empty() ? std::string(e.what()) : e.m_strMessage);
     } catch (const std::exception& e) {
         return NarrowToWide(e.what());
     }

@@ -269,7 +269,17 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(start->GetFENString(true), "4k3/8/8/4K3/8/8/8/3Q4");
     EXPECT_EQ(start->m_shPliesLeft, 3);
 
-    // A second white king: leaving the mode says what is wrong and the mode stays on.
+    // Entering the mode shows the men counted ("white+black"), and so does leaving it.
+    SetStatusText(L"Try");
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
+    EXPECT_EQ(StatusText(), L"2+1");
+    SetStatusText(L"Try");
+    Click(HandTool());
+    EXPECT_EQ(StatusText(), L"2+1");
+
+    // A second white king: leaving the mode says what is wrong, leaves it all
+    // the same and answers false, so that no solve starts.
     Click(HandTool());
     ASSERT_TRUE(IsSettingAtStart());
     Click(PaletteCell(0, true));
@@ -277,10 +287,13 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(start->m_aBoard[Sq("a1")], WHITE_KING);
     m_boxes.clear();
     EXPECT_FALSE(TogglePositionSettingMode());
-    EXPECT_TRUE(IsSettingAtStart());
+    EXPECT_FALSE(IsPositionSettingMode());
+    EXPECT_EQ(StatusText(), L"3+1");
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"king"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
-    // Once the extra king is taken off, the mode ends.
+    // Once the extra king is taken off, the mode ends with true.
+    EXPECT_FALSE(TogglePositionSettingMode());
+    ASSERT_TRUE(IsSettingAtStart());
     BoardRightClick(SquareCentre(Sq("a1")).x, SquareCentre(Sq("a1")).y, m_frame->Layout(), m_frame->View());
     m_boxes.clear();
     EXPECT_TRUE(TogglePositionSettingMode());
@@ -288,7 +301,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsNeverSaved)
+TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckIsNeverSavedFromTheModeAndLeavingItSaysSo)
 {
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
@@ -308,15 +321,17 @@ TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsN
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_boxes.clear();
         if (attempt == 0)
-            Click(HandTool());
-        else
             m_frame->RunCommand(res::ACC_SAVE);
-        EXPECT_TRUE(IsSettingAtStart()) << attempt;
+        else
+            Click(HandTool());
+        EXPECT_EQ(IsSettingAtStart(), attempt == 0) << "the save keeps the mode, the hand leaves it";
         ASSERT_FALSE(m_boxes.empty()) << attempt;
         EXPECT_NE(m_boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
         EXPECT_EQ(savedText(), file) << "the illegal position is not written";
     }
     // Dropping the change gives the legal position back, and the mode can end.
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
     EXPECT_EQ(start->GetFENString(true), before);
     EXPECT_TRUE(TogglePositionSettingMode());
@@ -525,8 +540,25 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(problem.m_description, L"John Smith, 1998, P1234567, P1234567");
     EXPECT_TRUE(problem.m_tags.count(L"1st prize"));
 
-    // Text that is nothing of these: the reader's message, nothing changed.
+    // A FEN of a position that is not legal (two white kings) fails the paste with the
+    // FEN reader's own words; nothing changes.
     const std::size_t changes = DisplayedProblem().changes.undo.size();
+    std::string illegal;
+    try {
+        TChessboard scratch;
+        bool castling = false, enPassant = false;
+        scratch.SetFromFEN("4k3/8/8/8/8/8/8/K3K3 w - - 0 1", castling, enPassant);
+    } catch (const ChessException& e) {
+        illegal = e.m_strMessage;
+    }
+    ASSERT_FALSE(illegal.empty());
+    paste(L"4k3/8/8/8/8/8/8/K3K3 w - - 0 1", false);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Operation failed:\n" + NarrowToWide(illegal));
+    EXPECT_EQ(start->GetFENString(true), "8/8/8/3P4/3R4/K7/8/1k6");
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
+
+    // Text that is nothing of these: the reader's message, nothing changed.
     paste(L"this is no chess at all", false);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].rfind(L"Operation failed:\n", 0), 0u) << WideToNarrow(m_boxes[0]);
@@ -541,29 +573,35 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 }
 
-TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsRecognisedInBothOrientations)
+// A picture is read as it shows the board, top row as rank 8: a board painted
+// turned round reads turned round, and a position with the black king low and
+// the white one high (Kc6, Qa1 against Ke4) keeps its place.
+TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsReadAsThePictureShowsIt)
 {
     OpenWindow();
-    // A position with every kind of man of both colours.
-    const std::string placement = "r1bqk2r/pp3ppp/2n2n2/3pp3/1b1PP3/2N2N2/PPPB1PPP/R2QKB1R";
-    for (const bool flipped : {false, true}) {
-        m_boxes.clear();
-        m_clipboard = {};
-        m_clipboard.kind = TClipboardContent::TKind::Text;
-        m_clipboard.text = NarrowToWide(placement + " w KQkq - 0 1");
-        m_frame->RunCommand(res::ACC_PASTE);
-        ASSERT_EQ(Current().GetStartPosition()->GetFENString(true), placement);
-        m_frame->View().board.boardFlipped = flipped;
-        const wxImage picture = BoardPicture();
-        m_frame->View().board.boardFlipped = false;
-        // Another position first, so that the picture is what sets it back.
-        m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
-        m_frame->RunCommand(res::ACC_PASTE);
-        m_boxes.clear();
-        m_clipboard = PictureContent(picture);
-        m_frame->RunCommand(res::ACC_PASTE);
-        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
-        EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), placement) << "flipped " << flipped;
+    // A position with every kind of man of both colours, and a miniature.
+    for (const std::string placement : {"r1bqk2r/pp3ppp/2n2n2/3pp3/1b1PP3/2N2N2/PPPB1PPP/R2QKB1R", "8/8/2K5/8/4k3/8/8/Q7"}) {
+        for (const bool flipped : {false, true}) {
+            m_boxes.clear();
+            m_clipboard = {};
+            m_clipboard.kind = TClipboardContent::TKind::Text;
+            m_clipboard.text = NarrowToWide(placement + " w - - 0 1");
+            m_frame->RunCommand(res::ACC_PASTE);
+            ASSERT_EQ(Current().GetStartPosition()->GetFENString(true), placement);
+            m_frame->View().board.boardFlipped = flipped;
+            const wxImage picture = BoardPicture();
+            m_frame->View().board.boardFlipped = false;
+            // Another position first, so that the picture is what sets it back.
+            m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
+            m_frame->RunCommand(res::ACC_PASTE);
+            m_boxes.clear();
+            m_clipboard = PictureContent(picture);
+            m_frame->RunCommand(res::ACC_PASTE);
+            EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
+            // Turned half round, a placement reads backwards.
+            const std::string shown = flipped ? std::string(placement.rbegin(), placement.rend()) : placement;
+            EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), shown) << placement << " flipped " << flipped;
+        }
     }
 }
 
@@ -590,7 +628,7 @@ TEST_F(BoardEditingTest, PicturesWithoutABoardAreRefused)
     const Case cases[] = {
         {PictureContent(noise), L"Image was not recognized properly"},
         {plain, L"Image was not recognized properly"},
-        {tooSmall, L"too small"},
+        {tooSmall, L"Image was not recognized properly"},
         {tooLarge, L"too large"},
     };
     for (const Case& c : cases) {
@@ -915,6 +953,23 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 5s));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8")
         << "stopped after the first move";
+}
+
+// The presentation of a main variant whose third move cannot be made (the rook
+// left a1 on the first move) says which move and animates nothing.
+TEST_F(BoardEditingTest, APresentationOfAMainVariantWithAnInvalidMoveNamesItAndAnimatesNothing)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    TProblemVariant& main = Current().m_variants.at(L"Main variant");
+    ASSERT_EQ(main.m_moves.size(), 3u);
+    main.m_moves[2] = main.m_moves[0];
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Move " + NarrowToWide(main.m_moves[0].m_text) +
+                                                 L" in the stored variant is invalid"});
+    EXPECT_EQ(SolveShared().runStates.variantPresentationState.load(), 0);
+    EXPECT_FALSE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 2s));
 }
 
 TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesArePlayed)

@@ -3,6 +3,7 @@
 // program's version of the file without asking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "app/displayed_problem.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
@@ -205,6 +207,126 @@ TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
     EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
+    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+}
+
+// Ctrl+G with unsaved changes asks first; Enter there (a number typed for the
+// box that was about to open, then Enter) cancels: nothing is saved or dropped.
+TEST_F(CollectionFileCommandsTest, EnterInTheSaveQuestionBeforeTheProblemBoxCancels)
+{
+    const std::string before = FileText(m_path);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    long style = 0;
+    m_answer = [&style](const std::wstring&, long boxStyle) {
+        style = boxStyle;
+        return (boxStyle & wxCANCEL_DEFAULT) ? wxCANCEL : ((boxStyle & wxYES_NO) ? wxYES : wxOK); // as Enter answers
+    };
+    ASSERT_TRUE(PressUntil('G', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"There are changes in the current problem.\nDo you want to save them?"});
+    EXPECT_TRUE(style & wxCANCEL_DEFAULT);
+    EXPECT_FALSE(IsProblemComboOpen());
+    EXPECT_EQ(FileText(m_path), before);
+    EXPECT_TRUE(IsCurrentProblemModified());
+}
+
+// Leaving a problem paints the progress panel with its release message at once,
+// before the old problem's data are released.
+TEST_F(CollectionFileCommandsTest, LeavingAProblemPaintsTheReleaseMessageAtOnce)
+{
+    std::vector<std::wstring> painted;
+    const auto record = [&painted](wxPaintEvent& event) {
+        {
+            TCriticalSectionLock lock(SolveShared().statusTextLock);
+            painted.push_back(SolveShared().progressPanel.m_message);
+        }
+        event.Skip();
+    };
+    m_frame->Bind(wxEVT_PAINT, record);
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 2; }));
+    Pump([] { return false; }, 300ms);
+    m_frame->Unbind(wxEVT_PAINT, record);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), std::wstring(L"Removing temporary data from memory...")), painted.end());
+}
+
+// Opening a file while the position-setting mode is on shows the file's
+// first problem for play, as navigation does.
+TEST_F(CollectionFileCommandsTest, OpeningAFileLeavesThePositionSettingMode)
+{
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    ASSERT_TRUE(IsPositionSettingMode());
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other, std::ios::binary) << kOtherProgramsVersion;
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(7) == 1; }, sanitizerbuild::Scaled(3s)));
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 7);
+    EXPECT_FALSE(IsPositionSettingMode());
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// A file whose mode lets no one write it is replaced only when the user says
+// so, and keeps its mode; declining writes nothing and reports no error.
+TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    namespace fs = std::filesystem;
+    const std::string before = FileText(m_path);
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    const std::wstring question = L"The file " + m_path.wstring() + L" is write-protected.\nDo you want to replace it anyway?";
+
+    long style = 0;
+    m_answer = [&style](const std::wstring& text, long boxStyle) {
+        if (text.find(L"write-protected") != std::wstring::npos)
+            style = boxStyle;
+        return (boxStyle & wxYES_NO) ? wxNO : wxOK;
+    };
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
+    EXPECT_TRUE(style & wxNO_DEFAULT) << "Enter keeps the file";
+    EXPECT_EQ(FileText(m_path), before);
+    EXPECT_TRUE(IsCurrentProblemModified());
+
+    // Leaving the problem asks to save; declining the replacement there stops the
+    // navigation without an error box.
+    m_boxes.clear();
+    m_answer = [](const std::wstring& text, long boxStyle) {
+        if (text.find(L"write-protected") != std::wstring::npos)
+            return wxNO;
+        return (boxStyle & wxYES_NO) ? wxYES : wxOK;
+    };
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
+    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
+    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    EXPECT_EQ(FileText(m_path), before);
+
+    m_boxes.clear();
+    m_answer = {};
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
+    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Leaving a problem whose save the user declines at the question about another
+// program's version stops there without calling it a failed save.
+TEST_F(CollectionFileCommandsTest, DecliningToReplaceAChangedFileWhenLeavingTheProblemReportsNoError)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"has been changed by another program") != std::wstring::npos)
+            return wxNO;
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
+    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
     EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
 }
 

@@ -611,11 +611,8 @@ TEST_F(SolveCommandsTest, SaveSaveAsAndAppendWriteFilesThatReadBackEqual)
     m_nextPath = other;
     m_frame->RunCommand(res::CMD_APPEND_PROBLEMS);
     ASSERT_FALSE(m_boxes.empty());
-    EXPECT_NE(m_boxes.back().find(L"Appended problems: 1"), std::wstring::npos) << WideToNarrow(m_boxes.back());
-    EXPECT_NE(m_boxes.back().find(L"2 #2 vs. #3"), std::wstring::npos) << WideToNarrow(m_boxes.back());
-    EXPECT_NE(m_boxes.back().find(L"Problems left out (the same position is already in the file): 1"),
-              std::wstring::npos)
-        << WideToNarrow(m_boxes.back());
+    EXPECT_EQ(m_boxes.back(), L"Appended problems: 1\nMoreover some problems differ only by stipulation (#n): \n"
+                              L"2 #2 vs. #3\n\nDo you want to save changes? (select 'No' to reject them)");
     EXPECT_EQ(g_openCollection.m_problems.size(), before + 1);
     EXPECT_EQ(FileCollectionText(m_dir / "copy.cp"), CollectionText(g_openCollection.m_problems));
 }

@@ -237,9 +237,10 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT));
 }
 
-// A checking threat carries its sign in the status, as a greyed move taken
-// back does in the moves made.
-TEST_F(WindowFaultsTest, ThreatsArePlainAndMovesTakenBackKeepTheirCheckMarks)
+// A checking threat is written as the plain move in the status, and a move
+// taken back waits greyed among the moves made with its plain text (marks
+// belong to the moves made).
+TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackArePlain)
 {
     Open("UTF-8\n\n"
          "1 #3\n{\n\tFEN: r5k1/5ppp/8/8/8/8/4R3/1K2R3\n}\n\n"
@@ -270,7 +271,7 @@ TEST_F(WindowFaultsTest, ThreatsArePlainAndMovesTakenBackKeepTheirCheckMarks)
               DisplayedProblem().currentProblem.load()->GetStartPosition());
     Render();
     ASSERT_EQ(m_frame->Layout().movesToRedoListed, 1);
-    EXPECT_EQ(m_frame->Layout().movesCellTexts.back(), "Rh1-h8+") << "greyed, waiting to be redone";
+    EXPECT_EQ(m_frame->Layout().movesCellTexts.back(), "Rh1-h8") << "greyed, waiting to be redone";
 }
 
 // The count below the start button is the displayed problem's own.

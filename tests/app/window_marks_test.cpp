@@ -1,5 +1,5 @@
 // The marks and texts of the main window as a user meets them, with real key
-// presses and clicks: the mark of a mate taken back, of a threat that mates at
+// presses and clicks: the marks of a mate made, taken back and replayed, of a threat that mates at
 // once and of the keys found so far; the log line of a solve that found nothing;
 // the material shown after an undo and a redo of a board edit.
 #include <gtest/gtest.h>
@@ -92,19 +92,25 @@ constexpr const char* kRookMate = "UTF-8\n\n1 #1\n{\n\tDescription: Rook mate\n\
 
 } // namespace
 
-// A mate made on the board and taken back waits among the moves to redo with
-// the mate's mark, not with a check's.
-TEST_F(WindowMarksTest, AMateTakenBackKeepsItsMarkAmongTheMovesToRedo)
+// A mate made on the board is listed with the mate's mark; taken back, it waits
+// among the moves to redo with its plain text (marks belong to the moves made),
+// and replayed it is marked again.
+TEST_F(WindowMarksTest, AMateTakenBackWaitsAmongTheMovesToRedoWithItsPlainText)
 {
     Open(kRookMate);
     ASSERT_FALSE(HasFatalFailure());
     DragPiece("h4", "h8");
     std::vector<std::string> listed = MovesListed();
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].back(), 'x') << listed[0];
+    EXPECT_EQ(listed[0], "Rh4-h8x");
     Click(Centre(m_frame->Layout().undo));
     listed = MovesListed();
     ASSERT_EQ(m_frame->Layout().movesToRedoListed, 1);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Rh4-h8");
+    Click(Centre(m_frame->Layout().redo));
+    listed = MovesListed();
+    EXPECT_EQ(m_frame->Layout().movesToRedoListed, 0);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], "Rh4-h8x");
 }
