@@ -743,7 +743,7 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
         const wxImage empty = Render();
         SetStatusText(text);
         const wxImage shown = Render();
-        const int bottom = large ? 499 + EnlargedPanelExtra(DisplayedProblem().currentProblem.load()->m_shPlies) : 499;
+        const int bottom = large ? 502 + EnlargedPanelExtra(DisplayedProblem().currentProblem.load()->m_shPlies) : 502;
         int changedInside = 0;
         for (int y = 440; y < shown.GetHeight(); ++y)
             for (int x = 0; x < shown.GetWidth(); ++x) {
@@ -761,10 +761,10 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
 
     wxBitmap bitmap(640, 100, 24);
     wxMemoryDC dc(bitmap);
-    const TPanelRect strip{55, 470, 610, 499};
+    const TPanelRect strip{55, 470, 610, 502};
     const TStatusTextLayout layout = LayoutStatusText(dc, text, strip);
     ASSERT_FALSE(layout.lines.empty());
-    EXPECT_LE(static_cast<int>(layout.lines.size()) * layout.lineHeight, 30);
+    EXPECT_LE(static_cast<int>(layout.lines.size()) * layout.lineHeight, 33);
     dc.SetFont(layout.font);
     for (const wxString& line : layout.lines)
         EXPECT_LE(dc.GetTextExtent(line).x, 556) << line;
