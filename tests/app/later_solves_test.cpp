@@ -148,8 +148,13 @@ protected:
         m_answer = [](const std::wstring& question, long) {
             return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
         };
+        m_boxes.clear();
         m_frame->RunCommand(res::CMD_REGRESSION_TEST);
         ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
+        PumpUntil([] { return false; }, 500ms);
+        // The run ends without a box: its results are in the log.
+        for (const std::wstring& box : m_boxes)
+            EXPECT_EQ(box.find(L"Results: "), std::wstring::npos) << WideToNarrow(box);
         const std::string log = ReadBytes(RegressionTestLogPath());
         EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
         EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
