@@ -879,6 +879,12 @@ namespace {
 void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view)
 {
     TCriticalSectionLock lock(SolveShared().statusTextLock);
+    // The board shows the hovered entry's position as the panel holds it now:
+    // a report may have dropped the entry or changed its board.
+    if (view.board.progressPreviewIndex != -1) {
+        view.board.progressPreviewIndex = SolveShared().progressPanel.m_shHoveredEntry;
+        view.board.progressPreviewPlacement = SolveShared().progressPanel.m_previewBoard;
+    }
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
     while (SolveShared().runStates.startBoardRefreshPending)

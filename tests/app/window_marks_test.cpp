@@ -270,6 +270,14 @@ TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
         for (int x = kPreviewListX; x < kPreviewListX + 170; ++x)
             ink += shown.GetRed(x, y) < 160 || shown.GetGreen(x, y) < 160 || shown.GetBlue(x, y) < 160;
     EXPECT_GT(ink, 20);
+    EXPECT_EQ(m_frame->View().board.progressPreviewIndex, 0) << "the board shows the hovered move's position";
+    // A report that drops the hovered entry takes the board back at the next paint.
+    {
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        SolveShared().progressPanel.m_shHoveredEntry = -1;
+    }
+    Render();
+    EXPECT_EQ(m_frame->View().board.progressPreviewIndex, -1);
     StopAllSolves();
     EXPECT_TRUE(WaitForSolves(20s));
 }
