@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <set>
 #include <tuple>
@@ -544,12 +545,13 @@ void ShowMarkerVariant(const TMarkerHit& hit)
     Repaint();
 }
 
-// Right button on a variant marker: popup 119 of the variants through the marked move.
-void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
+} // namespace
+
+bool BuildVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
 {
     const auto it = WindowPopups().find(res::MENU_STORED_VARIANTS);
     if (it == WindowPopups().end() || !it->second)
-        return;
+        return false;
     wxMenu* menu = it->second;
     while (menu->GetMenuItemCount() > 0)
         menu->Destroy(menu->FindItemByPosition(0));
@@ -591,7 +593,16 @@ void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMai
                 g_variantMenuItems.push_back({name, label, m});
             }
     }
-    PopupAt(res::MENU_STORED_VARIANTS, x, y);
+    return true;
+}
+
+namespace {
+
+// Right button on a variant marker: popup 119 of the variants through the marked move.
+void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
+{
+    if (BuildVariantsThroughMoveMenu(x, y, hit, layout))
+        PopupAt(res::MENU_STORED_VARIANTS, x, y);
 }
 
 } // namespace
@@ -636,19 +647,30 @@ void PlayVariantMenuItem(int index)
     if (index < 0 || static_cast<std::size_t>(index) >= g_variantMenuItems.size())
         return;
     const TVariantMenuItem item = g_variantMenuItems[static_cast<std::size_t>(index)];
+    if (item.name.empty())
+        return;
     const TProblemVariant* variant = FindVariant(item.name);
     if (!variant)
         return;
-    const TProblemVariant copy = *variant;
-    if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
-        return;
-    // Back to the position after the labelled move.
-    for (TChessboard *shown = DisplayedProblem().displayedPosition.load();
-         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1;
-         shown = DisplayedProblem().displayedPosition.load()) {
-        UndoMoves(true, true);
-        if (DisplayedProblem().displayedPosition.load() == shown)
-            break;
+    try {
+        const TChessboard* before = DisplayedProblem().displayedPosition.load();
+        const int P = before ? before->m_shPliesAtStart : 0;
+        const TProblemVariant copy = *variant;
+        PlayVariantOnBoard(copy, false, false, true);
+        if (!item.label.empty()) {
+            // "n. " leaves White's n-th move the last one shown, "n..." Black's.
+            const int n = std::wcstol(item.label.c_str(), nullptr, 10);
+            const int b = item.label.find(L"...") != std::wstring::npos ? 1 : 0;
+            for (TChessboard* shown = DisplayedProblem().displayedPosition.load();
+                 shown && shown->m_shPliesLeft < P + 1 - 2 * n - b; shown = DisplayedProblem().displayedPosition.load()) {
+                UndoMoves(false, false);
+                if (DisplayedProblem().displayedPosition.load() == shown)
+                    break;
+            }
+        }
+        SetStatusText(item.name);
+    } catch (...) {
+        // A variant that cannot be played or taken back ends the command without a word.
     }
 }
 

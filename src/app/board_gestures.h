@@ -51,6 +51,9 @@ bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarker
 // Move index under a point of the moves-made list.
 std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout);
 
+// Fills popup 119 with the variants through the marked move and the list of
+// its items; false when the window has no such popup.
+bool BuildVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout);
 // Plays item `index` of the last variant menu (popup 119): the whole variant,
 // or up to its labelled move.
 void PlayVariantMenuItem(int index);

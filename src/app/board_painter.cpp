@@ -121,6 +121,9 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
 }
 
+// The colour of the description's links and of their underlines.
+const wxColour kLinkColour(0, 0, 255);
+
 // Left edge of the next-problem button, and the room kept free on both
 // sides of the header text.
 constexpr int kNextProblemLeft = 599;
@@ -191,7 +194,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
         } else {
             int x = textLeft;
             for (const TLinkSegment& segment : segments) {
-                dc.SetTextForeground(segment.target.empty() ? *wxBLACK : wxColour(0, 0, 238));
+                dc.SetTextForeground(segment.target.empty() ? *wxBLACK : kLinkColour);
                 dc.DrawText(wxString(segment.displayText), x, (30 - ext.y) / 2);
                 x += dc.GetTextExtent(wxString(segment.displayText)).x;
             }
@@ -202,6 +205,12 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
         const wxRect textRect(wxPoint(textLeft, (30 - ext.y) / 2),
                               wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
         LayoutDescriptionLinks(dc, segments, textRect, layout);
+        // Every link is underlined along its rectangle's bottom edge.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kLinkColour));
+        for (const wxRect& link : layout.links)
+            if (!link.IsEmpty())
+                dc.DrawRectangle(link.GetLeft(), link.GetBottom(), link.GetWidth(), 1);
     } else {
         layout.linkTargets.clear();
     }
@@ -361,6 +370,12 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.lastListedRow = cells.empty() ? -1 : (static_cast<int>(cells.size()) - 1 + offset) / 2 - firstRow;
     layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
+    for (int k = static_cast<int>(moves.size()) - 1; k >= 0; --k)
+        if ((k + offset) % 2 == 0) {
+            const int row = (k + offset) / 2 - firstRow;
+            layout.latestWhiteMoveRow = row >= 0 ? row : -1;
+            break;
+        }
     RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
                          redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty(), layout);
     // Moves within the main variant's match are green, within the longest
@@ -686,15 +701,24 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     }
     // While the problem is solved its clock stands in the undo and redo area.
     if (pending && problem) {
-        FillRect(dc, 427, 92, 493, 128, kPanelColour);
-        const wxString clock(FormatProblemClock(ProblemClockSeconds(problem)));
+        // The box spans the undo and redo boxes (430, 95)-(493, 123); the text is
+        // centred in it moved by its difference from 59 x 35 and with its top 11 lower.
+        constexpr int kLeft = 430, kTop = 95, kRight = 493, kBottom = 123;
+        PanelRectangle(dc, kLeft, kTop, kRight, kBottom);
+        const int w = kRight - kLeft;
+        const int h = kBottom - kTop;
+        const wxRect text(kLeft + (w - 59) / 2, kTop + (h - 35) / 2 + 11, w, h - 11);
+        // A pending problem whose clock has not started shows 0:00.
+        const int seconds = ProblemClockSeconds(problem);
+        const wxString clock(FormatProblemClock(seconds < 0 ? 0 : seconds));
         const wxSize ext = dc.GetTextExtent(clock);
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(clock, 427 + (67 - ext.x) / 2, 92 + (37 - ext.y) / 2);
+        dc.DrawText(clock, text.x + (text.width - ext.x) / 2, text.y + (text.height - ext.y) / 2);
     }
 
     layout.lastListedRow = -1;
     layout.movesToRedoListed = 0;
+    layout.latestWhiteMoveRow = -1;
     layout.markers.clear();
     layout.details.clear();
     if (!pending && !SolveShared().runStates.displayedProblemBusy && position && problem) {
@@ -708,9 +732,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE
                        : problem && MovesMadeEqualMainVariant(*problem) ? res::BMP_MAIN_VARIANT_EQUAL
                                                                         : res::BMP_MAIN_VARIANT_DIFFERENT;
-    const int movesListed = static_cast<int>(PositionsSinceStart(position, problem ? ShownStartPosition(problem) : nullptr).size());
-    const int markRow = movesListed == 0 ? 0 : (movesListed - 1) / 2;
-    const int markY = 131 + layout.movesRowHeight * markRow;
+    const int markY = layout.latestWhiteMoveRow < 0 ? 131 : 131 + layout.movesRowHeight * layout.latestWhiteMoveRow;
     Blit(dc, markId, 607, markY);
     layout.mainVariantMark = RecordRect(607, markY, 16, 16);
 }
@@ -788,6 +810,11 @@ int ChooseStartStopImage(const TBoardView& board)
             if (solved->GetVerdictForPlies(plies))
                 return res::BMP_START_BOOK;
         }
+    // Away from the start of a direct mate: a verdict recorded for the position at any depth that covers its plies.
+    if (playMode && problem && position && position != ShownStartPosition(problem) && problem->GetType() == 1)
+        if (TChessboardRegister<bool>* solved = problem->GetSolvedSubproblemsRegister();
+            solved != nullptr && solved->FindMate(position->m_shPliesLeft, *position) != REGISTER_UNDECIDED)
+            return res::BMP_START_BOOK;
     return res::BMP_START;
 }
 
@@ -852,6 +879,12 @@ namespace {
 void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view)
 {
     TCriticalSectionLock lock(SolveShared().statusTextLock);
+    // The board shows the hovered entry's position as the panel holds it now:
+    // a report may have dropped the entry or changed its board.
+    if (view.board.progressPreviewIndex != -1) {
+        view.board.progressPreviewIndex = SolveShared().progressPanel.m_shHoveredEntry;
+        view.board.progressPreviewPlacement = SolveShared().progressPanel.m_previewBoard;
+    }
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
     while (SolveShared().runStates.startBoardRefreshPending)
@@ -880,15 +913,14 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
 
     PaintRightPanel(dc, problem, position, playMode, pending, layout, view);
 
-    // Inside the status strip's frame (its bottom edge is row 500).
-    TPanelRect panel{55, 470, 610, 499};
+    TPanelRect panel{55, 470, 610, 502};
     if (view.window.panelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
     SolveShared().progressPanel.m_panelRect = panel;
     layout.progressPanel = wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom));
-    ProgressPanelPainter(dc, panel, position, 435, 130);
+    ProgressPanelPainter(dc, panel, position, kPreviewListX, kPreviewListY);
 
     Blit(dc, playMode ? res::BMP_HAND_GRAYED : res::BMP_HAND, 400, 430);
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
@@ -898,8 +930,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
-        // Below the start button (which ends on row 494), as tall as the text.
-        constexpr int kCountsTop = 496;
+        constexpr int kCountsTop = 492;
         if (!counts.empty())
             TextVCentred(dc, wxString(counts), wxRect(1, kCountsTop, 99, std::max(15, ext.y)));
         layout.registerCounts =

@@ -66,6 +66,8 @@ struct TMainWindowLayout {
     int lastListedRow = -1;
     int lastListedColumn = 0;
     int movesToRedoListed = 0;
+    // The shown row of the latest White move made, -1 when none is listed.
+    int latestWhiteMoveRow = -1;
     // The texts of the listed cells, the moves made first, then those to redo.
     std::vector<std::string> movesCellTexts;
     std::vector<TVariantMarker> markers;

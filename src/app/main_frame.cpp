@@ -106,6 +106,7 @@ void ShowFirstProblem()
 } // namespace
 
 MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
+    // No maximised size of 652 x 651 is set: the toolkit has no such request, and without a maximise box only the window manager maximises.
     : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       m_collectionPath(std::move(collectionPath)), m_displayed(displayed), m_statusTimer(this, res::TIMER_STATUS),
@@ -748,7 +749,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
                                (SquareRank(square) == 0 || SquareRank(square) == 7);
         m_view.board.illegalTarget = !IsLegalDragTarget(m_view.board.highlightedSquare, square);
-        m_view.board.promotionTarget = promotion;
+        m_view.board.promotionTarget = promotion && !m_view.board.illegalTarget;
     } else {
         m_view.board.illegalTarget = false;
     }

@@ -80,75 +80,26 @@ bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& c
     for (int i = 2; i < levels; ++i)
         base *= perLevel + 1;
     const int branch = context.m_shBranchId;
-    const auto it = numbers.find(key);
-    if (it == numbers.end()) {
+    // Looking the key up enters it: a thread of the levels above the last one
+    // stays in the map with the number 0.
+    const auto it = numbers.try_emplace(key, 0).first;
+    if (it->second == 0) {
+        // The count of entries would hand out a number twice once a thread
+        // ended; the lowest free number never does.
         if (levels <= 1)
-            numbers[key] = LowestFreeNumber(numbers);
+            it->second = LowestFreeNumber(numbers);
         else if (branch >= base)
-            numbers[key] = static_cast<std::int16_t>(branch - base + 1);
+            it->second = static_cast<std::int16_t>(branch - base + 1);
         return numbers.size() == 1;
     }
     if (levels >= 2 && it->second != branch - base + 1) {
         numbers.erase(it);
+        const bool bSingle = numbers.size() == 1;
         if (branch >= base)
             numbers[key] = static_cast<std::int16_t>(branch - base + 1);
-        return numbers.size() == 1;
+        return bSingle;
     }
     return false;
-}
-
-// Whether the hovered entry's alternatives come from this report's context:
-// the entries above the multithreading levels are the start thread's, those
-// below are the workers'. c is the number of branch ids the levels above the
-// last one hand out.
-bool PreviewComesFromContext(const TChessProblem& problem, const TSearchContext& context, int entry)
-{
-    const int levels = problem.m_byMultithreadingLevels;
-    const unsigned threads = problem.m_byBoardThreads;
-    unsigned c = 0;
-    if (levels >= 2) {
-        c = 1;
-        for (int i = 1; i < levels; ++i)
-            c *= threads + 1;
-        c -= 1;
-    }
-    const bool bAboveLevels = static_cast<unsigned>(static_cast<std::uint16_t>(context.m_shBranchId)) < c;
-    return entry < 2 * levels - 2 ? bAboveLevels : !bAboveLevels;
-}
-
-// The alternatives of the hovered entry's ply, read on the reporting thread
-// from its own search context: the ply's move list, its first-open and
-// current index and, on the first-move ply of a parallel solve, copies of
-// the first-move state lists.
-void PreparePreview(TProgressPanelState& s, TChessProblem& problem, const TSearchContext& context)
-{
-    const int entry = s.m_shHoveredEntry;
-    if (entry < 0 || entry >= static_cast<int>(s.m_analysedLine.size()) || !PreviewComesFromContext(problem, context, entry))
-        return;
-    const int J = s.m_analysedLine[static_cast<std::size_t>(entry)].pliesLeftBefore;
-    if (J >= TSearchContext::kPlies)
-        return;
-    s.m_bPreviewValid = 0;
-    const int n = std::min<int>(context.m_abMoveCount[J], static_cast<int>(s.m_previewMoves.size()));
-    const TMove* moves = context.m_apMoveList[J];
-    s.m_wPreviewFirstOpen = context.m_abCurrentMoveIndex2[J];
-    s.m_wPreviewCurrent = context.m_abCurrentMoveIndex[J];
-    s.m_byPreviewCount = static_cast<BYTE>(n);
-    const bool bFirstMovePly = J == TSearchContext::kPlies - 1 || context.m_apMoveList[J + 1] == nullptr;
-    s.m_bPreviewFirstMoveStates = 0;
-    s.m_nFirstMoveStateCount = 0;
-    if (bFirstMovePly && context.m_apSharedVectors[0] != nullptr && problem.HasMultithreadedStartPosition()) {
-        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
-        if (start != nullptr && context.m_apSharedVectors[0] == &start->m_vFirstMoveResults) {
-            s.m_nFirstMoveStateCount = start->CopyFirstMoveStates(static_cast<std::size_t>(n), s.m_firstMoveResults.data(),
-                                                                  s.m_firstMoveMarks.data(), s.m_firstMoveOrder.data());
-            s.m_bPreviewFirstMoveStates = s.m_nFirstMoveStateCount != 0 ? 1 : 0;
-        }
-    }
-    if (moves != nullptr) {
-        std::copy_n(moves, n, s.m_previewMoves.begin());
-        s.m_bPreviewValid = 1;
-    }
 }
 
 bool HasQuickerMateNestingMark(const TChessboard& position)
@@ -186,9 +137,9 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
         s.m_nTempRegisterEntries = static_cast<std::uint32_t>(reg->GetCount());
     s.m_fPercent = problem.ReadRun().m_fProgressPercent.load();
     s.m_nNodeCount = problem.ReadRun().m_nNodes.load();
-    if (s.m_shHoveredEntry >= static_cast<std::int16_t>(s.m_analysedLine.size()))
-        s.m_shHoveredEntry = -1;
-    PreparePreview(s, problem, context);
+    // The reporting thread reads no other thread's context: no fallback to
+    // the context that reported before.
+    PrepareHoveredPreview(s, position, nullptr);
 }
 
 } // namespace
@@ -225,7 +176,8 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         return;
     const TSearchContext& context = *position->m_pSearchContext;
     auto& numbers = g_threadNumbers[problem->m_nNumber];
-    // The thread's key is its ply stack's address, the key its end report carries.
+    // The thread's key is its ply stack's address, the key its end report
+    // carries; a context never works for another one, so no link is followed.
     const void* key = context.m_pPlyStack ? static_cast<const void*>(context.m_pPlyStack) : static_cast<const void*>(&context);
     const bool single = NumberReportingThread(*problem, context, numbers, key, position->IsRoot());
     if (watched != -1) {
@@ -239,10 +191,22 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     if (!position->IsRoot())
         g_lastReportTick = now;
     RecordReport(*problem, *position);
-    if (single)
+    TProgressPanelState& s = SolveShared().progressPanel;
+    bool bWholeWindow = single;
+    if (s.m_shHoveredEntry != -1) {
+        if (s.m_shHoveredEntry >= static_cast<std::int16_t>(s.m_analysedLine.size())) {
+            s.m_shHoveredEntry = -1;
+            bWholeWindow = true;
+        } else if (const auto& board = s.m_analysedLine[static_cast<std::size_t>(s.m_shHoveredEntry)].board;
+                   board != s.m_previewBoard) {
+            s.m_previewBoard = board;
+            bWholeWindow = true;
+        }
+    }
+    if (bWholeWindow)
         RepaintMainWindow(false);
     else
-        InvalidateProgressPanel();
+        RepaintProgressPanel(position);
 }
 
 void InstallShellProgressCallback()
@@ -256,7 +220,8 @@ std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
     std::vector<std::int16_t> result;
     if (const auto it = g_threadNumbers.find(problemNumber); it != g_threadNumbers.end())
         for (const auto& [key, number] : it->second)
-            result.push_back(number);
+            if (number != 0)
+                result.push_back(number);
     std::sort(result.begin(), result.end());
     return result;
 }

@@ -16,6 +16,8 @@
 #include "engine/shell/progress.h"
 #include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "problems/scheduler_state.h"
 #include "registers/global/global_register.h"
 #include "board/special_heuristics.h"
 
@@ -225,6 +227,103 @@ std::string FormatPreviewMove(const TMove& move)
     return buffer;
 }
 
+namespace {
+
+// The hovered entries above the multithreading levels are the start
+// thread's, those below the workers': whether the painted position's context
+// holds this entry's ply. c is the number of branch ids the levels above the
+// last one hand out; -1 is never below it.
+bool PreviewComesFromContext(const TChessProblem& problem, const TSearchContext& context, int entry)
+{
+    const int levels = problem.m_byMultithreadingLevels;
+    const unsigned threads = problem.m_byBoardThreads;
+    unsigned c = 0;
+    if (levels >= 2) {
+        c = 1;
+        for (int i = 1; i < levels; ++i)
+            c *= threads + 1;
+        c -= 1;
+    }
+    const bool bAboveLevels = static_cast<unsigned>(static_cast<std::uint16_t>(context.m_shBranchId)) < c;
+    return entry < 2 * levels - 2 ? bAboveLevels : !bAboveLevels;
+}
+
+// What a context's ply J says of its moves.
+struct TPlyMoves {
+    int firstOpen = 0;
+    int current = 0;
+    int count = 0;
+    const TMove* moves = nullptr;
+    bool firstMovePly = false;
+};
+
+TPlyMoves ReadPly(const TSearchContext& context, int J)
+{
+    TPlyMoves ply;
+    ply.firstOpen = context.m_abCurrentMoveIndex2[J];
+    ply.current = context.m_abCurrentMoveIndex[J];
+    ply.count = context.m_abMoveCount[J];
+    ply.moves = context.m_apMoveList[J];
+    ply.firstMovePly = (J == TSearchContext::kPlies - 1 || context.m_apMoveList[J + 1] == nullptr) &&
+                       context.m_apSharedVectors[0] != nullptr;
+    return ply;
+}
+
+// The search of the displayed problem stands still for every thread: the
+// window may then read its contexts.
+bool IsSearchPausedForAll(const TChessProblem& problem)
+{
+    const TSchedulerState& state = problem.ReadRun().m_schedulerState;
+    return state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
+}
+
+} // namespace
+
+void PrepareHoveredPreview(TProgressPanelState& s, const TChessboard& position, const TSearchContext* peeked)
+{
+    const int entry = s.m_shHoveredEntry;
+    TChessProblem* problem = position.m_pProblem;
+    const TSearchContext* context = position.m_pSearchContext;
+    // The window shows a copy of a start position being solved, without a
+    // context: the start position's own is the one painted.
+    if (context == nullptr && problem != nullptr && problem->GetStartPosition() != nullptr)
+        context = problem->GetStartPosition()->m_pSearchContext;
+    if (problem == nullptr || context == nullptr || entry < 0 || entry >= static_cast<int>(s.m_analysedLine.size()) ||
+        !PreviewComesFromContext(*problem, *context, entry))
+        return;
+    const int J = s.m_analysedLine[static_cast<std::size_t>(entry)].pliesLeftBefore;
+    if (J >= TSearchContext::kPlies)
+        return;
+    s.m_bPreviewValid = 0;
+    TPlyMoves ply = ReadPly(*context, J);
+    const int levels = problem->m_byMultithreadingLevels;
+    // A context never works for another one (there is no link between
+    // contexts), so the peeked context itself stands in.
+    if (ply.current == 255 && peeked != nullptr &&
+        (levels < 2 || position.m_shPliesAtStart >= position.m_shPliesLeft + 2 * levels))
+        ply = ReadPly(*peeked, J);
+    const int n = std::min<int>(ply.count, static_cast<int>(s.m_previewMoves.size()));
+    s.m_wPreviewFirstOpen = static_cast<WORD>(ply.firstOpen);
+    s.m_wPreviewCurrent = static_cast<WORD>(ply.current);
+    s.m_byPreviewCount = static_cast<BYTE>(n);
+    s.m_bPreviewFirstMoveStates = 0;
+    s.m_nFirstMoveStateCount = 0;
+    // The state lists are the painted position's context's: those of the
+    // problem's multithreaded start position, copied under their lock.
+    if (ply.firstMovePly && problem->HasMultithreadedStartPosition()) {
+        auto* start = static_cast<TMultithreadedChessboard*>(problem->GetStartPosition());
+        if (start != nullptr && context->m_apSharedVectors[0] == &start->m_vFirstMoveResults) {
+            s.m_nFirstMoveStateCount = start->CopyFirstMoveStates(static_cast<std::size_t>(n), s.m_firstMoveResults.data(),
+                                                                  s.m_firstMoveMarks.data(), s.m_firstMoveOrder.data());
+            s.m_bPreviewFirstMoveStates = s.m_nFirstMoveStateCount != 0 ? 1 : 0;
+        }
+    }
+    if (ply.moves != nullptr) {
+        std::copy_n(ply.moves, n, s.m_previewMoves.begin());
+        s.m_bPreviewValid = 1;
+    }
+}
+
 void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* position, int listX, int listY)
 {
     TCriticalSectionLock lock(g_painterLock);
@@ -335,42 +434,35 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         }
     }
 
-    // The percentage and the node count close the line; on the panel's last
-    // row the line leaves them room, so that a long line never hides them.
     const bool showTail = SolveShared().runningDefenceAnalyses.load() == 0;
-    const wxString percent = wxString::Format("%0.1f%%", static_cast<double>(s.m_fPercent));
-    const wxString nodes = wxString::Format("%llu", static_cast<unsigned long long>(s.m_nNodeCount));
-    const int tailWidth = showTail ? 5 + dc.GetTextExtent(percent).x + 5 + dc.GetTextExtent(nodes).x : 0;
     s.m_percentChipRect = {};
+
+    // The alternatives of the hovered move are read from the painted
+    // position's context, or the context that reported last, only while the
+    // search stands still: a running search's context is its own thread's,
+    // and the report prepares them there.
+    const bool bReadContexts = position != nullptr && problem != nullptr && IsSearchPausedForAll(*problem);
 
     // The line under analysis.
     int R = 12;
     bool full = false;
-    bool cutForTail = false;
     for (std::size_t i = 0; i < s.m_analysedLine.size() && !full; ++i) {
         TAnalysedLineEntry& e = s.m_analysedLine[i];
         int numberLeft = -1, numberRow = -1;
-        // follow: the width of the chip that must stand beside this one (a
-        // move beside its number).
-        auto drawChip = [&](const wxString& text, bool isMove, int follow) {
+        auto drawChip = [&](const wxString& text, bool isMove) {
             const wxSize ext = dc.GetTextExtent(text);
             R = std::max(R, ext.y + 1);
-            int g = x > 0 ? 5 : 0;
+            // The gap is the chip's own: a chip pushed to a new row keeps it.
+            const int g = x > 0 ? 5 : 0;
             const int hh = ext.y + (y > 0 ? 1 : 0);
             if (H - y < hh) {
                 full = true;
                 return;
             }
-            // No row below this one: the chip must leave room for the tail.
-            auto lastRow = [&] { return H - (y + R) < ext.y + 1; };
-            while (W - x < ext.x + g + (lastRow() ? follow + tailWidth : 0)) {
-                if (lastRow()) {
-                    full = cutForTail = true;
-                    return;
-                }
+            while (W - x < ext.x + g) {
                 y += R;
                 x = 0;
-                g = 0;
+                // A chip pushed below the panel's last row is not drawn either.
                 if (H - y < hh) {
                     full = true;
                     return;
@@ -391,25 +483,27 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         };
         if (i % 2 == 0) {
             const int number = s.m_bShowRemainingPlies ? e.pliesLeftBefore : (e.plyNumber + 1) / 2;
-            drawChip(wxString::Format("%d.", number), false, 5 + dc.GetTextExtent(wxString(e.text)).x);
+            drawChip(wxString::Format("%d.", number), false);
             if (full)
                 break;
         }
-        drawChip(wxString(e.text), true, 0);
+        if (bReadContexts && static_cast<std::int16_t>(i) == s.m_shHoveredEntry)
+            PrepareHoveredPreview(s, *position, SolveShared().peekedSearchContext.load());
+        drawChip(wxString(e.text), true);
     }
-    // The preview members were prepared by the last report, on the thread
-    // that owns the search context (the painter reads no running search).
     if (s.m_shHoveredEntry >= 0)
         DrawFirstMovePreview(dc, listX, listY);
 
-    if ((!full || cutForTail) && y + LH <= H && showTail) {
+    if (y + LH <= H && showTail) {
         x += 5;
+        const wxString percent = wxString::Format("%0.1f%%", static_cast<double>(s.m_fPercent));
         cx = dc.GetTextExtent(percent).x;
         if (!place(cx))
             return;
         DrawChip(dc, panel, percent, x, y, kGreen, false);
         s.m_percentChipRect = {x, y, x + cx, y + dc.GetTextExtent(percent).y};
         x += cx + 5;
+        const wxString nodes = wxString::Format("%llu", static_cast<unsigned long long>(s.m_nNodeCount));
         cx = dc.GetTextExtent(nodes).x;
         if (!place(cx))
             return;
@@ -478,8 +572,17 @@ void RepaintProgressPanel(const TChessboard* position)
         wxWindow* window = g_panelWindow.load();
         if (!window)
             return;
-        const TPanelRect r = SolveShared().progressPanel.m_panelRect;
+        TPanelRect r;
+        bool bHovered = false;
+        {
+            TCriticalSectionLock lock(SolveShared().statusTextLock);
+            r = SolveShared().progressPanel.m_panelRect;
+            bHovered = SolveShared().progressPanel.m_shHoveredEntry >= 0;
+        }
         window->RefreshRect(wxRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1), false);
+        // The alternatives of a hovered move, beside the board, are the panel's too.
+        if (bHovered)
+            window->RefreshRect(wxRect(kPreviewListX - 15, kPreviewListY, 186, 334), false);
     });
 }
 
@@ -533,7 +636,8 @@ bool ProgressPanelHitTest(int x, int y)
     }
     const bool indexChanged = hovered != s.m_shHoveredEntry;
     s.m_shHoveredEntry = hovered;
-    // The alternatives shown belong to the entry hovered at the last report.
+    // While the search runs, a newly hovered move's alternatives come with the
+    // next report (the window reads no running search): none are shown until then.
     if (indexChanged)
         s.m_bPreviewValid = 0;
     if (indexChanged || chipWasHovered || boardChanged)

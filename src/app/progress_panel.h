@@ -24,9 +24,17 @@ class wxWindow;
 struct TSearchContext;
 
 
+// The top-left corner of the alternatives list, in client coordinates.
+constexpr int kPreviewListX = 435;
+constexpr int kPreviewListY = 130;
+
 // Paints the panel for the position into the rectangle (client coordinates);
 // (listX, listY) is the top-left corner of the alternatives list.
 void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* position, int listX, int listY);
+// Prepares the alternatives of the hovered entry's ply from the position's
+// search context, or from `peeked` (the context that reported last, null for
+// none) when the position's context is not at that ply.
+void PrepareHoveredPreview(TProgressPanelState& s, const TChessboard& position, const TSearchContext* peeked);
 // Paints the alternatives list of the hovered move.
 void DrawFirstMovePreview(wxDC& dc, int x, int y);
 // Asks the main window to repaint the panel (any thread); the paint itself

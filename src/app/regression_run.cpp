@@ -270,6 +270,11 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
             kept.GiveBack(problem);
             SetDisplayedPosition(problem.GetStartPosition(), false, true);
         });
+    OnUi([&] {
+        if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
+            reg->Clear(0, false);
+    });
+    TGlobalRegisterManager::Instance().Reset(true);
 }
 
 } // namespace
@@ -300,8 +305,14 @@ bool CheckRequirements(TChessProblem& problem)
         Log("AllSolutionsRequires clause not satisfied\n");
         problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
     }
+    if (!(problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)))
+        return true;
+    // The problem stands on the board at its start position before its answer is looked up.
+    const std::int32_t number = problem.m_nNumber;
+    OnUi([number] { NavigateToProblem(number, true, true, true); });
+    BackToStartPosition();
     const bool bTablebaseWanted = Settings().lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
-    if ((problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)) && bTablebaseWanted &&
+    if (bTablebaseWanted &&
         (problem.GetStartPosition() == nullptr || IsTablebaseAnswerMissing(*problem.GetStartPosition()))) {
         if (problem.m_wOptions & PO_REQUIRESSYZYGY) {
             Log("RequiresSyzygy not satisfied\n");
@@ -323,30 +334,9 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
         for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
             RunRegressionPass(*problem, pass, kept);
     WaitUntilNothingIsSolved();
-    OnUi([&] {
-        kept.GiveBack(*problem);
-        if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
-            reg->Clear(0, false);
-    });
-    TGlobalRegisterManager::Instance().Reset(true);
+    OnUi([&] { kept.GiveBack(*problem); });
 }
 
-std::string ReadFileTextOrEmpty(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The run's closing box, shown by the window; a window already closing shows nothing.
-void TellRunEnd(bool bStopped)
-{
-    const std::filesystem::path log = RegressionTestLogPath();
-    const std::wstring text = RegressionRunEndText(log.wstring(), CountRegressionResults(ReadFileTextOrEmpty(log)), bStopped);
-    PostToUiThread([text] {
-        if (wxWindow* window = MainWindowOrNull())
-            ShowMessageBoxByLanguage(window, text, TCaption::Information, wxOK | wxICON_INFORMATION);
-    });
-}
 
 } // namespace
 
@@ -373,21 +363,6 @@ TRegressionCounts CountRegressionResults(const std::string& logText)
     return counts;
 }
 
-std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegressionCounts& counts, bool bStopped)
-{
-    std::wstring text = bStopped ? SelectTextByLanguage(L"Test regresyjny przerwany.", L"Regression test stopped.",
-                                                        L"Регресійний тест перервано.")
-                                 : SelectTextByLanguage(L"Test regresyjny zakończony.", L"Regression test finished.",
-                                                        L"Регресійний тест завершено.");
-    text += SelectTextByLanguage(L"\n\nWyniki: ", L"\n\nResults: ", L"\n\nРезультати: ") + logPath;
-    text += L"\n\nok: " + std::to_wstring(counts.ok) +
-            SelectTextByLanguage(L", błędne: ", L", failed: ", L", помилкові: ") + std::to_wstring(counts.failed);
-    if (counts.unchecked != 0)
-        text += SelectTextByLanguage(L", bez oczekiwanego rozwiązania: ", L", without an expected solution: ",
-                                     L", без очікуваного розв'язку: ") +
-                std::to_wstring(counts.unchecked);
-    return text;
-}
 
 void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
@@ -404,13 +379,11 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
     } catch (...) {
         // The run ends; what it changed was given back problem by problem.
     }
-    const bool bStopped = !Active();
     SolveShared().runStates.regressionTestActive = false;
     RequestMenuRefresh();
     RepaintMainWindow(false);
     SolveTimeLimitSeconds = limitBefore;
     SolveShared().runStates.regressionThreadBusy = busyBefore;
-    TellRunEnd(bStopped);
 }
 
 void StartRegressionTestCommand(bool bQuick)

@@ -30,9 +30,6 @@ struct TRegressionCounts {
 };
 TRegressionCounts CountRegressionResults(const std::string& logText);
 
-// The message that closes a run: where the results are and how they came out.
-std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegressionCounts& counts, bool bStopped);
-
 class TChessboard;
 // The tablebase requirement of a problem at this start position is not met:
 // the precalculated data may not answer for it, it has at most seven men, and

@@ -1,6 +1,10 @@
 #include "app/solve_reports.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include <wx/msgdlg.h>
 
@@ -25,6 +29,52 @@
 namespace {
 
 std::map<std::int32_t, std::set<TMove, TMoveIdentityLess>> g_foundSoFarMoves;
+
+// A report box shown for a solve thread: the thread waits until the box is
+// closed, or until the solves are stopped (the user-interface thread then
+// waits for the solve threads and can show no box before they have ended).
+class TReportBoxWait {
+public:
+    void Close()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_closedSignal.notify_all();
+    }
+    // Returns once the box is closed or a stop of every solve came after `generation`.
+    void Wait(std::uint32_t generation)
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_closed && SolveShared().solveGeneration.load() == generation)
+            m_closedSignal.wait_for(lock, std::chrono::milliseconds(50));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_closedSignal;
+    bool m_closed = false;
+};
+
+// Shows the box on the user-interface thread; a solve thread waits for it as
+// TReportBoxWait says. The user-interface thread itself never waits for a box
+// of a solve thread.
+void ShowReportBox(const std::wstring& body, const std::wstring& caption, long style)
+{
+    if (IsUiThread()) {
+        ShowMessageBox(MainWindowOrNull(), body, caption, style);
+        return;
+    }
+    const std::uint32_t generation = SolveShared().solveGeneration.load();
+    auto wait = std::make_shared<TReportBoxWait>();
+    // The box counts as closed once the posted call is gone, run or dropped
+    // unrun by an application that ends.
+    std::shared_ptr<void> closer(nullptr, [wait](void*) { wait->Close(); });
+    PostToUiThread([closer, body, caption, style] { ShowMessageBox(MainWindowOrNull(), body, caption, style); });
+    closer.reset();
+    wait->Wait(generation);
+}
 
 // The problem of the open collection with that number, or null.
 TChessProblem* FindOpenProblem(std::int32_t number)
@@ -221,10 +271,7 @@ void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, 
     }
     if (problem.m_pStartPosition)
         LogSolveEvent(*problem.m_pStartPosition, "Engine has completed: %s\n", WideToNarrow(body).c_str(), true);
-    PostToUiThread([body, caption] {
-        ShowMessageBox(MainWindowOrNull(), body, caption,
-                       wxOK | wxICON_INFORMATION);
-    });
+    ShowReportBox(body, caption, wxOK | wxICON_INFORMATION);
 }
 
 void ReportSolveError(TChessProblem& problem, const std::wstring& error)
@@ -233,8 +280,5 @@ void ReportSolveError(TChessProblem& problem, const std::wstring& error)
     const std::wstring caption = L"Thread solving problem " + number + L" completed with error.";
     const std::wstring body = L"Thread solving problem " + number + L". \"" + problem.m_description +
                               L"\" completed with error:\n\n" + error;
-    PostToUiThread([body, caption] {
-        ShowMessageBox(MainWindowOrNull(), body, caption,
-                       wxOK | wxICON_WARNING);
-    });
+    ShowReportBox(body, caption, wxOK | wxICON_WARNING);
 }

@@ -851,6 +851,35 @@ TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVa
     EXPECT_EQ(m_frame->Layout().markers[0].branching.size(), 2u);
 }
 
+// The variants menu of a marker: an item labelled with a move plays the variant and
+// takes the board back to that move; the status then names the variant.
+TEST_F(BoardEditingTest, AVariantItemWithAMoveLabelStopsAfterThatMoveAndNamesTheVariant)
+{
+    OpenWindow();
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
+    ASSERT_EQ(m_frame->Layout().markers.size(), 1u);
+    const wxPoint at = Centre(m_frame->Layout().markers[0].rect);
+    TMarkerHit hit;
+    ASSERT_TRUE(VariantMarkerHitTest(at.x, at.y, m_frame->Layout(), hit));
+    ASSERT_TRUE(BuildVariantsThroughMoveMenu(at.x, at.y, hit, m_frame->Layout()));
+    wxMenu* menu = m_frame->Menus().menus.popups.at(res::MENU_STORED_VARIANTS);
+    int chosen = -1;
+    for (std::size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const wxMenuItem* item = menu->FindItemByPosition(i);
+        if (!item->IsSeparator() && item->GetItemLabelText() == "Try (1. Ra1-b1)")
+            chosen = item->GetId();
+    }
+    std::string labels;
+    for (std::size_t i = 0; i < menu->GetMenuItemCount(); ++i)
+        labels += std::string(menu->FindItemByPosition(i)->GetItemLabelText().utf8_str()) + "|";
+    ASSERT_NE(chosen, -1) << "the labelled item of the try: " << labels;
+    SetStatusText(L"before");
+    m_frame->RunCommand(chosen);
+    // The whole try was played (Ra1-b1 Ke8-f8) and taken back to White's first move.
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/8/4K3/8/8/8/8/1R6");
+    EXPECT_EQ(StatusText(), L"Try");
+}
+
 TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
 {
     OpenWindow();

@@ -148,8 +148,13 @@ protected:
         m_answer = [](const std::wstring& question, long) {
             return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
         };
+        m_boxes.clear();
         m_frame->RunCommand(res::CMD_REGRESSION_TEST);
         ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
+        PumpUntil([] { return false; }, 500ms);
+        // The run ends without a box: its results are in the log.
+        for (const std::wstring& box : m_boxes)
+            EXPECT_EQ(box.find(L"Results: "), std::wstring::npos) << WideToNarrow(box);
         const std::string log = ReadBytes(RegressionTestLogPath());
         EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
         EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
@@ -564,6 +569,26 @@ TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMo
         EXPECT_EQ(StatusText(), NarrowToWide(MoveTextFrom(*before, after->m_LastMove)));
     }
     EXPECT_GE(played, 3);
+}
+
+// A problem with a tablebase requirement is brought to the board at its start before
+// its stored answer is looked up, also when it is then skipped for want of one.
+TEST_F(LaterSolvesTest, RegressionRunShowsAProblemWithATablebaseRequirementBeforeSkippingIt)
+{
+    const std::filesystem::path collection = m_dir / "syzygy.cp";
+    std::ofstream(collection) << "UTF-8\n\n1 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n\n"
+                                 "2 #1 REQUIRESSYZYGY\n{\n\tFEN: k7/8/1K6/8/8/8/8/6R1\n}\n";
+    std::ofstream(RegressionTestLogPath()) << "";
+    OpenWindowWith(collection);
+    ASSERT_GT(Settings().lichessLevels, 0);
+    m_answer = [](const std::wstring& question, long) {
+        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
+    };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
+    const std::string log = ReadBytes(RegressionTestLogPath());
+    ASSERT_NE(log.find("RequiresSyzygy not satisfied\n"), std::string::npos) << log;
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
 }
 
 TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileAsItWas)

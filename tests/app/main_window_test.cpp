@@ -319,6 +319,16 @@ TEST_F(MainWindowTest, ANewWindowStartsWithItsOwnViewAndMenus)
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
 }
 
+// The window offers no maximise box and no sizing border: only the window manager
+// could maximise it, and no maximised size of its own is set.
+TEST_F(MainWindowTest, TheWindowHasNoMaximiseBoxNorASizingBorder)
+{
+    OpenWindow();
+    EXPECT_FALSE(m_frame->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_FALSE(m_frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_TRUE(m_frame->HasFlag(wxMINIMIZE_BOX));
+}
+
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
 {
     OpenWindow();

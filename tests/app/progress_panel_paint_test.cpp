@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 
@@ -194,15 +196,16 @@ TEST_F(ProgressPanelPaintTest, AProgressTextThatWrapsPutsThePassChipBelowItsLast
     EXPECT_GE(SolveShared().progressPanel.m_passChipRect.top, rows * dc.GetCharHeight());
 }
 
-// The strip of the normal window holds two rows: a long line under analysis
-// is cut so that the percentage and the node count still show at its end.
-TEST_F(ProgressPanelPaintTest, ALongLineLeavesRoomForThePercentageAndTheNodeCount)
+// The percentage and the node count follow the line under analysis: after a
+// short line they show; a line that fills the strip leaves them out.
+TEST_F(ProgressPanelPaintTest, ThePercentageAndTheNodeCountFollowTheLineWhenThereIsRoom)
 {
     struct TCase {
         int bottom;
         std::size_t moves;
+        bool shown;
     };
-    for (const TCase c : {TCase{499, 40}, TCase{499, 12}, TCase{584, 200}, TCase{499, 2}}) {
+    for (const TCase c : {TCase{502, 2, true}, TCase{584, 2, true}, TCase{502, 40, false}, TCase{584, 200, false}}) {
         const TPanelRect panel{55, 470, 610, c.bottom};
         SolveShared().progressPanel = TProgressPanelState{};
         SolveShared().progressPanel.m_panelRect = panel;
@@ -215,11 +218,37 @@ TEST_F(ProgressPanelPaintTest, ALongLineLeavesRoomForThePercentageAndTheNodeCoun
                 Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
         InkBelow(panel, 0);
         const TPanelRect percent = SolveShared().progressPanel.m_percentChipRect;
-        ASSERT_LE(percent.left, percent.right) << "panel bottom " << c.bottom << ", " << c.moves << " moves";
+        EXPECT_EQ(percent.left <= percent.right, c.shown) << "panel bottom " << c.bottom << ", " << c.moves << " moves";
+        if (!c.shown)
+            continue;
         EXPECT_GE(percent.top, 0);
         EXPECT_LE(percent.bottom, panel.bottom - panel.top + 1);
         EXPECT_LE(percent.right, panel.right - panel.left + 1);
     }
+}
+
+// A chip of the line keeps the gap it was measured with when it is pushed to a
+// new row: the first chip of every later row starts 5 pixels in.
+TEST_F(ProgressPanelPaintTest, AChipPushedToANewRowKeepsItsGap)
+{
+    const TPanelRect panel{55, 470, 610, 584};
+    SolveShared().progressPanel.m_panelRect = panel;
+    SolveShared().progressPanel.m_bMessageMode = 0;
+    SolveShared().progressPanel.m_progressText = L"Solving";
+    for (std::size_t i = 0; i < 40; ++i)
+        SolveShared().progressPanel.m_analysedLine.push_back(
+            Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
+    InkBelow(panel, 0);
+    std::map<int, int> rowStarts; // row top -> leftmost hit rectangle
+    for (const TAnalysedLineEntry& e : SolveShared().progressPanel.m_analysedLine)
+        if (!e.hitRect.IsEmpty()) {
+            auto [it, inserted] = rowStarts.try_emplace(e.hitRect.y, e.hitRect.x);
+            if (!inserted)
+                it->second = std::min(it->second, e.hitRect.x);
+        }
+    ASSERT_GE(rowStarts.size(), 3u) << "the line wraps onto later rows";
+    for (auto it = std::next(rowStarts.begin()); it != rowStarts.end(); ++it)
+        EXPECT_EQ(it->second, 5) << "row at " << it->first;
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/language_texts.h"
-#include "app/settings.h"
 
-TEST(RegressionRunEnd, TheClosingMessageSaysWhereTheResultsAreAndHowTheyCameOut)
+TEST(RegressionRunLog, ResultsCountAsMatchedFailedOrWithoutAnExpectedSolution)
 {
     const std::string log = "[Single sol.] Test #1 M0 ok (12 msec).\n"
                             "[Single sol.] Test #2 M0 failed:\n\tfound:\nNo solution\n\tshould be:\nRa1-a8\n"
@@ -19,12 +17,4 @@ TEST(RegressionRunEnd, TheClosingMessageSaysWhereTheResultsAreAndHowTheyCameOut)
     EXPECT_EQ(counts.failed, 3);
     EXPECT_EQ(counts.unchecked, 1);
 
-    const int language = CurrentLanguageId();
-    SetLanguageId(1);
-    EXPECT_EQ(RegressionRunEndText(L"/p/RegressionTest.log", counts, false),
-              L"Regression test finished.\n\nResults: /p/RegressionTest.log\n\nok: 2, failed: 3, "
-              L"without an expected solution: 1");
-    EXPECT_EQ(RegressionRunEndText(L"/p/RegressionTest.log", {4, 0, 0}, true),
-              L"Regression test stopped.\n\nResults: /p/RegressionTest.log\n\nok: 4, failed: 0");
-    SetLanguageId(language);
 }

@@ -503,6 +503,56 @@ TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
     SolveShared().progressPanel = saved;
 }
 
+// A report of the only thread in the problem's map repaints the whole window; a
+// thread of the levels above the last one is entered with no number and is that
+// only thread. Other reports repaint the panel alone, which records the
+// reporting context as the one peeked at; a hovered entry that fell off the
+// line, or whose board changed, repaints the whole window too.
+TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessProblem& problem = *setup.problem;
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
+    const TProgressPanelState saved = SolveShared().progressPanel;
+    DisplayedProblem().currentProblem.store(&problem);
+    problem.m_byBoardThreads = 8;
+    problem.m_byMultithreadingLevels = 3;
+    setup.context->m_nLevelThreadCap = 8; // 8 * 9 = 72 ids above the last level
+    ForgetThreadNumbers(problem.m_nNumber);
+    SolveShared().progressPanel.m_previewBoard = {};
+    struct Case {
+        std::int16_t branch;
+        std::int16_t hovered;
+        bool panelOnly;
+    } cases[] = {
+        {20, -1, false}, // entered with no number: the only entry
+        {20, -1, false}, // still the only one, still without a number
+        {80, -1, false}, // numbered now (9), the only entry
+        {80, -1, true},  // known with its number
+        {80, 5, false},  // the hovered entry fell off the one-move line
+        {80, 0, false},  // the hovered entry's board differs from the preview's
+        {80, 0, true},   // the same board
+    };
+    for (const Case& c : cases) {
+        setup.context->m_shBranchId = c.branch;
+        SolveShared().progressPanel.m_shHoveredEntry = c.hovered;
+        SolveShared().peekedSearchContext.store(nullptr);
+        RepaintOnNextProgressReport();
+        ShellProgressCallback(child, nullptr);
+        EXPECT_EQ(SolveShared().peekedSearchContext.load() == setup.context.get(), c.panelOnly) << c.branch << " " << c.hovered;
+    }
+    EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, 0);
+    EXPECT_TRUE(SolveShared().progressPanel.m_previewBoard == SolveShared().progressPanel.m_analysedLine[0].board);
+    EXPECT_EQ(ThreadNumbersInUse(problem.m_nNumber), std::vector<std::int16_t>{9});
+    SolveShared().peekedSearchContext.store(nullptr);
+    ForgetThreadNumbers(problem.m_nNumber);
+    DisplayedProblem().currentProblem.store(nullptr);
+    SolveShared().progressPanel = saved;
+}
+
 // A report prepares the alternatives of the hovered move from the reporting
 // thread's own context: the ply's moves, its first-open and current index.
 TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
@@ -546,6 +596,56 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     context.m_abMoveCount[J] = 0;
     DisplayedProblem().currentProblem.store(nullptr);
     SolveShared().progressPanel = saved;
+}
+
+// The hovered entry's alternatives come from the painted position's context at
+// the entry's ply; when that context is not at the ply (its current index 255)
+// they come from the context that reported last.
+TEST(ProgressCallback, TheHoveredMovesAlternativesFallBackToThePeekedContext)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove played = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(MakeWhiteMove(*child, played));
+    setup.problem->m_byMultithreadingLevels = 1;
+    TSearchContext& painted = *setup.root.m_pSearchContext;
+    auto peeked = std::make_unique<TSearchContext>(&setup.root);
+    const int J = setup.root.m_shPliesLeft;
+    TMove own[2] = {matesearch::ParseCoordinates("a1a7"), matesearch::ParseCoordinates("b2b3")};
+    TMove others[3] = {matesearch::ParseCoordinates("g6f7"), matesearch::ParseCoordinates("g6g5"),
+                       matesearch::ParseCoordinates("a1a8")};
+    painted.m_apMoveList[J] = own;
+    painted.m_abMoveCount[J] = 2;
+    painted.m_abCurrentMoveIndex2[J] = 0;
+    peeked->m_apMoveList[J] = others;
+    peeked->m_abMoveCount[J] = 3;
+    peeked->m_abCurrentMoveIndex2[J] = 1;
+    peeked->m_abCurrentMoveIndex[J] = 2;
+    struct Case {
+        BYTE paintedCurrent;
+        bool withPeeked;
+        int count;
+        const TMove* first;
+    } cases[] = {
+        {1, true, 2, &own[0]},     // the painted context is at the ply
+        {255, true, 3, &others[0]}, // it is not: the peeked context's list
+        {255, false, 2, &own[0]},   // no context peeked: the painted one's
+    };
+    TProgressPanelState s;
+    s.m_analysedLine.resize(1);
+    s.m_analysedLine[0].pliesLeftBefore = static_cast<WORD>(J);
+    s.m_shHoveredEntry = 0;
+    for (const Case& c : cases) {
+        painted.m_abCurrentMoveIndex[J] = c.paintedCurrent;
+        s.m_bPreviewValid = 0;
+        PrepareHoveredPreview(s, *child, c.withPeeked ? peeked.get() : nullptr);
+        EXPECT_EQ(s.m_bPreviewValid, 1) << int(c.paintedCurrent) << c.withPeeked;
+        EXPECT_EQ(s.m_byPreviewCount, c.count) << int(c.paintedCurrent) << c.withPeeked;
+        EXPECT_TRUE(s.m_previewMoves[0].from == c.first->from && s.m_previewMoves[0].to == c.first->to);
+    }
+    painted.m_apMoveList[J] = nullptr;
+    painted.m_abMoveCount[J] = 0;
 }
 
 } // namespace
@@ -643,6 +743,49 @@ TEST(VariantBranches, VariantsLeaveWhereTheirMoveDiffersAndTheirNextMovesAreList
     const TProblemVariant* longest = nullptr;
     EXPECT_EQ(LongestVariantMatch(problem, *child, redo, &longest), 2);
     EXPECT_EQ(longest, &problem.m_variants[L"A"]);
+}
+
+} // namespace
+
+#include <atomic>
+
+#include "app/ui_dispatch.h"
+#include "wx_test_app.h"
+
+namespace {
+
+class ReportBoxTest : public TRecordedBoxesTest {};
+
+// The box that ends the solve of a problem no longer displayed is shown by the
+// user-interface thread; the solve thread waits until it is closed, or until the
+// solves are stopped (the user-interface thread then waits for the solve threads).
+TEST_F(ReportBoxTest, TheSolveThreadWaitsUntilItsReportBoxIsClosedOrTheSolvesAreStopped)
+{
+    if (ToolkitMissing())
+        return;
+    TChessProblem problem;
+    problem.m_nNumber = 7;
+    for (const bool bStop : {false, true}) {
+        messages.clear();
+        std::atomic<bool> returned{false};
+        std::thread solve([&] {
+            ReportSolveError(problem, L"fault");
+            returned = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(returned.load()) << "the box is not shown yet: the thread waits for it";
+        if (bStop) {
+            ++SolveShared().solveGeneration;
+            for (int i = 0; i < 200 && !returned.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(returned.load()) << "a stop of every solve ends the wait without the box";
+            EXPECT_TRUE(messages.empty());
+        }
+        EXPECT_TRUE(PumpUntil([&] { return returned.load() && !messages.empty(); }));
+        solve.join();
+        ASSERT_EQ(messages.size(), 1u) << "the box is shown once either way";
+        EXPECT_NE(messages[0].find(L"completed with error:\n\nfault"), std::wstring::npos);
+    }
 }
 
 } // namespace

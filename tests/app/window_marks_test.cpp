@@ -19,13 +19,17 @@
 #include "app/gui_log.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/moves_made.h"
 #include "app/navigation.h"
+#include "app/progress_panel.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "board/square_geometry.h"
 #include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
+#include "registers/temporary/solved_register.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
@@ -209,4 +213,169 @@ TEST_F(WindowMarksTest, TheRemainingMovesCheckBoxStandsClearOfThePeekedThreadInd
     EXPECT_TRUE(static_cast<wxCheckBox*>(box)->GetValue());
     StopAllSolves();
     EXPECT_TRUE(WaitForSolves(20s));
+}
+
+// A solve paused with its line under analysis on the strip: the pointer resting on a
+// move of the line shows the alternatives at its ply beside the board, read from the
+// stopped search.
+TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
+{
+    std::ifstream in(ShippedDataFolder() / "sample_problems.cp", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Open(text.c_str());
+    ASSERT_FALSE(HasFatalFailure());
+    SolveShared().runStates.threadCount = 1;
+    GoToProblemNumberText(L"181");
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    for (int i = 0; i < 3; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    Press(WXK_F5, wxMOD_SHIFT);
+    auto lineShown = [] {
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        const auto& line = SolveShared().progressPanel.m_analysedLine;
+        return SolveShared().progressPanel.m_bMessageMode == 0 && !line.empty() && !line[0].hitRect.IsEmpty();
+    };
+    ASSERT_TRUE(Pump([&] { return lineShown() && IsCurrentProblemPending(); }, sanitizerbuild::Scaled(30s)));
+    m_frame->RunCommand(res::CMD_PAUSE);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    ASSERT_TRUE(Pump([problem] { return problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE; }, 5s));
+    Pump([] { return false; }, 700ms); // the last report before the pause is in
+    ASSERT_TRUE(lineShown());
+    wxRect entry;
+    {
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        const TPanelRect panel = SolveShared().progressPanel.m_panelRect;
+        entry = SolveShared().progressPanel.m_analysedLine[0].hitRect;
+        entry.Offset(panel.left, panel.top);
+    }
+    // While the problem is solved its clock stands in a box spanning the undo and redo boxes.
+    const wxImage before = Render();
+    auto white = [](const wxImage& image, int x, int y) {
+        return image.GetRed(x, y) >= 250 && image.GetGreen(x, y) >= 250 && image.GetBlue(x, y) >= 250;
+    };
+    auto rgb = [](const wxImage& image, int x, int y) {
+        return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
+               std::to_string(image.GetBlue(x, y));
+    };
+    EXPECT_TRUE(white(before, 431, 96) && white(before, 492, 122)) << rgb(before, 431, 96) << " " << rgb(before, 492, 122);
+    EXPECT_FALSE(white(before, 428, 93)) << "outside the clock's box";
+    EXPECT_FALSE(white(before, 431, 126)) << "below the clock's box";
+    m_simulator.MouseMove(m_frame->ClientToScreen(Centre(entry)));
+    ASSERT_TRUE(Pump([] { return SolveShared().progressPanel.m_shHoveredEntry == 0; }, 2s));
+    Pump([] { return false; }, 300ms);
+    {
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        EXPECT_EQ(SolveShared().progressPanel.m_bPreviewValid, 1) << "the paused search's moves at the root";
+        EXPECT_GT(SolveShared().progressPanel.m_byPreviewCount, 0);
+    }
+    // The list beside the board holds text now.
+    const wxImage shown = Render();
+    int ink = 0;
+    for (int y = kPreviewListY; y < kPreviewListY + 300; ++y)
+        for (int x = kPreviewListX; x < kPreviewListX + 170; ++x)
+            ink += shown.GetRed(x, y) < 160 || shown.GetGreen(x, y) < 160 || shown.GetBlue(x, y) < 160;
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(m_frame->View().board.progressPreviewIndex, 0) << "the board shows the hovered move's position";
+    // A report that drops the hovered entry takes the board back at the next paint.
+    {
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        SolveShared().progressPanel.m_shHoveredEntry = -1;
+    }
+    Render();
+    EXPECT_EQ(m_frame->View().board.progressPreviewIndex, -1);
+    StopAllSolves();
+    EXPECT_TRUE(WaitForSolves(20s));
+}
+
+// The description's links are drawn in blue with a blue underline along their
+// rectangle's bottom edge; the progress strip reaches row 502 and the register
+// count starts on row 492.
+TEST_F(WindowMarksTest, LinksAreBlueAndUnderlinedAndTheStripAndCountSitOnTheirRows)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tDescription: P1234567 and more\n\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    const wxImage image = Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.links[0].IsEmpty());
+    const wxRect link = layout.links[0];
+    for (int x = link.GetLeft(); x <= link.GetRight(); ++x)
+        EXPECT_TRUE(image.GetRed(x, link.GetBottom()) == 0 && image.GetGreen(x, link.GetBottom()) == 0 &&
+                    image.GetBlue(x, link.GetBottom()) == 255)
+            << "underline pixel " << x;
+    EXPECT_EQ(layout.progressPanel.GetTop(), 470);
+    const int extra = m_frame->View().window.panelEnlarged ? EnlargedPanelExtra(DisplayedProblem().displayedPosition.load()->m_shPliesAtStart) : 0;
+    EXPECT_EQ(layout.progressPanel.GetBottom(), 502 + extra);
+    EXPECT_EQ(layout.registerCounts.GetTop(), 492);
+}
+
+// White Ke1, Ra1, Black Kh8, as a mate in four. Away from the start, with White to
+// move, the start button shows the book once the record of solved sub-problems holds
+// a verdict for the position at its plies.
+TEST_F(WindowMarksTest, TheStartButtonShowsTheRecordOfAPositionAwayFromTheStart)
+{
+    Open("UTF-8\n\n1 #4\n{\n\tFEN: 7k/8/8/8/8/8/8/R3K3\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("a1", "b1");
+    DragPiece("h8", "g8");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->IsWhiteToMove());
+    ASSERT_EQ(shown->m_shPliesLeft, 5);
+    EXPECT_EQ(ChooseStartStopImage(m_frame->View().board), res::BMP_START) << "nothing recorded yet";
+    TChessboardRegister<bool>* solved = DisplayedProblem().currentProblem.load()->GetSolvedSubproblemsRegister();
+    ASSERT_NE(solved, nullptr);
+    solved->Insert(7, *shown, 0, nullptr, false); // no mate within seven plies: none within five either
+    EXPECT_EQ(ChooseStartStopImage(m_frame->View().board), res::BMP_START_BOOK);
+}
+
+// After fifty plies the list shows its last 21 rows; the main-variant mark stands on
+// the row of the latest White move as shown, not below the list.
+TEST_F(WindowMarksTest, TheMainVariantMarkFollowsTheScrolledList)
+{
+    Open("UTF-8\n\n1 #30\n{\n\tFEN: 7k/8/8/8/8/8/8/R3K3\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    const char* cycle[4][2] = {{"a1", "b1"}, {"h8", "g8"}, {"b1", "a1"}, {"g8", "h8"}};
+    for (int ply = 0; ply < 49; ++ply) {
+        const char* const* m = cycle[ply % 4];
+        ASSERT_TRUE(MakeMoveOnBoard(TMove{static_cast<BYTE>(MakeSquare(m[0][0] - 'a', m[0][1] - '1')),
+                                          static_cast<BYTE>(MakeSquare(m[1][0] - 'a', m[1][1] - '1')), 0, 0}))
+            << ply;
+    }
+    DragPiece("h8", "g8"); // the fiftieth ply
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_EQ(layout.movesCellTexts.size(), 50u);
+    ASSERT_EQ(layout.movesRowHeight, 16);
+    // 25 rows, 4 scrolled off: the latest White move (ply 49) is on row 20 of those shown.
+    EXPECT_EQ(layout.mainVariantMark.GetTop(), 131 + 16 * 20);
+    EXPECT_EQ(layout.lastListedRow, 20);
+}
+
+// A pawn dragged over an eighth-rank square it cannot reach shows the square as an
+// illegal target, not the four promotion choices; over the square it reaches, the choices.
+// White Kc1, Pa7, Black Kh8.
+TEST_F(WindowMarksTest, APawnOverAnEighthRankSquareItCannotReachOffersNoPromotion)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tFEN: 7k/P7/8/8/8/8/8/2K5\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre("a7")));
+    Pump([] { return false; }, 50ms);
+    m_simulator.MouseDown();
+    Pump([] { return false; }, 50ms);
+    struct Case {
+        const char* square;
+        bool promotion;
+        bool illegal;
+    } cases[] = {{"c8", false, true}, {"a8", true, false}, {"b8", false, true}};
+    for (const Case& c : cases) {
+        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(c.square)));
+        Pump([] { return false; }, 150ms);
+        EXPECT_EQ(m_frame->View().board.promotionTarget, c.promotion) << c.square;
+        EXPECT_EQ(m_frame->View().board.illegalTarget, c.illegal) << c.square;
+    }
+    m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre("a7")));
+    Pump([] { return false; }, 50ms);
+    m_simulator.MouseUp();
+    Pump([] { return false; }, 200ms);
 }

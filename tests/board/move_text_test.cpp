@@ -6,6 +6,7 @@
 
 #include "support/board_builder.h"
 #include "board/move_text.h"
+#include "board/position_flags.h"
 #include "support/board_perft.h"
 #include "platform/program_settings.h"
 #include "board/make_move.h"
@@ -219,4 +220,27 @@ TEST(MoveText, DefencesAfterTheLastMove)
     engine_settings::LanguageId = 0;
     EXPECT_EQ(child->GetDefencesText(), L"Ostatni ruch, brak mata. Obrona: Kh8:g7");
     engine_settings::LanguageId = savedLanguage;
+}
+
+// The mark after a White move: a mate, a double check, a check, or a stalemate of
+// Black, who in one-colour play always has the pass and so is never stalemated.
+TEST(MoveText, MarkAfterAMoveCountsBlacksPassInOneColourPlay)
+{
+    struct Case {
+        const char* fen; // Black to move
+        BYTE oneColour;
+        const char* mark;
+    } cases[] = {
+        {"7k/5K2/6Q1/8/8/8/8/8 b - - 0 1", ONE_COLOUR_OFF, "="},          // Kh8 has no square: stalemate
+        {"7k/5K2/6Q1/8/8/8/8/8 b - - 0 1", ONE_COLOUR_LIGHT_SQUARES, ""}, // the pass is left
+        {"7k/5K2/6Q1/8/8/8/8/8 b - - 0 1", ONE_COLOUR_DARK_SQUARES, ""},
+        {"6Qk/5K2/8/8/8/8/8/8 b - - 0 1", ONE_COLOUR_LIGHT_SQUARES, "x"}, // Qg8 mates: no pass in check
+        {"7k/8/5K2/8/8/8/8/7Q b - - 0 1", ONE_COLOUR_OFF, "+"},
+    };
+    for (const Case& c : cases) {
+        perft::TBoardRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
+        SetOneColourMode(root.board, c.oneColour);
+        EXPECT_EQ(MoveMarkAfter(root.board), c.mark) << c.fen << " " << int(c.oneColour);
+    }
 }
