@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/clipboard_commands.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
@@ -560,6 +561,11 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     marks.reset();
     // Also a run that ended before its pass shows how it ended.
     PostStatus(WideFromUtf8(outcome.StatusText()));
+    // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
+    if (!outcome.missingRegisterPlacement.empty()) {
+        PostToUiThread([placement = outcome.missingRegisterPlacement] { CopyTextToClipboard(placement); });
+        PostMessageBox(WideFromUtf8(outcome.message), L"Info", wxOK | wxICON_INFORMATION);
+    }
     if (!choice.bScan && !outcome.message.empty()) {
         if (outcome.message == kNoInformationText || outcome.bNotRun)
             InformOnUiThread(WideFromUtf8(outcome.message));
