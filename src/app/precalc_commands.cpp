@@ -1,6 +1,8 @@
 // Generation, verification and files-scan commands on a worker thread.
 #include "app/precalc_commands.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/defs.h>
 #include <wx/string.h>
 
@@ -560,6 +562,16 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     marks.reset();
     // Also a run that ended before its pass shows how it ended.
     PostStatus(WideFromUtf8(outcome.StatusText()));
+    // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
+    if (!outcome.missingRegisterPlacement.empty()) {
+        PostToUiThread([placement = outcome.missingRegisterPlacement] {
+            if (wxTheClipboard->Open()) {
+                wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(placement)));
+                wxTheClipboard->Close();
+            }
+        });
+        PostMessageBox(WideFromUtf8(outcome.message), L"Info", wxOK | wxICON_INFORMATION);
+    }
     if (!choice.bScan && !outcome.message.empty()) {
         if (outcome.message == kNoInformationText || outcome.bNotRun)
             InformOnUiThread(WideFromUtf8(outcome.message));

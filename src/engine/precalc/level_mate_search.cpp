@@ -206,26 +206,51 @@ bool IsAnsweredByEnPassant(TChessboard& after, const TGlobalRegister& reg, const
     return false;
 }
 
-// Black to move: mated now, or every legal move leads to White mating within plies - 1.
-bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
+// Black's moves in the position, in check all evasions at once, else one man
+// at a time (the men other than pawns from a1 to h8, then the pawns), each
+// man's moves generated only once the last man's are used up; each is put to
+// judge (false: Black escapes), which ends the walk. False when judge did.
+template <class TJudge>
+bool AllBlackMovesPass(const TChessboard& p, TJudge judge)
 {
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateLegalBlackMoves(p, moves);
-    int legal = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        if (IsCastling(p, moves[i]))
-            continue;
-        TChessboard* child = PrepareChildSlot(p);
-        TMove move = moves[i];
-        if (MakeBlackMoveNoCutoff(*child, move) == BLACK_MOVE_REFUSED)
-            continue;
-        ++legal;
-        if (IsWhiteToMoveMatedWithin(*child, reg, plies - 1))
-            continue;
-        if (!IsAnsweredByEnPassant(*child, reg, moves[i], plies - 1))
-            return false;
+    if (IsBlackKingAttacked(p)) {
+        const BYTE count = p.GenerateBlackMovesOutOfCheck(moves);
+        for (BYTE i = 0; i < count; ++i)
+            if (!judge(moves[i]))
+                return false;
+        return true;
     }
-    return legal != 0 || IsBlackKingAttacked(p);
+    for (const bool bPawns : {false, true})
+        for (int square = 0; square < 64; ++square) {
+            const BYTE man = p.m_aBoard[square];
+            if (!IsBlackPiece(man) || (PieceType(man) == TYPE_PAWN) != bPawns)
+                continue;
+            const BYTE count = p.GenerateBlackPieceMoves(square, moves);
+            for (BYTE i = 0; i < count; ++i)
+                if (!judge(moves[i]))
+                    return false;
+        }
+    return true;
+}
+
+// Black to move: mated now, or every legal move leads to White mating within
+// plies - 1. The moves come man by man and the first escape ends the look.
+bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
+{
+    int legal = 0;
+    const bool bAllLose = AllBlackMovesPass(p, [&](const TMove& generated) {
+        if (IsCastling(p, generated))
+            return true;
+        TChessboard* child = PrepareChildSlot(p);
+        TMove move = generated;
+        // The make-move refuses a move that leaves the black king attacked.
+        if (MakeBlackMoveNoCutoff(*child, move) == BLACK_MOVE_REFUSED)
+            return true;
+        ++legal;
+        return IsWhiteToMoveMatedWithin(*child, reg, plies - 1) || IsAnsweredByEnPassant(*child, reg, generated, plies - 1);
+    });
+    return bAllLose && (legal != 0 || IsBlackKingAttacked(p));
 }
 
 // A white pawn's double step beside a black pawn: the table ignores Black's

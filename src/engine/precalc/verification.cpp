@@ -45,9 +45,8 @@ std::int16_t ValueAfterReply(TChessboard& g, const TGlobalRegister& reg)
     if (!use.Get()) {
         if (const int byMaterial = ValueByMatingMaterial(g); byMaterial >= 0)
             return static_cast<std::int16_t>(byMaterial);
-        static thread_local std::string message;
-        message = "Register not found or loaded for position " + g.GetFENString(true) + " !";
-        throw message.c_str();
+        const std::string placement = g.GetFENString(true);
+        throw TRegisterNotFound{placement, "Register not found or loaded for position " + placement + " !"};
     }
     return static_cast<std::int16_t>(use.Get()->GetValueOfIndex(IndexIn(*use.Get(), g)));
 }
@@ -66,22 +65,23 @@ bool IsEnPassantCapture(const TChessboard& p, const TMove& m)
            p.m_aBoard[m.to] == PIECE_EMPTY;
 }
 
-// Black's most stubborn reply after White's move: 2n - 1 for a mate in n, 0 when Black escapes.
+// Black's most stubborn reply after White's move: 2n - 1 for a mate in n, 0
+// when Black escapes. Values compare signed: a missing one (0xFFFF) counts -1.
 int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
 {
-    if (WhiteCannotMate(s))
-        return 0;
     TMove replies[kMaxMoves];
-    const BYTE count = GenerateLegalBlackMoves(s, replies);
+    const BYTE count = GenerateLegalBlackMoves(s, replies); // with Black's pass in one-colour play
     int e = -1;
     for (BYTE j = 0; j < count; ++j) {
         if (IsCastling(s, replies[j]))
             continue;
         TChessboard* g = PrepareChildSlot(s);
         TMove reply = replies[j];
-        if (MakeBlackMoveNoCutoff(*g, reply) == BLACK_MOVE_REFUSED)
+        const TMakeMoveResult made = MakeBlackMoveBareWithCutoffs(*g, reply);
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (WhiteCannotMate(*g))
+        // White's material can no longer mate.
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         int o = ValueAfterReply(*g, reg);
         if (IsBlackDoubleStepBesideWhitePawn(*g, replies[j])) {
@@ -89,7 +89,7 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
             if (r != 0 && (r < o || o == 0))
                 o = r;
         }
-        if (o <= 0)
+        if (o == 0)
             return 0;
         e = std::max(e, o + 2);
     }
@@ -106,7 +106,7 @@ WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg
     const BYTE count = GenerateLegalWhiteMoves(position, moves);
     int result = 0;
     for (BYTE i = 0; i < count; ++i) {
-        if (IsCastling(position, moves[i]) || (bEnPassantOnly && !IsEnPassantCapture(position, moves[i])))
+        if (bEnPassantOnly && !IsEnPassantCapture(position, moves[i]))
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove move = moves[i];
@@ -177,6 +177,7 @@ struct TVerificationRun {
     TVerificationOutcome* outcome = nullptr;
     std::atomic<bool> stop{false};
     std::string failure;
+    std::string missingPlacement; // the placement that failure names when a register was missing
     WORD partialBound = 0;                    // plies; 0 when the data is complete
     const std::vector<bool>* listed = nullptr; // second pass: the indexes to recheck
     std::atomic<std::uint64_t> processed{0};
@@ -298,6 +299,13 @@ struct TVerificationRun {
                 if (!IsSound(stored, computed))
                     RecordFault(i, position, stored, computed);
             }
+        } catch (const TRegisterNotFound& missing) {
+            std::lock_guard lock(logLock);
+            if (failure.empty()) {
+                failure = missing.text;
+                missingPlacement = missing.placement;
+            }
+            stop = true;
         } catch (const char* text) {
             std::lock_guard lock(logLock);
             if (failure.empty())
@@ -438,6 +446,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     if (!run.failure.empty()) {
         outcome.bCancelled = run.failure == "Cancelled by user";
         outcome.message = run.failure;
+        outcome.missingRegisterPlacement = run.missingPlacement;
     }
     if (options.status)
         options.status(outcome.StatusText());

@@ -14,9 +14,16 @@
 // The value of a White-to-move position (0 no mate, 2n - 1 mate in n) from the
 // values of the positions after White's move and Black's reply: the best White
 // move against Black's most stubborn reply. With bEnPassantOnly only White's
-// en-passant captures count. Throws "Register not found or loaded for position
-// <placement> !" when a reply reaches a type without data.
+// en-passant captures count. Throws TRegisterNotFound when a reply reaches a
+// type without data that its material does not decide.
 WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg, bool bEnPassantOnly = false);
+
+// The placement (FEN, pieces only) of the position without data, and the
+// text "Register not found or loaded for position <placement> !".
+struct TRegisterNotFound {
+    std::string placement;
+    std::string text;
+};
 
 // Whether faults are written back to the data file. Undecided asks at the
 // first fault of a position stored as no mate (the answer holds for the rest
@@ -50,6 +57,9 @@ struct TVerificationOutcome {
     // Ended before the pass: inform said why.
     bool bNotRun = false;
     std::string message; // the reason a check failed
+    // A reply reached a type without data: its placement, which message names
+    // (the caller puts it on the clipboard and tells the user).
+    std::string missingRegisterPlacement;
     std::size_t faults = 0;
     std::size_t fixable = 0;
     std::size_t fixed = 0;

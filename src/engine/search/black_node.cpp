@@ -176,13 +176,19 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
     return TPoll::Stop;
 }
 
-void DropOtherPromotions(TMove* list, int& count, int j)
+// The promotions of the same pawn move as entry j: those right after it stay
+// in the list and are passed over (j moves onto the last of them, the loop
+// steps past it), those further down leave the list.
+void DropOtherPromotions(TMove* list, int& count, int& j)
 {
     const BYTE from = list[j].from;
     const BYTE to = list[j].to;
+    const auto isSamePawnMove = [&](const TMove& m) { return m.from == from && m.to == to; };
+    while (j + 1 < count && isSamePawnMove(list[j + 1]))
+        ++j;
     int kept = j + 1;
     for (int i = j + 1; i < count; ++i)
-        if (list[i].from != from || list[i].to != to)
+        if (!isSamePawnMove(list[i]))
             list[kept++] = list[i];
     count = kept;
 }
@@ -318,7 +324,7 @@ TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result)
     return position.m_byPassMode == 1 ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
 }
 
-void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int j)
+void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j)
 {
     position.m_pSearchContext->m_bSkipOtherPromotions = 0;
     DropOtherPromotions(replies.list, replies.count, j);

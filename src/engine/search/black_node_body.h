@@ -58,8 +58,9 @@ enum class TPoll {
 // reordering the list (and stepping j back) when bReorder is set.
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder);
 
-// Removes the later replies with the same from and to squares as reply j.
-void DropOtherPromotions(TMove* list, int& count, int j);
+// The replies with the same from and to squares as reply j: j passes over
+// those right after it, the later ones are removed.
+void DropOtherPromotions(TMove* list, int& count, int& j);
 
 // Black's replies of one batch, and where the node stands in generating them.
 //
@@ -149,8 +150,9 @@ bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child);
 // White's search ran into a repetition or the forcing-depth end: the node
 // passes the reach of the ply above on, or answers doubtful (pass mode 1) or no mate.
 TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result);
-// The other promotions of an answered promotion reply j need no search.
-void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int j);
+// The other promotions of an answered promotion reply j need no search: j
+// passes over those right after it, the later ones are removed.
+void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j);
 
 // What the root of the defence analysis gathers over its replies: the
 // measurements of the mated ones (flushed into the problem, which may mark
@@ -183,6 +185,12 @@ struct TRootRecord<kSearchKindRefutationRoot> {
 };
 using TRefutationRoot = TRootRecord<kSearchKindRefutationRoot>;
 
+// What answered Black's reply when the node goes on.
+enum class TReplyMated : BYTE {
+    Elsewhere, // a register, a quicker-mate test, or no answer (a search given up)
+    BySearch,  // White's own search of the child answered mate
+};
+
 // The root's steps for one reply (refutation_search.cpp).
 // A reply that an earlier run marked: false skips it (a known refutation);
 // true searches it again (the former most stubborn defence, its mark gone).
@@ -190,9 +198,10 @@ bool IsMarkedReplyToSearch(TChessboard& position, const TMove& reply, TRefutatio
 // Make-move knew the reply escapes: marked as a refutation, and examined all the same.
 void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot& root, TMoveTimer& timer);
 // The registers, the quicker mate and White's search of the child. The
-// root's answer when a register decides it at once; none when it goes on.
+// root's answer when a register decides it at once; none when it goes on
+// (mated says whether White's own search of the reply answered mate).
 std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
-                                    TMoveTimer& timer);
+                                    TMoveTimer& timer, TReplyMated& mated);
 // The root's answer once every reply is examined.
 TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed);
 
@@ -301,12 +310,6 @@ inline std::optional<TSearchResult> CollectReplies(TChessboard& position, TReply
     PublishReplies(position, replies);
     return std::nullopt;
 }
-
-// What answered Black's reply when the node goes on.
-enum class TReplyMated : BYTE {
-    Elsewhere, // a register, a quicker-mate test, or no answer (a search given up)
-    BySearch,  // White's own search of the child answered mate
-};
 
 // White's search of the child: the main search probes the register at the
 // white node's entry; below the root of the defence analysis the black node
@@ -430,8 +433,13 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             NoteKnownEscape(position, reply, root, timer);
         UpdateChildHeuristics(position, *child);
-        if (const std::optional<TSearchResult> answer = AnswerRootReply(position, *child, reply, root, timer))
+        TReplyMated mated = TReplyMated::Elsewhere;
+        if (const std::optional<TSearchResult> answer = AnswerRootReply(position, *child, reply, root, timer, mated))
             return answer;
+        // As below the root: only this reply's own mate lets its other promotions go.
+        if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_bSkipOtherPromotions)
+            DropAnsweredPromotions(position, replies, j);
+        return std::nullopt;
     } else {
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
@@ -446,9 +454,6 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
             DropAnsweredPromotions(position, replies, j);
         return std::nullopt;
     }
-    if (reply.Promotion() != 0 && X->m_bSkipOtherPromotions)
-        DropAnsweredPromotions(position, replies, j);
-    return std::nullopt;
 }
 
 // The node's search once it has its context: the answer FindBlackDefenceNode gives.

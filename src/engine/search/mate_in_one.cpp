@@ -44,6 +44,12 @@ constexpr int kPromotionRank = 6;
 constexpr int kEnPassantRank = 4;
 constexpr std::uint64_t kSeventhRankSquares = std::uint64_t{0xFF} << (8 * kPromotionRank);
 
+// A king's move from its home square two files aside: castling.
+constexpr bool IsCastlingStep(int from, int to)
+{
+    return from == kWhiteKingHome && std::abs(SquareFile(to) - SquareFile(from)) == 2;
+}
+
 // A white pawn on square p attacks the square k.
 constexpr bool DoesPawnAttack(int p, int k)
 {
@@ -342,19 +348,15 @@ private:
         return CountSquaresNextTo(m_k, free & ~OpenedByLeaving(s)) <= limit;
     }
 
-    // Castling checks with the rook alone: up the file it lands on, or along
-    // the first rank that the king has left. The rank checks are real mates
-    // too (a black king on the first rank beyond the square the king left),
-    // and a node with one ply left takes a false answer here for "no mate":
-    // leaving them out would turn a mate in one into a refutation.
+    // Castling that checks up the file its rook lands on, king-side first.
+    // Castling that checks along the first rank the king has left comes
+    // among the king's uncovered checks, after its steps.
     bool TryCastlings()
     {
         for (const bool bKingSide : {true, false}) {
             const int rook = bKingSide ? 5 : 3;
             const int kingTo = bKingSide ? kKingSideCastlingTarget : kQueenSideCastlingTarget;
-            const bool bChecks = m_k != rook && ((SquareFile(m_k) == SquareFile(rook) && IsPathClear(m_b, rook, m_k)) ||
-                                                 (SquareRank(m_k) == 0 && (m_k < rook) == bKingSide &&
-                                                  IsPathClear(m_b, rook, m_k, kWhiteKingHome)));
+            const bool bChecks = m_k != rook && SquareFile(m_k) == SquareFile(rook) && IsPathClear(m_b, rook, m_k);
             if (bChecks && CanCastle<true>(m_pos, bKingSide) && TTest::Castling(m_pos, kingTo))
                 return true;
         }
@@ -634,8 +636,16 @@ private:
         const int step = LineStep(m_k, s);
         for (BYTE i = 0; i < count; ++i) {
             const TMove& move = moves[i];
-            // A move along the line keeps it shut (castling checks with its rook,
-            // tried among the direct checks).
+            // Castling, last of the king's moves, opens the first rank to its rook.
+            if (m_b[s] == WHITE_KING && IsCastlingStep(s, move.to)) {
+                if (TTest::Castling(m_pos, move.to)) {
+                    if constexpr (requires { TTest::RecordGenerated(m_pos, move); })
+                        TTest::RecordGenerated(m_pos, move);
+                    return true;
+                }
+                continue;
+            }
+            // A move along the line keeps it shut.
             if (LineStep(m_k, move.to) == step)
                 continue;
             const BYTE type = move.Promotion() != 0 ? move.Promotion() : PieceType(m_b[s]);

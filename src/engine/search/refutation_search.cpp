@@ -107,8 +107,9 @@ void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot&
 }
 
 std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
-                                    TMoveTimer& timer)
+                                    TMoveTimer& timer, TReplyMated& mated)
 {
+    mated = TReplyMated::Elsewhere;
     TChessProblem& Q = *position.m_pProblem;
     if (position.m_shPliesLeft > 2) {
         TRegisterVerdict known = REGISTER_UNDECIDED;
@@ -125,8 +126,10 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
     const TSearchResult result = IsUnblockFirstDue(position, child)
                             ? SearchWithFigureUnblockFirst<kSearchKindRefutationRoot, false>(child)
                             : SearchWhiteChild<kSearchKindRefutationRoot, false>(child);
-    if (IsMateResult(result))
+    if (IsMateResult(result)) {
+        mated = TReplyMated::BySearch;
         return std::nullopt;
+    }
     // Given up for a reorder: neither mated nor a refutation; the root's next
     // poll serves the request (the reply is searched again) or gives up.
     // As in the nodes below it, the reply stays marked past that poll only where a

@@ -12,8 +12,11 @@
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
+#include "board/legality.h"
 #include "registers/global/data_checks.h"
 #include "registers/global/packed_copies.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
 #include "support/precalc_files.h"
 
 namespace {
@@ -467,6 +470,66 @@ TEST(Verification, APauseHoldsThePass)
     bPaused = false;
     pass.join();
     EXPECT_EQ(outcome.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+}
+
+// A White-to-move position set up as the verification sets up its own.
+void SetUpForRecomputing(perft::TRoot& root, const std::string& fen)
+{
+    ASSERT_TRUE(perft::SetUp(root, fen, 1));
+    root.board.m_shPliesLeft = root.board.m_shPliesAtStart = 13;
+    root.board.m_pParent = nullptr;
+}
+
+// The first legal reply of Black, in generation order, after each legal
+// White move.
+std::vector<std::string> FirstRepliesAfterEveryMove(TChessboard& position)
+{
+    std::vector<std::string> firsts;
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = matesearch::Play(position, matesearch::MoveCoordinates(moves[i]).c_str());
+        TMove replies[kMaxMoves] = {};
+        if (after != nullptr && GenerateLegalBlackMoves(*after, replies) > 0)
+            firsts.push_back(matesearch::MoveCoordinates(replies[0]));
+    }
+    return firsts;
+}
+
+// After every White move Black's first reply is Rxe4, which leaves a lone
+// bishop against a rook: White's material can no longer mate, so each White
+// move fails without any type's data being read (there is none here).
+TEST(RecomputedValue, AReplyThatLeavesWhiteNoMatingMaterialFailsTheMove)
+{
+    precalc::TDataFolder folder("tq_recompute_cutoff");
+    perft::TRoot root;
+    SetUpForRecomputing(root, "8/8/8/4k3/4P3/4r3/8/K6B w - - 0 1");
+    const std::vector<std::string> firsts = FirstRepliesAfterEveryMove(root.board);
+    ASSERT_EQ(firsts.size(), 5u) << "three king steps, two bishop moves";
+    for (const std::string& reply : firsts)
+        ASSERT_EQ(reply, "e3e4");
+    TGlobalRegister reg(KeyOfTypeName("BPr"));
+    WORD value = 1;
+    EXPECT_NO_THROW(value = ComputeMateFromSuccessors(root.board, reg));
+    EXPECT_EQ(value, 0);
+}
+
+// The same with a rook for the bishop: rook against rook is decided neither
+// by the material nor by data, so the first reply, Ka2 Rxe4, names its
+// placement in the failure.
+TEST(RecomputedValue, AReplyIntoATypeWithoutDataNamesItsPlacement)
+{
+    precalc::TDataFolder folder("tq_recompute_missing");
+    perft::TRoot root;
+    SetUpForRecomputing(root, "8/8/8/4k3/4P3/4r3/8/K6R w - - 0 1");
+    TGlobalRegister reg(KeyOfTypeName("RPr"));
+    try {
+        ComputeMateFromSuccessors(root.board, reg);
+        ADD_FAILURE() << "no failure";
+    } catch (const TRegisterNotFound& missing) {
+        EXPECT_EQ(missing.placement, "8/8/8/4k3/4r3/8/K7/7R");
+        EXPECT_EQ(missing.text, "Register not found or loaded for position 8/8/8/4k3/4r3/8/K7/7R !");
+    }
 }
 
 TEST(Verification, ATypeWithoutDataSaysSo)

@@ -10,6 +10,7 @@
 #include "board/legality.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/black_node.h"
+#include "engine/search/black_node_body.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
@@ -384,4 +385,48 @@ TEST(BlackNode, APromotionWhoseSearchGaveUpLeavesTheOtherPromotionsToSearch)
     for (int i = 0; i < setup.context->m_abMoveCount[p]; ++i)
         promotions += replies[i].Promotion() != 0;
     EXPECT_EQ(promotions, 4);
+}
+
+namespace {
+
+TMove ReplyFromText(const char* text) { return matesearch::ParseCoordinates(text); }
+
+// The replies' coordinates, in list order.
+std::vector<std::string> ReplyTexts(const TMove* list, int count)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(matesearch::MoveCoordinates(list[i]));
+    return texts;
+}
+
+} // namespace
+
+// After a promotion answered by a mate that takes the new man, the other
+// promotions of that pawn move need no search: those right after it stay in
+// the list and are passed over, those further down are removed.
+TEST(BlackNode, TheOtherPromotionsOfAnAnsweredOneArePassedOverOrRemoved)
+{
+    const struct {
+        std::vector<const char*> list;
+        int j;
+        std::vector<std::string> kept;
+        int nextJ; // the entry the loop stands on, the last passed over
+    } cases[] = {
+        {{"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 0, {"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 3},
+        {{"a2a1q", "h7h6", "a2a1r", "a2a1b", "a2a1n"}, 0, {"a2a1q", "h7h6"}, 0},
+        {{"a2a1q", "a2a1r", "h7h6", "a2a1b", "a2a1n", "a2b1q"}, 0, {"a2a1q", "a2a1r", "h7h6", "a2b1q"}, 1},
+        {{"h7h6", "a2a1r", "a2a1b", "a2b1q", "a2a1n"}, 1, {"h7h6", "a2a1r", "a2a1b", "a2b1q"}, 2},
+        {{"h7h6", "a2a1n"}, 1, {"h7h6", "a2a1n"}, 1},
+    };
+    for (const auto& c : cases) {
+        TMove list[8] = {};
+        int count = 0;
+        for (const char* text : c.list)
+            list[count++] = ReplyFromText(text);
+        int j = c.j;
+        blacknode::DropOtherPromotions(list, count, j);
+        EXPECT_EQ(ReplyTexts(list, count), c.kept) << c.list.front() << " at " << c.j;
+        EXPECT_EQ(j, c.nextJ) << c.list.front() << " at " << c.j;
+    }
 }

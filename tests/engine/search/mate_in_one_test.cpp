@@ -464,3 +464,28 @@ TEST(MateInTwoByCheckingMove, RecordsAnUncoveredCheckWhole)
     EXPECT_EQ(recorded.flags, 0);
     EXPECT_EQ(recorded.key, 0) << "the generated move's key byte";
 }
+
+// The white king on e1 shields the black king on the first rank from its
+// rook: its steps off the rank and castling both uncover the mate, and the
+// kept move is its first step, castling coming last of the king's moves.
+TEST(MateInOneByPattern, KeepsTheKingsStepBeforeCastlingAlongTheFirstRank)
+{
+    const struct {
+        const char* fen;
+        const char* castling;
+    } cases[] = {
+        {"8/8/8/8/1NN5/8/8/k3K2R w K - 0 1", "e1g1"},
+        {"8/8/8/8/5NN1/8/8/R3K2k w Q - 0 1", "e1c1"},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp(c.fen, 1, 2)) << c.fen;
+        const std::set<std::string> mates = MatesAtOnce(s.root);
+        ASSERT_TRUE(mates.contains("e1e2")) << c.fen;
+        ASSERT_TRUE(mates.contains(c.castling)) << c.fen;
+        ASSERT_TRUE(FindMateInOneByPattern(s.root)) << c.fen;
+        EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_movePatternMate), "e1e2") << c.fen;
+        ASSERT_TRUE(FindMateInTwoByCheckingMove(s.root)) << c.fen;
+        EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_movePatternMate), "e1e2") << c.fen << ": mate-in-two probe";
+    }
+}

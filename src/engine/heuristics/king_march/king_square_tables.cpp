@@ -95,8 +95,8 @@ void PutDescribedManOnSecondSquare(TChessboard& board, const TSeaSnakeDescriptor
 }
 
 // An attacked square stays attacked with the descriptor's man moved from
-// the one of its two squares it stands on to the other (false when it
-// stands on neither or the other is taken).
+// the one of its two squares it stands on to the other, over whatever
+// stands there (false when it stands on neither).
 bool IsStillAttackedWithManMoved(TChessboard& board, int square, const TSeaSnakeDescriptor& d)
 {
     const BYTE first = d.m_ucPendulumSquare2, second = d.m_ucPendulumSquare1;
@@ -105,7 +105,7 @@ bool IsStillAttackedWithManMoved(TChessboard& board, int square, const TSeaSnake
     const bool bOnFirst = board.m_aBoard[first] == d.m_ucPendulumPiece;
     const bool bOnSecond = board.m_aBoard[second] == d.m_ucPendulumPiece;
     const BYTE from = bOnFirst ? first : second, to = bOnFirst ? second : first;
-    if ((!bOnFirst && !bOnSecond) || board.m_aBoard[to] != PIECE_EMPTY)
+    if (!bOnFirst && !bOnSecond)
         return false;
     TRecordRestoreGuard restore(board);
     board.m_aBoard[from] = PIECE_EMPTY;

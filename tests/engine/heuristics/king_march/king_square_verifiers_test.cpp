@@ -267,3 +267,25 @@ TEST(WhiteAnswerTests, AnEnPassantReplyIsACapture)
         EXPECT_EQ(FindWhiteAnswerQuiet(*after, blackMove, nullptr, NoDescriptor()), c.bAnswered) << c.from;
     }
 }
+
+// The approach square next to the described knight's squares: c5, next to
+// the white king, is attacked by the d6 pawn wherever the knight stands, so
+// it is passed over even though a white pawn holds f5, the knight's other
+// square; d5 holds a white man, so c4, the next nearest, is chosen (the d5
+// pawn stops d6-d5, the f6 knight holds g8: Black has no check nor king move).
+TEST(KingSquareTables, TheTargetSkipsASquareStillAttackedWithTheManMovedOntoItsTakenSquare)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpPosition(root, "7k/6pp/1K1p1N2/3P1P2/3n4/8/8/8 b - - 0 1"));
+    const TSeaSnakeDescriptor d = Describe("d4", "f5", BLACK_KNIGHT);
+    TChessboard moved = root.board;
+    moved.m_aBoard[Sq("d4")] = PIECE_EMPTY;
+    moved.m_aBoard[Sq("f5")] = BLACK_KNIGHT;
+    for (const TChessboard* board : {&root.board, &moved}) {
+        ASSERT_TRUE(board->IsSquareAttackedByBlack(SquareFile(Sq("c5")), SquareRank(Sq("c5"))));
+        ASSERT_FALSE(board->IsSquareAttackedByBlack(SquareFile(Sq("c4")), SquareRank(Sq("c4"))));
+    }
+    const TChessboard before = root.board;
+    EXPECT_EQ(FindWhiteKingTargetSquare(root.board, Sq("d4"), Sq("f5"), d), Sq("c4"));
+    EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << "the position is left as it was";
+}
