@@ -207,6 +207,12 @@ struct TSchedulerPollPolicy {
     // How long the poll sleeps, in milliseconds, each time it finds the user's
     // pause, before it looks again (the forced-mate nodes look more often).
     int userPauseStepMs = kPollPauseMs;
+    // While a pause byte of 1 holds the poll, a reorder addressed to the
+    // poller is served all the same (the forced-mate nodes).
+    bool bServeReorderWhilePaused = false;
+    // A served reorder writes the poller's count and list for its ply again
+    // even when nothing in the list moved (the forced-mate nodes).
+    bool bRepublishOnEveryReorder = false;
 };
 
 // A reorder request that made a thread give up the searches below its
@@ -313,18 +319,26 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             }
             continue;
         }
+        bool bPausedReorder = false;
         if (policy.bHoldOnPauseByte && who.pauseByte != nullptr && who.pauseByte->load() == 1) {
             if (S.IsStopFor(who.branch))
                 return {TPollVerdict::Stop};
-            // While the user has paused the solve as well, nothing moves before the user does.
-            const bool bUserPause = S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch);
-            SleepForPoll(bUserPause ? policy.userPauseStepMs : kPollPauseByteMs);
-            continue;
+            // The text serves a reorder of any owner here; one addressed elsewhere is left to its branch, or it would be lost.
+            bPausedReorder = policy.bServeReorderWhilePaused && S.State() == SCHEDULER_REORDER && S.Addresses(who.branch);
+            if (!bPausedReorder) {
+                // While the user has paused the solve as well, nothing moves before the user does.
+                const bool bUserPause = S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch);
+                SleepForPoll(bUserPause ? policy.userPauseStepMs : kPollPauseByteMs);
+                continue;
+            }
         }
         // Nearly every poll finds no request: the state byte alone answers it.
-        if (S.State() == SCHEDULER_NORMAL)
+        if (!bPausedReorder && S.State() == SCHEDULER_NORMAL)
             return {TPollVerdict::Go, 0, bServed};
         const TSchedulerRequest request = S.Read();
+        // Held by the pause byte, the poll goes on only through the reorder it serves.
+        if (bPausedReorder && (request.state != SCHEDULER_REORDER || (request.owner != kAllBranches && request.owner != who.branch)))
+            continue;
         if (request.state == SCHEDULER_NORMAL || (request.owner != kAllBranches && request.owner != who.branch))
             return {TPollVerdict::Go, 0, bServed};
         if (request.state >= SCHEDULER_STOP)

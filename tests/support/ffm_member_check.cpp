@@ -10,6 +10,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/ffm_level_traits.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/thread_slots.h"
@@ -493,10 +494,10 @@ TSearchResult RunWithHandOver(const TFFMVariant& row, const TSample& sample, con
     ctx.m_nHandOverMode = 2;
     ctx.m_nHandOverCount = static_cast<BYTE>(list.size());
     ctx.m_pHandOverMoves = list.data();
-    const std::uint64_t before = board->setup.problem->Run().m_nNodes.load();
+    const std::uint64_t before = ffmnode::FFMNodesEnteredOnThisThread();
     const TSearchResult answer = RunFindMateFFM(row, *board->position, nMoves);
     if (pNodes != nullptr)
-        *pNodes = board->setup.problem->Run().m_nNodes.load() - before;
+        *pNodes = ffmnode::FFMNodesEnteredOnThisThread() - before;
     return answer;
 }
 

@@ -160,8 +160,8 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
 
 // The row's member run on the sample set up afresh, entered as a worker's
 // first node is: with the moves (coordinates, "h7h8q") handed over in the
-// context in place of the node's own candidates. *pNodes gets the nodes the
-// run added to the problem's counter. 0xFF when the sample does not set up.
+// context in place of the node's own candidates. *pNodes gets the forced-mate
+// nodes the run entered on this thread. 0xFF when the sample does not set up.
 TSearchResult RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
                      std::uint64_t* pNodes = nullptr, WORD nMoves = kOpenMoves);
 

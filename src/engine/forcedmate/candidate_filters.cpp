@@ -204,11 +204,14 @@ BYTE AddCapturesOfBlackKingZoneDefenders(TChessboard& board, BYTE count, TMove* 
             TMove moves[kMaxMovesOntoSquare];
             const BYTE n = board.m_bPieceSquaresValid ? board.GenerateWhiteMovesToSquareFromPieceLists(moves, s)
                                                       : board.GenerateWhiteMovesToSquareByScan(moves, s);
+            // Only the captures of the man Black has just moved are probed; the others go in as
+            // generated, and the node's make-move refuses an illegal one.
             for (BYTE i = 0; i < n; ++i) {
-                // Every capture is probed, so that the list holds legal moves only.
-                TChessboard* after = TryWhiteMove(board, moves[i]);
-                if (after == nullptr || (bJustMoved && !IsNarrowMateInThreeThreat(*after)))
-                    continue;
+                if (bJustMoved) {
+                    TChessboard* after = TryWhiteMove(board, moves[i]);
+                    if (after == nullptr || !IsNarrowMateInThreeThreat(*after))
+                        continue;
+                }
                 if (!ListHolds(list, count, moves[i]))
                     AppendCandidate(list, count, moves[i]);
             }
@@ -227,9 +230,9 @@ BYTE AddCapturesOfLoneBlackQueen(TChessboard& board, BYTE count, TMove* list)
     TMove moves[kMaxMovesOntoSquare];
     const BYTE n = board.m_bPieceSquaresValid ? board.GenerateWhiteMovesToSquareFromPieceLists(moves, queen)
                                               : board.GenerateWhiteMovesToSquareByScan(moves, queen);
-    // Each capture is probed, so that the list holds legal moves only.
+    // Not probed: the node's make-move refuses an illegal capture.
     for (BYTE i = 0; i < n; ++i)
-        if (!ListHolds(list, entry, moves[i]) && TryWhiteMove(board, moves[i]) != nullptr)
+        if (!ListHolds(list, entry, moves[i]))
             AppendCandidate(list, count, moves[i]);
     return count;
 }

@@ -159,7 +159,7 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
     const WORD pliesLimit = PliesLimit(nMoves);
     const THandOver handOver = TakeHandOver(node);
     const bool bFindForcedMate = (node.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0;
-    CountFFMNode(node);
+    CountFFMNode();
 
     // Entry, short depths and the register.
     if (IsShortDepth(node, pliesLimit)) {

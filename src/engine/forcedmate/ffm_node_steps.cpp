@@ -28,7 +28,6 @@
 #include "engine/search/white_child_predicates.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
-#include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/solve_run_services.h"
 
@@ -45,6 +44,8 @@ int Officers(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights) { return queen
 
 // White's last move (the parent's) went onto a square that held a queen
 // before it.
+// Read as "a queen was just taken", as the quicker-mate rule of the node template states it; the
+// level-0 member outline's "made by a queen" names the same template step, so one reading serves every member.
 bool DidParentMoveTakeQueen(const TChessboard& node)
 {
     const TChessboard* grandparent = Grandparent(node);
@@ -113,11 +114,13 @@ THandOver TakeHandOver(TChessboard& node)
     return handOver;
 }
 
-void CountFFMNode(TChessboard& node)
-{
-    if (TSolveRun* run = SearchRunOf(node))
-        CountSearchNode(run->m_nNodes);
-}
+namespace {
+thread_local unsigned long long t_nFFMNodes = 0;
+} // namespace
+
+void CountFFMNode() { ++t_nFFMNodes; }
+
+unsigned long long FFMNodesEnteredOnThisThread() { return t_nFFMNodes; }
 
 TSearchResult AnswerShortDepth(TChessboard& node, WORD pliesLimit)
 {

@@ -36,8 +36,11 @@ struct THandOver {
 };
 THandOver TakeHandOver(TChessboard& node);
 
-// Adds the node to the problem's node counter.
-void CountFFMNode(TChessboard& node);
+// Counts the node on this thread's tally of forced-mate nodes; the problem's
+// node counter (the progress and console lines) counts no forced-mate node.
+void CountFFMNode();
+// The forced-mate nodes entered on this thread so far.
+unsigned long long FFMNodesEnteredOnThisThread();
 
 // The plies the node may use: 2 * nMoves - 1 in 16 bits.
 constexpr WORD PliesLimit(WORD nMoves) { return static_cast<WORD>(2 * nMoves - 1); }

@@ -8,17 +8,8 @@
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/forcedmate/instance_lists.h"
 
-// The part before the hint is the same for every hint on one position: each
-// thread keeps its last one, keyed by the level, the VerifyHeuristics form,
-// the flag, the position with its ancestors and the context's members other
-// than the first move under test and its per-ply scratch.
 template <int Level, bool bVerify = ffm::NoVerify>
 BYTE GenerateFFMRootCandidates(TChessboard& board, TMove* list, const TMove* hint, BYTE flag);
-
-// Off, every call generates the whole list (for the tests that compare both).
-void SetFFMRootListCacheEnabled(bool bOn);
-// The lists this thread gave with a kept part.
-unsigned long long FFMRootListCacheHits();
 
 // Level 0 in its one form and levels 1 to 9 in both, declared here and
 // defined in root_candidates.cpp from the one list (instance_lists.h).

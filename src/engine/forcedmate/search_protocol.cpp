@@ -57,9 +57,10 @@ TFallbackOutcome FindsMate(TChessboard& reply)
 
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index)
 {
+    constexpr TSchedulerPollPolicy kPolicy{
+        .userPauseStepMs = kFFMPausePollMs, .bServeReorderWhilePaused = true, .bRepublishOnEveryReorder = true};
     TSearchResult result = SEARCH_NO_MATE;
-    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, {.userPauseStepMs = kFFMPausePollMs}) ==
-        TMoveTestOutcome::Keep)
+    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, kPolicy) == TMoveTestOutcome::Keep)
         return TFFMPoll::Go;
     return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }

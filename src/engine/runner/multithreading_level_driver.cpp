@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/forcedmate/forced_mate.h"
@@ -28,16 +29,27 @@
 
 namespace {
 
-// Serialises the drivers that stop their workers after a mate: the
-// scheduler state names one stopped branch at a time.
+// Serialises the ordinary drivers that stop their workers after a mate: the
+// scheduler state names one stopped branch at a time. The forced-mate drivers
+// take no process-wide lock: the problem's spin byte alone orders their stops.
 platform::CriticalSection g_csHandOver{2000};
 
-// Leaves the hand-over lock entered by a successful try.
+template <class Slot>
+inline constexpr bool kTakesHandOverLock = !std::is_same_v<Slot, TMultithreadingLevelThreadFFM>;
+
+// Leaves the hand-over lock entered by a successful try (none when not taken).
 struct THandOverHeld {
-    THandOverHeld() = default;
+    explicit THandOverHeld(bool bTaken) : m_bTaken(bTaken) {}
     THandOverHeld(const THandOverHeld&) = delete;
     THandOverHeld& operator=(const THandOverHeld&) = delete;
-    ~THandOverHeld() { g_csHandOver.Leave(); }
+    ~THandOverHeld()
+    {
+        if (m_bTaken)
+            g_csHandOver.Leave();
+    }
+
+private:
+    const bool m_bTaken;
 };
 
 std::atomic<int> g_nRunningLevelWorkers{0};
@@ -149,6 +161,7 @@ private:
             m_level.owners.reserve(static_cast<std::size_t>(n));
             m_level.keys.reserve(static_cast<std::size_t>(n));
         } catch (const std::bad_alloc&) {
+            // The text lets a failed allocation of the slots reach the caller; no thread exists yet, so the node searches alone.
             return false;
         }
         return true;
@@ -174,6 +187,7 @@ private:
         TSearchContext& clone = *position->m_pSearchContext;
         clone.m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
         clone.m_bMultithreadingLevelWorker = 1;
+        // The text zeroes these plies in the node's own context too: they are its callers' lists, read again once the level returns.
         if (j > 0)
             ForgetListsAboveNode(clone);
         return position;
@@ -239,6 +253,7 @@ private:
 
     // The node's thread is aborted: so is every worker still searching, through
     // its own context, and the driver only waits for them from now on.
+    // Not in the text, whose workers of an aborted thread search on to their end; the abort also stands in for a stop of the branch.
     bool PassOnAbort()
     {
         if (!IsAborted(m_ctx))
@@ -363,10 +378,14 @@ private:
             const TForwarding outcome = StopWorkerAfterMate(j);
             if (outcome == TForwarding::StopForAll || outcome == TForwarding::Aborted)
                 break;
-            // Our own branch is being stopped: its stop is served instead, and
-            // the mate no longer counts (the node above is abandoning us).
-            if (outcome == TForwarding::OwnBranchStopped)
-                return StopOwnBranch();
+            // Our own branch is being stopped: its stop is served instead. An
+            // ordinary level's mate no longer counts (the node above is
+            // abandoning us); a forced-mate level's mate is a mate all the same,
+            // and its thread, which gave up for the stop, unwinds with it.
+            if (outcome == TForwarding::OwnBranchStopped) {
+                const TSearchResult stopped = StopOwnBranch();
+                return kTakesHandOverLock<Slot> ? stopped : SEARCH_MATE;
+            }
         }
         WaitUntilNoWorkerRuns();
         ReportWorkersEnded();
@@ -386,7 +405,7 @@ private:
                 return TForwarding::WorkerStopped;
             if (PassOnAbort())
                 return TForwarding::Aborted;
-            if (!g_csHandOver.TryEnter()) {
+            if (kTakesHandOverLock<Slot> && !g_csHandOver.TryEnter()) {
                 if (IsOwnBranchStopped(m_state, m_branch))
                     return TForwarding::OwnBranchStopped;
                 if (IsStopForAllExactly(m_state))
@@ -394,7 +413,7 @@ private:
                 std::this_thread::yield();
                 continue;
             }
-            const THandOverHeld held;
+            const THandOverHeld held(kTakesHandOverLock<Slot>);
             bool bOwnStopped = false;
             bool bAborted = false;
             while (IsStopOfAnotherBranch(m_state, target)) {
@@ -424,6 +443,7 @@ private:
                 continue;
             // The request the stop replaced is put back, not cleared: see
             // PutBackAfterBranchStop for why a pause or a reorder must survive.
+            // The text writes state 0 here, which would drop a user's pause or another branch's reorder.
             m_state.PutBackAfterBranchStop(target, previous);
             return TForwarding::WorkerStopped;
         }
@@ -457,6 +477,7 @@ private:
         Slot& slot = m_level.At(j);
         const std::int16_t target = slot.shBranchId;
         for (;;) {
+            // The text waits while the owner is neither -1 nor t; the node's branch aimed at again is served, or the wait never ends.
             while (IsStopOfAnotherBranch(m_state, t) && !IsOwnBranchStopped(m_state, m_branch)) {
                 if (PassOnAbort())
                     return false;

@@ -166,8 +166,10 @@ inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const T
     const TPollOutcome outcome = PollSchedulerState(SearchRunOf(position)->m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {
                                   const WORD p = position.m_shPliesLeft;
-                                  if (list == nullptr || !ReorderBeforeEntry(list, count, j, request.action) || X == nullptr ||
-                                      p >= TSearchContext::kPlyStackSize)
+                                  if (list == nullptr)
+                                      return;
+                                  const bool bMoved = ReorderBeforeEntry(list, count, j, request.action);
+                                  if ((!bMoved && !policy.bRepublishOnEveryReorder) || X == nullptr || p >= TSearchContext::kPlyStackSize)
                                       return;
                                   X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
                                   X->m_apMoveList[p] = list;

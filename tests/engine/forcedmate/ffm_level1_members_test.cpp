@@ -183,11 +183,11 @@ TEST(FFMLevelOneMembers, AMateInTheRegisterAnswersAMemberWithTheRegisterInASearc
         ASSERT_FALSE(ffmcheck::IsMateWithinPlies(node, node.m_shPliesLeft));
         ffmnode::ExitWithFFMMateFor(node, ffmnode::PliesLimit(ffmcheck::kOpenMoves), true);
         for (int verify : {1, 0, -1}) {
-            const std::uint64_t before = board->setup.problem->Run().m_nNodes.load();
+            const std::uint64_t before = ffmnode::FFMNodesEnteredOnThisThread();
             EXPECT_EQ(RunFindMateFFM(MainMember(verify), node, ffmcheck::kOpenMoves), expected)
                 << "plies at start " << node.m_shPliesAtStart << " verify " << verify;
             if (expected == SEARCH_MATE) {
-                EXPECT_EQ(board->setup.problem->Run().m_nNodes.load() - before, 1u) << "the register answers before any search";
+                EXPECT_EQ(ffmnode::FFMNodesEnteredOnThisThread() - before, 1u) << "the register answers before any search";
             }
         }
     }

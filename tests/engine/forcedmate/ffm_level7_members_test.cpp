@@ -163,9 +163,9 @@ std::uint64_t NodesOfMember(const TFFMVariant& v, bool bFallback)
     TChessboard* node = PlayLine(setup.root, {"d1d5", "e5e6"});
     if (node == nullptr)
         return 0;
-    const std::uint64_t before = setup.problem->Run().m_nNodes.load();
+    const std::uint64_t before = ffmnode::FFMNodesEnteredOnThisThread();
     EXPECT_EQ(RunFindMateFFM(v, *node, 3), SEARCH_NO_MATE) << int{v.level};
-    return setup.problem->Run().m_nNodes.load() - before;
+    return ffmnode::FFMNodesEnteredOnThisThread() - before;
 }
 
 TEST(FFMLevel7, OnlyTheMembersOfLevelsSevenToNineRunThePreStage)

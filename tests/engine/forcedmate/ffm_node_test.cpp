@@ -319,13 +319,17 @@ TEST(FFMNode, MaskHeurParamsLevelAndStrictnessComeBack)
     }
 }
 
-TEST(FFMNode, TheNodesCountIntoTheProblemsCounter)
+// The problem's node counter counts the standard search's nodes only; the
+// forced-mate nodes go to the thread's own tally.
+TEST(FFMNode, TheNodesCountOnTheThreadNotIntoTheProblemsCounter)
 {
     TSearchSetup setup;
     ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3));
     const auto before = setup.problem->Run().m_nNodes.load();
+    const unsigned long long entered = ffmnode::FFMNodesEnteredOnThisThread();
     RunFindMateFFM(MainMember(3, 0), setup.root, kOpen);
-    EXPECT_GT(setup.problem->Run().m_nNodes.load(), before);
+    EXPECT_EQ(setup.problem->Run().m_nNodes.load(), before);
+    EXPECT_GT(ffmnode::FFMNodesEnteredOnThisThread(), entered);
 }
 
 // Every odd-numbered square (files b, d, f and h) taken: the one-colour

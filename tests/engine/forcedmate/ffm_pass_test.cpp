@@ -8,6 +8,7 @@
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/forcedmate/ffm_node_steps.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
@@ -122,8 +123,8 @@ TEST(FFMPassTest, OnlyARootsMateAnswerMakesTheHintAKey)
 }
 
 // A pass over a key of a three-mover searches Black's replies with the
-// level's node, whose positions count into the problem's node counter.
-TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
+// level's node, whose positions count on the thread's forced-mate tally.
+TEST(FFMPassTest, ThePassSearchesTheRepliesWithTheLevelsNode)
 {
     const auto rows = matesearch::LoadDirectMates(3);
     ASSERT_FALSE(rows.empty());
@@ -138,9 +139,9 @@ TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
         s.SetForcedMateLevel(5);
         s.SetVerifyHeuristicsSource(-1);
         s.RecordForcedMateFirstMove(matesearch::ParseCoordinates(*row.keys.begin()));
-        const auto before = setup.problem->Run().m_nNodes.load();
+        const auto before = ffmnode::FFMNodesEnteredOnThisThread();
         const TSearchResult r = FindMateFFMPass(R);
-        if (r == SEARCH_MATE && setup.problem->Run().m_nNodes.load() > before) {
+        if (r == SEARCH_MATE && ffmnode::FFMNodesEnteredOnThisThread() > before) {
             bCounted = true;
             break;
         }

@@ -608,6 +608,8 @@ TEST(FFMSoundForms, TheQuickerMateTestAndItsCreditedDepth)
         {kQuiet, {}, 9, 0, kOpen, false, 9, 0, 9, 9, true, "17 plies: the lines test after a failed 9-ply test"},
         {"k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", {"d1d5", "a8b8"}, 8, 0, kOpen, false, 9, 0, 13, 13, false,
          "White's last move took the queen"},
+        {"k7/8/1K6/8/8/8/8/3Q4 w - - 0 1", {"d1d4", "a8b8"}, 8, 0, kOpen, false, 9, 0, 9, 9, false,
+         "a queen's move that took nothing, Black without a queen: the 9-ply test"},
         {"7k/8/8/8/1q6/P7/8/4K3 w - - 0 1", {}, 7, 0, kOpen, false, 9, 0, 13, 13, false,
          "checking queen attacked by a pawn"},
         {"7k/8/8/8/8/1n6/3q4/4K3 w - - 0 1", {}, 7, 0, kOpen, false, 9, 0, 11, 11, false,
@@ -684,10 +686,10 @@ TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceAtBothPlaces)
         for (const TMove& m : list)
             handed[count++] = m;
         HandOver(*setup.context, handed, count);
-        const auto before = setup.problem->Run().m_nNodes.load();
+        const auto before = ffmnode::FFMNodesEnteredOnThisThread();
         EXPECT_EQ((FindMateFFMRoot<3, 0, false>(setup.root, 0x7FFF)), SEARCH_NO_MATE);
         EXPECT_EQ(setup.context->m_nHandOverMode, 0);
-        return setup.problem->Run().m_nNodes.load() - before;
+        return ffmnode::FFMNodesEnteredOnThisThread() - before;
     };
     const auto once = nodesFor({*nonKey});
     EXPECT_GT(once, 0u);

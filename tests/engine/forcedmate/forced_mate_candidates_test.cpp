@@ -1,5 +1,6 @@
 // The FindForcedMate candidate generators over fixture positions and random
-// legal positions: every candidate is a move the make-move accepts, level 0
+// legal positions: every candidate is a move the make-move accepts (but for
+// the unprobed officer captures of levels 3 to 9), level 0
 // lists checks only, no move appears twice unless a bishop adder repeats it,
 // the list stays within its capacity, and the position is left byte for byte.
 #include <gtest/gtest.h>
@@ -28,6 +29,14 @@ struct TListCheck {
     bool bBishopRepeats = false;
 };
 
+// From level 3 on, captures of the lone black queen and of the black king's
+// defenders are listed unprobed: such a capture may be one the make-move refuses.
+bool MayBeUnprobedCapture(const TChessboard& position, const TMove& move, const TListCheck& check)
+{
+    const BYTE taken = position.m_aBoard[move.to];
+    return check.level >= 3 && (taken == BLACK_QUEEN || taken == BLACK_ROOK || taken == BLACK_BISHOP || taken == BLACK_KNIGHT);
+}
+
 // The properties of one generated list; the empty string when all hold.
 std::string CheckList(TChessboard& position, const TMove* list, int count, const TListCheck& check)
 {
@@ -36,8 +45,11 @@ std::string CheckList(TChessboard& position, const TMove* list, int count, const
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = list[i];
-        if (!MakeWhiteMove(*child, move))
+        if (!MakeWhiteMove(*child, move)) {
+            if (MayBeUnprobedCapture(position, list[i], check))
+                continue;
             return "refused move " + std::to_string(i);
+        }
         // Level 0 lists checks; with two white queens the queen extras follow
         // (non-checking captures of a black queen or of the white king's checker).
         const bool bQueenExtra = position.m_nWhiteQueens >= 2 &&

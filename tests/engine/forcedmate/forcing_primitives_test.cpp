@@ -120,6 +120,25 @@ TEST(ForcingPrimitives, LoneQueenCapturesOnlyWithoutRooks)
     EXPECT_TRUE(Built("q5k1/8/8/3q4/8/8/8/3RK3 w - - 0 1", 5, &AddCapturesOfLoneBlackQueen).empty());
 }
 
+// A capture that needs no probe is listed as the generator gives it, even when a
+// pin makes it illegal (the knight on d2 and on c3 cannot leave its line).
+TEST(ForcingPrimitives, OfficerCapturesAreListedWithoutAProbe)
+{
+    struct Case {
+        const char* fen;
+        TBuilder build;
+        std::set<std::string> expected;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/1b6/1q6/3N4/4K3 w - - 0 1", &AddCapturesOfLoneBlackQueen, {"d2b3"}},
+        {"8/8/5k2/8/4r3/K1N4r/8/8 w - - 0 1", &AddCapturesOfBlackKingZoneDefenders, {"c3e4"}},
+        // An unpinned knight: the same capture, legal.
+        {"8/8/5k2/8/4r3/2N5/8/K6r w - - 0 1", &AddCapturesOfBlackKingZoneDefenders, {"c3e4"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Built(c.fen, 7, c.build), c.expected) << c.fen;
+}
+
 TEST(ForcingPrimitives, SwitchBeyondTheLevelsLeavesTheListAlone)
 {
     TPositionSetup setup;

@@ -9,6 +9,8 @@
 // mate would come out as a key.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,50 @@ TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVer
     setup.context->m_abandonedReorder = {};
     S.StopAll();
     EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndWithNo);
+}
+
+// The forced-mate poll with the thread's pause byte at 1: a reorder addressed
+// to the node is served (the list moves, the request is consumed and the node
+// goes on), one addressed to another branch is left standing and the poll holds.
+// Every served request writes the node's count and list for its ply again.
+TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorder)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 2, 2));
+    TSchedulerState& S = setup.problem->Run().m_schedulerState;
+    TSearchContext& X = *setup.context;
+    const WORD p = setup.root.m_shPliesLeft;
+    const TMove a = matesearch::ParseCoordinates("a1a2"), b = matesearch::ParseCoordinates("a1a3");
+    TMove moves[2] = {a, b};
+    struct Case {
+        std::int16_t owner;
+        std::uint8_t action;
+        bool bServed;
+    };
+    for (const Case c : {Case{kAllBranches, 1, true}, Case{kAllBranches, 0, true}, Case{static_cast<std::int16_t>(X.m_shBranchId + 7), 1, false}}) {
+        moves[0] = a;
+        moves[1] = b;
+        S.SetNormal();
+        X.m_abMoveCount[p] = 0;
+        X.m_apMoveList[p] = nullptr;
+        X.m_nPause.store(1);
+        S.RequestReorder(c.owner, p, c.action);
+        int index = 1;
+        auto poll = std::async(std::launch::async, [&] { return PollBeforeFFMCandidate(setup.root, moves, 2, index); });
+        const bool bReturned = poll.wait_for(std::chrono::milliseconds(c.bServed ? 5000 : 200)) == std::future_status::ready;
+        EXPECT_EQ(bReturned, c.bServed) << "owner " << c.owner << " action " << int{c.action};
+        EXPECT_EQ(S.State() == SCHEDULER_REORDER, !c.bServed) << "owner " << c.owner;
+        X.m_nPause.store(0);
+        if (!c.bServed)
+            S.SetNormal();
+        EXPECT_EQ(poll.get(), TFFMPoll::Go);
+        if (!c.bServed)
+            continue;
+        EXPECT_EQ(index, c.action == 0 ? 1 : 0);
+        EXPECT_TRUE(IsSameMove(moves[0], c.action == 0 ? a : b));
+        EXPECT_EQ(X.m_abMoveCount[p], 2) << "action " << int{c.action};
+        EXPECT_EQ(X.m_apMoveList[p], moves) << "action " << int{c.action};
+    }
 }
 
 // Every poll of Black's search after the first move, in turn, meets a

@@ -469,7 +469,8 @@ TEST_F(TFFMLevelNode, AMateStopsTheOthersAndWhatWasInForceComesBack)
 
 // Mates in the level while a stop of another branch is pending; that stop
 // becomes one of the node's own branch (the driver above stops this node).
-// The level passes it on to its workers and answers 0, the stop standing.
+// The level passes it on to its workers and answers the mate, the stop
+// standing (the node's thread unwinds for it).
 TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
 {
     Place(8, 4);
@@ -487,7 +488,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     State().Set(SCHEDULER_STOP, Branch());
-    EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "the node's thread gave up for its branch's stop";
+    EXPECT_EQ(answer.get(), SEARCH_MATE) << "a worker's mate stays the level's answer";
     EXPECT_TRUE(State().IsStopOfBranch(Branch()));
 }
 

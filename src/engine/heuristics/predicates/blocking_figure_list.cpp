@@ -226,7 +226,6 @@ BYTE AddBlockingFigureSquare(TChessboard& board, int square)
     ctx->m_unblockState.ListBlockingFigure(i, static_cast<BYTE>(square), FindRootSquareOfFigure(board, square));
     board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
     ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(i + 1));
-    board.m_dwHeurParams = ComputeHeurParams(board);
     return static_cast<BYTE>(i);
 }
 
@@ -239,6 +238,8 @@ BYTE AddBlackPiecesToBlockingList(TChessboard& board)
             AddBlockingFigureSquare(board, s) != NO_SQUARE)
             ++added;
     }
+    if (added != 0)
+        board.m_dwHeurParams = ComputeHeurParams(board);
     return added;
 }
 
@@ -248,6 +249,8 @@ BYTE AddBlackPawnsToBlockingList(TChessboard& board)
     for (int s = 0; s < 64; ++s)
         if (IsBlackPawnByte(board.m_aBoard[s]) && AddBlockingFigureSquare(board, s) != NO_SQUARE)
             ++added;
+    if (added != 0)
+        board.m_dwHeurParams = ComputeHeurParams(board);
     return added;
 }
 

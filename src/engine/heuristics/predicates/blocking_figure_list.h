@@ -12,7 +12,10 @@ void RemoveUnblockListEntry(TChessboard& position, int index);
 // The SH_DONTLETFIGUREUNBLOCK list (engine/heuristics/predicates/blocking_figure_list.cpp).
 void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* squares);
 void ApplyDontLetFigureUnblock(TChessboard& board);
+// Lists one more black figure: the mask bit, both lists and the context's flags
+// change, HeurParams is the caller's. NO_SQUARE when nothing was added.
 BYTE AddBlockingFigureSquare(TChessboard& board, int square);
+// Fill the list with every black officer / pawn the list admits and recompute HeurParams.
 BYTE AddBlackPiecesToBlockingList(TChessboard& board);
 BYTE AddBlackPawnsToBlockingList(TChessboard& board);
 BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* cache);

@@ -455,8 +455,11 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
         SetDontLetFigureUnblockSquares(p, static_cast<BYTE>(count), kept);
         return;
     }
+    bool bAdded = false;
     for (int i = 0; i < count; ++i)
-        AddBlockingFigureSquare(p, kept[i]);
+        bAdded |= AddBlockingFigureSquare(p, kept[i]) != NO_SQUARE;
+    if (bAdded)
+        p.m_dwHeurParams = ComputeHeurParams(p);
 }
 
 // The key figure cannot move freely while Black still can: every

@@ -79,6 +79,26 @@ TEST(BlockingFigureList, AddingStopsAtEightAndAtSquaresListedAlready)
     EXPECT_EQ(CountBlockingListPawns(q.root), 8);
 }
 
+TEST(BlockingFigureList, AddingOneEntryLeavesHeurParamsToTheCaller)
+{
+    // Below the root and at the root alike: the list grows, the packed parameters do not move.
+    TPosition p("rn5k/p7/8/8/8/8/8/4K3 w - - 0 1");
+    p.root.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+    p.root.m_dwHeurParams = ComputeHeurParams(p.root);
+    const DWORD before = p.root.m_dwHeurParams;
+    ASSERT_EQ(AddBlockingFigureSquare(p.root, Sq("b8")), 0);
+    EXPECT_TRUE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
+    EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("b8"));
+    EXPECT_EQ(p.root.m_dwHeurParams, before);
+    ASSERT_EQ(AddBlockingFigureSquare(p.root, Sq("a8")), 1);
+    EXPECT_EQ(p.root.m_dwHeurParams, before);
+    EXPECT_NE(ComputeHeurParams(p.root), before); // the list is part of the packed parameters
+    // The fillers recompute them once they have added something.
+    TPosition q("rn5k/p7/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(AddBlackPiecesToBlockingList(q.root), 2);
+    EXPECT_EQ(q.root.m_dwHeurParams, ComputeHeurParams(q.root));
+}
+
 TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
 {
     // White is stalemated (Ka1 boxed in by the queen on b3): the trial finds
