@@ -463,8 +463,7 @@ TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
     };
     moveTo(612, 12); // the next-problem arrow
     const wxString tip = m_frame->GetToolTipText();
-    EXPECT_TRUE(tip.StartsWith("Next problem")) << tip;
-    EXPECT_TRUE(tip.Contains(wxString::FromUTF8("Następny problem"))) << tip;
+    EXPECT_EQ(tip, "Next problem") << "in English alone";
     moveTo(200, 200); // the board has no tip
     EXPECT_TRUE(m_frame->GetToolTipText().empty());
 }
