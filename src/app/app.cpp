@@ -157,6 +157,11 @@ void PollOpenCollectionFile(wxWindow* owner)
     // would run its own loop, in which the window could be deleted under it.
     if (owner && wxTheApp && wxTheApp->IsScheduledForDestruction(owner))
         return;
+    // The question runs a loop of its own, whose idle time comes here again: a
+    // change meanwhile is not asked about a second time while the first stands.
+    static bool s_bAsking = false;
+    if (s_bAsking)
+        return;
     bool changed = false;
     {
         TCriticalSectionLock lock(g_collectionLock);
@@ -164,6 +169,10 @@ void PollOpenCollectionFile(wxWindow* owner)
     }
     if (!changed)
         return;
+    s_bAsking = true;
+    struct TAsked {
+        ~TAsked() { s_bAsking = false; }
+    } asked;
     if (IsCurrentProblemModified()) {
         ShowMessageBoxByLanguage(
             owner,

@@ -87,11 +87,15 @@ bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
     return x >= 440 && x <= 600 && y >= 130 && y <= 130 + 21 * layout.movesRowHeight;
 }
 
-// A found move is being shown on the board.
+// A found move is being shown on the board (the flag falls before the animation's closing pause,
+// the counter only after it).
 bool IsMoveAnimationRunning()
 {
-    return SolveShared().boardAnimationCounter.load() != 0;
+    return SolveShared().boardAnimationFlag.load();
 }
+
+// The upper half of an area ends at its top plus half the distance from its top to its bottom.
+int HalfLine(const wxRect& area) { return area.y + (area.GetBottom() - area.y) / 2; }
 
 bool IsPresentationOrShowActive()
 {
@@ -252,7 +256,7 @@ void CyclePeekedThread(int y, const wxRect& area)
         total = total / threads * static_cast<int>(saved);
     const int peeked = SolveShared().runStates.peekedThreadIndex.load();
     int next;
-    if (y < area.y + area.height / 2)
+    if (y < HalfLine(area))
         next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
@@ -271,7 +275,7 @@ void ChangeThreadCount(int y, const wxRect& area)
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
     int count = SolveShared().runStates.threadCount.load();
-    if (y >= area.y + area.height / 2) {
+    if (y >= HalfLine(area)) {
         --count;
     } else {
         const long long n = count + 1;
@@ -841,7 +845,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
                                      TCaption::Error, wxOK | wxICON_WARNING);
         return true;
     }
-    return RectContains(layout.stipulation, x, y) && ChangeStipulation(y > layout.stipulation.height / 2 ? -1 : 1);
+    return RectContains(layout.stipulation, x, y) && ChangeStipulation(y > (layout.stipulation.GetBottom() - layout.stipulation.y) / 2 ? -1 : 1);
 }
 
 // Rows 20 to 24: the board and the palette while editing, the start/stop
@@ -961,7 +965,7 @@ void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
     if (!problem)
         return;
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
-    AddToStipulation(*problem, y > layout.stipulation.height / 2 ? -10 : 10);
+    AddToStipulation(*problem, y > (layout.stipulation.GetBottom() - layout.stipulation.y) / 2 ? -10 : 10);
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     Repaint();

@@ -588,7 +588,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
             L"you can use the right mouse button to do this)\n\nTo place a piece on the board, drag it onto the "
             L"board from the rectangle above (alternatively, you can click on the piece above and then on the "
             L"square on the board where you want to place it). Also note that you can paste the FEN code of the "
-            L"position into the program window.\n\nEvery change can be undone (Cltr+Z) or redone (Ctrl+Y)",
+            // The key's name is spelt right here, not as "Cltr+Z".
+            L"position into the program window.\n\nEvery change can be undone (Ctrl+Z) or redone (Ctrl+Y)",
             L"Режим встановлення позиції\n(скористайтеся інструментом \"рука\" в правому нижньому куті дошки, щоб "
             L"вийти з режиму встановлення позиції)\n\nСюди перетягніть фігури, які хочете прибрати з дошки (можна "
             L"також скористатися правою клавішею миші)\n\nЩоб поставити фігуру на дошку, перетягніть її з "
@@ -721,12 +722,18 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.latestWhiteMoveRow = -1;
     layout.markers.clear();
     layout.details.clear();
+    bool detailsShown = false;
     if (!pending && !SolveShared().runStates.displayedProblemBusy && position && problem) {
-        if ((answer || entry.Get() != nullptr) && view.window.rightPanelTab == 1)
+        detailsShown = (answer || entry.Get() != nullptr) && view.window.rightPanelTab == 1;
+        if (detailsShown)
             PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
         else
             PaintMovesMade(dc, problem, position, layout);
     }
+    // The main-variant mark belongs to the moves made: over the position details it would cover an entry's text.
+    layout.mainVariantMark = wxRect();
+    if (detailsShown)
+        return;
 
     const bool noMove = !position || !problem || position == ShownStartPosition(problem);
     const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE

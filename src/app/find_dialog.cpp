@@ -1,6 +1,7 @@
 #include "app/find_dialog.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
+#include "platform/ini_file.h"
 #include "board/special_heuristics.h"
 #include "engine/shell/settings.h"
 #include "problems/heuristic_names.h"
@@ -91,60 +93,90 @@ struct TRangeField {
     int fromId;
     int toId;
     TCountRange TProblemSearchCriteria::*member;
-    TText3 label;
     int min;
     int max;
     TText3 message;
 };
+// The ranges in the order they are checked.
 const TRangeField kRanges[] = {
-    {754, 758, &TProblemSearchCriteria::men,
-     {L"Liczba bierek na szachownicy:", L"Num.of pieces on board:", L"Кількість фігур і пішаків на дошці:"}, 3, 64,
+    {754, 758, &TProblemSearchCriteria::men, 3, 64,
      {L"Niepoprawna liczba bierek na szachownicy.", L"Improper number of pieces on chessboard.",
       L"Неправильна кількість фігур і пішаків на шахівниці."}},
-    {774, 778, &TProblemSearchCriteria::whiteMen,
-     {L"w tym białych bierek:", L"including white pieces:", L"з них білих:"}, 2, 63,
-     {L"Niepoprawna liczba białych bierek na szachownicy.", L"Improper number of white pieces on chessboard.",
-      L"Неправильна кількість білих фігур і пішаків на шахівниці."}},
-    {773, 777, &TProblemSearchCriteria::blackMen,
-     {L"w tym czarnych bierek:", L"including black pieces:", L"з них чорних:"}, 1, 63,
-     {L"Niepoprawna liczba czarnych bierek na szachownicy.", L"Improper number of black pieces on chessboard.",
-      L"Неправильна кількість чорних фігур і пішаків на шахівниці."}},
-    {764, 768, &TProblemSearchCriteria::figures,
-     {L"Liczba figur na szachownicy:", L"Num.of figures on board:", L"Кількість фігур на дошці:"}, 2, 64,
+    {764, 768, &TProblemSearchCriteria::figures, 2, 64,
      {L"Niepoprawna liczba figur na szachownicy.", L"Improper number of figures on chessboard.",
       L"Неправильна кількість фігур на шахівниці."}},
-    {784, 788, &TProblemSearchCriteria::whiteFigures,
-     {L"w tym białych figur:", L"including white figures:", L"з них білих фігур:"}, 1, 63,
+    {774, 778, &TProblemSearchCriteria::whiteMen, 2, 63,
+     {L"Niepoprawna liczba białych bierek na szachownicy.", L"Improper number of white pieces on chessboard.",
+      L"Неправильна кількість білих фігур і пішаків на шахівниці."}},
+    {773, 777, &TProblemSearchCriteria::blackMen, 1, 63,
+     {L"Niepoprawna liczba czarnych bierek na szachownicy.", L"Improper number of black pieces on chessboard.",
+      L"Неправильна кількість чорних фігур і пішаків на шахівниці."}},
+    {784, 788, &TProblemSearchCriteria::whiteFigures, 1, 63,
      {L"Niepoprawna liczba białych figur na szachownicy.", L"Improper number of white figures on chessboard.",
       L"Неправильна кількість білих фігур на шахівниці."}},
-    {783, 787, &TProblemSearchCriteria::blackFigures,
-     {L"w tym czarnych figur:", L"including black figures:", L"з них чорних фігур:"}, 1, 63,
+    {783, 787, &TProblemSearchCriteria::blackFigures, 1, 63,
      {L"Niepoprawna liczba czarnych figur na szachownicy.", L"Improper number of black figures on chessboard.",
       L"Неправильна кількість чорних фігур на шахівниці."}},
-    {794, 798, &TProblemSearchCriteria::majorFigures,
-     {L"Liczba figur ciężkich:", L"Number of major figures:", L"Кількість важких фігур:"}, 0, 62,
+    {794, 798, &TProblemSearchCriteria::majorFigures, 0, 62,
      {L"Niepoprawna liczba figur ciężkich na szachownicy.", L"Improper number of major figures on chessboard.",
       L"Неправильна кількість важких фігур на шахівниці."}},
-    {802, 804, &TProblemSearchCriteria::whiteMajor,
-     {L"w tym białych figur ciężkich:", L"incl.white major figures:", L"з них білих важких фігур:"}, 0, 62,
+    {802, 804, &TProblemSearchCriteria::whiteMajor, 0, 62,
      {L"Niepoprawna liczba białych figur ciężkich.", L"Improper number of white major figures.",
       L"Неправильна кількість білих важких фігур."}},
-    {793, 797, &TProblemSearchCriteria::blackMajor,
-     {L"w tym czarnych figur ciężkich:", L"incl.black major figures:", L"з них чорних важких фігур:"}, 0, 62,
+    {793, 797, &TProblemSearchCriteria::blackMajor, 0, 62,
      {L"Niepoprawna liczba czarnych figur ciężkich.", L"Improper number of black major figures.",
       L"Неправильна кількість чорних важких фігур."}},
-    {807, 809, &TProblemSearchCriteria::pawns, {L"Liczba pionów:", L"Number of pawns:", L"Кількість пішаків:"}, 0, 62,
+    {807, 809, &TProblemSearchCriteria::pawns, 0, 62,
      {L"Niepoprawna liczba pionów na szachownicy.", L"Improper number of pawns on chessboard.",
       L"Неправильна кількість пішаків на шахівниці."}},
-    {812, 814, &TProblemSearchCriteria::whitePawns,
-     {L"w tym białych pionów:", L"Including white pawns:", L"з них білих пішаків:"}, 0, 62,
+    {812, 814, &TProblemSearchCriteria::whitePawns, 0, 62,
      {L"Niepoprawna liczba białych pionów na szachownicy.", L"Improper number of white pawns on chessboard.",
       L"Неправильна кількість білих пішаків на шахівниці."}},
-    {763, 767, &TProblemSearchCriteria::blackPawns,
-     {L"w tym czarnych pionów:", L"Including black pawns:", L"з них чорних пішаків:"}, 0, 62,
+    {763, 767, &TProblemSearchCriteria::blackPawns, 0, 62,
      {L"Niepoprawna liczba czarnych pionów na szachownicy.", L"Improper number of black pawns on chessboard.",
       L"Неправильна кількість чорних пішаків на шахівниці."}},
 };
+
+// The rows of range fields: a label and one range, or white's and black's ranges side by side.
+struct TRangeRow {
+    int labelId;
+    TText3 label;
+    std::array<int, 2> fromIds;
+    std::array<int, 2> toIds;
+};
+const TRangeRow kRangeRows[] = {
+    {740, {L"Mat w (warunek):", L"Mate in (stipulation):", L"Мат за (умова):"}, {744, 0}, {748, 0}},
+    {750, {L"Liczba bierek na szachownicy:", L"Num.of pieces on board:", L"Кількість фігур і пішаків на дошці:"},
+     {754, 0}, {758, 0}},
+    {770, {L"w tym białych/czarnych bierek:", L"including white/black pieces:", L"з них білих/чорних:"}, {774, 773},
+     {778, 777}},
+    {760, {L"Liczba figur na szachownicy:", L"Num.of figures on board:", L"Кількість фігур на дошці:"}, {764, 0},
+     {768, 0}},
+    {780, {L"w tym białych/czarnych figur:", L"including white/black figures:", L"з них білих/чорних фігур:"},
+     {784, 783}, {788, 787}},
+    {790, {L"Liczba figur ciężkich:", L"Number of major figures:", L"Кількість важких фігур:"}, {794, 0}, {798, 0}},
+    {800, {L"w tym białych/czarnych figur ciężkich:", L"incl.white/black major figures:",
+           L"з них білих/чорних важких фігур:"},
+     {802, 793}, {804, 797}},
+    {805, {L"Liczba pionów:", L"Number of pawns:", L"Кількість пішаків:"}, {807, 0}, {809, 0}},
+    {810, {L"w tym białych/czarnych pionów:", L"Including white/black pawns:", L"з них білих/чорних пішаків:"},
+     {812, 763}, {814, 767}},
+};
+
+// A search text with blanks around a valid FEN is that FEN alone; any other text stays as typed.
+void TrimSearchTextIfFEN(std::wstring& text)
+{
+    if (text.empty() || (text.front() != L' ' && text.back() != L' '))
+        return;
+    const std::wstring trimmed(platform::TrimBlanks(text));
+    bool bValid = false;
+    try {
+        bValid = !trimmed.empty() && IsValidFEN(WideToUtf8(trimmed));
+    } catch (...) {
+    }
+    if (bValid)
+        text = trimmed;
+}
 
 // A field equal to its default is shown empty.
 std::wstring ShownValue(int value, int byDefault) { return value == byDefault ? std::wstring() : std::to_wstring(value); }
@@ -226,17 +258,24 @@ void TFindDialog::BuildControls()
     top->Add(options, 0, wxALL, 4);
     top->Add(new wxStaticText(this, FD_REGEX_NOTE, RegexCutNote()), 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
 
-    auto* grid = new wxFlexGridSizer(4, 4, 6);
-    auto range = [&](const wchar_t* label, int fromId, int toId) {
-        grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxTextCtrl(this, fromId, wxEmptyString, wxDefaultPosition, number));
-        grid->Add(new wxStaticText(this, wxID_ANY, L"-"), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxTextCtrl(this, toId, wxEmptyString, wxDefaultPosition, number));
-    };
-    range(SelectTextByLanguage(L"Mat w (warunek):", L"Mate in (stipulation):", L"Мат за (умова):"), FD_STIPULATION_FROM,
-          FD_STIPULATION_TO);
-    for (const auto& r : kRanges)
-        range(r.label.Get(), r.fromId, r.toId);
+    // Each row: its label, then "from" field "to" field once, or twice for white and black.
+    auto* grid = new wxFlexGridSizer(9, 4, 6);
+    const wxString fromText = SelectTextByLanguage(L"od", L"from", L"від");
+    const wxString toText = SelectTextByLanguage(L"do", L"to", L"до");
+    for (const TRangeRow& row : kRangeRows) {
+        grid->Add(new wxStaticText(this, row.labelId, row.label.Get()), 0, wxALIGN_CENTER_VERTICAL);
+        for (std::size_t side = 0; side < 2; ++side) {
+            if (row.fromIds[side] == 0) {
+                for (int cell = 0; cell < 4; ++cell)
+                    grid->AddSpacer(0);
+                continue;
+            }
+            grid->Add(new wxStaticText(this, wxID_ANY, fromText), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, static_cast<int>(side) * 8);
+            grid->Add(new wxTextCtrl(this, row.fromIds[side], wxEmptyString, wxDefaultPosition, number));
+            grid->Add(new wxStaticText(this, wxID_ANY, toText), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(new wxTextCtrl(this, row.toIds[side], wxEmptyString, wxDefaultPosition, number));
+        }
+    }
     top->Add(grid, 0, wxALL, 4);
 
     top->Add(new wxCheckBox(this, FD_KING_ON_EDGE,
@@ -430,17 +469,17 @@ void TFindDialog::RunSearch()
 {
     m_bSearching = true;
     m_bStopRequested = false;
+    TrimSearchTextIfFEN(m_memory.text);
     const bool bHeuristics = m_memory.criteria.heuristicMask != 0 || m_memory.criteria.bForcedSafeModeOnly;
     if (bHeuristics)
         FindWindow(wxID_OK)->Disable();
-    // Only the slow heuristic walk shows its progress; every walk keeps the dialog answering.
-    const auto progress = [this, bHeuristics](double fraction, std::size_t found) {
-        if (bHeuristics)
-            ReportSearchProgress(fraction, found);
-        else
-            PumpWindowMessages(this);
+    // Every walk keeps the dialog answering, so that Stop reaches it before the next problem; the
+    // heuristic walk shows its progress.
+    const auto progress = [this](double, std::size_t) {
+        PumpWindowMessages(this);
         return !m_bStopRequested;
     };
+    const auto report = [this](double fraction, std::size_t found) { ReportSearchProgress(fraction, found); };
     const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
         // The engine puts the problem back on its start position: moves taken back there are gone.
         DisplayedProblem().redoLists.erase(problem.m_nNumber);
@@ -451,8 +490,8 @@ void TFindDialog::RunSearch()
     // changes the collection.
     try {
         LastSearchResult() =
-            RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress,
-                             kDefaultSearchTimeLimit, heuristicsTest, DisplayedProblem().currentProblemNumber.load());
+            RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress, report,
+                             heuristicsTest, DisplayedProblem().currentProblemNumber.load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult() = {};
         LastSearchResult().errorText =
@@ -466,6 +505,8 @@ void TFindDialog::RunSearch()
                                                           L"An error occurred during search",
                                                           L"Під час пошуку сталася помилка");
     }
+    // F3 and Shift+F3 follow what this search found.
+    RequestMenuRefresh();
     m_bSearching = false;
     if (bHeuristics)
         FindWindow(wxID_OK)->Enable();
@@ -552,4 +593,5 @@ void FindSimilarPositionsCommand()
     } catch (...) {
         LastSearchResult() = {};
     }
+    RequestMenuRefresh();
 }

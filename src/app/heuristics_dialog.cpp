@@ -724,6 +724,10 @@ bool THeuristicsDialog::ApplySeaSnake()
         problem->SeaSnakeFirstMoves().clear();
         problem->SeaSnakeFirstMoves().insert(moves.begin(), moves.end());
     }
+    if (moves.empty() && (m_position.m_dwSpecialHeuristics & SH_SEASNAKE)) {
+        m_edits.seaSnakeFromRoot = true;
+        CommitEdits();
+    }
     if (Check(res::HD_FIND_FORCED_MATE)->GetValue())
         return Fail(L"FindForcedMate nie może być użyte razem z SeaSnake.",
                     L"FindForcedMate cannot be used together with SeaSnake.",
@@ -946,12 +950,15 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
     if (!(p.m_dwSpecialHeuristics & SH_SEASNAKE)) {
         DetectSeaSnake(p, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
         if (p.m_pProblem != nullptr && !p.m_pProblem->SeaSnakeFirstMoves().empty()) {
-            std::wstring after;
-            if (p.m_pProblem->SeaSnakeFirstMoves().size() >= 64)
-                after = L"some moves";
-            else
-                for (const TMove& move : p.m_pProblem->SeaSnakeFirstMoves())
-                    after += (after.empty() ? L"" : L" ") + MoveText(move);
+            std::wstring after = L"some moves";
+            if (p.m_pProblem->SeaSnakeFirstMoves().size() < 64) {
+                const std::vector<TMove> set(p.m_pProblem->SeaSnakeFirstMoves().begin(),
+                                             p.m_pProblem->SeaSnakeFirstMoves().end());
+                // The numbered list goes on one line: its line breaks become blanks, so the moves stay apart.
+                std::string listed = PrintNumberedMoveList(set.data(), set.size(), true, p.m_aBoard);
+                std::replace(listed.begin(), listed.end(), '\n', ' ');
+                after = NarrowToWide(std::string(platform::TrimBlanks(listed)));
+            }
             const std::wstring h = heuristics();
             text = L"Pass 1: " + h + L", SH_SEASNAKE(after " + after + L" only)\n\nPass 1b: " + h;
             letter = L'b';
@@ -994,65 +1001,12 @@ void THeuristicsDialog::OnOk(wxCommandEvent&)
 
 void THeuristicsDialog::OnCancel(wxCommandEvent&) { Finish(kHeuristicsCancelled); }
 
-namespace {
-
-// The option text as the collection reads it back. The unblocked figures are read as a plain
-// set of squares there, so the "EFF" mark that the heuristics text shows in front of them
-// would make the entry unreadable: the squares go alone.
-std::string CollectionOptionText(DWORD bit, const THeuristicParameters& params)
-{
-    if (bit != SH_DONTLETFIGUREUNBLOCK)
-        return HeuristicParams2String(bit, params);
-    std::string squares;
-    for (int i = 0; i < params.unblockCount && i < kMaxUnblockFigures; ++i)
-        squares += (squares.empty() ? "" : ",") + Field2String(params.unblockSquares[static_cast<std::size_t>(i)]);
-    return squares;
-}
-
-// The dialog's choice as it stands in the position: each SH_ bit the dialog
-// shows that is set, with its parameter text.
-std::map<std::int32_t, std::string> HeuristicsChoiceOf(const TChessboard& position)
-{
-    std::map<std::int32_t, std::string> choice;
-    const THeuristicParameters params = ReadHeuristicParameters(position);
-    const DWORD controlled = HeuristicsDialogControlledBits();
-    for (DWORD bit = 1; bit != 0; bit <<= 1)
-        if ((controlled & bit) != 0 && (position.m_dwSpecialHeuristics & bit) != 0)
-            choice[static_cast<std::int32_t>(bit)] = CollectionOptionText(bit, params);
-    return choice;
-}
-
-} // namespace
-
-void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen)
-{
-    const THeuristicParameters params = ReadHeuristicParameters(position);
-    const DWORD controlled = HeuristicsDialogControlledBits();
-    for (DWORD bit = 1; bit != 0; bit <<= 1) {
-        // A bit the collection format cannot name stays with the position only.
-        if ((controlled & bit) == 0 || !IsHeuristicOptionWritable(bit))
-            continue;
-        const auto key = static_cast<std::int32_t>(bit);
-        if (position.m_dwSpecialHeuristics & bit)
-            problem.m_heuristicOptions[key] = CollectionOptionText(bit, params);
-        else if ((maskAtOpen & bit) != 0 || problem.m_heuristicOptions.count(key) != 0)
-            problem.m_heuristicOptions[key] = "OFF";
-    }
-}
-
 int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves, BYTE count)
 {
-    // A selection confirmed as it was shown is no change of the problem.
-    const std::map<std::int32_t, std::string> choiceAtOpen = HeuristicsChoiceOf(position);
+    // The choice serves the solve run (its position and the run's remembered settings); the
+    // problem's collection entry keeps the heuristics it was read with.
     THeuristicsDialog dialog(owner, position,
                              std::vector<TMove>(firstMoves, firstMoves + (firstMoves != nullptr ? count : 0)));
     const int result = dialog.ShowModal();
-    if (result == kHeuristicsAccepted && position.m_pProblem != nullptr &&
-        HeuristicsChoiceOf(position) != choiceAtOpen) {
-        WriteHeuristicOptionsBack(*position.m_pProblem, position, dialog.MaskAtOpen());
-        // The problem now differs from its saved form: the save command and icon say so.
-        RequestMenuRefresh();
-        RepaintMainWindow(false);
-    }
     return result == kHeuristicsAccepted ? kHeuristicsAccepted : kHeuristicsCancelled;
 }

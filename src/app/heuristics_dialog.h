@@ -107,13 +107,6 @@ std::wstring GetQuickModeStatusText(const TChessboard& position);
 // Every SH_ bit that the dialog shows and takes over.
 DWORD HeuristicsDialogControlledBits();
 
-// Leaves the dialog's choice in the problem's per-heuristic options (the collection entry):
-// each controlled bit that is set gets its parameter text, each that is cleared while it was
-// set when the dialog opened, or was already listed, becomes "OFF". Bits the format cannot
-// name (SH_SAVEQUEEN/ROOK) are not written.
-void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen);
-
-// Shows the dialog modally over the owner; on OK the choice is in the position and in the
-// problem's collection entry. White's first moves, when given, serve the sea-snake detection.
+// Shows the dialog modally over the owner; on OK the choice is in the position. White's first moves, when given, serve the sea-snake detection.
 // Answers kHeuristicsAccepted or kHeuristicsCancelled.
 int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves = nullptr, BYTE count = 0);

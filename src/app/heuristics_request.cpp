@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog.h"
@@ -69,7 +70,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         return kHeuristicsCancelled;
     TChessProblem* problem = position->m_pProblem;
     int result = kHeuristicsCancelled;
-    bool bClock = false;
+    std::vector<std::uint64_t> stoppedClocks;
     bool bBusy = false;
     {
         const TDialogClaim claim;
@@ -80,9 +81,8 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         }
         // The clock and the busy icon stand still while the user chooses.
         bBusy = SolveShared().busyJobs.load() != 0;
-        bClock = problem != nullptr;
-        if (bClock)
-            SetProblemClocksRunning(problem, false);
+        if (problem != nullptr)
+            stoppedClocks = StopRunningProblemClocks(problem);
         if (bBusy)
             BusyIndicator(0);
         if (problem != nullptr)
@@ -102,8 +102,9 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
     }
     if (bBusy)
         BusyIndicator(1);
-    if (bClock)
-        SetProblemClocksRunning(problem, true);
+    // Only a clock that ran goes on: a paused solve's clock stays stopped.
+    for (const std::uint64_t id : stoppedClocks)
+        SetProblemClockRunning(id, true);
     return result;
 }
 

@@ -522,6 +522,7 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
         const TChessboard* position = m_displayed.displayedPosition.load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
+    // The window manager owns the frame and its width is unknown before it is drawn, so the sizes go to the client area the layout is drawn in, not to the outer window.
     SetClientSize(kClientWidth, height);
     Refresh(false);
     return true;

@@ -193,6 +193,9 @@ std::wstring TipDisplayText(TShellMenuState& state, TTip tip)
         return {};
     if (t.title.empty())
         return t.text;
+    // The title is the tip's text in the chosen language: the Polish creation text is not shown under it.
+    if (t.text == kTipTexts[static_cast<std::size_t>(tip)].polish)
+        return t.title;
     return t.title + L"\n" + t.text;
 }
 

@@ -51,8 +51,8 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
     return answer == BLACK_MOVE_MADE ? child : nullptr;
 }
 
-// What the status line says after a replayed white move of a direct mate.
-std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
+// What the status line says after a white move of a direct mate: "Stalemate", the threats, or nothing.
+std::wstring WhiteMoveThreatText(TChessProblem& problem, TChessboard& after)
 {
     std::wstring text;
     if (problem.GetType() == 1) {
@@ -66,6 +66,14 @@ std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
         if (FindThreats(after, 7, threats) != 0)
             AppendThreatText(text, threats, false);
     }
+    return text;
+}
+
+// What the status line says after a white move dropped on the board: the threat text, else the
+// kind of the mate, else Black's defences.
+std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
+{
+    std::wstring text = WhiteMoveThreatText(problem, after);
     if (text.empty()) {
         const BYTE kind = GetCheckmateKind(after, true);
         text = kind == 0 ? after.GetDefencesText() : GetMateQualityText(kind);
@@ -80,7 +88,9 @@ bool ReportKnownMateFromRegister(const TChessboard& after)
     int men = 0;
     for (BYTE square : after.m_aBoard)
         men += square != PIECE_EMPTY;
-    if (men > 7 || !HasNoCastlingOrEnPassant(after))
+    const bool bSingleQueenMate =
+        after.m_pSearchContext != nullptr && after.m_pSearchContext->m_singleQueenState.PatternMode() != 0xFF;
+    if ((men > 7 && !bSingleQueenMate) || !HasNoCastlingOrEnPassant(after))
         return false;
     TGlobalRegisterUse use(GetGlobalRegisterForPosition(after));
     if (!use.Get())
@@ -239,8 +249,9 @@ TDroppedMove PlayDroppedMove(const TMove& move)
         } catch (...) {
             invalid = SelectTextByLanguage(L"Niepoprawna pozycja", L"Invalid position", L"Неправильна позиція");
         }
+        // A checked black king is named also when the validation failed for another reason.
         const int king = displayed->BlackKingSquare();
-        if (invalid.empty() && king >= 0 && displayed->IsSquareAttackedByWhite(king & 7, king >> 3))
+        if (king >= 0 && displayed->IsSquareAttackedByWhite(king & 7, king >> 3))
             invalid = SelectTextByLanguage(L"Niepoprawna pozycja: Czarny król nie może być szachowany w pozycji "
                                            L"wyjściowej.",
                                            L"Invalid position: Black king cannot be checked in starting position.",
@@ -305,7 +316,7 @@ bool PlayListedMove(const TMove& move)
     TChessboard* child = PlayOnChild(*displayed, move);
     if (!child)
         return false;
-    const std::wstring text = bWhite ? WhiteMoveComment(*problem, *child) : std::wstring();
+    const std::wstring text = bWhite ? WhiteMoveThreatText(*problem, *child) : std::wstring();
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
     SetPositionSettingMode(false);

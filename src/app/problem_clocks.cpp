@@ -66,6 +66,18 @@ void SetProblemClocksRunning(const TChessProblem* problem, bool on)
             clock.Set(on);
 }
 
+std::vector<std::uint64_t> StopRunningProblemClocks(const TChessProblem* problem)
+{
+    std::lock_guard lock(g_clocksLock);
+    std::vector<std::uint64_t> stopped;
+    for (auto& [id, clock] : g_clocks)
+        if (clock.problem == problem && clock.running) {
+            clock.Set(false);
+            stopped.push_back(id);
+        }
+    return stopped;
+}
+
 void SetProblemClocksHeld(const TChessProblem* problem, bool held)
 {
     std::lock_guard lock(g_clocksLock);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TChessProblem;
 
@@ -18,6 +19,8 @@ void SetProblemClockRunning(std::uint64_t solveId, bool on);
 // Starts or stops every clock of the problem's solves (pause and resume, a dialog
 // the solve waits for). Time a started clock stands still counts as not solving.
 void SetProblemClocksRunning(const TChessProblem* problem, bool on);
+// Stops the problem's clocks that run and answers their solve ids, to be started again afterwards (any thread).
+std::vector<std::uint64_t> StopRunningProblemClocks(const TChessProblem* problem);
 // Holds or releases every clock of the problem while the solve waits for a
 // question whose time the engine itself leaves out of the solve's time (the
 // proposal of another thread count): held time is not counted as stopped.

@@ -359,6 +359,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         dc.SetFont(text.font);
         for (const wxString& line : text.lines)
             w = std::max(w, dc.GetTextExtent(line).x);
+        // The blank after the text's "..." is dropped by the wrapping; the chips keep it.
+        w += dc.GetTextExtent(" ").x;
         dc.SetFont(saved);
         h = static_cast<wxCoord>(text.lines.size()) * text.lineHeight;
     }

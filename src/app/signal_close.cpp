@@ -1,6 +1,7 @@
 #include "app/signal_close.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -29,6 +30,13 @@ struct TSignalCloseRequests::TShared {
             retry.StartOnce(200);
             return;
         }
+        // Any other dialog that runs a loop of its own is cancelled the same way, the newest first.
+        for (auto* node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious())
+            if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog != nullptr && dialog->IsModal()) {
+                dialog->EndModal(wxID_CANCEL);
+                retry.StartOnce(200);
+                return;
+            }
         wxWindow* window = mainWindow ? mainWindow() : nullptr;
         if (!window) {
             if (wxTheApp)

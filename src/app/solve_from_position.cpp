@@ -293,8 +293,10 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     ForgetProblemClock(run.request.solveId);
     BusyIndicator(0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    // A whole-problem solve that started meanwhile set the tally back to 0.
+    const std::uint64_t dialogMsAfter = SolveShared().heuristicsDialogPausedMs.load();
     run.elapsedMs = LaterSolveElapsedMs(static_cast<std::uint64_t>(ms.count()),
-                                        SolveShared().heuristicsDialogPausedMs.load() - dialogMsBefore);
+                                        dialogMsAfter >= dialogMsBefore ? dialogMsAfter - dialogMsBefore : dialogMsAfter);
     // The position gets its plies back for the report.
     position.m_shPliesLeft = run.plies;
     position.m_shPliesAtStart = static_cast<WORD>((Q.m_shPlies + 1) / 2 * 2 - 1);

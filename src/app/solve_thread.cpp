@@ -266,7 +266,8 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     if (problem.m_wOptions & PO_ALLSOLUTIONS)
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
                                                       SOLVEMODE_ALL_KEYS);
-    std::uint64_t pausedMs = 0;
+    // The time the heuristics dialog stands open during this solve is left out of the time it reports.
+    SolveShared().heuristicsDialogPausedMs = 0;
     BYTE watchdogFlags[4] = {};
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
@@ -274,7 +275,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     const TMoveVector keys = RunSolver(problem, {.elapsed = &elapsedMs,
                                                  .bAnswerFromRecord = bAnswerFromRecord,
                                                  .recordInfo = recordInfo,
-                                                 .pauseTotal = &pausedMs,
+                                                 .pauseTotal = &SolveShared().heuristicsDialogPausedMs,
                                                  .bRegression = SolveShared().runStates.regressionTestActive,
                                                  .regressionQuery = &IsRegressionResultWanted,
                                                  .watchdogFlags = watchdogFlags,

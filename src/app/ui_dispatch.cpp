@@ -145,9 +145,13 @@ bool IsMessageBoxOpen() { return g_openBoxes > 0; }
 
 void DismissOpenMessageBoxes()
 {
+    // Ending an outer box's loop from inside an inner one would end the inner loop
+    // instead and leave the outer box hidden with its loop still running.
     for (auto it = g_shownDialogs.rbegin(); it != g_shownDialogs.rend(); ++it)
-        if ((*it)->IsModal())
+        if ((*it)->IsModal()) {
             (*it)->EndModal(DialogIdOfAnswer(UnseenAnswer((*it)->GetMessageDialogStyle())));
+            return;
+        }
 }
 
 bool IsUiThread()

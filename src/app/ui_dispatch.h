@@ -49,9 +49,11 @@ int MessageBoxTextWidth(const wxWindow* owner);
 // True on the UI thread while a message box waits for its answer (it runs
 // an event loop of its own, in which the window that owns it must stay).
 bool IsMessageBoxOpen();
-// Ends every box shown on the screen, innermost first, each with the answer a
-// box nobody sees gets (Cancel, else No, else OK): the program is closing and
-// nobody will answer them. Boxes of a replaced handler are not touched. UI thread.
+// Ends the innermost box shown on the screen with the answer a box nobody sees
+// gets (Cancel, else No, else OK): the program is closing and nobody will answer
+// it. A box below it can end only once the inner box's loop has returned, so a
+// caller ends stacked boxes one call at a time. Boxes of a replaced handler are
+// not touched. UI thread.
 void DismissOpenMessageBoxes();
 
 enum class TCaption { Information, Question, Warning, Error, LoadError, StartupError };

@@ -314,33 +314,33 @@ private:
 
 TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem*>& problems,
                                       const std::wstring& searchText, const TProblemSearchCriteria& criteria,
-                                      const TSearchProgress& progress, std::chrono::milliseconds timeLimit,
+                                      const TSearchProgress& progress, const TSearchReport& report,
                                       const THeuristicsTest& heuristicsTest, std::int32_t displayedNumber)
 {
-    const TTextCriterion text = PrepareText(searchText, criteria);
-    TProblemSearchResult result;
-    result.descriptions = DescribeCriteria(searchText, criteria);
     const bool bHeuristics = criteria.heuristicMask != 0 || criteria.bForcedSafeModeOnly;
     if (bHeuristics && !heuristicsTest) {
-        result.errorText = L"Search by heuristics is not available here.";
-        return result;
+        TProblemSearchResult refused;
+        refused.errorText = L"Search by heuristics is not available here.";
+        return refused;
     }
     const TQuickModeForSearch quickMode(criteria.bForcedSafeModeOnly);
-    // The heuristics log is appended problem by problem, so it shows where a long walk is.
+    // Both logs start empty, also for a pattern refused below; the heuristics log is appended
+    // problem by problem, so it shows where a long walk is.
     std::FILE* heuristicsLog = std::fopen(platform::LogPath(kSearchHeuristicsLog).c_str(), "w");
     if (heuristicsLog != nullptr)
         std::fclose(heuristicsLog);
     TSearchLog problemsLog(kSearchProblemsLog);
-    const auto deadline = bHeuristics ? std::chrono::steady_clock::time_point::max()
-                                      : std::chrono::steady_clock::now() + timeLimit;
+    const TTextCriterion text = PrepareText(searchText, criteria);
+    TProblemSearchResult result;
+    result.descriptions = DescribeCriteria(searchText, criteria);
     std::set<std::int32_t> found;
     bool bFoundAboveZero = false;
-    const int maxLevel = text.placement && !bHeuristics ? text.placementMen / 5 + 1 : 0;
+    // A FEN that finds nothing widens to similar placements, unless a heuristic is asked for.
+    const int maxLevel = text.placement && criteria.heuristicMask == 0 ? text.placementMen / 5 + 1 : 0;
     for (int level = 0; level <= maxLevel; ++level) {
         std::size_t visited = 0;
         for (const auto& [number, problem] : problems) {
-            if ((progress && !progress(double(visited) / double(problems.size()), found.size())) ||
-                std::chrono::steady_clock::now() > deadline) {
+            if (progress && !progress(double(visited) / double(problems.size()), found.size())) {
                 result.bStopped = true;
                 break;
             }
@@ -353,6 +353,8 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
                     std::fprintf(log, "%d\n", number);
                     std::fclose(log);
                 }
+                if (report && visited % 10 == 1)
+                    report(double(visited) / double(problems.size()), found.size());
                 const auto answer = heuristicsTest(*problem, criteria, number != displayedNumber);
                 if (!answer)
                     continue;
@@ -367,8 +369,6 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
         if (result.bStopped || (level == 0 && !found.empty()) || !text.placement)
             break;
     }
-    if (result.bStopped && std::chrono::steady_clock::now() > deadline)
-        result.errorText = L"The search took too long and was stopped; the problems found so far are listed.";
     result.found.assign(found.begin(), found.end());
     result.onlySimilarState = bFoundAboveZero ? 1 : 0;
     return result;

@@ -3,7 +3,6 @@
 // Shift+F3 move to among those found.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,7 +59,7 @@ struct TProblemSearchResult {
     std::vector<std::wstring> descriptions;
     BYTE onlySimilarState = 0; // 0 exact, 1 only similar found and not yet reported, 2 reported
     std::wstring errorText;
-    bool bStopped = false; // the walk was stopped (by the caller or by the time bound)
+    bool bStopped = false; // the walk was stopped by the caller
 };
 
 // A user's pattern is bounded so that a search never holds the window for long.
@@ -69,16 +68,18 @@ constexpr std::size_t kMaxSearchPatternLength = 254;
 // matcher recurses along the subject and a long one exhausts the stack. A plain text is
 // looked for in the whole description; the Find dialog tells the user of the cut.
 constexpr std::size_t kMaxPatternSearchedDescriptionLength = 4096;
-constexpr std::chrono::milliseconds kDefaultSearchTimeLimit{20000};
 
 // Thrown for a pattern that is too long or does not compile; what() says why.
 struct TSearchPatternError {
     std::string message;
 };
 
-// What the walk calls between problems: the fraction visited and the count found; false stops
+// What the walk calls before each problem: the fraction visited and the count found; false stops
 // the walk (the Find dialog's Stop).
 using TSearchProgress = std::function<bool(double fraction, std::size_t found)>;
+// The progress shown to the user: called for a problem that reaches the heuristic test when the
+// problems visited in the level, that one counted, are one more than a multiple of ten.
+using TSearchReport = std::function<void(double fraction, std::size_t found)>;
 
 // The heuristic criterion for one problem, answered by the engine (which the collection cannot
 // see): nullopt when the problem fails, else the heuristic text the search log writes after its
@@ -95,15 +96,14 @@ inline constexpr const char* kSearchHeuristicsLog = "SearchHeuristics.log";
 
 // Walks the problems in number order and collects those meeting the criteria. A FEN text
 // that finds nothing widens itself to similar placements level by level. Throws
-// TSearchPatternError before visiting any problem when the pattern is invalid. The walk stops
-// (bStopped, with the found so far) when progress answers false or, unless heuristics are
-// examined (a slow walk the user follows and can stop), the time limit passes. A heuristic
+// TSearchPatternError before visiting any problem when the pattern is invalid (the logs are
+// empty by then). The walk stops (bStopped, with the found so far) when progress answers false. A heuristic
 // criterion needs the heuristics test (the result otherwise carries an error text); the
 // displayed problem's number keeps its registers. The logs are written as the walk goes.
 TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem*>& problems,
                                       const std::wstring& searchText, const TProblemSearchCriteria& criteria,
                                       const TSearchProgress& progress = {},
-                                      std::chrono::milliseconds timeLimit = kDefaultSearchTimeLimit,
+                                      const TSearchReport& report = {},
                                       const THeuristicsTest& heuristicsTest = {}, std::int32_t displayedNumber = -1);
 
 // Where F3 / Shift+F3 / the first jump go from the displayed problem, and the status text

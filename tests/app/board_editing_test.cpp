@@ -1021,15 +1021,21 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the tabs replace the palette";
     Click(Centre(layout.detailsTab));
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
+    Render();
     ASSERT_EQ(m_frame->Layout().details.size(), 2u);
+    EXPECT_TRUE(m_frame->Layout().mainVariantMark.IsEmpty()) << "no mark over the details' entries";
     // White to move: ascending values, the mate at distance 0 counting as a win.
     const auto mate = m_frame->Layout().details[1];
     EXPECT_EQ(TMove::FromWord(m_frame->Layout().details[0].move).to, Sq("h2"));
     EXPECT_EQ(TMove::FromWord(mate.move).to, Sq("h8"));
     Click(Centre(mate.rect));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
+    // A move of the details names a stalemate or the threats only: after a mate there is neither.
+    EXPECT_EQ(StatusText(), L"");
     Click(Centre(m_frame->Layout().movesTab));
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 0);
+    Render();
+    EXPECT_FALSE(m_frame->Layout().mainVariantMark.IsEmpty()) << "the mark stands beside the moves made";
     {
         TCriticalSectionLock lock(LichessAnswersLock());
         LichessAnswers().clear();

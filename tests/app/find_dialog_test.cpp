@@ -91,6 +91,24 @@ TEST_F(FindDialogTest, SearchesByTextStipulationAndTag)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(FindDialogTest, BlanksAroundAFenAreDroppedAndAroundOtherTextKept)
+{
+    struct TCase {
+        const wchar_t* typed;
+        const wchar_t* remembered;
+    };
+    const TCase cases[] = {
+        {L"  4k3/8/8/8/8/8/8/4K2R w - - 0 1 ", L"4k3/8/8/8/8/8/8/4K2R w - - 0 1"},
+        {L" rook ", L" rook "},
+    };
+    for (const auto& c : cases) {
+        TFindDialog dialog(nullptr, m_memory);
+        dialog.Field(710)->SetValue(c.typed);
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(m_memory.text, c.remembered);
+    }
+}
+
 TEST_F(FindDialogTest, BadRangesAreRefusedAndRememberedCriteriaComeBack)
 {
     {
@@ -186,7 +204,8 @@ TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
     EXPECT_EQ(m_memory.criteria.heuristicMask, 0x80000000u);
     EXPECT_EQ(LastSearchResult().found, std::vector<std::int32_t>{3});
     EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
-    EXPECT_EQ(dialog.ProgressText(), L"Problems found: 0...\n66.7%"); // the last report, before problem 3
+    // The one report: the first problem to reach the heuristic test, counted among those visited.
+    EXPECT_EQ(dialog.ProgressText(), L"Problems found: 0...\n33.3%");
     EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
     EXPECT_TRUE(std::filesystem::exists(folder.Path("SearchProblems.log")));
     platform::SetProgramFolder(savedFolder);

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <wx/uiaction.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/stattext.h>
 
 #include "app/displayed_problem.h"
 #include "app/find_dialog.h"
@@ -18,6 +23,7 @@
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "problems/chess_problem.h"
+#include "resources/ids.h"
 #include "support/private_display.h"
 #include "support/sanitizer_build.h"
 #include "shell_window_fixture.h"
@@ -141,6 +147,90 @@ TEST_F(FindNavigationTest, ACancelledMoveToAFoundProblemLeavesNothingForTheNextN
     ASSERT_EQ(asked, 2);
     ASSERT_EQ(Current(), 2);
     EXPECT_EQ(StatusText(), L"") << WideToNarrow(StatusText());
+}
+
+// Ctrl+F: the dialog labels its ranges with white and black side by side between "from" and "to",
+// checks the ranges in the order of its rows (all figures before White's men), and a search that
+// finds nothing leaves F3 and Shift+F3 disabled with the menus refreshed at its end.
+TEST_F(FindNavigationTest, TheFindDialogChecksItsRowsInOrderAndAFailedFindDisablesF3)
+{
+    auto enabled = [this](int id) {
+        wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
+        return item != nullptr && item->IsEnabled();
+    };
+    RequestMenuRefresh();
+    Pump([] { return false; }, 300ms);
+    ASSERT_TRUE(enabled(res::CMD_FIND_NEXT)) << "the last search found problems 3 and 4";
+    std::vector<std::wstring> labels;
+    int step = 0;
+    std::optional<std::chrono::steady_clock::time_point> since;
+    auto clickOn = [this](wxWindow* control) {
+        m_simulator.MouseMove(control->ClientToScreen(wxPoint(control->GetSize().x / 2, control->GetSize().y / 2)));
+        m_simulator.MouseClick();
+    };
+    auto typeInto = [&](wxWindow* control, const char* text) {
+        clickOn(control);
+        static_cast<wxTextCtrl*>(control)->SelectAll();
+        m_simulator.Text(text);
+    };
+    auto user = [&](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        TFindDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<TFindDialog*>(window); shown && shown->IsModal() && shown->IsShownOnScreen())
+                dialog = shown;
+        if (dialog == nullptr)
+            return;
+        if (since && std::chrono::steady_clock::now() - *since < 400ms)
+            return;
+        since = std::chrono::steady_clock::now();
+        switch (step++) {
+        case 0:
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child))
+                    labels.push_back(label->GetLabel().ToStdWstring());
+            typeInto(dialog->Field(774), "1"); // white men from 1: below 2
+            break;
+        case 1: typeInto(dialog->Field(764), "1"); break; // figures from 1: below 2
+        case 2: clickOn(dialog->FindWindow(wxID_OK)); break;
+        case 3:
+            dialog->Field(774)->ChangeValue(L"");
+            dialog->Field(764)->ChangeValue(L"");
+            typeInto(dialog->Field(710), "no such description");
+            break;
+        case 4: clickOn(dialog->FindWindow(wxID_OK)); break;
+        default:
+            if (step > 30)
+                dialog->EndModal(wxID_CANCEL);
+            break;
+        }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, user);
+    m_simulator.Char('F', wxMOD_CONTROL);
+    const bool bDone = Pump(
+        [&] {
+            if (step == 0)
+                return false;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<TFindDialog*>(window); shown && shown->IsModal())
+                    return false;
+            return true;
+        },
+        sanitizerbuild::Scaled(std::chrono::milliseconds(20000)));
+    wxTheApp->Unbind(wxEVT_IDLE, user);
+    ASSERT_TRUE(bDone);
+    for (const wchar_t* said : {L"including white/black pieces:", L"including white/black figures:",
+                                L"incl.white/black major figures:", L"Including white/black pawns:", L"from", L"to"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), std::wstring(said)), labels.end()) << WideToNarrow(said);
+    Pump([] { return false; }, 300ms);
+    const auto refused = std::find_if(m_boxes.begin(), m_boxes.end(),
+                                      [](const std::wstring& box) { return box.rfind(L"Improper", 0) == 0; });
+    ASSERT_NE(refused, m_boxes.end());
+    EXPECT_EQ(*refused, L"Improper number of figures on chessboard.");
+    EXPECT_TRUE(LastSearchResult().found.empty());
+    EXPECT_FALSE(enabled(res::CMD_FIND_NEXT)) << "nothing to go to";
+    EXPECT_FALSE(enabled(res::CMD_FIND_PREVIOUS));
 }
 
 } // namespace

@@ -14,13 +14,13 @@
 
 #include "app/language_texts.h"
 #include "app/settings.h"
+#include "app/text_utils.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
-#include "problems/collection_writer.h"
 #include "board/special_heuristics.h"
 #include "resources/ids.h"
 #include "support/control_fit.h"
@@ -218,7 +218,7 @@ TEST_F(HeuristicsDialogTest, AnyRunOfDigitsIsARelaxationCountCheckedOnlyAgainstT
     }
 }
 
-TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual)
+TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndLeavesTheCollectionEntryAlone)
 {
     SetCheck(res::HD_DONT_LET_KING_MOVE, false);
     SetCheck(res::HD_KING_ON_EDGE, true);
@@ -231,28 +231,8 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     EXPECT_EQ(context->m_heuristicParams.EdgeStrict(), 0);
     EXPECT_EQ(position->m_dwHeurParams, ComputeHeurParams(*position));
 
-    WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
-    EXPECT_EQ(problem->m_heuristicOptions.at(SH_FINDFORCEDMATE), "OFF");
-    EXPECT_TRUE(problem->m_heuristicOptions.count(SH_KEEPKINGONTHEEDGE));
-    EXPECT_FALSE(problem->m_heuristicOptions.count(SH_SAVEQUEENROOK)); // the format cannot name it
-
-    std::map<std::int32_t, TChessProblem*> reread;
-    const std::string entry = WriteProblemEntry(*problem, false);
-    try {
-        LoadProblemText("UTF-8\n" + entry, L"again.cp", reread);
-    } catch (const std::string& error) {
-        FAIL() << error << "\n" << entry;
-    } catch (const std::wstring& error) {
-        FAIL() << std::string(error.begin(), error.end()) << "\n" << entry;
-    }
-    ASSERT_EQ(reread.size(), 1u);
-    TChessProblem* again = reread.begin()->second;
-    EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
-    TChessboard fresh = *again->GetStartPosition();
-    fresh.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    ApplyHeuristicOptions(again, &fresh);
-    EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics & ~DWORD{SH_SAVEQUEENROOK});
-    delete again;
+    // The choice is the position's: the collection entry keeps the heuristics it was read with.
+    EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
 TEST_F(HeuristicsDialogTest, CancelChangesNothing)
@@ -536,6 +516,27 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     EXPECT_EQ(context->m_seaSnakeState.SeaSnakeRequested(), 0);
 }
 
+TEST_F(HeuristicsDialogTest, ASeaSnakeWithoutFirstMovesAppliesFromTheRoot)
+{
+    struct TCase {
+        const wchar_t* after;
+        BYTE fromRoot;
+    };
+    for (const TCase c : {TCase{L"Nb6-d7", 0}, TCase{L"", 1}}) {
+        ReopenOn(7);
+        SetCheck(res::HD_FIND_FORCED_MATE, false);
+        SetCheck(res::HD_SEA_SNAKE, true);
+        SetField(res::HD_SEA_SNAKE_APPROACH, L"e4");
+        SetField(res::HD_SEA_SNAKE_PENDULUM1, L"a2");
+        SetField(res::HD_SEA_SNAKE_PENDULUM2, L"a3");
+        SetField(res::HD_SEA_SNAKE_AFTER, c.after);
+        problem->SeaSnakeFirstMoves().clear();
+        ASSERT_TRUE(dialog->ApplyHeuristicsDialog()) << (messages.empty() ? "" : WideToNarrow(messages.back()));
+        EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
+        EXPECT_EQ(context->m_seaSnakeState.SeaSnakeAnalysis(), c.fromRoot) << WideToNarrow(c.after);
+    }
+}
+
 TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
 {
     SetCheck(res::HD_ZUGZWANG, true);
@@ -662,7 +663,7 @@ TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEngli
     SetLanguageId(1);
 }
 
-TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
+TEST_F(HeuristicsDialogTest, TheWiderChoiceIsThePositionsAlone)
 {
     SetCheck(res::HD_UNBLOCK, true);
     SetField(res::HD_UNBLOCK_FIRST_SQUARE, L"h3");
@@ -677,28 +678,10 @@ TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
     SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
     Press(wxID_OK);
     ASSERT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
-    WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
     for (DWORD bit : {DWORD{SH_DONTLETFIGUREUNBLOCK}, DWORD{SH_DONTLETPROMOTEDQUEENMOVE}, DWORD{SH_DONTLEAVEMAINDIAGONAL},
                       DWORD{SH_KEYLINE}, DWORD{SH_ZUGZWANG}})
-        EXPECT_TRUE(problem->m_heuristicOptions.count(static_cast<std::int32_t>(bit))) << bit;
-
-    std::map<std::int32_t, TChessProblem*> reread;
-    const std::string entry = WriteProblemEntry(*problem, false);
-    try {
-        LoadProblemText("UTF-8\n" + entry, L"again.cp", reread);
-    } catch (const std::string& error) {
-        FAIL() << error << "\n" << entry;
-    } catch (const std::wstring& error) {
-        FAIL() << std::string(error.begin(), error.end()) << "\n" << entry;
-    }
-    ASSERT_EQ(reread.size(), 1u);
-    TChessProblem* again = reread.begin()->second;
-    EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
-    TChessboard fresh = *again->GetStartPosition();
-    fresh.m_dwSpecialHeuristics = 0;
-    ApplyHeuristicOptions(again, &fresh);
-    EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics);
-    delete again;
+        EXPECT_NE(position->m_dwSpecialHeuristics & bit, 0u) << bit;
+    EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
 TEST_F(HeuristicsDialogTest, TheQuickModeLineTellsWhoDecidedTheMode)
@@ -756,6 +739,30 @@ TEST_F(HeuristicsDialogTest, TheFillDetectsTheSeaSnakeOnTheFirstMovesTheEngineHa
     EXPECT_FALSE(problem->SeaSnakeFirstMoves().empty());
     EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_AFTER)->GetValue().empty());
     EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->IsEnabled());
+}
+
+TEST_F(HeuristicsDialogTest, ShowNumbersTheMovesAfterWhichTheDetectedSeaSnakeApplies)
+{
+    TMove moves[kMaxMoves];
+    ReopenOn(10);
+    const BYTE count = GenerateLegalWhiteMoves(*position, moves);
+    ReopenOn(10, std::vector<TMove>(moves, moves + count));
+    ASSERT_FALSE(problem->SeaSnakeFirstMoves().empty());
+    SetCheck(res::HD_SEA_SNAKE, false);
+    SetCheck(res::HD_FIND_FORCED_MATE, false);
+    SetCheck(res::HD_KING_ON_EDGE, true);
+    problem->SeaSnakeFirstMoves().clear();
+    position->m_dwSpecialHeuristics &= ~DWORD{SH_SEASNAKE};
+    const std::wstring text = dialog->ShowHeuristicPasses();
+    ASSERT_FALSE(problem->SeaSnakeFirstMoves().empty()) << WideToNarrow(text);
+    const std::size_t after = text.find(L", SH_SEASNAKE(after ");
+    ASSERT_NE(after, std::wstring::npos) << WideToNarrow(text);
+    const std::wstring listed = text.substr(after + 20, text.find(L" only)") - after - 20);
+    // "1. Ke1-d1 2. ...": numbered from 1, one blank between entries, on one line.
+    EXPECT_EQ(listed.rfind(L"1. ", 0), 0u) << WideToNarrow(listed);
+    EXPECT_EQ(listed.find(L'\n'), std::wstring::npos) << WideToNarrow(listed);
+    if (problem->SeaSnakeFirstMoves().size() > 1)
+        EXPECT_NE(listed.find(L" 2. "), std::wstring::npos) << WideToNarrow(listed);
 }
 
 TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)

@@ -15,6 +15,7 @@
 
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog.h"
+#include "app/problem_clocks.h"
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
@@ -104,7 +105,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     const DWORD accepted = SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK;
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
     EXPECT_TRUE(SolveShared().solveRunHeuristics.IsValid());
-    EXPECT_TRUE(problem->m_heuristicOptions.count(SH_KEEPKINGONTHEEDGE)); // written back to the entry
+    EXPECT_TRUE(problem->m_heuristicOptions.empty()); // the collection entry keeps its heuristics
     EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
 
     // A later pass of the same run: the accepted settings, no dialog.
@@ -129,13 +130,13 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
-TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkMarkTheShownProblemChangedAndCancelDoesNot)
+TEST_F(HeuristicsRequestTest, NeitherOkNorCancelMarksTheShownProblemChanged)
 {
     struct TCase {
         int button;
         bool bChanged;
     };
-    for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, true}}) {
+    for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, false}}) {
         SolveShared().solveRunHeuristics.Clear();
         problem->m_heuristicOptions.clear();
         position->m_pSearchContext = context.get();
@@ -152,4 +153,20 @@ TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkMarkTheShownProblemChangedAnd
         EXPECT_FALSE(IsCurrentProblemModified());
     }
     ClearDisplayedProblem();
+}
+
+TEST_F(HeuristicsRequestTest, OnlyAClockThatRanGoesOnAfterTheDialog)
+{
+    struct TCase {
+        bool bRunning;
+    };
+    for (const TCase c : {TCase{true}, TCase{false}}) {
+        SolveShared().solveRunHeuristics.Clear();
+        const std::uint64_t id = NewSolveId();
+        ResetProblemClock(id, problem);
+        SetProblemClockRunning(id, c.bRunning);
+        EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
+        EXPECT_EQ(ProblemClockTick(problem), c.bRunning) << c.bRunning;
+        ForgetProblemClock(id);
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -472,8 +473,7 @@ TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
     };
     moveTo(612, 12); // the next-problem arrow
     const wxString tip = m_frame->GetToolTipText();
-    EXPECT_TRUE(tip.StartsWith("Next problem")) << tip;
-    EXPECT_TRUE(tip.Contains(wxString::FromUTF8("Następny problem"))) << tip;
+    EXPECT_EQ(tip, "Next problem") << "in English alone";
     moveTo(200, 200); // the board has no tip
     EXPECT_TRUE(m_frame->GetToolTipText().empty());
 }
@@ -674,6 +674,61 @@ TEST_F(MainWindowTest, ATerminationSignalEndsAnOpenBoxAndClosesTheWindow)
         m_boxes.push_back(text);
         return wxOK;
     });
+    EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+// Two boxes stacked (the second opened from the first one's loop): a signal ends both, the inner
+// first, and the window closes; nothing is left waiting for a second signal.
+TEST_F(MainWindowTest, ATerminationSignalEndsTwoStackedBoxesAndClosesTheWindow)
+{
+    OpenWindow();
+    TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+    ASSERT_TRUE(requests.IsWatching());
+    SetMessageBoxHandler({}); // real boxes, as the user sees them
+    int inner = -1;
+    bool raised = false;
+    wxTimer innerTimer, signalTimer;
+    innerTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        signalTimer.StartOnce(300);
+        inner = ShowMessageBox(m_frame, L"Second question", L"Question", wxYES_NO | wxICON_QUESTION);
+    });
+    signalTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        raised = IsMessageBoxOpen();
+        std::raise(SIGTERM);
+    });
+    innerTimer.StartOnce(300);
+    const auto shown = std::chrono::steady_clock::now();
+    const int outer = ShowMessageBox(m_frame, L"First question", L"Question", wxYES_NO | wxICON_QUESTION);
+    EXPECT_TRUE(raised) << "the signal came while the boxes were open";
+    EXPECT_EQ(inner, wxNO);
+    EXPECT_EQ(outer, wxNO);
+    EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(5));
+    EXPECT_FALSE(IsMessageBoxOpen());
+    SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        m_boxes.push_back(text);
+        return wxOK;
+    });
+    EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+// A dialog of the window's own (not a message box) open when the signal comes is cancelled, and
+// the window closes.
+TEST_F(MainWindowTest, ATerminationSignalCancelsAnOpenDialogAndClosesTheWindow)
+{
+    OpenWindow();
+    TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+    ASSERT_TRUE(requests.IsWatching());
+    wxDialog dialog(nullptr, wxID_ANY, L"Options");
+    wxTimer signalTimer;
+    signalTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { std::raise(SIGTERM); });
+    signalTimer.StartOnce(300);
+    const auto shown = std::chrono::steady_clock::now();
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(5));
     EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;

@@ -196,6 +196,20 @@ TEST_F(ProgressPanelPaintTest, AProgressTextThatWrapsPutsThePassChipBelowItsLast
     EXPECT_GE(SolveShared().progressPanel.m_passChipRect.top, rows * dc.GetCharHeight());
 }
 
+TEST_F(ProgressPanelPaintTest, AOneLineProgressTextKeepsABlankBeforeThePassChip)
+{
+    const TPanelRect panel{55, 470, 610, 584};
+    SolveShared().progressPanel.m_bMessageMode = 0;
+    SolveShared().progressPanel.m_progressText = L"Solutions found so far: Qf7-f3";
+    InkBelow(panel, 0);
+    wxBitmap probe(10, 10, 24);
+    wxMemoryDC dc(probe);
+    const int text = dc.GetTextExtent("Solutions found so far: Qf7-f3...").x;
+    const TPanelRect chip = SolveShared().progressPanel.m_passChipRect;
+    EXPECT_EQ(chip.top, 0) << "on the text's line";
+    EXPECT_GE(chip.left, text + dc.GetTextExtent(" ").x);
+}
+
 // The percentage and the node count follow the line under analysis: after a
 // short line they show; a line that fills the strip leaves them out.
 TEST_F(ProgressPanelPaintTest, ThePercentageAndTheNodeCountFollowTheLineWhenThereIsRoom)

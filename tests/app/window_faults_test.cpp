@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -274,6 +276,58 @@ TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackArePlain)
     EXPECT_EQ(m_frame->Layout().movesCellTexts.back(), "Rh1-h8") << "greyed, waiting to be redone";
 }
 
+// Board clicks: the stipulation box's lower half starts one pixel past half its top-to-bottom
+// distance; a drag is refused only while a found move is shown, not while a solve thread merely
+// holds the animation counter.
+TEST_F(WindowFaultsTest, TheStipulationBoxSplitsAtHalfItsSpanAndOnlyAShownMoveStopsADrag)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    Render();
+    const wxRect box = m_frame->Layout().stipulation;
+    ASSERT_FALSE(box.IsEmpty());
+    const int half = (box.GetBottom() - box.y) / 2;
+    ASSERT_EQ(problem->m_shPlies, 3);
+    Click(wxPoint(box.x + box.width / 2, half + 1));
+    EXPECT_EQ(problem->m_shPlies, 1) << "one move less below the half line";
+    Click(wxPoint(box.x + box.width / 2, half));
+    EXPECT_EQ(problem->m_shPlies, 3) << "one move more on it";
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    ASSERT_FALSE(m_frame->View().board.positionSettingMode);
+
+    SolveShared().boardAnimationCounter = 1;
+    DragPiece("a1", "a7");
+    SolveShared().boardAnimationCounter = 0;
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8");
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
+    SolveShared().boardAnimationFlag = true;
+    DragPiece("a1", "a7");
+    SolveShared().boardAnimationFlag = false;
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition()) << "a shown move holds the board";
+}
+
+// In English the tip over the next-problem arrow reads in English alone.
+TEST_F(WindowFaultsTest, AnEnglishTipShowsNoPolishText)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n\n2 #2\n{\n\tFEN: 7k/8/8/8/8/8/8/K6Q\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+    ASSERT_TRUE(Pump([this] { return m_frame->Menus().tooltipsCreated; }, 10s));
+    m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(615, 12)));
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(m_frame->GetToolTipText(), L"Next problem");
+    m_frame->RunCommand(res::CMD_LANGUAGE_POLISH);
+    m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+    Pump([] { return false; }, 200ms);
+    m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(615, 12)));
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(m_frame->GetToolTipText(), wxString::FromUTF8("Następny problem"));
+    SetLanguageId(1);
+}
+
 // The count below the start button is the displayed problem's own.
 TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedProblem)
 {
@@ -350,6 +404,69 @@ TEST_F(WindowFaultsTest, EscapeOnTheReloadQuestionKeepsTheOpenCollection)
     EXPECT_EQ(g_openCollection.m_problems.size(), 1u) << "not reloaded";
 }
 
+// The file changes again while its reload question stands: the question is not asked a second
+// time on top of the first.
+TEST_F(WindowFaultsTest, AChangeWhileTheReloadQuestionStandsIsNotAskedAgainOnTopOfIt)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    SetMessageBoxHandler({});
+    const auto rewrite = [this](int problems) {
+        std::this_thread::sleep_for(1100ms); // a later modification time
+        std::ofstream out(m_dir / "faults.cp", std::ios::trunc);
+        out << "UTF-8\n";
+        for (int i = 1; i <= problems; ++i)
+            out << "\n" << i << " #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    };
+    rewrite(2);
+    struct TUser {
+        wxUIActionSimulator& simulator;
+        std::function<void()> changeAgain;
+        wxWindow* frame;
+        int mostOpen = 0;
+        bool changed = false;
+        bool pressed = false;
+        std::optional<std::chrono::steady_clock::time_point> seen;
+        void OnIdle(wxIdleEvent& event)
+        {
+            event.Skip();
+            event.RequestMore();
+            int open = 0;
+            wxDialog* shown = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->IsShownOnScreen())
+                    ++open, shown = dialog;
+            mostOpen = std::max(mostOpen, open);
+            if (open > 1) {
+                DismissOpenMessageBoxes();
+                return;
+            }
+            if (shown == nullptr)
+                return;
+            if (!changed) {
+                changed = true;
+                changeAgain();
+                // The program's idle handler looks at the file; here the user's does.
+                PollOpenCollectionFile(frame);
+                seen = std::chrono::steady_clock::now();
+                simulator.MouseMove(shown->GetScreenRect().GetTopLeft() + wxPoint(20, 20));
+            } else if (!pressed && std::chrono::steady_clock::now() - *seen > 500ms) {
+                pressed = true;
+                simulator.Char(WXK_ESCAPE);
+            } else if (pressed && std::chrono::steady_clock::now() - *seen > 10s) {
+                DismissOpenMessageBoxes();
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    } user{m_simulator, [&] { rewrite(3); }, m_frame};
+    wxTheApp->Bind(wxEVT_IDLE, &TUser::OnIdle, &user);
+    PollOpenCollectionFile(m_frame);
+    wxTheApp->Unbind(wxEVT_IDLE, &TUser::OnIdle, &user);
+    EXPECT_TRUE(user.changed) << "the question was asked";
+    EXPECT_EQ(user.mostOpen, 1) << "one question at a time";
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u) << "not reloaded";
+}
+
 // Help > Open readme in the program's own window: every line is whole, and
 // the files it says stand beside the program are there.
 TEST_F(WindowFaultsTest, TheReadmeWindowShowsWholeLinesAndNamesTheFilesWhereTheyAre)
@@ -400,6 +517,22 @@ TEST_F(WindowFaultsTest, TheReadmeWindowShowsWholeLinesAndNamesTheFilesWhereThey
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TQ_PROGRAM_DIR) / name)) << name;
     }
     EXPECT_GT(named, 0);
+
+    // The menu it names for pausing and stopping holds both commands.
+    const std::string said = text.utf8_string();
+    const std::string head = "  Pause and Stop       in the ";
+    const std::size_t at = said.find(head);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = said.find(" menu", at + head.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string menuName = said.substr(at + head.size(), end - at - head.size());
+    m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+    wxMenuBar* bar = m_frame->Menus().menus.menuBar;
+    ASSERT_NE(bar, nullptr);
+    const int menu = bar->FindMenu(menuName);
+    ASSERT_NE(menu, wxNOT_FOUND) << menuName;
+    for (const int id : {res::CMD_PAUSE, res::CMD_STOP})
+        EXPECT_NE(bar->GetMenu(static_cast<std::size_t>(menu))->FindItem(id), nullptr) << menuName << " " << id;
     readme->Destroy();
 }
 

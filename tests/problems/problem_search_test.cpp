@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -137,9 +138,11 @@ TEST_F(ProblemSearchTest, StopsWhenAskedAndKeepsWhatWasFound)
     const auto result = RunProblemSearch(loaded.problems, L"mates", {}, [&](double, std::size_t) { return ++calls <= 5; });
     EXPECT_TRUE(result.bStopped);
     EXPECT_EQ(result.found.size(), 5u);
-    const auto late = RunProblemSearch(loaded.problems, L"mates", {}, {}, std::chrono::milliseconds(-1));
-    EXPECT_TRUE(late.bStopped);
-    EXPECT_FALSE(late.errorText.empty());
+    // No clock ends a walk: without a stop it visits every problem.
+    const auto whole = RunProblemSearch(loaded.problems, L"mates", {});
+    EXPECT_FALSE(whole.bStopped);
+    EXPECT_TRUE(whole.errorText.empty());
+    EXPECT_GT(whole.found.size(), 5u);
 }
 
 TEST_F(ProblemSearchTest, TheHeuristicTestDecidesAndBothLogsFollowTheWalk)
@@ -161,7 +164,7 @@ TEST_F(ProblemSearchTest, TheHeuristicTestDecidesAndBothLogsFollowTheWalk)
         return asked.size() % 3 == 0 ? std::optional<std::string>("\tSH_FINDFORCEDMATE") : std::nullopt;
     };
     engine_settings::QuickMode = false;
-    const auto result = RunProblemSearch(loaded.problems, L"", criteria, {}, kDefaultSearchTimeLimit, test);
+    const auto result = RunProblemSearch(loaded.problems, L"", criteria, {}, {}, test);
     // Only the mates in 2 reach the heuristic test, in number order.
     EXPECT_EQ(asked, Expected([](const TSampleEntry& e) { return e.moves == 2; }));
     ASSERT_FALSE(asked.empty());
@@ -185,12 +188,82 @@ TEST_F(ProblemSearchTest, TheHeuristicTestDecidesAndBothLogsFollowTheWalk)
     criteria.heuristicMask = 0;
     criteria.bForcedSafeModeOnly = true;
     asked.clear();
-    RunProblemSearch(loaded.problems, L"", criteria, {}, kDefaultSearchTimeLimit, test);
+    RunProblemSearch(loaded.problems, L"", criteria, {}, {}, test);
     EXPECT_TRUE(quickModeDuringWalk);
     EXPECT_FALSE(engine_settings::QuickMode.load());
     engine_settings::QuickMode = engine_settings::defaults::QuickMode;
     // Without the test, the heuristic criterion is refused instead of ignored.
     EXPECT_FALSE(RunProblemSearch(loaded.problems, L"", criteria).errorText.empty());
+    platform::SetProgramFolder(savedFolder);
+}
+
+TEST_F(ProblemSearchTest, TheHeuristicWalkReportsAtEveryTenthVisitThatReachesTheTest)
+{
+    TProblemSearchCriteria criteria;
+    criteria.stipulationFrom = criteria.stipulationTo = 2;
+    criteria.heuristicMask = SH_FINDFORCEDMATE;
+    // The visits, counted in number order, at which a mate in 2 reaches the test.
+    std::vector<std::size_t> expected;
+    std::size_t visit = 0;
+    for (const auto& [number, entry] : index) {
+        ++visit;
+        if (entry.moves == 2 && visit % 10 == 1)
+            expected.push_back(visit);
+    }
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::size_t> reported;
+    const auto report = [&](double fraction, std::size_t) {
+        reported.push_back(static_cast<std::size_t>(fraction * double(index.size()) + 0.5));
+    };
+    const auto test = [](TChessProblem&, const TProblemSearchCriteria&, bool) { return std::optional<std::string>(); };
+    RunProblemSearch(loaded.problems, L"", criteria, {}, report, test);
+    EXPECT_EQ(reported, expected);
+    // A plain walk reports nothing.
+    reported.clear();
+    RunProblemSearch(loaded.problems, L"", {}, {}, report, test);
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ProblemSearchTest, AFenWidensAlsoWithForcedSafeModeAloneButNotUnderAHeuristicMask)
+{
+    // A placement no problem has: the walk is repeated level by level.
+    const std::wstring fen = L"8/8/8/8/8/8/8/K6k w - - 0 1";
+    struct TCase {
+        DWORD mask;
+        bool bForcedSafeMode;
+        std::size_t walks;
+    };
+    // Two men: levels 0 and 1.
+    for (const TCase c : {TCase{0, true, 2}, TCase{SH_FINDFORCEDMATE, false, 1}, TCase{SH_FINDFORCEDMATE, true, 1}}) {
+        TProblemSearchCriteria criteria;
+        criteria.heuristicMask = c.mask;
+        criteria.bForcedSafeModeOnly = c.bForcedSafeMode;
+        std::size_t visits = 0;
+        const auto progress = [&](double, std::size_t) { return ++visits, true; };
+        const auto test = [](TChessProblem&, const TProblemSearchCriteria&, bool) { return std::optional<std::string>(); };
+        const bool quickMode = engine_settings::QuickMode.load();
+        RunProblemSearch(loaded.problems, fen, criteria, progress, {}, test);
+        engine_settings::QuickMode = quickMode;
+        EXPECT_EQ(visits, c.walks * loaded.problems.size()) << c.mask << " " << c.bForcedSafeMode;
+    }
+}
+
+TEST_F(ProblemSearchTest, BothLogsAreEmptyAfterARefusedPattern)
+{
+    support::TTempFolder folder("tq_search_logs_refused");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    for (const char* log : {kSearchProblemsLog, kSearchHeuristicsLog}) {
+        std::FILE* file = std::fopen(folder.Path(log).string().c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("12\n", file);
+        std::fclose(file);
+    }
+    TProblemSearchCriteria criteria;
+    criteria.bRegularExpression = true;
+    EXPECT_THROW(RunProblemSearch(loaded.problems, L"mates in (2", criteria), TSearchPatternError);
+    EXPECT_EQ(collection_test::ReadFileBytes(folder.Path(kSearchProblemsLog)), "");
+    EXPECT_EQ(collection_test::ReadFileBytes(folder.Path(kSearchHeuristicsLog)), "");
     platform::SetProgramFolder(savedFolder);
 }
 

@@ -278,7 +278,7 @@ void StartPass(TChessProblem& problem)
 // another thread count, once accepted, repeats the solve with that count.
 class TSolveAttempts {
 public:
-    TSolveAttempts(TChessProblem& problem, bool bRegression, std::uint64_t* pauseTotal, BYTE* watchdogFlags)
+    TSolveAttempts(TChessProblem& problem, bool bRegression, std::atomic<std::uint64_t>* pauseTotal, BYTE* watchdogFlags)
         : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags)
     {
     }
@@ -375,7 +375,7 @@ private:
 
     TChessProblem& m_problem;
     bool m_bRegression;
-    std::uint64_t* m_pPauseTotal;
+    std::atomic<std::uint64_t>* m_pPauseTotal;
     BYTE* m_pWatchdogFlags;
     std::optional<TSearchContextLease> m_context;
     BYTE m_forcedThreads = 0;
@@ -423,7 +423,7 @@ TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
     std::uint64_t* const elapsed = options.elapsed;
     const bool bAnswerFromRecord = options.bAnswerFromRecord;
     std::int32_t* const recordInfo = options.recordInfo;
-    std::uint64_t* const pauseTotal = options.pauseTotal;
+    std::atomic<std::uint64_t>* const pauseTotal = options.pauseTotal;
     const DWORD requiredHeuristics = options.requiredHeuristics;
     const bool bRegression = options.bRegression;
     bool (*const regressionQuery)(std::int32_t number) = options.regressionQuery;
@@ -447,7 +447,7 @@ TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
     std::uint64_t endTime = platform::GetTickCount64();
     ReplaceFoundKeyMoves(problem, std::vector<TMove>(keys.begin(), keys.end()));
     if (pauseTotal != nullptr)
-        endTime -= std::min(*pauseTotal, endTime);
+        endTime -= std::min(pauseTotal->load(), endTime);
     if (attempts.MissedRequiredHeuristics())
         return result;
     if (!attempts.Answered())

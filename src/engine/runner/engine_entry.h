@@ -23,8 +23,9 @@ struct TRunSolverOptions {
     // Answer from the solved-problem record (its date, time and milliseconds go to recordInfo).
     bool bAnswerFromRecord = false;
     std::int32_t* recordInfo = nullptr;
-    // Milliseconds spent waiting on the user, subtracted from the time.
-    std::uint64_t* pauseTotal = nullptr;
+    // Milliseconds spent waiting on the user, subtracted from the time; the heuristics dialog adds to it while the
+    // solve runs, on another thread.
+    std::atomic<std::uint64_t>* pauseTotal = nullptr;
     // SH_ bits the prepared start position must keep (else no solve).
     DWORD requiredHeuristics = 0;
     // A regression run: settings prepared here, console progress, thread-count

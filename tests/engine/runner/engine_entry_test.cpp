@@ -505,7 +505,7 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         const bool bPromptBefore = engine_settings::PromptHeuristics.load();
         engine_settings::PromptHeuristics = false;
         engine_settings::AskHeuristicsAtStart = true;
-        std::uint64_t pause = 0;
+        std::atomic<std::uint64_t> pause{0};
         TRunSolverOptions options{.pauseTotal = &pause};
         options.request.callbacks.askHeuristics = &AcceptHeuristics;
         RunSolver(problem, options);
@@ -523,7 +523,7 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         } else {
             EXPECT_EQ(g_nRestarts, 0);
             EXPECT_EQ(start->m_nThreads, 2);
-            EXPECT_EQ(pause, 0u);
+            EXPECT_EQ(pause.load(), 0u);
         }
     }
 }

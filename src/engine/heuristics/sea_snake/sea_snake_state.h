@@ -81,6 +81,8 @@ public:
     // The operations that write the state, each named for what it does.
     // The heuristics dialog asked for SH_SEASNAKE (or not).
     void SetSeaSnakeRequested(bool requested) { m_bSeaSnakeRequested = requested ? 1 : 0; }
+    // The heuristics dialog took SH_SEASNAKE with no first moves named: it applies from the root.
+    void MarkSeaSnakeFromRoot() { m_bSeaSnakeAnalysis = 1; }
     // The descriptor's squares as the user gives them: approach, turn back, pendulum 1 and 2.
     void SetSeaSnakeSquares(BYTE approach, BYTE turnBack, BYTE pendulum1, BYTE pendulum2)
     {
@@ -210,8 +212,9 @@ private:
     // nearby open black pawns make the plan walk towards them.
     BYTE m_bSeaSnakeUseList = 0;
     TSquareList65 m_aSeaSnakeWatchSquares;
-    // Set by the heuristics dialog when it accepts SH_SEASNAKE: the first-move
-    // preparation then analyses the black blockade for the target sets.
+    // Set by the heuristics dialog when it accepts SH_SEASNAKE from the root (no
+    // first moves named): the first-move preparation then analyses the black
+    // blockade for the target sets.
     BYTE m_bSeaSnakeAnalysis = 0;
     // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;

@@ -67,6 +67,8 @@ void ApplySeaSnake(TSeaSnakeState& snake, const TSettings& s)
         const auto& q = *s.seaSnakeSquares;
         snake.SetSeaSnakeSquares(q[0], q[1], q[2], q[3]);
     }
+    if (s.seaSnakeFromRoot)
+        snake.MarkSeaSnakeFromRoot();
 }
 
 void ApplyPassOptions(TSearchContext& x, const TSettings& s)

@@ -58,6 +58,8 @@ struct THeuristicsDialogSettings {
     // The Sea snake asked for, and its approach, turn-back and pendulum squares.
     std::optional<bool> seaSnakeRequested;
     std::optional<std::array<BYTE, 4>> seaSnakeSquares;
+    // SH_SEASNAKE taken with no first moves: it applies from the root.
+    bool seaSnakeFromRoot = false;
 
     // The pass options: relax the heuristics after a pass, fall back to
     // stricter ones, allow the second pass.
