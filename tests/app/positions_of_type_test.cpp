@@ -257,9 +257,11 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
     Press('I', wxMOD_CONTROL);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"No information about positions of this type");
+    // A step is followed by the position's information: two boxes.
     Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_EQ(m_boxes.size(), 2u);
+    ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_EQ(m_boxes[1], L"No info on positions of this type");
+    EXPECT_EQ(m_boxes[2], L"No information about positions of this type");
     ExpectBoardShows(kStartIndex);
 }
 
