@@ -265,6 +265,24 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
     ExpectBoardShows(kStartIndex);
 }
 
+// With Black to move a step is refused, and the position's information
+// that follows it says why too: two boxes, the board as it was.
+TEST_F(PositionsOfTypeTest, WithBlackToMoveAStepAndItsInformationAreRefused)
+{
+    OpenWindow();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(displayed, nullptr);
+    const WORD plies = displayed->m_shPliesLeft;
+    displayed->m_shPliesLeft = static_cast<WORD>(plies + 1);
+    m_boxes.clear();
+    Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    displayed->m_shPliesLeft = plies;
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], L"No info about positions before Black's move");
+    EXPECT_EQ(m_boxes[1], L"No information about positions before Black's move");
+    ExpectBoardShows(kStartIndex);
+}
+
 TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
 {
     OpenWindow();
