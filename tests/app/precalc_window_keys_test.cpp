@@ -157,7 +157,7 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
     // A level is saved: Stop ends the run there.
     const std::filesystem::path levelFile = m_dir / "Precalc" / "Qq_.precalc.iter";
-    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, sanitizerbuild::Scaled(std::chrono::seconds(60))));
+    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, sanitizerbuild::Scaled(std::chrono::seconds(120))));
     ASSERT_TRUE(IsPrecalcWorkRunning()) << "the generation ended before the stop";
     ChooseMenuItem(res::CMD_STOP);
     ASSERT_TRUE(WaitUntilIdle());

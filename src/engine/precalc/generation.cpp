@@ -421,6 +421,7 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
     const std::string remedy = " (remove it, with its level file " +
                                WithSuffix(dataFile, kLevelFileSuffix).string() + ", to generate the type anew)";
     const std::int64_t size = DataFileSize(dataFile);
+    // Beyond a short read: a file of another size, or a one-byte level whose sum does not match, is no saved level.
     if (size != static_cast<std::int64_t>(bufferSize)) {
         message = "The data file " + dataFile.string() + " holds " + std::to_string(size) +
                   " bytes where a saved level of this type holds " + std::to_string(bufferSize) +
