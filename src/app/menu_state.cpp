@@ -349,10 +349,13 @@ void RefreshMenuStateNow(TShellMenuState& state)
     EnableItem(state, res::CMD_MOVE_COMMENT, !P && E && !A);
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
-    EnableItem(state, res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
+    // A running generation or verification is held by Pause and let go by Resume as a solve is.
+    const bool G = IsPrecalcWorkRunning();
+    const bool GP = G && IsPrecalcWorkPaused();
+    EnableItem(state, res::CMD_PAUSE, ((P || A) && !F && S1 != 2 && S2 != 2) || (G && !GP));
     EnableItem(state, res::CMD_PAUSE_ONE_THREAD,
                P && !F && SolveShared().runStates.peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
-    EnableItem(state, res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
+    EnableItem(state, res::CMD_RESUME, ((P || A) && (F || S1 == 2 || S2 == 2)) || GP);
     EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
         EnableItem(state, id, lastSearchResults >= 1);

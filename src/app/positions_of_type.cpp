@@ -57,6 +57,7 @@ bool SetDisplayedFromIndex(const TGlobalRegister& reg, std::uint64_t index)
     TChessboard trial = *displayed;
     const bool bSet = reg.m_bHasPawns ? reg.SetPositionFromIndexWithPawns(index, trial)
                                       : reg.SetPositionFromIndex(index, trial);
+    // Beyond the setter's test: a position the board cannot validate is stepped over, never shown.
     if (!bSet || !trial.TryValidatePosition(false))
         return false;
     *displayed = trial;
@@ -103,20 +104,17 @@ void GoToAdjacentPositionOfType(int step)
     if (!displayed->IsWhiteToMove()) {
         InformByLanguage(L"Brak informacji o pozycjach przed ruchem czarnych", L"No info about positions before Black's move",
                L"Немає інформації про позиції перед ходом чорних");
-        return;
+    } else {
+        WithRegisterOfDisplayed(*displayed, InformNoInfoOfType, [&](const TGlobalRegister& reg) {
+            const std::uint64_t count = reg.GetIndexCount();
+            std::uint64_t index = reg.GetIndexOfAnyPosition(*displayed);
+            if (index != kNoPositionIndex)
+                for (index += step; index < count; index += step)
+                    if (SetDisplayedFromIndex(reg, index))
+                        break;
+        });
     }
-    bool bFound = false;
-    WithRegisterOfDisplayed(*displayed, InformNoInfoOfType, [&](const TGlobalRegister& reg) {
-        bFound = true;
-        const std::uint64_t count = reg.GetIndexCount();
-        std::uint64_t index = reg.GetIndexOfAnyPosition(*displayed);
-        if (index != kNoPositionIndex)
-            for (index += step; index < count; index += step)
-                if (SetDisplayedFromIndex(reg, index))
-                    break;
-    });
-    if (!bFound)
-        return;
+    // The step (or its refusal) is followed by the position's information, with its own box when there is none.
     RepaintMainWindow(false);
     ShowPositionInfo();
 }
@@ -341,15 +339,22 @@ void InstallGlobalRegisterUserInterface()
     TGlobalRegisterUserInterface ui;
     ui.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };
     ui.show = [](TGlobalRegisterCaption caption, const std::string& text) {
+        const long icon = caption == TGlobalRegisterCaption::Information || caption == TGlobalRegisterCaption::Info
+                              ? wxICON_INFORMATION
+                              : wxICON_WARNING;
+        if (caption == TGlobalRegisterCaption::Info) {
+            ShowMessageBox(MainWindowOrNull(), NarrowToWide(text), L"Info", wxOK | icon);
+            return;
+        }
         const TCaption shown = caption == TGlobalRegisterCaption::Warning ? TCaption::Warning
                                : caption == TGlobalRegisterCaption::Error ? TCaption::Error
                                                                           : TCaption::Information;
-        const long icon = caption == TGlobalRegisterCaption::Information ? wxICON_INFORMATION : wxICON_WARNING;
         ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), shown, wxOK | icon);
     };
-    ui.ask = [](const std::string& text) {
-        return ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), TCaption::Question,
-                                        wxYES_NO | wxICON_QUESTION) == wxYES;
+    ui.ask = [](TGlobalRegisterCaption caption, const std::string& text) {
+        const TCaption shown = caption == TGlobalRegisterCaption::Information ? TCaption::Information : TCaption::Question;
+        return ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), shown, wxYES_NO | wxICON_QUESTION) ==
+               wxYES;
     };
     ui.ctrlAndShiftHeld = [] { return wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT); };
     // Loads run on search threads: the note reaches the status text on the UI thread.

@@ -11,10 +11,12 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
@@ -88,6 +90,18 @@ int AskOnUiThread(const std::wstring& text, TCaption caption, long style)
 }
 
 void InformOnUiThread(const std::wstring& text) { AskOnUiThread(text, TCaption::Information, wxOK | wxICON_INFORMATION); }
+
+// The fix questions of a verification are captioned with this word in every language.
+const wchar_t* const kFixQuestionCaption = L"Question";
+
+int AskFixOnUiThread(const std::wstring& text, long style)
+{
+    try {
+        return RunOnUiThread([&] { return ShowMessageBox(MainWindowOrNull(), text, kFixQuestionCaption, style); });
+    } catch (...) {
+        return wxCANCEL;
+    }
+}
 
 int WorkerThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64); }
 
@@ -300,45 +314,31 @@ std::uint64_t TempRegisterEntries()
     return SolveShared().progressPanel.m_nTempRegisterEntries;
 }
 
-// A failed generation from its second level on offers to remove the partial files; they go only after Yes.
-void ReportFailedGeneration(const TGenerationOutcome& outcome)
+// A failed composite generation that has a box: its caption is the failure's own.
+void ReportFailedCompositeGeneration(const TGenerationOutcome& outcome)
 {
-    // A working buffer the memory cannot hold fails without a box (the log says why).
-    if (outcome.message.empty())
+    if (outcome.message.empty() || outcome.failure == TGenerationFailure::StatusOnly)
         return;
-    const std::wstring text = WideFromUtf8(outcome.message);
-    if (outcome.levels < 2 || outcome.dataFile.empty()) {
-        InformOnUiThread(text);
-        return;
-    }
-    const std::wstring question =
-        text + SelectTextByLanguage(L"\nCzy usunąć częściowo wygenerowany/e plik(i)?",
-                                    L"\nShould partially generated file(s) be removed from disk?",
-                                    L"\nShould partially generated file(s) be removed from disk?");
-    if (AskOnUiThread(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
-        return;
-    std::error_code ec;
-    std::filesystem::remove(outcome.dataFile, ec);
-    for (const char* suffix : {kLevelFileSuffix, kValueFileSuffix}) {
-        std::filesystem::path file = outcome.dataFile;
-        file += suffix;
-        std::filesystem::remove(file, ec);
+    try {
+        RunOnUiThread([&] {
+            return ShowMessageBox(MainWindowOrNull(), WideFromUtf8(outcome.message),
+                                  SelectTextByLanguage(L"Błąd generowania danych",
+                                                       L"An error occurred during data generation",
+                                                       L"An error occurred during data generation"),
+                                  wxOK | wxICON_INFORMATION);
+        });
+    } catch (...) {
     }
 }
 
 bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
-// The level of the last progress report and when it began, for the estimate of the time it still takes.
-TLevelClock g_levelClock;
-
-// A generation's progress report in the status text.
+// A generation's progress report in the status text, which ends with the report.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
-    const int level = 2 * moves - 1 + (bBlack ? 1 : 0);
     PostProgressStatus(
-        PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()) +
-        PrecalcLevelEstimateText(level, g_levelClock.SecondsLeft(level, percent, platform::GetTickCount64())));
+        PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()));
 }
 
 // The question about a data file found at the start of a generation (the
@@ -360,8 +360,20 @@ int AskAboutSavedData(const wchar_t* english, int moves, long buttons)
 
 void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 
+// The displayed problem's stipulation shows the plies of the level run (UI
+// thread; nothing when another problem is shown by then). They stay so.
+void ShowLevelPlies(TChessProblem* problem, WORD plies)
+{
+    PostToUiThread([problem, plies] {
+        if (DisplayedProblem().currentProblem.load() != problem)
+            return;
+        problem->m_shPlies = problem->m_shStartPlies = plies;
+        RepaintMainWindow(false);
+    });
+}
+
 // Generates the precalculated data of one position type that is not composite.
-void GenerateTypeData(const std::string& name)
+void GenerateTypeData(const std::string& name, TChessProblem* problem)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
@@ -376,7 +388,8 @@ void GenerateTypeData(const std::string& name)
     // the window's own loop keeps its messages flowing meanwhile.
     options.idle = [] { PumpWindowMessages(nullptr); };
     options.progress = PostGenerationProgress;
-    g_levelClock.Restart();
+    // The problem's fields belong to the UI thread: each level's plies reach them there.
+    options.levelPlies = [problem](WORD plies) { ShowLevelPlies(problem, plies); };
     options.askAboutSavedLevel = [](int moves) {
         const int answer = AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO | wxCANCEL);
         return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
@@ -391,6 +404,10 @@ void GenerateTypeData(const std::string& name)
 // What a composite generation works on: its own problem holding a copy of the
 // displayed position (the generation moves its men), and the type's register.
 struct TCompositeJob {
+    // The displayed problem: at the end its start position takes the last
+    // placement tested and its stipulation the last level's plies.
+    TChessProblem* target = nullptr;
+    std::shared_ptr<TSearchContext> context; // the copy's, when its problem gives it none (outlives it)
     std::shared_ptr<TChessProblem> problem;
     std::shared_ptr<TGlobalRegister> reg;
     TFixedSquareSet capturable;
@@ -405,7 +422,6 @@ void GenerateComposite(const TCompositeJob& job)
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     options.progress = PostGenerationProgress;
-    g_levelClock.Restart();
     options.askAboutStoredData = [](int largest) {
         const int answer =
             AskAboutSavedData(L"The file already exists and contains up to #", largest, wxYES_NO | wxCANCEL);
@@ -415,25 +431,56 @@ void GenerateComposite(const TCompositeJob& job)
     };
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    // The run works on its own copy of the displayed problem, since the window
+    // paints the start position meanwhile; what the run left there is handed over now.
+    try {
+        RunOnUiThread([&job] {
+            TChessProblem* target = job.target;
+            if (DisplayedProblem().currentProblem.load() != target || !target->GetStartPosition())
+                return 0;
+            TChessboard& start = *target->GetStartPosition();
+            TSearchContext* const context = start.m_pSearchContext;
+            start = *job.problem->GetStartPosition();
+            start.m_pProblem = target;
+            start.m_pSearchContext = context;
+            start.m_pParent = nullptr;
+            target->m_shPlies = job.problem->m_shPlies;
+            target->m_shStartPlies = job.problem->m_shStartPlies;
+            RepaintMainWindow(true);
+            return 0;
+        });
+    } catch (...) {
+        // The window is gone: nothing to hand over.
+    }
     // A failed run keeps its data file: the report says what went wrong.
     ReportGenerationOutcome(outcome, false);
 }
 
-// Prepares a composite generation on the UI thread; false (the status text says why) when it cannot run.
+// Prepares a composite generation of the displayed problem's prepared start position on the UI thread;
+// false (the status text says why) when it cannot run.
 bool PrepareCompositeJob(TCompositeJob& job)
 {
-    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
-    const TChessProblem* current = DisplayedProblem().currentProblem.load();
-    if (!displayed)
+    TChessProblem* current = DisplayedProblem().currentProblem.load();
+    if (!current || !current->GetStartPosition())
         return false;
+    job.target = current;
     job.problem = std::make_shared<TChessProblem>();
     TChessboard& start = *job.problem->m_pStartPosition;
     TSearchContext* const context = start.m_pSearchContext;
-    start = *displayed;
+    start = *current->GetStartPosition();
     start.m_pProblem = job.problem.get();
     start.m_pSearchContext = context;
     start.m_pParent = nullptr;
-    job.problem->Run().m_bHasMoveHistory = current ? current->Run().m_bHasMoveHistory : 0;
+    // The single-queen pattern's mode, which makes the key composite, lives in the context the run keeps.
+    if (!start.m_pSearchContext) {
+        job.context = std::make_shared<TSearchContext>(&start);
+        start.m_pSearchContext = job.context.get();
+    }
+    job.problem->Run().m_bHasMoveHistory = current->Run().m_bHasMoveHistory;
+    // The copy is prepared as the start position was, so that it names the same type.
+    TSquareList65 fixed;
+    TSquareList65 capturable;
+    PrepareGenerationStart(start, fixed, capturable);
     std::unique_ptr<TGlobalRegister> reg = MakeCompositeRegisterOfPosition(start, job.capturable);
     if (!reg) {
         SetStatusText(L"Failure");
@@ -473,9 +520,8 @@ void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemov
         PostStatus(L"Failure");
         if (bOfferRemoval)
             ReportFailedGeneration(outcome);
-        else if (!outcome.message.empty())
-            AskOnUiThread(WideFromUtf8(outcome.message),
-                          TCaption::Information, wxOK | wxICON_INFORMATION);
+        else
+            ReportFailedCompositeGeneration(outcome);
         break;
     case TGenerationResult::Cancelled:
         PostStatus(L"Cancelled");
@@ -549,8 +595,12 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
     if (!choice.bScan) {
         options.askTryFix = [] {
-            return AskOnUiThread(L"Error encountered. Try fix?", TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
-                   wxYES;
+            return AskFixOnUiThread(L"Error encountered. Try fix?", wxYES_NO | wxICON_QUESTION) == wxYES;
+        };
+        options.askSecondPass = [](const std::filesystem::path& firstLog) {
+            return AskOnUiThread(L"Unempty log file " + firstLog.wstring() +
+                                     L" already exists\nApply second-pass fixes to data?",
+                                 TCaption::Question, wxYES_NO) == wxYES;
         };
         options.inform = [](const std::string& text) { InformOnUiThread(WideFromUtf8(text)); };
         options.showMaxMate = [](WORD n) {
@@ -560,8 +610,9 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
     marks.reset();
-    // Also a run that ended before its pass shows how it ended.
-    PostStatus(WideFromUtf8(outcome.StatusText()));
+    // A run that ends before its pass (no data, an unusable second pass) leaves the status as it was.
+    if (!outcome.bNotRun && outcome.message != kNoInformationText)
+        PostStatus(WideFromUtf8(outcome.StatusText()));
     // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
     if (!outcome.missingRegisterPlacement.empty()) {
         PostToUiThread([placement = outcome.missingRegisterPlacement] {
@@ -580,12 +631,6 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
                           wxOK | wxICON_INFORMATION);
     }
     return outcome;
-}
-
-bool IsNonEmptyFile(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
 }
 
 // Whether the type's data is present: its register is found and given back at once.
@@ -655,18 +700,53 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         RunOnUiThreadIgnoringClose(FreeMemoryForRun);
         PostStatus(L"Verifying " + WideFromUtf8(name));
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
-        bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
+        // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
+        // a type that ends before its pass (no data) lets the scan go on.
+        bStopped = outcome.bCancelled || g_stopRequested.load() ||
+                   (!outcome.message.empty() && !outcome.bNotRun && outcome.message != kNoInformationText);
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
         return static_cast<std::uint64_t>(outcome.faults);
     };
     ScanPrecalcFiles(bVerify, resumeName, hooks);
-    PostStatus(g_stopRequested.load() ? L"Cancelled" : L"Complete");
 }
 
 } // namespace
 
 bool IsPrecalcWorkRunning() { return g_running.load(); }
+
+// A failed generation: a failed level is told in a box, which from its second
+// level on offers to remove the partial files (the data file and a 2-bit
+// form's value file; they go only after Yes); a one-byte level that cannot
+// be saved in an error box without an owner; the rest by the status alone.
+void ReportFailedGeneration(const TGenerationOutcome& outcome)
+{
+    // A working buffer the memory cannot hold fails without a box (the log says why).
+    if (outcome.message.empty() || outcome.failure == TGenerationFailure::StatusOnly)
+        return;
+    const std::wstring text = WideFromUtf8(outcome.message);
+    if (outcome.failure == TGenerationFailure::SaveError) {
+        try {
+            RunOnUiThread([&] { return ShowMessageBoxByLanguage(nullptr, text, TCaption::Error, wxOK | wxICON_ERROR); });
+        } catch (...) {
+        }
+        return;
+    }
+    if (outcome.failure != TGenerationFailure::LevelFailed || outcome.levels < 2 || outcome.dataFile.empty()) {
+        InformOnUiThread(text);
+        return;
+    }
+    const std::wstring question =
+        text + SelectTextByLanguage(L"\nCzy usunąć częściowo wygenerowany/e plik(i)?",
+                                    L"\nShould partially generated file(s) be removed from disk?",
+                                    L"\nShould partially generated file(s) be removed from disk?");
+    if (AskOnUiThread(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
+        return;
+    std::error_code ec;
+    std::filesystem::remove(outcome.dataFile, ec);
+    if (outcome.bTwoBit)
+        std::filesystem::remove(WithSuffix(outcome.dataFile, kValueFileSuffix), ec);
+}
 
 bool RefuseWhilePrecalcWorkRuns()
 {
@@ -727,23 +807,38 @@ TGenerationKind ChoosePromotionSquarePawnGeneration(const TChessboard& displayed
     return TGenerationKind::PromotionSquarePawn;
 }
 
-// The kind of generation the displayed position asks for, with the name of
-// its type; Refused when it has none (a box or the status text says why).
+// The type the generation of the start position makes: the name of its
+// prepared form, tried on a copy with a search context of its own, so that
+// the start position stays as it is until the questions are answered.
+std::string TypeOfPreparedStart(const TChessboard& start)
+{
+    TChessboard copy(nullptr);
+    copy = start;
+    copy.m_pParent = nullptr;
+    const auto context = std::make_unique<TSearchContext>(&copy);
+    copy.m_pSearchContext = context.get();
+    return GenerationTypeName(copy);
+}
+
+// The kind of generation the displayed problem's start position asks for,
+// with the name of its type; Refused when it has none (a box or the status
+// text says why).
 TGenerationKind ChooseGeneration(std::string& name)
 {
-    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
-    if (!displayed) {
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* start = problem ? problem->GetStartPosition() : nullptr;
+    if (!start) {
         SetStatusText(L"No position");
         return TGenerationKind::Refused;
     }
-    const BYTE pawn = FindPromotionSquarePawn(*displayed);
+    const BYTE pawn = FindPromotionSquarePawn(*start);
     if (pawn == kSeveralPromotionSquarePawns) {
         InformRefusal(SeveralPromotionPawnsText());
         return TGenerationKind::Refused;
     }
     if (pawn != kNoPromotionSquarePawn)
-        return ChoosePromotionSquarePawnGeneration(*displayed);
-    name = GetRegisterTypeNameOfPosition(*displayed);
+        return ChoosePromotionSquarePawnGeneration(*start);
+    name = TypeOfPreparedStart(*start);
     if (IsCompositeTypeName(name))
         return TGenerationKind::Composite;
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
@@ -804,20 +899,44 @@ void GeneratePrecalcCommand()
         RunUnsupportedGeneration();
         return;
     }
+    // A generation that cannot run asks nothing: the files of the types its
+    // captures and promotions lead to are looked for before the questions
+    // (the worker still loads each of them before its first level).
+    if (kind == TGenerationKind::Standard) {
+        if (const std::vector<std::string> missing = SubtypesWithoutDataFiles(name); !missing.empty()) {
+            SetStatusText(L"Failure");
+            InformRefusal(WideFromUtf8(MissingSubtypesText(missing)));
+            return;
+        }
+    }
     FreeMemoryForRun();
-    // The generation runs as a one-solution request of the problem.
-    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
-        problem->m_bySolveModeRequest = 1;
     TRunSettings settings;
-    if (!AskAboutSlowSettings(true, settings))
+    if (!AskAboutSlowSettings(true, settings)) {
+        SetStatusText(L"Cancelled");
+        RepaintMainWindow(false);
         return;
+    }
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (!problem)
+        return;
+    // The start position itself is prepared now, and left so afterwards.
+    name = GenerationTypeName(*problem->GetStartPosition());
     if (IsCompositeTypeName(name)) {
         TCompositeJob job;
-        if (PrepareCompositeJob(job) && StartWork([job] { GenerateComposite(job); }, settings))
+        if (!PrepareCompositeJob(job))
+            return;
+        // The generation runs as a one-solution request of the problem.
+        problem->m_bySolveModeRequest = 1;
+        if (StartWork([job] { GenerateComposite(job); }, settings))
             SetStatusText(L"Generating " + WideFromUtf8(name));
         return;
     }
-    if (StartWork([name] { GenerateTypeData(name); }, settings))
+    if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
+        SetStatusText(L"Failure");
+        return;
+    }
+    problem->m_bySolveModeRequest = 1;
+    if (StartWork([name, problem] { GenerateTypeData(name, problem); }, settings))
         SetStatusText(L"Generating " + WideFromUtf8(name));
 }
 
@@ -835,17 +954,12 @@ void VerifyPrecalcCommand(bool bPartial)
         return;
     TVerifyChoice choice;
     choice.bPartial = bPartial;
-    const int answer =
-        ShowMessageBoxByLanguage(MainWindowOrNull(),
-                                 L"Should program try to fix data, in case an error is encountered?\n\nNote: select "
-                                 L"CANCEL to ask later",
-                                 TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    const int answer = ShowMessageBox(MainWindowOrNull(),
+                                      L"Should program try to fix data, in case an error is encountered?\n\nNote: "
+                                      L"select CANCEL to ask later",
+                                      kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
-    const std::filesystem::path firstLog = FailureLogPath(name, false);
-    if (IsNonEmptyFile(firstLog))
-        choice.bSecondPass = AskQuestion(L"Unempty log file " + firstLog.wstring() +
-                                             L" already exists\nApply second-pass fixes to data?",
-                                         wxYES_NO) == wxYES;
+    // The second-pass question comes once the type's register has loaded (on the worker).
     if (StartWork([name, choice] { VerifyTypeData(name, choice); }, settings))
         SetStatusText(L"Verifying " + WideFromUtf8(name));
 }
@@ -879,7 +993,10 @@ void PausePrecalcWork(bool bPause)
 {
     if (!bPause || g_running.load())
         g_pauseRequested = bPause;
+    RequestMenuRefresh();
 }
+
+bool IsPrecalcWorkPaused() { return g_pauseRequested.load(); }
 
 void WaitForPrecalcWork()
 {
@@ -890,42 +1007,6 @@ void WaitForPrecalcWork()
     }
     if (worker)
         platform::WaitForThread(worker);
-}
-
-void TLevelClock::Restart()
-{
-    std::lock_guard lock(m_lock);
-    m_level = 0;
-}
-
-double TLevelClock::SecondsLeft(int level, double percent, std::uint64_t nowMs)
-{
-    std::lock_guard lock(m_lock);
-    if (level != m_level) {
-        m_level = level;
-        m_startMs = nowMs;
-        m_startPercent = percent;
-    }
-    const double elapsed = static_cast<double>(nowMs - m_startMs) / 1000.0;
-    const double done = percent - m_startPercent;
-    if (done < 1.0 || elapsed < 1.0)
-        return -1;
-    return elapsed * (100.0 - percent) / done;
-}
-
-std::wstring PrecalcLevelEstimateText(int level, double secondsLeft)
-{
-    std::wstring text = L", level " + std::to_wstring(level);
-    if (secondsLeft < 0)
-        return text;
-    const auto seconds = static_cast<std::uint64_t>(secondsLeft + 0.5);
-    if (seconds < 60)
-        return text + L", about " + std::to_wstring(seconds) + L" s left of it";
-    if (seconds < 3600)
-        return text + L", about " + std::to_wstring((seconds + 30) / 60) + L" min left of it";
-    wchar_t hours[32];
-    std::swprintf(hours, 32, L"%0.1f", static_cast<double>(seconds) / 3600.0);
-    return text + L", about " + hours + L" h left of it";
 }
 
 unsigned TotalThreadsForLevels(unsigned threadsPerLevel, int levels, std::uint64_t physicalCores)

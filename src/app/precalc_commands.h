@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
+
+struct TGenerationOutcome;
 
 // Whether a generation, verification or files scan is running.
 bool IsPrecalcWorkRunning();
@@ -23,9 +24,15 @@ void VerifyPrecalcCommand(bool bPartial);
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed);
 // The stop command reaches a running generation or verification.
 void StopPrecalcWork();
-// The pause command holds a running composite generation or verification
-// (true); the resume lets it go on (false).
+// The pause command holds a running generation or verification (true); the
+// resume lets it go on (false).
 void PausePrecalcWork(bool bPause);
+// Whether the pause command holds the running work.
+bool IsPrecalcWorkPaused();
+// Tells a failed generation (any thread): a failed level in a box, which
+// from level 2 on asks whether to remove the data file (and a 2-bit form's
+// value file); a one-byte level's save error in an error box; the rest not.
+void ReportFailedGeneration(const TGenerationOutcome& outcome);
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
 
@@ -35,27 +42,6 @@ void WaitForPrecalcWork();
 // 0x8000) and the percent done.
 std::wstring PrecalcProgressText(int moves, double percent, bool bBlack, int bound, std::uint64_t tempRegisterEntries,
                                  std::uint64_t globalRegisterBytes);
-// What follows the report: the level in plies (2n - 1 for White's mates in n,
-// 2n for Black's losses within them) and, once a pace is known, about how
-// long the level still takes (secondsLeft below 0: not known yet).
-std::wstring PrecalcLevelEstimateText(int level, double secondsLeft);
-// The pace of the level a generation works on, for the estimate of the time it still takes:
-// measured from the level's first report in this generation (a resumed level starts well
-// above 0 %), and started afresh by each generation, so that a stopped generation started
-// again, or another one that begins at the same level, is not timed from the earlier start.
-class TLevelClock {
-public:
-    void Restart();
-    // Seconds the level still takes at that pace; -1 before a second and a percent of its
-    // work were measured.
-    double SecondsLeft(int level, double percent, std::uint64_t nowMs);
-
-private:
-    std::mutex m_lock;
-    int m_level = 0;
-    std::uint64_t m_startMs = 0;
-    double m_startPercent = 0;
-};
 // The threads a generation runs on: the solve's threads per level t spread
 // over L levels, t^L but never more than the physical cores; t itself when
 // there is one level or t already fills the cores.

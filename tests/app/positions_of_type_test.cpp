@@ -257,9 +257,29 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
     Press('I', wxMOD_CONTROL);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"No information about positions of this type");
+    // A step is followed by the position's information: two boxes.
     Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_EQ(m_boxes.size(), 2u);
+    ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_EQ(m_boxes[1], L"No info on positions of this type");
+    EXPECT_EQ(m_boxes[2], L"No information about positions of this type");
+    ExpectBoardShows(kStartIndex);
+}
+
+// With Black to move a step is refused, and the position's information
+// that follows it says why too: two boxes, the board as it was.
+TEST_F(PositionsOfTypeTest, WithBlackToMoveAStepAndItsInformationAreRefused)
+{
+    OpenWindow();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(displayed, nullptr);
+    const WORD plies = displayed->m_shPliesLeft;
+    displayed->m_shPliesLeft = static_cast<WORD>(plies + 1);
+    m_boxes.clear();
+    Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    displayed->m_shPliesLeft = plies;
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], L"No info about positions before Black's move");
+    EXPECT_EQ(m_boxes[1], L"No information about positions before Black's move");
     ExpectBoardShows(kStartIndex);
 }
 

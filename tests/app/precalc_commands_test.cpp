@@ -395,7 +395,9 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     paints = 0;
     ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
     EXPECT_GT(paints, 0);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) {
+    // Its progress comes every 500000 indexes, which this small type never reaches: the command's text shows.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s == L"Verifying P"; }));
+    EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::wstring& s) {
         return s.find(L"% (0 fault(s) found, 0 fixable, 0 fixed)") != std::wstring::npos;
     }));
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
@@ -408,15 +410,14 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     EXPECT_TRUE(Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0) << Status();
 }
 
-class FailedGeneration : public PrecalcCommandsTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(FailedGeneration, RemovesThePartialFilesOnlyAfterYes)
+// A one-byte level that cannot be saved is told in an error box of its own,
+// without an owner, and nothing is offered for removal.
+TEST_F(PrecalcCommandsTest, ALevelThatCannotBeSavedIsAnErrorBox)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
-    const wchar_t* const question = L"Cannot open file to write: ";
-    AnswerBoxes({{question, GetParam()}});
+    const wchar_t* const error = L"Cannot open file to write: ";
     ChooseMenuItem(res::CMD_PRECALCULATE);
     // Once a level is saved, the level file is made unwritable: a later level's save fails.
     const std::filesystem::path levelFile = m_dir / "Precalc" / "P.precalc.iter";
@@ -424,17 +425,116 @@ TEST_P(FailedGeneration, RemovesThePartialFilesOnlyAfterYes)
     std::filesystem::remove(levelFile);
     std::filesystem::create_directory(levelFile);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
-    ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(question).empty(); }, std::chrono::seconds(10)));
-    const std::wstring box = BoxesStartingWith(question)[0];
-    EXPECT_NE(box.find(L"P.precalc.iter"), std::wstring::npos) << wxString(box).ToStdString();
-    EXPECT_NE(box.find(L"\nShould partially generated file(s) be removed from disk?"), std::wstring::npos);
-    const bool bKept = GetParam() != wxYES;
-    EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"), bKept);
-    EXPECT_EQ(std::filesystem::exists(levelFile), bKept);
+    ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(error).empty(); }, std::chrono::seconds(10)));
+    const auto at = static_cast<std::size_t>(
+        std::find_if(m_boxes.begin(), m_boxes.end(), [&](const std::wstring& b) { return b.rfind(error, 0) == 0; }) -
+        m_boxes.begin());
+    EXPECT_EQ(m_boxes[at], std::wstring(error) + levelFile.wstring());
+    EXPECT_EQ(m_boxCaptions[at], L"Error");
+    EXPECT_FALSE(m_boxOwned[at]);
+    EXPECT_TRUE(BoxesStartingWith(L"\nShould partially").empty());
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, FailedGeneration, ::testing::Values(wxYES, wxNO),
-                         [](const auto& info) { return std::string(info.param == wxYES ? "Yes" : "No"); });
+// A failed level is told in an information box at level 1; from level 2 on
+// the box asks whether to remove the partial files: Yes removes the data
+// file and a 2-bit form's value file, never the level file.
+struct TFailedLevelCase {
+    const char* name;
+    int levels;
+    bool bTwoBit;
+    int answer;
+    bool bAsked;
+    bool bRemoved;
+};
+
+class FailedLevel : public PrecalcCommandsTest, public ::testing::WithParamInterface<TFailedLevelCase> {};
+
+TEST_P(FailedLevel, OffersToRemoveThePartialFilesFromLevelTwoOn)
+{
+    const TFailedLevelCase& c = GetParam();
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    for (const char* suffix : {"", ".iter", ".details"})
+        precalc::WriteBytes(WithSuffix(data, suffix), {1, 0, 0, 0});
+    TGenerationOutcome outcome;
+    outcome.failure = TGenerationFailure::LevelFailed;
+    outcome.message = "An error occurred during data generation.\nthe level failed\n";
+    outcome.levels = c.levels;
+    outcome.bTwoBit = c.bTwoBit;
+    outcome.dataFile = data;
+    AnswerBoxes({{L"An error occurred", c.answer}});
+    ReportFailedGeneration(outcome);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    const std::wstring question = L"\nShould partially generated file(s) be removed from disk?";
+    EXPECT_EQ(m_boxes[0], L"An error occurred during data generation.\nthe level failed\n" +
+                              (c.bAsked ? question : std::wstring()));
+    EXPECT_EQ(m_boxCaptions[0], c.bAsked ? L"Question" : L"Information");
+    EXPECT_EQ(std::filesystem::exists(data), !c.bRemoved);
+    EXPECT_EQ(std::filesystem::exists(WithSuffix(data, ".details")), !(c.bRemoved && c.bTwoBit));
+    EXPECT_TRUE(std::filesystem::exists(WithSuffix(data, ".iter")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FailedLevel,
+    ::testing::Values(TFailedLevelCase{"FirstLevel", 1, false, wxYES, false, false},
+                      TFailedLevelCase{"SecondLevelYes", 2, false, wxYES, true, true},
+                      TFailedLevelCase{"SecondLevelNo", 2, false, wxNO, true, false},
+                      TFailedLevelCase{"TwoBitYes", 3, true, wxYES, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// No to a question about a setting that slows the run down cancels the
+// command before anything is marked: the status says "Cancelled".
+TEST_F(PrecalcCommandsTest, NoToASettingQuestionCancelsTheGeneration)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    EditSettings().useDataPackedForRandomAccess = 1;
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    problem->m_bySolveModeRequest = 0;
+    AnswerBoxes({{L"Option to use compressed data", wxNO}});
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(Status(), L"Cancelled");
+    EXPECT_EQ(problem->m_bySolveModeRequest, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "Q.precalc"));
+}
+
+// A generation works on the displayed problem's start position: its special
+// heuristics are cleared (and stay so) and its stipulation shows the plies of
+// the last level run, 2 x 255 - 1 for the one-byte form's final level.
+TEST_F(PrecalcCommandsTest, TheStartPositionIsPreparedAndKeepsTheLastLevelsPlies)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    problem->GetStartPosition()->m_dwSpecialHeuristics |= 1;
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    EXPECT_EQ(problem->GetStartPosition()->m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(problem->m_shPlies, 509);
+    EXPECT_EQ(problem->m_shStartPlies, 509);
+}
+
+// The fix questions of a verification are captioned "Question" in every
+// language; a verification that ends before its pass (no data) sets no
+// status of its own (the command's "Verifying" stays).
+TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    EditSettings().useDataPackedForRandomAccess = 0;
+    EditSettings().globalRegisterForceDiskAccess = false;
+    SetLanguageId(0);
+    AnswerBoxes({{kFixQuestion, wxNO}});
+    SetStatusText(L"before");
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+    SetLanguageId(1);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].rfind(kFixQuestion, 0), 0u);
+    EXPECT_EQ(m_boxCaptions[0], L"Question");
+    EXPECT_EQ(m_boxes[1], L"No information about positions of this type");
+    EXPECT_EQ(Status(), L"Verifying Q");
+}
 
 TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
 {
@@ -442,9 +542,12 @@ TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
     // The rook's type is missing: a promotion to a rook needs its data.
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     const wchar_t* const failure = L"No global register found for position type R";
+    // The missing type is told before the questions about the settings.
+    EditSettings().useDataPackedForRandomAccess = 1;
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
-    ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(failure).empty(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(m_boxes.size(), 1u) << wxString(m_boxes.front()).ToStdString();
+    ASSERT_FALSE(BoxesStartingWith(failure).empty());
     // Nothing was generated, so nothing is offered for removal.
     EXPECT_EQ(BoxesStartingWith(failure)[0].find(L"Should partially generated"), std::wstring::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
@@ -456,7 +559,10 @@ TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     AnswerBoxes({{L"Should correctness of data be verified?", wxNO}, {kMissing, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
-    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+    // The scan sets no status of its own at its end.
+    Pump([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(Status(), L"Scanning precalculated data");
     const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ; R\n\nShould program look for "
@@ -529,25 +635,6 @@ TEST(RequiredPrecalcData, EveryNamedMaterialMustHaveItsData)
 }
 
 } // namespace
-
-// The estimate of a level's rest is timed by this generation's own work on it: a level that
-// a stopped generation left at 40 % and a new generation finishes within a second is never
-// estimated from the minutes between the two; a resumed level counts from where it resumed.
-TEST(PrecalcLevelClock, ALevelIsTimedFromItsFirstReportInThisGeneration)
-{
-    TLevelClock clock;
-    clock.Restart();
-    EXPECT_LT(clock.SecondsLeft(1, 10.0, 1000), 0) << "no pace at the first report";
-    EXPECT_DOUBLE_EQ(clock.SecondsLeft(1, 40.0, 4000), 3.0 * 60.0 / 30.0); // 30 % in 3 s, 60 % left
-    // The generation is stopped; five minutes later another one works on level 1 again.
-    clock.Restart();
-    EXPECT_LT(clock.SecondsLeft(1, 41.0, 304000), 0) << "a new generation starts its own clock";
-    EXPECT_LT(clock.SecondsLeft(1, 100.0, 304600), 0) << "a level done within a second has no estimate";
-    // A level resumed at 90 % that does 5 % in a second has about a second left.
-    EXPECT_LT(clock.SecondsLeft(3, 90.0, 400000), 0);
-    EXPECT_DOUBLE_EQ(clock.SecondsLeft(3, 95.0, 401000), 1.0);
-    EXPECT_EQ(PrecalcLevelEstimateText(3, 1.0), L", level 3, about 1 s left of it");
-}
 
 // A generation runs on the solve's threading: t threads per level over L levels give t^L threads,
 // never more than the physical cores; one level, or t already filling the cores, gives t.

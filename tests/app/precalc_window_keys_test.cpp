@@ -1,7 +1,8 @@
 // Precalculated data from the window, driven by real key presses: a type
 // generated while the program runs answers Ctrl+I and Ctrl+M at once; while a
-// generation runs, Stop is enabled, F5 is refused with a reason in the status
-// text and Stop ends the generation, leaving the saved level for a resume.
+// generation runs, Stop and Pause are enabled, F5 is refused with a reason in
+// the status text, Pause holds the generation until Resume, and Stop ends it,
+// leaving the saved level for a resume.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,13 +136,28 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
     EXPECT_EQ(SolveShared().runStates.mainVariantPlayState.load(), 0);
     EXPECT_FALSE(IsAnySolvePending());
-    // The progress shows the mate length, the level and, once a pace is known, an estimate.
-    ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, sanitizerbuild::Scaled(std::chrono::seconds(60))))
+    // The progress shows the memory and the mate length searched, and ends with the percent done.
+    ASSERT_TRUE(Pump([] { return Status().find(L" Searching for #") != std::wstring::npos; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(60))))
         << wxString(Status()).ToStdString();
     EXPECT_EQ(Status().rfind(L"TR=", 0), 0u);
+    EXPECT_EQ(Status().back(), L'%') << wxString(Status()).ToStdString();
+    // Pause holds the generation: Resume takes its place in the menu until it is chosen.
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_PAUSE));
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
+    ChooseMenuItem(res::CMD_PAUSE);
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_PAUSE));
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_RESUME));
+    Pump([] { return false; }, sanitizerbuild::Scaled(std::chrono::milliseconds(500)));
+    const std::wstring held = Status();
+    Pump([] { return false; }, sanitizerbuild::Scaled(std::chrono::milliseconds(1500)));
+    EXPECT_EQ(Status(), held) << "no progress while paused";
+    ChooseMenuItem(res::CMD_RESUME);
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_PAUSE));
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
     // A level is saved: Stop ends the run there.
     const std::filesystem::path levelFile = m_dir / "Precalc" / "Qq_.precalc.iter";
-    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, sanitizerbuild::Scaled(std::chrono::seconds(60))));
+    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, sanitizerbuild::Scaled(std::chrono::seconds(120))));
     ASSERT_TRUE(IsPrecalcWorkRunning()) << "the generation ended before the stop";
     ChooseMenuItem(res::CMD_STOP);
     ASSERT_TRUE(WaitUntilIdle());

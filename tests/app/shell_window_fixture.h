@@ -59,8 +59,10 @@ protected:
         if (ToolkitMissing())
             return;
         platform::SetProgramFolder(m_dir);
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+        SetMessageBoxHandler([this](wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style) {
             m_boxes.push_back(text);
+            m_boxCaptions.push_back(caption);
+            m_boxOwned.push_back(owner != nullptr);
             if (m_answer)
                 return m_answer(text, style);
             return (style & wxYES_NO) ? wxYES : wxOK;
@@ -188,5 +190,8 @@ protected:
     std::filesystem::path m_nextPath;
     MainFrame* m_frame = nullptr;
     std::vector<std::wstring> m_boxes;
+    // The caption of each box, and whether it had an owner window.
+    std::vector<std::wstring> m_boxCaptions;
+    std::vector<bool> m_boxOwned;
     std::function<int(const std::wstring&, long)> m_answer;
 };

@@ -188,7 +188,7 @@ public:
     explicit TAnsweringUser(bool bYes)
     {
         TGlobalRegisterUserInterface ui;
-        ui.ask = [this, bYes](const std::string& text) {
+        ui.ask = [this, bYes](TGlobalRegisterCaption, const std::string& text) {
             questions.push_back(text);
             return bYes;
         };

@@ -150,6 +150,43 @@ TEST(PrecalcStorage, TwoBitTableAnswersItsCodes)
     EXPECT_EQ(reg.GetValueOfIndex(5), 3);
 }
 
+// A 2-bit table loaded for a generation gets its value file at position 0
+// with the write queues ready, whatever the register wrote before, and it
+// asks the memory quota as any table does: an idle register is released to
+// make room, although a refusal would not stop the table.
+TEST(PrecalcStorage, TwoBitTableLoadOpensItsValueFileAtItsStartAndMakesRoom)
+{
+    TDataFolder folder("tq_precalc_twobit_values");
+    WriteLz4Copy(folder.Precalc("R.precalc.lz4"), SyntheticTable(kCountQ), TLz4Form::Standard);
+    WriteBytes(folder.Precalc("Q.precalc"), std::vector<std::uint8_t>(kCountQ / 4, 0));
+    WriteBytes(folder.Precalc("Q.precalc.details"), std::vector<std::uint8_t>(kCountQ, 0));
+    // R takes the quota but for less than the 2-bit table.
+    folder.Set(false, kCountQ + kCountQ / 8, 2);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    TGlobalRegisterRequest request;
+    request.key = KeyOf("R");
+    request.men = 3;
+    MarkGlobalRegisterUsed(manager.GetRegister(request), false);
+    ASSERT_NE(manager.FindRegister(KeyOf("R")), nullptr);
+    TGlobalRegister reg(KeyOf("Q"));
+    // The register wrote far into another value file before.
+    ASSERT_TRUE(reg.OpenValueFile(folder.Precalc("other.details"), 200));
+    ASSERT_TRUE(reg.QueueValueWrite(150, 9));
+    ASSERT_TRUE(reg.FlushValueQueue(0));
+    ASSERT_TRUE(reg.Load(true, false));
+    ASSERT_TRUE(reg.m_bTwoBitTable);
+    EXPECT_EQ(manager.FindRegister(KeyOf("R")), nullptr) << "the idle register made room";
+    reg.m_pendingValueIndexes.clear();
+    reg.m_pendingValues.clear();
+    ASSERT_TRUE(reg.QueueValueWrite(10, 5));
+    ASSERT_TRUE(reg.FlushValueQueue(0));
+    reg.CloseValueFile();
+    const std::vector<std::uint8_t> values = ReadBytes(folder.Precalc("Q.precalc.details"));
+    ASSERT_EQ(values.size(), kCountQ);
+    EXPECT_EQ(values[10], 5);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0), static_cast<std::ptrdiff_t>(kCountQ - 1));
+}
+
 TEST(PrecalcStorage, StoredValuesReadAlikeInEveryForm)
 {
     // 255 is no value in memory, from disk and from a packed buffer; 2-byte 0x00FF is a mate in 255.

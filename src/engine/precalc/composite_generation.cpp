@@ -13,6 +13,8 @@
 #include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/single_queen_mate.h"
 #include "engine/search/search_context.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
@@ -21,6 +23,7 @@
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/packed_copies.h"
+#include "registers/global/position_type.h"
 
 namespace {
 
@@ -38,7 +41,6 @@ TFixedSquareSet ToSet(const TSquareList65& list)
 // square, or the man on a capturable square.
 struct TEstimateItem {
     int square;
-    bool bBoundPawn;
 };
 
 // The items of the estimate: the mobile black pawns (by their bounds) and then
@@ -52,11 +54,11 @@ std::vector<TEstimateItem> EstimateItems(const std::string& typeName, const TFix
             continue;
         if (i + 4 >= end || typeName[i + 1] != '(')
             throw "Not implemented yet!!!";
-        items.push_back({MakeSquare(typeName[i + 2] - 'a', typeName[i + 3] - '1'), true});
+        items.push_back({MakeSquare(typeName[i + 2] - 'a', typeName[i + 3] - '1')});
         i += 4;
     }
     for (const signed char square : capturableSquares)
-        items.push_back({square, false});
+        items.push_back({square});
     return items;
 }
 
@@ -109,6 +111,7 @@ BYTE DecidePlacement(TCompositeRun& run, WORD n)
     if (!run.start.TryValidatePosition(false) || IsBlackKingAttacked(run.start))
         return 0;
     run.start.m_pParent = nullptr;
+    // The register's m_bNoShortAnalysis is not passed: the composite mate search has no short analysis to switch.
     return FindMateByGlobalRegister(run.start, n, run.reg.m_fixedSquares, run.capturable) ? static_cast<BYTE>(n)
                                                                                            : kCompositeOpenValue;
 }
@@ -176,7 +179,7 @@ bool ReadFileInto(const std::filesystem::path& name, std::vector<BYTE>& data)
 }
 
 // The data file of the level: the previous one becomes the backup.
-bool SaveCompositeLevel(const TCompositeRun& run, std::string& error)
+bool SaveCompositeLevel(const TCompositeRun& run, std::string& error, bool& bStatusOnly)
 {
     std::error_code ec;
     // A saved level is usable data (open placements read as no value): it gets its sum once written.
@@ -188,13 +191,17 @@ bool SaveCompositeLevel(const TCompositeRun& run, std::string& error)
     }
     std::FILE* file = std::fopen(run.dataFile.c_str(), "wb");
     if (!file) {
-        error = "Error opening file " + run.dataFile.string();
+        error = GlobalRegisterText("Błąd otwarcia pliku ", "Error opening file ", "Помилка відкриття файлу ") +
+                run.dataFile.string();
         return false;
     }
     const bool bWritten = std::fwrite(run.reg.m_data.data(), 1, run.reg.m_data.size(), file) == run.reg.m_data.size();
     const bool bClosed = std::fclose(file) == 0;
     if (!bWritten || !bClosed) {
         error = "Error writing to file: " + run.dataFile.string();
+        // A short write has no box of its own: the status says "Failure", the log why.
+        LogGlobalRegisterLine(error);
+        bStatusOnly = true;
         return false;
     }
     WriteDataSumFile(run.dataFile, SumOfBytes(run.reg.m_data.data(), run.reg.m_data.size()));
@@ -218,6 +225,8 @@ bool ChooseFirstLevel(TCompositeRun& run, WORD& n, TGenerationOutcome& outcome)
         return true;
     if (!ReadFileInto(run.dataFile, run.reg.m_data)) {
         outcome.message = "Error reading register data from disk";
+        outcome.failure = TGenerationFailure::StatusOnly;
+        LogGlobalRegisterLine(outcome.message);
         return false;
     }
     const WORD m = LargestStored(run.reg.m_data, false);
@@ -245,8 +254,11 @@ TGenerationOutcome RunCompositeLevels(TCompositeRun& run, const TChessboard& ini
             outcome.result = TGenerationResult::Cancelled;
             return outcome;
         }
-        if (!SaveCompositeLevel(run, outcome.message))
+        bool bStatusOnly = false;
+        if (!SaveCompositeLevel(run, outcome.message, bStatusOnly)) {
+            outcome.failure = bStatusOnly ? TGenerationFailure::StatusOnly : TGenerationFailure::Box;
             return outcome;
+        }
         ReleaseGlobalRegisterOfPosition(initial);
         if (counts.bAllDecided) {
             WriteLz4DataCopy(run.dataFile, run.reg.m_data);
@@ -290,23 +302,10 @@ private:
 
 } // namespace
 
-void TakeEstimateItemOff(TChessboard& position, int square, bool bBoundPawn, const TFixedSquareSet& fixedSquares)
+void TakeEstimateItemOff(TChessboard& position, int square)
 {
-    if (square < 0 || square > 63)
-        return;
-    if (position.m_aBoard[square] != PIECE_EMPTY) {
+    if (square >= 0 && square <= 63)
         position.m_aBoard[square] = PIECE_EMPTY;
-        return;
-    }
-    if (!bBoundPawn)
-        return;
-    for (int s = square - 8; s >= 8 && fixedSquares.count(static_cast<signed char>(s)) == 0; s -= 8) {
-        if (position.m_aBoard[s] == PIECE_EMPTY)
-            continue;
-        if (IsBlackPawnByte(position.m_aBoard[s]))
-            position.m_aBoard[s] = PIECE_EMPTY;
-        return;
-    }
 }
 
 WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChessboard& start,
@@ -324,8 +323,7 @@ WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChes
             if (!reduced.TryValidatePosition(false))
                 continue;
             for (const int c : chosen)
-                TakeEstimateItemOff(reduced, items[static_cast<std::size_t>(c)].square,
-                                    items[static_cast<std::size_t>(c)].bBoundPawn, reg.m_fixedSquares);
+                TakeEstimateItemOff(reduced, items[static_cast<std::size_t>(c)].square);
             if (!reduced.TryValidatePosition(false))
                 continue;
             largest = std::max(largest, LargestMateOfPositionType(reduced));
@@ -384,12 +382,31 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
     return outcome;
 }
 
+std::uint64_t PrepareGenerationStart(TChessboard& start, TSquareList65& fixedSquares, TSquareList65& capturableSquares)
+{
+    start.m_dwSpecialHeuristics = 0;
+    RecomputeHeurParams(start);
+    // A position without a search context gets one for the try and the key (the pattern's mode lives there).
+    const TSearchContextGuard context(start);
+    TrySetSingleQueenMateHeuristic(start);
+    return GetGlobalRegisterKey(start, fixedSquares, capturableSquares);
+}
+
+std::string GenerationTypeName(TChessboard& start)
+{
+    TSquareList65 fixed;
+    TSquareList65 capturable;
+    if (PrepareGenerationStart(start, fixed, capturable) == 0)
+        return {};
+    return fixed.Count() != 0 ? GetCompositeTypeName(start, fixed) : GetPositionTypeName(start);
+}
+
 std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboard& position,
                                                                  TFixedSquareSet& capturableSquares)
 {
     TSquareList65 fixed;
     TSquareList65 capturable;
-    const std::uint64_t key = GetGlobalRegisterKeyAnyPly(position, fixed, capturable);
+    const std::uint64_t key = GetGlobalRegisterKey(position, fixed, capturable);
     if (key == 0 || key % 2 == 0 || fixed.Count() == 0)
         return nullptr;
     capturableSquares = ToSet(capturable);

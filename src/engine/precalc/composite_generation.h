@@ -39,13 +39,10 @@ struct TCompositeGenerationOptions {
 WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChessboard& start,
                                          const TFixedSquareSet& capturableSquares);
 
-// Takes the man of one item of the estimate off the board (squares only; the
-// estimate revalidates the position): the man on the square; for a mobile
-// black pawn by its bound square that stands lower, the black pawn on the
-// bound's file within its range (down to the first fixed square or the edge)
-// with nothing between it and the bound. An empty capturable square takes
-// nothing off.
-void TakeEstimateItemOff(TChessboard& position, int square, bool bBoundPawn, const TFixedSquareSet& fixedSquares);
+// Empties the square of one item of the estimate (a mobile black pawn's upper
+// bound square, or a capturable square; the estimate revalidates the
+// position): a pawn that stands below its bound square stays on the board.
+void TakeEstimateItemOff(TChessboard& position, int square);
 
 // Generates the data of the composite register (its m_fixedSquares filled)
 // over the problem's start position, which holds the last placement tested
@@ -58,8 +55,18 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
                                                 const TFixedSquareSet& capturableSquares,
                                                 const TCompositeGenerationOptions& options);
 
-// The composite register of the position, constructed (not loaded), with its
-// capturable squares; null when the position's key is not composite.
+// The start position of a generation made ready for it: its special
+// heuristics cleared and its packed parameters recomputed, then the
+// single-queen-mate heuristic tried on it (in its search context, or in one
+// made for the call). The key of its type afterwards (0: none); a composite
+// key fills the two square lists.
+std::uint64_t PrepareGenerationStart(TChessboard& start, TSquareList65& fixedSquares, TSquareList65& capturableSquares);
+// The name of the type of a prepared start position, empty when it has no key.
+std::string GenerationTypeName(TChessboard& start);
+
+// The composite register of a prepared start position (in the search context
+// it was prepared in), constructed (not loaded), with its capturable squares;
+// null when the position's key is not composite.
 std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboard& position,
                                                                  TFixedSquareSet& capturableSquares);
 // Whether the position has a mobile black pawn (one on no fixed square).

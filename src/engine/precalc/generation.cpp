@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -145,7 +146,8 @@ void DecideWhiteToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& posi
     }
     reg.SetMateByIndex(i, kTwoBitWhiteMated);
     if (!reg.QueueValueWrite(i, static_cast<WORD>(s.level / 2 + 1)))
-        throw "Error in Generate_MainLoop2 in call to SetBitData()";
+        throw std::runtime_error(GlobalRegisterText("Błąd w Generate_MainLoop2 w wywołaniu SetBitData()",
+                                                    "Error in Generate_MainLoop2 in call to SetBitData()"));
     ++s.newCount;
 }
 
@@ -323,6 +325,20 @@ bool WidenValueFileAtItsLevel(TGlobalRegister& reg, const std::filesystem::path&
     return reg.QueueValueWrite(0, HeaderFlags(reg)) && WriteValueQueue(reg);
 }
 
+// A first try and three more after waits of 0, 100 and 200 ms.
+bool RenameWithRetries(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    for (const int wait : {0, 0, 100, 200}) {
+        if (wait != 0)
+            platform::SleepMs(static_cast<std::uint32_t>(wait));
+        std::filesystem::rename(from, to, ec);
+        if (!ec)
+            return true;
+    }
+    return false;
+}
+
 // Saves a level: the previous data file becomes the backup, the marker stands while the files are written.
 bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level, std::string& error)
 {
@@ -336,7 +352,11 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
     if (std::filesystem::exists(dataFile, ec)) {
         const std::filesystem::path backup = WithSuffix(dataFile, ".BAK");
         std::filesystem::remove(backup, ec);
-        std::filesystem::rename(dataFile, backup, ec);
+        // The 2-bit table's move is tried again after 0, 100 and 200 ms; one that still fails is no error.
+        if (reg.m_bTwoBitTable)
+            RenameWithRetries(dataFile, backup);
+        else
+            std::filesystem::rename(dataFile, backup, ec);
     }
     const std::uint32_t stored = level;
     const BYTE levelBytes[4] = {static_cast<BYTE>(stored), static_cast<BYTE>(stored >> 8),
@@ -401,6 +421,7 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
     const std::string remedy = " (remove it, with its level file " +
                                WithSuffix(dataFile, kLevelFileSuffix).string() + ", to generate the type anew)";
     const std::int64_t size = DataFileSize(dataFile);
+    // Beyond a short read: a file of another size, or a one-byte level whose sum does not match, is no saved level.
     if (size != static_cast<std::int64_t>(bufferSize)) {
         message = "The data file " + dataFile.string() + " holds " + std::to_string(size) +
                   " bytes where a saved level of this type holds " + std::to_string(bufferSize) +
@@ -464,19 +485,6 @@ bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t buf
         TGlobalRegisterManager::Instance().Reset(false);
     }
     message = "Not enough memory to allocate buffer for data generation.";
-    return false;
-}
-
-bool RenameWithRetries(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::error_code ec;
-    for (const int wait : {0, 0, 100, 200}) {
-        if (wait != 0)
-            platform::SleepMs(static_cast<std::uint32_t>(wait));
-        std::filesystem::rename(from, to, ec);
-        if (!ec)
-            return true;
-    }
     return false;
 }
 
@@ -707,6 +715,34 @@ std::vector<std::string> MissingSubtypes(const std::string& typeName)
     return missing;
 }
 
+std::vector<std::string> SubtypesWithoutDataFiles(const std::string& typeName)
+{
+    std::vector<std::string> missing;
+    for (const std::string& name : RequiredSubtypes(typeName)) {
+        const std::uint64_t key = KeyOfTypeName(name);
+        if (key == 0) {
+            missing.push_back(name);
+            continue;
+        }
+        const TGlobalRegister reg(key);
+        bool bFound = false;
+        for (const int kind : {kDataFileRaw, kDataFileLz4, kDataFilePackedLzw})
+            for (const bool bAlternative : {false, true})
+                bFound = bFound || DataFileExists(reg.GetDataFileName(kind, false, bAlternative));
+        if (!bFound)
+            missing.push_back(name);
+    }
+    return missing;
+}
+
+std::string MissingSubtypesText(const std::vector<std::string>& missing)
+{
+    std::string text = "No global register found for position type " + (missing.empty() ? std::string() : missing.front());
+    for (std::size_t i = 1; i < missing.size(); ++i)
+        text += ", " + missing[i];
+    return text + "\n(captures and promotions lead to these types: their data must be generated first)";
+}
+
 WORD EstimateLongestSubtypeMate(const std::string& typeName)
 {
     std::set<std::string> names;
@@ -727,11 +763,20 @@ WORD EstimateLongestSubtypeMate(const std::string& typeName)
         TGlobalRegisterRequest request;
         request.key = KeyOfTypeName(name);
         request.men = static_cast<int>(name.size()) + 2;
-        const TGlobalRegisterUse use(request.key ? TGlobalRegisterManager::Instance().GetRegister(request) : nullptr);
-        if (!use.Get())
+        TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+        // A register loaded here is released again once its largest mate is read.
+        const bool bWasLoaded = request.key != 0 && manager.FindRegister(request.key) != nullptr;
+        TGlobalRegister* reg = request.key ? manager.GetRegister(request) : nullptr;
+        if (!reg)
             continue;
-        std::set<std::uint64_t> indexes;
-        const WORD largest = use.Get()->GetMaxMateIndexes(indexes, 1, false);
+        WORD largest = kGlobalRegisterNoValue;
+        {
+            const TGlobalRegisterUse use(reg);
+            std::set<std::uint64_t> indexes;
+            largest = reg->GetMaxMateIndexes(indexes, 1, false);
+        }
+        if (!bWasLoaded)
+            manager.ReleaseRegister(reg, false);
         if (largest != kGlobalRegisterNoValue)
             longest = std::max(longest, largest);
     }
@@ -774,10 +819,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     // found missing is looked for again).
     TGlobalRegisterManager::Instance().Reset(false);
     if (const std::vector<std::string> missing = MissingSubtypes(typeName); !missing.empty()) {
-        outcome.message = "No global register found for position type " + missing.front();
-        for (std::size_t i = 1; i < missing.size(); ++i)
-            outcome.message += ", " + missing[i];
-        outcome.message += "\n(captures and promotions lead to these types: their data must be generated first)";
+        outcome.message = MissingSubtypesText(missing);
         return outcome;
     }
     const std::uint64_t count = reg.GetIndexCount();
@@ -792,8 +834,13 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     const std::filesystem::path valueFile = WithSuffix(dataFile, kValueFileSuffix);
     const WORD lastLevel = bTwoBit ? kLastTwoBitLevel : kLastLevel;
     WORD saved = 0;
-    if (!ReadSavedLevel(reg, dataFile, bufferSize, lastLevel, saved, outcome.message))
+    outcome.bTwoBit = bTwoBit;
+    if (!ReadSavedLevel(reg, dataFile, bufferSize, lastLevel, saved, outcome.message)) {
+        // Saved data that cannot be continued ends the generation with the status alone; the log says why.
+        outcome.failure = TGenerationFailure::StatusOnly;
+        LogGlobalRegisterLine(outcome.message);
         return outcome;
+    }
     if (bTwoBit) {
         if (!reg.OpenValueFile(valueFile, count)) {
             outcome.message = "Cannot create file (not enough disk space?)";
@@ -826,6 +873,8 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         // The problem shows the level's plies; they stay after the generation.
         if (options.problem)
             options.problem->m_shPlies = options.problem->m_shStartPlies = static_cast<WORD>(2 * level - 1);
+        if (options.levelPlies)
+            options.levelPlies(static_cast<WORD>(2 * level - 1));
         TLevelShared shared;
         shared.reg = &reg;
         shared.level = level;
@@ -840,17 +889,27 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
             return outcome;
         }
         if (result == 0) {
-            outcome.message = "An error occurred during data generation.\n";
+            outcome.failure = TGenerationFailure::LevelFailed;
+            outcome.message = GlobalRegisterText("Błąd generowania danych.\n", "An error occurred during data generation.\n");
             if (!shared.errors.empty())
                 outcome.message += shared.errors.front() + "\n";
             return outcome;
         }
         if (bTwoBit && !WriteValueQueue(reg)) {
+            outcome.failure = TGenerationFailure::StatusOnly;
             outcome.message = "Error writing to file: " + valueFile.string();
+            LogGlobalRegisterLine(outcome.message);
             return outcome;
         }
-        if (!SaveLevel(reg, dataFile, level, outcome.message))
+        if (!SaveLevel(reg, dataFile, level, outcome.message)) {
+            // A one-byte level's save error has its box; the 2-bit form's save, widening and queue errors none.
+            outcome.failure = bTwoBit ? TGenerationFailure::StatusOnly : TGenerationFailure::SaveError;
+            if (bTwoBit)
+                LogGlobalRegisterLine(outcome.message);
             return outcome;
+        }
+        // The working register stays this register: the level just saved is its buffer byte for byte, so giving it
+        // back to the manager and loading it again from the files would only read the same data anew.
         level = NextGenerationLevel(level, bTwoBit, shared.allDecided, shared.newCount, expected);
         if (level == 0)
             break;

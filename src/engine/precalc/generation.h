@@ -41,6 +41,9 @@ struct TGenerationOptions {
     // stipulation fields become the level's plies (2L - 1 for level L); they
     // are not put back afterwards.
     TChessProblem* problem = nullptr;
+    // Called before every level with its plies (2L - 1), for a caller that
+    // shows them in a problem of its own thread instead.
+    std::function<void(WORD plies)> levelPlies;
     // Progress: mate length of the level, percent of the indexes, Black to
     // move, and the smallest mate length known to exist (the longest mate of
     // the types it leads to), or kNoMateBound when none is known.
@@ -59,11 +62,19 @@ struct TGenerationOptions {
     std::function<TStoredDataAnswer(int storedMoves)> askAboutSavedLevel;
 };
 
+// How a failure is told: in an information box; by the failed level's box,
+// which from level 2 on offers to remove the partial files; in an error box
+// (a one-byte level that cannot be saved); or by the status text alone, the
+// reason in the register log.
+enum class TGenerationFailure { Box, LevelFailed, SaveError, StatusOnly };
+
 struct TGenerationOutcome {
     TGenerationResult result = TGenerationResult::Failed;
     // The failure's text; when done, a failed compression. A working buffer
     // too large for the memory fails with no text (the register log says why).
     std::string message;
+    TGenerationFailure failure = TGenerationFailure::Box;
+    bool bTwoBit = false; // the 2-bit form, whose value file is a partial file too
     WORD longestMate = 0;  // n of the longest mate found
     int levels = 0;        // last level run
     std::filesystem::path dataFile; // the type's data file (saved levels)
@@ -101,6 +112,12 @@ void SetUpGenerationLayout(TGlobalRegister& reg, const std::filesystem::path& da
 std::vector<std::string> RequiredSubtypes(const std::string& typeName);
 // Those of them whose data is missing or refused (each is loaded to find out).
 std::vector<std::string> MissingSubtypes(const std::string& typeName);
+
+// Those of them of which no data file is found in either data folder (a
+// quick look at the files: nothing is loaded).
+std::vector<std::string> SubtypesWithoutDataFiles(const std::string& typeName);
+// The failure text that names the missing types.
+std::string MissingSubtypesText(const std::vector<std::string>& missing);
 
 // The largest mate (in moves) among the data of the types one man fewer, or a
 // pawn promoted, than the named type; 0 when none has data.

@@ -194,8 +194,8 @@ struct TVerificationRun {
         if (!options->status)
             return;
         std::lock_guard lock(progressLock);
-        // The first report comes early, so that a run shows it has begun.
-        if (lastReport != 0 && done < lastReport + kProgressStep)
+        // The first report comes at kProgressStep indexes, as every later one after its predecessor.
+        if (done < lastReport + kProgressStep)
             return;
         lastReport = done;
         char percent[32];
@@ -236,7 +236,8 @@ struct TVerificationRun {
         }
     }
 
-    // Writes one corrected entry into the data file, keeping the original as ".BAK" before the first write.
+    // Writes one corrected entry into the data file, keeping the original as ".BAK" before the first write
+    // (beyond the plain write-back: a write that fails half-way must not leave the only copy damaged).
     bool WriteFix(std::uint64_t index, WORD n)
     {
         if (!bBackedUp) {
@@ -385,6 +386,13 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     run.outcome = &outcome;
     run.fixMode = options.fixMode;
     run.dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
+    bool bSecondPass = options.bSecondPass;
+    if (!bSecondPass && options.askSecondPass) {
+        const std::filesystem::path firstLog = FailureLogPath(typeName, false);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(firstLog, ec) && std::filesystem::file_size(firstLog, ec) > 0)
+            bSecondPass = options.askSecondPass(firstLog);
+    }
     if (options.bPartial) {
         std::set<std::uint64_t> indexes;
         const WORD longest = reg.GetMaxMateIndexes(indexes, 1, false);
@@ -394,7 +402,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
             run.partialBound = static_cast<WORD>(2 * longest - 1);
     }
     std::vector<bool> listed;
-    if (options.bSecondPass) {
+    if (bSecondPass) {
         if (!PrepareSecondPass(typeName, options, reg.GetIndexCount(), listed, outcome)) {
             outcome.bNotRun = true;
             return outcome;

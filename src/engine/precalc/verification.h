@@ -48,6 +48,9 @@ struct TVerificationOptions {
     // Rechecks only the indexes listed by the type's first-pass log and those
     // stored as no mate; the faults go to the second-pass log.
     bool bSecondPass = false;
+    // Asked once the type's register has loaded, when the first-pass log is
+    // not empty: true selects the second pass (as bSecondPass does).
+    std::function<bool(const std::filesystem::path& firstLog)> askSecondPass;
     // Reports that end the run before its pass or change how it goes.
     std::function<void(const std::string&)> inform;
 };

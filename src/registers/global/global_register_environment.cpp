@@ -73,10 +73,10 @@ void TellGlobalRegisterUser(TGlobalRegisterCaption caption, const std::string& t
         ui.log(text);
 }
 
-bool AskGlobalRegisterUser(const std::string& text)
+bool AskGlobalRegisterUser(const std::string& text, TGlobalRegisterCaption caption)
 {
     const TGlobalRegisterUserInterface ui = CurrentUi();
-    return t_bInteractive && ui.ask && ui.ask(text);
+    return t_bInteractive && ui.ask && ui.ask(caption, text);
 }
 
 bool AreCtrlAndShiftHeldForGlobalRegister()

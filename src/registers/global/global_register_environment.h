@@ -33,15 +33,17 @@ void SetGlobalRegisterSettings(const TGlobalRegisterSettings& settings);
 // The folder the data files are looked for in (settings' base folder, else the program folder).
 std::filesystem::path GlobalRegisterBaseFolder();
 
-enum class TGlobalRegisterCaption { Information, Warning, Error, Question };
+// Info is the word "Info" in every language; the others are captioned in the interface language.
+enum class TGlobalRegisterCaption { Information, Warning, Error, Question, Info };
 
 // The shell's side. Each member may be empty. `log` appends one line to the
 // GUI log; `show` and `ask` are called only on the UI thread inside an
-// interactive scope, `ask` answering Yes (true) or No.
+// interactive scope, `ask` (a Yes/No box under its caption) answering Yes
+// (true) or No.
 struct TGlobalRegisterUserInterface {
     std::function<void(const std::string& line)> log;
     std::function<void(TGlobalRegisterCaption caption, const std::string& text)> show;
-    std::function<bool(const std::string& text)> ask;
+    std::function<bool(TGlobalRegisterCaption caption, const std::string& text)> ask;
     // Both Ctrl and Shift are held down (asked on the UI thread only).
     std::function<bool()> ctrlAndShiftHeld;
     // A short note for the status text, from any thread (the shell hands it to the UI thread).
@@ -69,7 +71,7 @@ void LogGlobalRegisterLine(const std::string& line);
 // A note in the status text, from any thread.
 void TellGlobalRegisterStatus(const std::string& text);
 // Asks inside an interactive scope; No everywhere else.
-bool AskGlobalRegisterUser(const std::string& text);
+bool AskGlobalRegisterUser(const std::string& text, TGlobalRegisterCaption caption = TGlobalRegisterCaption::Question);
 // Ctrl and Shift held down during a load the user started; false everywhere else.
 bool AreCtrlAndShiftHeldForGlobalRegister();
 // The text of the interface language: Polish (0), English, Ukrainian (2; English when empty).

@@ -213,22 +213,20 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
             RefuseDataFile(*this, name, reason);
             return false;
         }
-        if (m_pValueFile)
-            std::fclose(m_pValueFile);
+        CloseValueFile();
         const std::filesystem::path values = GetDataFileName(kDataFileRaw, true, false);
-        m_pValueFile = std::fopen(values.c_str(), "r+b");
-        if (!m_pValueFile)
+        // Opened for reading and writing, never made: the value-write queues are reserved, the file position is 0.
+        if (!DataFileExists(values) || !OpenValueFile(values, 0))
             return false;
         m_bTwoBitTable = true;
         const int flags = std::fgetc(m_pValueFile);
         if (flags == EOF) {
-            std::fclose(m_pValueFile);
-            m_pValueFile = nullptr;
+            CloseValueFile();
             return false;
         }
+        std::fseek(m_pValueFile, 0, SEEK_SET);
         if (const std::string reason = CheckTableFlags(*this, static_cast<unsigned>(flags)); !reason.empty()) {
-            std::fclose(m_pValueFile);
-            m_pValueFile = nullptr;
+            CloseValueFile();
             RefuseDataFile(*this, values, reason);
             return false;
         }
@@ -263,16 +261,19 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     }
     FreeStorage();
     if (m_bTwoBitTable) {
-        // FreeStorage closed the value file: open it again.
-        m_pValueFile = std::fopen(GetDataFileName(kDataFileRaw, true, false).c_str(), "r+b");
-        if (!m_pValueFile) {
+        // FreeStorage closed the value file: open it again, at its position 0.
+        if (!OpenValueFile(GetDataFileName(kDataFileRaw, true, false), 0)) {
             std::fclose(file);
             return false;
         }
     }
     const auto bytes = static_cast<std::uint64_t>(size);
-    if (!m_bTwoBitTable && (bytes > MemoryCap(bToolUsers) || bRefused ||
-                            !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(bytes, m_nKey))) {
+    if (!m_bTwoBitTable && (bytes > MemoryCap(bToolUsers) || bRefused)) {
+        std::fclose(file);
+        return OpenDiskAccess(name, bSumMismatchAllowed);
+    }
+    // A 2-bit table asks the quota too, which makes room by releasing idle registers; its refusal does not stop the table.
+    if (!TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(bytes, m_nKey) && !m_bTwoBitTable) {
         std::fclose(file);
         return OpenDiskAccess(name, bSumMismatchAllowed);
     }
@@ -492,7 +493,7 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
             RemoveDataSumFile(raw);
             if (platform::ReplaceFileAtomically(raw, contents) == platform::ReplaceOutcome::Replaced &&
                 WriteDataSumFile(raw, SumOfBytes(table.data(), table.size())))
-                TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "File saved.");
+                TellGlobalRegisterUser(TGlobalRegisterCaption::Info, "File saved.");
             else
                 TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "Error saving file " + Describe(raw));
         }
@@ -512,7 +513,8 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
                      "Not enough memory to load all the data unpacked.\n\nLet program use some data from disk and "
                      "decompress?",
                      "Not enough memory to load all the data unpacked.\n\nLet program use some data from disk and "
-                     "decompress?"))
+                     "decompress?"),
+                                        TGlobalRegisterCaption::Information)
                      ? 1
                      : 0;
         g_useDataFromDiskAnswer = answer;

@@ -123,9 +123,7 @@ void TGlobalRegister::FreeStorage()
     }
     std::vector<BYTE>().swap(m_data);
     m_pPackedBuffer.reset();
-    if (m_pValueFile) {
-        std::fclose(m_pValueFile);
-        m_pValueFile = nullptr;
-    }
+    // The value file's recorded position goes with the file.
+    CloseValueFile();
     m_byStorageMode = kStorageRawArray;
 }

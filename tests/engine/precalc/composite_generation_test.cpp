@@ -354,32 +354,64 @@ TEST(CompositeGeneration, AStopEndsTheGenerationAsCancelled)
               TGenerationResult::Cancelled);
 }
 
-TEST(CompositeGeneration, TheEstimateTakesOffOnlyTheItemsMan)
+// The estimate empties the item's square only: a bound pawn that has moved
+// below its bound square stays, and so does anything else.
+TEST(CompositeGeneration, TheEstimateEmptiesOnlyTheItemsSquare)
 {
     struct Case {
         const char* placement;
         const char* item;
-        bool bBoundPawn;
-        std::vector<const char*> fixed;
         const char* expected;
         const char* why;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/2p5/8/8/4K3", "c6", true, {}, "4k3/8/8/8/8/8/8/4K3", "the bound pawn below its bound"},
-        {"4k3/8/2n5/8/2p5/8/8/4K3", "c6", true, {}, "4k3/8/8/8/2p5/8/8/4K3", "the man on the item's square"},
-        {"4k3/8/8/8/2p5/8/8/4K3", "c6", false, {}, "4k3/8/8/8/2p5/8/8/4K3", "an empty capturable square"},
-        {"4k3/8/8/2N5/2p5/8/8/4K3", "c6", true, {}, "4k3/8/8/2N5/2p5/8/8/4K3", "another man stands between"},
-        {"4k3/8/8/8/2p5/8/8/4K3", "c6", true, {"c5"}, "4k3/8/8/8/2p5/8/8/4K3", "the range ends at a fixed square"},
+        {"4k3/8/8/8/2p5/8/8/4K3", "c6", "4k3/8/8/8/2p5/8/8/4K3", "the bound pawn below its bound stays"},
+        {"4k3/8/2p5/8/8/8/8/4K3", "c6", "4k3/8/8/8/8/8/8/4K3", "the bound pawn on its bound goes"},
+        {"4k3/8/2n5/8/2p5/8/8/4K3", "c6", "4k3/8/8/8/2p5/8/8/4K3", "the man on the item's square goes"},
+        {"4k3/8/8/8/8/8/8/4K3", "c6", "4k3/8/8/8/8/8/8/4K3", "an empty square takes nothing off"},
     };
     for (const Case& c : cases) {
         TChessboard position = placement::Board(c.placement);
-        TFixedSquareSet fixed;
-        for (const char* square : c.fixed)
-            fixed.insert(static_cast<signed char>(Sq(square)));
-        TakeEstimateItemOff(position, Sq(c.item), c.bBoundPawn, fixed);
+        TakeEstimateItemOff(position, Sq(c.item));
         const TChessboard expected = placement::Board(c.expected);
         EXPECT_TRUE(std::equal(std::begin(position.m_aBoard), std::end(position.m_aBoard), std::begin(expected.m_aBoard)))
             << c.placement << ": " << c.why;
+    }
+}
+
+// A generation's start position loses its special heuristics and then tries
+// the single-queen pattern before its type is named: black men locked by
+// their own get the heuristic (the men not counted as fixed are more than
+// seven mobile men, so no type is named); a plain type keeps its name and an
+// empty mask.
+TEST(CompositeGeneration, TheStartPositionIsPreparedBeforeItsTypeIsNamed)
+{
+    struct Case {
+        const char* fen;
+        const char* name;
+        DWORD mask; // afterwards
+    };
+    const Case cases[] = {
+        {"b5k1/ppp5/pbp5/p1p5/K1P5/8/8/4Q3 w - - 0 1", "", SH_SINGLEQUEENMATE},
+        {"7Q/8/8/8/8/2k5/8/K7 w - - 0 1", "Q", 0},
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        TChessboard& start = *problem.m_pStartPosition;
+        bool bCastlingDenied = false;
+        bool bEnPassantGiven = false;
+        ASSERT_TRUE(start.SetFromFEN(c.fen, bCastlingDenied, bEnPassantGiven)) << c.fen;
+        start.m_pProblem = &problem;
+        ASSERT_TRUE(start.TryValidatePosition(false));
+        ASSERT_TRUE(start.SetCheckersAndEdgeDistance());
+        start.m_byPassMode = 1;
+        start.m_shPliesLeft = start.m_shPliesAtStart = 11;
+        problem.m_shPlies = problem.m_shStartPlies = 11;
+        start.m_dwSpecialHeuristics = 1;
+        const std::string name = GenerationTypeName(start);
+        EXPECT_EQ(name, c.name) << c.fen;
+        EXPECT_EQ(start.m_dwSpecialHeuristics, c.mask) << c.fen;
+        EXPECT_EQ(start.m_pSearchContext, nullptr) << "the call's own context is gone";
     }
 }
 

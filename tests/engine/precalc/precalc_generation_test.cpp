@@ -2,6 +2,8 @@
 // position against an independent retrograde analysis.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -134,6 +136,67 @@ TEST(Generation, AMissingSmallerTypeFailsWithItsName)
     EXPECT_EQ(outcome.result, TGenerationResult::Failed);
     EXPECT_NE(outcome.message.find("No global register found for position type"), std::string::npos)
         << outcome.message;
+}
+
+// A level that fails (here its stop test throws: at once, or once level 1
+// is saved) is told with the generation error's text; from level 2 on the
+// caller offers to remove the partial files.
+TEST(Generation, AFailedLevelIsToldWithItsErrorAndItsLevel)
+{
+    for (const int failingLevel : {1, 2}) {
+        SCOPED_TRACE(failingLevel);
+        precalc::TDataFolder folder("tq_generate_failed_level");
+        const std::filesystem::path levelFile = folder.Precalc("Q.precalc.iter");
+        TGenerationOptions options;
+        options.isStopped = [&] {
+            if (failingLevel == 1 || std::filesystem::exists(levelFile))
+                throw std::runtime_error("the stop test failed");
+            return false;
+        };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+        EXPECT_EQ(outcome.failure, TGenerationFailure::LevelFailed);
+        EXPECT_EQ(outcome.message, "An error occurred during data generation.\nthe stop test failed\n");
+        EXPECT_EQ(outcome.levels, failingLevel);
+        EXPECT_FALSE(outcome.bTwoBit);
+    }
+}
+
+// A saved level that cannot be continued ends the generation without a box:
+// the status says "Failure", the register log why.
+TEST(Generation, ASavedLevelThatCannotBeContinuedFailsWithoutABox)
+{
+    precalc::TDataFolder folder("tq_generate_unusable_saved");
+    std::vector<std::uint8_t> table(40960, 0x7F);
+    table[0] = 0;
+    precalc::WriteBytes(folder.Precalc("Q.precalc"), table);
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", {});
+    EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+    EXPECT_EQ(outcome.failure, TGenerationFailure::StatusOnly);
+    EXPECT_EQ(outcome.levels, 0);
+}
+
+// The estimate of the longest mate of the smaller types gives back every
+// register it loaded; one loaded before stays.
+TEST(Generation, TheEstimateReleasesTheRegistersItLoaded)
+{
+    precalc::TDataFolder folder("tq_generate_estimate");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.Reset(false);
+    // QR: one man fewer gives Q (mate in 10) and R (16).
+    EXPECT_EQ(EstimateLongestSubtypeMate("QR"), 16);
+    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("Q")), nullptr);
+    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("R")), nullptr);
+    TGlobalRegisterRequest request;
+    request.key = KeyOfTypeName("Q");
+    request.men = 3;
+    MarkGlobalRegisterUsed(manager.GetRegister(request), false);
+    EXPECT_EQ(EstimateLongestSubtypeMate("QR"), 16);
+    EXPECT_NE(manager.FindRegister(KeyOfTypeName("Q")), nullptr) << "loaded before the estimate";
+    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("R")), nullptr);
+    manager.Reset(false);
 }
 
 TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
