@@ -31,7 +31,7 @@ constexpr bool PrunesReply(TAnswer a) { return a == TAnswer::Doubtful || a == TA
 // undecided like doubtful: any answer but "not doubtful" fails the reply.
 constexpr bool RaisesDoubt(TAnswer a) { return a != TAnswer::NotDoubtful; }
 // The ordering starts an undecided reply's score and bonus lower.
-constexpr bool IsUndecided(TAnswer a) { return a == TAnswer::Undecided; }
+constexpr bool IsUndecidedAnswer(TAnswer a) { return a == TAnswer::Undecided; }
 // The ordering's negated answer: -1 doubtful, -2 refuted (only for PrunesReply).
 constexpr signed char OrderingCodeOf(TAnswer a) { return static_cast<signed char>(-static_cast<int>(a)); }
 // The answer's byte, for logs and messages.

@@ -92,7 +92,7 @@ bool DoesCheckBlockEndNode(TChessboard& position, const TOrderingCall& call, con
 
 void StartScores(TOrderingCall& call)
 {
-    const std::int16_t start = verdict::IsUndecided(call.verdict) ? kMarkedVerdictStart : 0;
+    const std::int16_t start = verdict::IsUndecidedAnswer(call.verdict) ? kMarkedVerdictStart : 0;
     call.coarseScore = start;
     call.fineScore = start;
     call.fromFile = static_cast<BYTE>(SquareFile(call.reply.from));
