@@ -99,7 +99,7 @@ void WithdrawReorderBelow(const TChessboard& node)
 bool IsFFMLineRepetition(const TChessboard& position)
 {
     const WORD startPlies = position.m_pProblem != nullptr ? position.m_pProblem->m_shStartPlies : position.m_shPliesAtStart;
-    return WalkToEarlierEqualPosition(position, startPlies) != 0;
+    return FirstEarlierRepetitionPlies(position, startPlies) != 0;
 }
 
 TSearchResult StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)

@@ -221,7 +221,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
         return std::nullopt;
     tally.bLegal = true;
     const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
-    if (const WORD k = WalkToEarlierEqualPosition(*Y, startPlies); k != 0) {
+    if (const WORD k = FirstEarlierRepetitionPlies(*Y, startPlies); k != 0) {
         tally.bRepetition = true;
         tally.nearest = std::min(tally.nearest, k);
         return std::nullopt;
@@ -292,7 +292,7 @@ bool PollBeforeBlackReply(TChessboard& P, TMove* list, int count, int& j)
 BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
 {
     const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
-    if (const WORD k = WalkToEarlierEqualPosition(Y, startPlies); k != 0) {
+    if (const WORD k = FirstEarlierRepetitionPlies(Y, startPlies); k != 0) {
         P.m_pSearchContext->m_ashRepetitionPlies[P.m_shPliesLeft] = k;
         return VERIFY_ABOVE;
     }

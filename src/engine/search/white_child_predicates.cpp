@@ -190,11 +190,6 @@ int PlaceOneColourMarker(TChessboard& board)
     return -1;
 }
 
-namespace {
-
-// The first earlier equal position alone decides: its plies left when they
-// count (not 0, of the position's parity, within startPlies), else 0; no
-// older position is tried after it.
 WORD FirstEarlierRepetitionPlies(const TChessboard& y, WORD startPlies)
 {
     const TChessboard* e = FindFirstEarlierEqualPosition(y);
@@ -203,8 +198,6 @@ WORD FirstEarlierRepetitionPlies(const TChessboard& y, WORD startPlies)
     const WORD k = e->m_shPliesLeft;
     return k != 0 && ((k ^ y.m_shPliesLeft) & 1) == 0 && k <= startPlies ? k : 0;
 }
-
-} // namespace
 
 WORD FindEarlierRepetition(const TChessboard& board, WORD p)
 {

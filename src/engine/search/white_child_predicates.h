@@ -24,6 +24,10 @@ WORD WalkToEarlierEqualPosition(const TChessboard& position, WORD startPlies);
 // The same walk, stopping at the first equal position whatever its plies
 // left: that position, or nullptr when the walk is cut short first.
 const TChessboard* FindFirstEarlierEqualPosition(const TChessboard& position);
+// The first earlier equal position alone decides: its plies left when they
+// count (not 0, of the position's parity, within startPlies), else 0; no
+// older position is tried after it.
+WORD FirstEarlierRepetitionPlies(const TChessboard& position, WORD startPlies);
 
 // The same comparison with the ancestors 3, 5, 7 and 9 plies up (the other side
 // to move), each reached over reversible moves: the plies left of the first

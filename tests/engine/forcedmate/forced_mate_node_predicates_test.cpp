@@ -12,7 +12,10 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -199,3 +202,30 @@ TEST(ForcedMateNodeTests, RookLineTestNeedsElevenPliesAndAHeavyPiece)
 }
 
 } // namespace
+
+TEST(ForcedMateNodeTests, LineRepetitionJudgesOnlyTheNearestEqualPosition)
+{
+    // Rook and king go back and forth twice: the last position equals the ones
+    // four and eight plies up.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 7, 1));
+    const char* moves[9] = {"a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1", "g8h8", "a1a2"};
+    TChessboard line[9];
+    const TChessboard* parent = &setup.root;
+    for (int i = 0; i < 9; ++i) {
+        line[i] = *parent;
+        line[i].m_pParent = parent;
+        TMove m{static_cast<BYTE>(Sq(moves[i])), static_cast<BYTE>(Sq(moves[i] + 2)), 0, 0};
+        if (i % 2 == 0) {
+            ASSERT_TRUE(MakeWhiteMove(line[i], m));
+        } else {
+            ASSERT_EQ(MakeBlackMove(line[i], m), BLACK_MOVE_MADE);
+        }
+        parent = &line[i];
+    }
+    EXPECT_TRUE(IsFFMLineRepetition(line[8]));
+    // The nearer equal position stops counting (its plies of the other parity):
+    // the older one, which still would, is not tried.
+    line[4].m_shPliesLeft = static_cast<WORD>(line[4].m_shPliesLeft - 1);
+    EXPECT_FALSE(IsFFMLineRepetition(line[8]));
+}
