@@ -41,7 +41,9 @@ const std::vector<TMenuText> kItems = {
      L"&Open sample compositions (&sample_problems.cp)", L"Відкрити зразки композицій (sample_problems.cp)"},
     {CMD_OPEN_FILE, L"Otwórz plik z problemami szachowymi (.cp) ...\tCtrl+O",
      L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл із шаховими задачами (.cp) ...\tCtrl+O"},
-    {CMD_SAVE, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"Зберегти зміни\tCtrl+S"},
+    // Each language names the key of the accelerator table in one spelling (the English text
+    // wrote "Ctrl + S"), as for the next and previous problem and item 174 below.
+    {CMD_SAVE, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl+S", L"Зберегти зміни\tCtrl+S"},
     {CMD_SAVE_AS, L"Zapisz &jako...", L"Save &as...", L"Зберегти як..."},
     {CMD_APPEND_PROBLEMS, L"&Dołącz problemy z innego pliku .cp...", L"&Append problems from another .cp file...",
      L"Додати задачі з іншого файлу .cp..."},
@@ -120,10 +122,12 @@ const std::vector<TMenuText> kItems = {
     {CMD_MOVE_COMMENT, L"Dodaj/edytuj &komentarz do ostatniego ruchu\tprawy klawisz myszy",
      L"Add/edit &comment to last move\tright mouseclick",
      L"Додати/змінити коментар до останнього ходу\tправа клавіша миші"},
-    {CMD_NEXT_PROBLEM, L"N&astępny problem\tStrzałka w prawo", L"&Next problem\tCtrl+Shift+Right arrow",
+    // The texts name the accelerator table's Ctrl+Shift+arrow in every language, where the Polish
+    // (and, for the previous problem, every) text named the plain arrow the board also takes.
+    {CMD_NEXT_PROBLEM, L"N&astępny problem\tCtrl+Shift+Strzałka w prawo", L"&Next problem\tCtrl+Shift+Right arrow",
      L"Наступна проблема\tCtrl+Shift+стрілка вправо"},
-    {CMD_PREVIOUS_PROBLEM, L"&Poprzedni problem\tStrzałka w lewo", L"&Previous problem\tLeft arrow",
-     L"Попередня проблема\tстрілка вліво"},
+    {CMD_PREVIOUS_PROBLEM, L"&Poprzedni problem\tCtrl+Shift+Strzałka w lewo",
+     L"&Previous problem\tCtrl+Shift+Left arrow", L"Попередня проблема\tCtrl+Shift+стрілка вліво"},
     {CMD_NEW_PROBLEM, L"&Nowy problem\tCtrl+N", L"&New problem\tCtrl+N", L"Нова задача\tCtrl+N"},
     {CMD_FIRST_PROBLEM, L"Przejdź do p&ierwszego problemu\tCtrl+Home", L"Go to &first problem\tCtrl+Home",
      L"Перейти до першої задачі\tCtrl+Home"},
@@ -208,6 +212,7 @@ const std::vector<TMenuText> kItems = {
     {CMD_MAX_MATE_NEXT, L"Wskaż &max #n dla pozycji tego typu + następna pozycja\tCtrl+M",
      L"Show &max #n for positions of this type + next position\tCtrl+M",
      L"Вкажіть max #n для позицій цього типу + наступна позиція\tCtrl+M"},
+    // The English text names Ctrl+Shift+M, the key the accelerator table binds, not Ctrl+M (item 173's).
     {CMD_MAX_MATE_PREVIOUS, L"Wskaż max #n dla pozycji tego typu - poprzednia pozycja\tCtrl+Shift+M",
      L"Show max #n for positions of this type - previous position\tCtrl+Shift+M",
      L"Вкажіть max #n для позицій цього типу - попередня позиція\tCtrl+Shift+M"},

@@ -59,7 +59,8 @@ bool EngineBusy()
 
 void WarnAboutSecondInstance()
 {
-    if (ReadIntSetting(SettingKey("WarnAboutSecondInstanceOfProgram")) <= 1)
+    // Kept as a byte, as LoadOptions keeps it.
+    if (static_cast<std::uint8_t>(ReadIntSetting(SettingKey("WarnAboutSecondInstanceOfProgram"))) <= 1)
         return;
     // The settings are not loaded yet: without a language in the file the
     // note is Polish.

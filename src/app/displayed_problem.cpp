@@ -135,14 +135,16 @@ void CallHook(const std::function<void()>& hook)
         hook();
 }
 
-// Reads the solved-sub-problems files of the problem when binding its start
-// position left them to be read on display. Missing files are no error.
-void LoadPendingRegisterFiles(TChessProblem& problem)
+// Reads both solved-sub-problems files of the problem afresh, on every display, unless its
+// register has no files: what another instance or a solve stored since shows at once.
+// Missing files are no error.
+void LoadRegisterFilesOnDisplay(TChessProblem& problem)
 {
-    if (!problem.m_bRegisterFilesPending)
-        return;
     TChessboardRegister<bool>* reg = problem.GetSolvedSubproblemsRegister();
-    if (reg && !reg->AreFilesDisabled() && reg->m_Id.m_shBitCount > 0) {
+    // While the problem is being solved its solve owns the register: a reload there would empty
+    // it under the solve, whose next store would write the half-read register over the file.
+    const bool bSolving = CheckProblemPending(problem.m_nNumber, false);
+    if (reg && !reg->AreFilesDisabled() && reg->m_Id.m_shBitCount > 0 && !bSolving) {
         try {
             reg->m_RecordFilePath = reg->m_Id.GetCspdbFilePath();
             reg->m_ProblemFilePath = reg->m_Id.GetCpdbFilePath();
@@ -152,7 +154,8 @@ void LoadPendingRegisterFiles(TChessProblem& problem)
         } catch (const std::string&) {
         }
     }
-    problem.m_bRegisterFilesPending = 0;
+    if (!bSolving)
+        problem.m_bRegisterFilesPending = 0;
 }
 
 // The start position's plies set from the stipulation and its derived fields
@@ -179,7 +182,7 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     const bool bProblemChanged = problem && problem != g_lastTablebaseProblem && !bPreviewing;
 
     if (problem)
-        LoadPendingRegisterFiles(*problem);
+        LoadRegisterFilesOnDisplay(*problem);
 
     DisplayedProblem().displayedPosition.store(shown);
     if (problem)
@@ -639,7 +642,6 @@ void RememberCurrentProblemState(bool bNewProblem)
     saved.tags = problem->m_tags;
     saved.variants = problem->m_variants;
     saved.sortIndications = problem->m_sortIndications;
-    saved.heuristicOptions = problem->m_heuristicOptions;
 }
 
 bool IsCurrentProblemModified()
@@ -665,8 +667,6 @@ bool IsCurrentProblemModified()
     if (saved.variants.size() != problem->m_variants.size())
         return true;
     if (!AreSortIndicationMapsEqual(saved.sortIndications, problem->m_sortIndications))
-        return true;
-    if (saved.heuristicOptions != problem->m_heuristicOptions)
         return true;
     for (auto a = saved.variants.begin(), b = problem->m_variants.begin(); a != saved.variants.end(); ++a, ++b)
         if (a->first != b->first || !a->second.IsEqual(b->second, false))
@@ -745,7 +745,6 @@ bool DiscardCurrentProblemChanges()
     problem->m_tags = saved.tags;
     problem->m_variants = saved.variants;
     problem->m_sortIndications = saved.sortIndications;
-    problem->m_heuristicOptions = saved.heuristicOptions;
     TChessboard* start = problem->m_pStartPosition;
     if (start) {
         std::memcpy(start->m_aBoard, saved.startSquares.data(), 64);

@@ -187,7 +187,6 @@ struct TRememberedProblemState {
     TVariantMap variants;
     std::set<std::wstring> tags;
     TSortIndicationMap sortIndications;
-    std::map<std::int32_t, std::string> heuristicOptions; // written by OK in the heuristics dialog
     std::uint8_t bNewProblem = 0;
 };
 

@@ -80,12 +80,15 @@ bool FileExistsNarrow(const char* path)
     if (!path || !*path)
         return false;
     const fs::path p = WidePath(CStrToWideViaString(path));
-    if (NameIsTaken(p))
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec))
         return false;
-    fs::path folder = p.parent_path();
-    if (folder.empty())
-        folder = ".";
-    return platform::IsFolderWritable(folder);
+    // Anything else at the path (nothing, a folder) is tried: the empty file made here holds the
+    // name for the writer that asked.
+    std::FILE* f = std::fopen(p.c_str(), "w");
+    if (!f)
+        return false;
+    return std::fclose(f) == 0;
 }
 
 bool FileExistsCached(const std::wstring& path)

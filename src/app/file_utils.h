@@ -10,10 +10,9 @@
 std::int64_t GetFileSizeOfPath(const std::wstring& path);
 // True when the path names an existing file that is not a directory.
 bool FileExistsW(const wchar_t* path);
-// Answers whether a file about to be written may take the name: true when
-// nothing exists at the path and its folder lets a file be created there;
-// false when a file (or anything else) is already there or the folder is not
-// writable. Nothing is created or touched.
+// Takes the name for a file about to be written: when no file exists at the
+// path, an empty one is created there (true when that succeeded); an existing
+// file gives false and is left untouched.
 bool FileExistsNarrow(const char* path);
 // True only for an existing directory; the answer for each path is kept for
 // the rest of the run.

@@ -646,7 +646,7 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
     event.Skip();
     if (!event.IsIconized())
         return;
-    if (Settings().minimizeToTray == 1 || (Settings().minimizeToTray == 2 && wxGetKeyState(WXK_CONTROL)))
+    if (HidesToTrayOnMinimise(Settings().minimizeToTray, wxGetKeyState(WXK_CONTROL)))
         HideWindowToTray();
 }
 

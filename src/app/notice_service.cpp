@@ -79,7 +79,7 @@ void DisplayNotice(const std::wstring& text, const std::wstring& caption)
 std::int32_t ReadLastShownId()
 {
     std::lock_guard lock(g_noticeMutex);
-    return ReadIntSetting({kLastProcessedMsgIdKey, INT32_MIN, INT32_MAX, 0});
+    return ReadIntSetting({kLastProcessedMsgIdKey, 0});
 }
 
 void StoreLastShownId(std::int32_t id)

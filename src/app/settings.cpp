@@ -21,46 +21,19 @@ namespace {
 
 const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
-// Longest piece of a rejected value that the log repeats.
-constexpr std::size_t kLoggedValueChars = 40;
-
-// Notes in the program's log that a key's value was not taken and why.
-void LogRejectedValue(const char* key, const platform::TIntKeyRead& read, std::int32_t minValue,
-                      std::int32_t maxValue)
-{
-    // Shown escaped: a NUL or a line break in the file would cut or split the line.
-    std::string value = platform::EscapedForLog(std::string_view(read.text).substr(0, kLoggedValueChars));
-    if (read.text.size() > kLoggedValueChars)
-        value += "...";
-    const std::string message = std::string("options.ini: ") + key + "=" + value +
-                                (read.state == platform::TIntKeyState::NotANumber ? " is not a whole number"
-                                                                                   : " is out of range") +
-                                " (" + std::to_string(minValue) + ".." + std::to_string(maxValue) +
-                                "); the default " + std::to_string(read.value) + " is used";
-    AppendGuiLogLine("%s", message.c_str());
-}
-
-constexpr std::int32_t kAnyInt32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kAnyInt32Max = std::numeric_limits<std::int32_t>::max();
-
 // A flag: any 32-bit number, 0 off.
 TSettingKey FlagKey(const char* name, bool TSettings::*field, bool dflt, int saveRank = 0)
 {
     TSettingKey key{name, field};
-    key.min = kAnyInt32Min;
-    key.max = kAnyInt32Max;
     key.dflt = dflt ? 1 : 0;
     key.saveRank = saveRank;
     return key;
 }
 
 template <class T>
-TSettingKey NumberKey(const char* name, T TSettings::*field, std::int32_t min, std::int32_t max, std::int32_t dflt,
-                      int saveRank = 0)
+TSettingKey NumberKey(const char* name, T TSettings::*field, std::int32_t dflt, int saveRank = 0)
 {
     TSettingKey key{name, field};
-    key.min = min;
-    key.max = max;
     key.dflt = dflt;
     key.saveRank = saveRank;
     return key;
@@ -99,25 +72,24 @@ std::vector<TSettingKey> MakeSettingKeys()
     using S = TSettings;
     std::vector<TSettingKey> keys = {
         // 0 Polish, 1 English, 2 Ukrainian: the languages the menu offers.
-        NumberKey("LanguageId", &S::languageId, 0, 2, 1),
+        NumberKey("LanguageId", &S::languageId, 1),
         FlagKey("QuickMode", &S::quickMode, true, 1),
         FlagKey("WarningOnLichessDataRepetition", &S::warningOnLichessDataRepetition, false),
         // The file's value, one less than the levels held (0 to 9, 0 is off).
-        HeldPlus(1, NumberKey("SchedulerLevels", &S::schedulerLevels, -1, 8, 5, 2)),
+        HeldPlus(1, NumberKey("SchedulerLevels", &S::schedulerLevels, 5, 2)),
         FlagKey("CheckTempRegCoherency", &S::checkTempRegCoherency, true),
         FlagKey("CustomScheduler", &S::customScheduler, true, 3),
-        NumberKey("ObserverLevels", &S::observerLevels, -32768, 32767, 0, 4),
+        NumberKey("ObserverLevels", &S::observerLevels, 0, 4),
         // -1 keeps the online tablebase off, even for the cached answers.
-        NumberKey("LichessLevels", &S::lichessLevels, -1, 255, 1, 5),
+        NumberKey("LichessLevels", &S::lichessLevels, 1, 5),
         TextKey("TablebaseHost", &S::tablebaseHost, kDefaultTablebaseHost, true),
         // 2 and more: a box at start-up; 1: a line in the status text; 0: nothing.
-        SavedAtMost(2, NumberKey("WarnAboutSecondInstanceOfProgram", &S::warnAboutSecondInstanceOfProgram, 0, 255,
-                                 2, 6)),
+        SavedAtMost(2, NumberKey("WarnAboutSecondInstanceOfProgram", &S::warnAboutSecondInstanceOfProgram, 2, 6)),
         FlagKey("PromptHeuristics", &S::promptHeuristics, false, 7),
         // Percent of the physical memory.
-        NumberKey("MaxMemRatioForTempReg", &S::maxMemRatioForTempReg, 0, 100, 20, 8),
+        NumberKey("MaxMemRatioForTempReg", &S::maxMemRatioForTempReg, 20, 8),
         FlagKey("ClearRegisterOnStartSolving", &S::clearRegisterOnStartSolving, true, 9),
-        NumberKey("MaxMemRatioForPrecalculatedData", &S::maxMemRatioForPrecalculatedData, 0, 100, 20, 11),
+        NumberKey("MaxMemRatioForPrecalculatedData", &S::maxMemRatioForPrecalculatedData, 20, 11),
         FlagKey("LetAnalyzeTheSameMoveInTwoThreads", &S::letAnalyzeTheSameMoveInTwoThreads, true, 16),
         FlagKey("CommentCompatibilityMode", &S::commentCompatibilityMode, false, 12),
         FlagKey("ShowMainVariant", &S::showMainVariant, true, 13),
@@ -126,14 +98,13 @@ std::vector<TSettingKey> MakeSettingKeys()
         FlagKey("RegisterInfoLog", &S::registerInfoLog, false, 17),
         FlagKey("TryRelaxSpecialHeuristicsLog", &S::tryRelaxSpecialHeuristicsLog, false, 18),
         // 0 never, 1 at every minimise, any other value only with Ctrl held.
-        NumberKey("MinimizeToTray", &S::minimizeToTray, 0, 255, 2, 19),
-        NumberKey("AskForGlobalRegisterRecompression", &S::askForGlobalRegisterRecompression, 0, 255, 0),
-        NumberKey("UseDataPackedForRandomAccess", &S::useDataPackedForRandomAccess, 0, 255, 2),
+        NumberKey("MinimizeToTray", &S::minimizeToTray, 2, 19),
+        NumberKey("AskForGlobalRegisterRecompression", &S::askForGlobalRegisterRecompression, 0),
+        NumberKey("UseDataPackedForRandomAccess", &S::useDataPackedForRandomAccess, 2),
         FlagKey("GlobalRegisterForceDiskAccess", &S::globalRegisterForceDiskAccess, true, 10),
         TextKey("PrecalcPath", &S::precalcPath, "", false, kMaxPrecalcPathChars),
         FlagKey("AskIfSaveAfterDecompressAllToMem", &S::askIfSaveAfterDecompressAllToMem, false),
-        // The levels the options dialog accepts.
-        NumberKey("MultithreadingLevels", &S::multithreadingLevels, 1, 64, 1, 20),
+        NumberKey("MultithreadingLevels", &S::multithreadingLevels, 1, 20),
         FlagKey("LogToFileTmpRegLoad", &S::logToFileTmpRegLoad, true),
         FlagKey("CustomizedVersion", &S::customizedVersion, false),
         FlagKey("EnableManualEngineControl", &S::enableManualEngineControl, false, 21),
@@ -152,15 +123,11 @@ const std::vector<TSettingKey>& SettingKeyTable()
 class TOptionsReader {
 public:
     explicit TOptionsReader(platform::IniFile ini) : m_ini(std::move(ini)) {}
-    // The key's value when it is a whole number within [minValue, maxValue];
-    // otherwise the default, noted in the log unless the key is missing.
-    std::int32_t Int(const char* key, std::int32_t minValue, std::int32_t maxValue, std::int32_t dflt) const
-    {
-        const platform::TIntKeyRead read = m_ini.ReadIntInRange(kOptionsSection, key, minValue, maxValue, dflt);
-        if (read.state == platform::TIntKeyState::NotANumber || read.state == platform::TIntKeyState::OutOfRange)
-            LogRejectedValue(key, read, minValue, maxValue);
-        return read.value;
-    }
+    // The key's value as the integer reader takes it (its leading decimal digits, signed; 0 for
+    // a text that is no number), the default when missing. A value outside what the program
+    // offers is taken as read: every reader of a setting bounds what would break its table
+    // (the scheduler its levels, the texts their language, falling back to English).
+    std::int32_t Int(const char* key, std::int32_t dflt) const { return m_ini.ReadInt(kOptionsSection, key, dflt); }
     // A text key as the table says: the default when missing or empty, then
     // trimmed and cut when asked.
     std::string Text(const TSettingKey& key) const
@@ -177,7 +144,7 @@ public:
             [&](auto field) {
                 using T = std::remove_reference_t<decltype(settings.*field)>;
                 if constexpr (std::is_same_v<T, bool>) {
-                    settings.*field = Int(key.name, key.min, key.max, key.dflt) != 0;
+                    settings.*field = Int(key.name, key.dflt) != 0;
                 } else if constexpr (std::is_same_v<T, std::string>) {
                     settings.*field = Text(key);
                     if ((settings.*field).size() > key.maxChars)
@@ -187,7 +154,7 @@ public:
                     if ((settings.*field).size() > key.maxChars)
                         (settings.*field).resize(key.maxChars);
                 } else {
-                    settings.*field = static_cast<T>(Int(key.name, key.min, key.max, key.dflt) + key.heldOffset);
+                    settings.*field = static_cast<T>(static_cast<std::int64_t>(Int(key.name, key.dflt)) + key.heldOffset);
                 }
             },
             key.field);
@@ -244,6 +211,11 @@ TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t
             precalcRatio * totalPhysicalBytes / 100u};
 }
 
+bool HidesToTrayOnMinimise(std::uint8_t minimizeToTray, bool bCtrlHeld)
+{
+    return minimizeToTray == 1 || (minimizeToTray != 0 && bCtrlHeld);
+}
+
 std::filesystem::path GetOptionsIniPath()
 {
     // Earlier versions kept the file beside the program: the first look for
@@ -256,14 +228,14 @@ platform::IniFile OptionsIni() { return platform::IniFile(GetOptionsIniPath()); 
 
 std::int32_t ReadIntSetting(const TIntSettingRange& range)
 {
-    return TOptionsReader(OptionsIni()).Int(range.key, range.min, range.max, range.dflt);
+    return TOptionsReader(OptionsIni()).Int(range.key, range.dflt);
 }
 
 std::int32_t ReadIntSetting(const TSettingKey& key) { return ReadIntSetting(key, key.dflt); }
 
 std::int32_t ReadIntSetting(const TSettingKey& key, std::int32_t dflt)
 {
-    return TOptionsReader(OptionsIni()).Int(key.name, key.min, key.max, dflt);
+    return TOptionsReader(OptionsIni()).Int(key.name, dflt);
 }
 
 std::string ReadTextSetting(const TSettingKey& key) { return TOptionsReader(OptionsIni()).Text(key); }

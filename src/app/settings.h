@@ -67,9 +67,9 @@ struct TSettings {
     std::uint64_t precalcDataMemoryQuota = 0;
 };
 
-// One key of the table that drives the load, the range check and the save.
-// A number is read within [min, max] (dflt outside it or when missing) and
-// held plus heldOffset; a flag takes any 32-bit number, 0 off and every other
+// One key of the table that drives the load and the save. A number is read as
+// the integer reader takes it (dflt when missing), held plus heldOffset and kept
+// in its field's type; a flag takes any 32-bit number, 0 off and every other
 // value on; a text is read as it stands, trimmed when asked and cut to
 // maxChars. A saved key is written by SaveOptions in the order of saveRank,
 // a number no higher than savedMax.
@@ -78,8 +78,6 @@ struct TSettingKey {
                                 std::int32_t TSettings::*, std::string TSettings::*, std::wstring TSettings::*>;
     const char* name;
     TField field;
-    std::int32_t min = 0;
-    std::int32_t max = 0;
     std::int32_t dflt = 0;
     std::int32_t heldOffset = 0;
     int saveRank = 0; // 0: never saved
@@ -113,21 +111,23 @@ TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t
 // Longest precalcPath kept (the reader's buffer of 255 characters).
 inline constexpr std::size_t kMaxPrecalcPathChars = 254;
 
+// Whether a minimise hides the window to the notification area, by the
+// MinimizeToTray setting: 0 never, 1 always, any other value with Ctrl held.
+bool HidesToTrayOnMinimise(std::uint8_t minimizeToTray, bool bCtrlHeld);
+
 // "options.ini" in the settings folder (platform/program_folder.h); an old one
 // beside the program is carried over into a new settings folder.
 std::filesystem::path GetOptionsIniPath();
 platform::IniFile OptionsIni();
 
-// The values an integer key outside the table may hold (a key kept by
-// another part of the program, such as the notice service's last message).
+// An integer key outside the table (a key kept by another part of the
+// program, such as the notice service's last message) and its default.
 struct TIntSettingRange {
     const char* key;
-    std::int32_t min;
-    std::int32_t max;
     std::int32_t dflt;
 };
 
-// Reads one integer key within its range, as LoadOptions does (for the
+// Reads one integer key as LoadOptions does (for the
 // readers that run before it, such as the second-instance note).
 std::int32_t ReadIntSetting(const TIntSettingRange& range);
 std::int32_t ReadIntSetting(const TSettingKey& key);

@@ -96,29 +96,65 @@ std::wstring TrimSpacesWide(const std::wstring& s)
     return s.substr(first, last - first + 1);
 }
 
-// Plays a move of the Moves section on a copy of the position in its ply-stack
-// slot, after checking that it is one of the mover's legal moves; null otherwise.
-TChessboard* PlayListedMoveOnSlot(TChessboard& position, TMove move)
+// Why a move of the Moves section cannot be played on the position without breaking it, or
+// null when it can: the moves are played unchecked, but one that moves no man of its side,
+// takes a king or an own man, leaves a pawn on the first or last rank, promotes what is no
+// pawn, takes en passant where no pawn stands or castles onto a man would leave a board
+// that no later reading or search can trust.
+const char* UnplayableMoveReason(const TChessboard& position, const TMove& move, bool bWhite)
 {
-    const bool bWhite = position.IsWhiteToMove();
+    if (move.from >= 64 || move.to >= 64 || move.from == move.to)
+        return "no move";
     const BYTE mover = position.m_aBoard[move.from];
+    const BYTE target = position.m_aBoard[move.to];
     if (mover == PIECE_EMPTY || (bWhite ? !IsWhitePiece(mover) : !IsBlackPiece(mover)))
-        return nullptr;
-    TMove candidates[kMaxMovesPerMan + 1];
-    const BYTE count = bWhite ? position.GenerateWhitePieceMoves(move.from, candidates)
-                              : position.GenerateBlackPieceMoves(move.from, candidates);
-    TMove* end = candidates + count;
-    if (std::find_if(candidates, end, [&](const TMove& m) { return IsSameMove(m, move); }) == end)
+        return "no man of the side to move stands on its first square";
+    if (target != PIECE_EMPTY && (PieceType(target) == TYPE_KING || (bWhite ? IsWhitePiece(target) : IsBlackPiece(target))))
+        return "it would take a king or a man of its own side";
+    const BYTE promotion = move.Promotion();
+    const bool bPawn = PieceType(mover) == TYPE_PAWN;
+    if (promotion != 0 && (!bPawn || promotion == TYPE_KING || promotion == TYPE_PAWN))
+        return "it promotes to no officer, or promotes what is no pawn";
+    const int toRank = SquareRank(move.to);
+    if (bPawn && promotion == 0 && (toRank == 0 || toRank == 7))
+        return "it leaves a pawn on the first or last rank";
+    if (bPawn && target == PIECE_EMPTY && SquareFile(move.from) != SquareFile(move.to)) {
+        // The make-move takes a pawn moving aside onto an empty square as an en passant capture.
+        const BYTE passed = position.m_aBoard[MakeSquare(SquareFile(move.to), SquareRank(move.from))];
+        if (PieceType(passed) != TYPE_PAWN || (bWhite ? !IsBlackPiece(passed) : !IsWhitePiece(passed)))
+            return "it takes en passant where no pawn of the other side stands";
+    }
+    if (PieceType(mover) == TYPE_KING && SquareFile(move.from) == 4 && std::abs(SquareFile(move.to) - 4) == 2) {
+        // The make-move castles: the rook lands beside the king's new square.
+        const int rookSquare = SquareFile(move.to) == 6 ? move.to - 1 : move.to + 1;
+        if (position.m_aBoard[rookSquare] != PIECE_EMPTY)
+            return "it castles the rook onto a man";
+    }
+    return nullptr;
+}
+
+// Plays a move of the Moves section, as read, on a copy of the position in its ply-stack
+// slot; null with the reason when it cannot be played there.
+TChessboard* PlayListedMoveOnSlot(TChessboard& position, TMove move, bool bWhite, const char*& reason)
+{
+    reason = UnplayableMoveReason(position, move, bWhite);
+    if (reason != nullptr)
         return nullptr;
     TChessProblem* problem = position.m_pProblem;
-    TChessboard* slot = problem != nullptr ? problem->GamePositionSlot(position.m_shPliesLeft) : nullptr;
-    if (slot == nullptr)
+    TChessboard* slot = position.m_shPliesLeft != 0 && problem != nullptr
+                            ? problem->GamePositionSlot(position.m_shPliesLeft) : nullptr;
+    if (slot == nullptr) {
+        reason = "the game is longer than a problem's positions can hold";
         return nullptr;
+    }
     TChessboard& next = *slot;
     next = position;
     next.m_pParent = &position;
-    const bool bPlayed = (bWhite ? MakePlainWhiteMove(next, move) : MakePlainBlackMove(next, move)) != 0;
-    return bPlayed ? &next : nullptr;
+    if (!IsMoveMade(bWhite ? MakePlainWhiteMove(next, move) : MakePlainBlackMove(next, move))) {
+        reason = "the make-move refuses it (its own king would stand in check, or no rook to castle with)";
+        return nullptr;
+    }
+    return &next;
 }
 
 void SetAllPlies(TChessProblem& problem, WORD plies)
@@ -129,16 +165,13 @@ void SetAllPlies(TChessProblem& problem, WORD plies)
     problem.m_pStartPosition->m_shPliesAtStart = plies;
 }
 
-// A square element of an answer ("E2", or "QD1" with the piece letter ignored).
-bool AnswerSquare(const std::string& element, BYTE& square)
+// A square element of an answer ("E2", or "QD1" with the piece letter ignored), upper-cased:
+// rank character * 8 + file character + 55, modulo 256, which is the square for A-H and 1-8;
+// other characters are not refused and give squares that match no key.
+BYTE AnswerSquare(const std::string& element)
 {
     const std::size_t at = element.size() == 3 ? 1 : 0;
-    const char file = element[at];
-    const char rank = element[at + 1];
-    if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
-        return false;
-    square = static_cast<BYTE>((rank - '1') * 8 + (file - 'A'));
-    return true;
+    return static_cast<BYTE>(static_cast<unsigned char>(element[at + 1]) * 8 + static_cast<unsigned char>(element[at]) + 55);
 }
 
 // No option word, nor heuristic name, is longer than this.
@@ -241,8 +274,10 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
     return GetNextTrimmedLexem(cursor, true, true);
 }
 
-// The "MOVES:" section: a game from the initial array, each move checked for
-// legality before it is played. Returns the lexeme after the list.
+// The "MOVES:" section: a game from the initial array, its moves played as read, without a
+// legality test. A move that would break the position ends the game there: the later moves
+// are read but not played, and the log says where the game stopped. Returns the lexeme after
+// the list.
 std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
 {
     if (GetNextTrimmedLexem(cursor, true, false) != ":")
@@ -255,17 +290,26 @@ std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
     start->ValidatePosition(true);
 
     TChessboard* current = start;
+    bool bStopped = false;
     TMove move;
     for (int count = 1; ParseMove(*start, cursor, move, (count & 1) != 0); ++count) {
-        // Successors live in the problem's game slot of their parent's plies left.
-        if (current->m_shPliesLeft == 0)
-            throw std::string("Too many moves in the Moves section.");
-        TChessboard* next = PlayListedMoveOnSlot(*current, move);
+        if (bStopped)
+            continue;
+        const bool bWhite = (count & 1) != 0;
+        const char* reason = nullptr;
+        TChessboard* next = PlayListedMoveOnSlot(*current, move, bWhite, reason);
         if (next == nullptr) {
             char text[8] = {};
-            MoveToText(move, text, current->m_aBoard[move.from], current->m_aBoard[move.to] != PIECE_EMPTY);
-            throw std::string("Illegal move in the Moves section: ") + std::to_string((count + 1) / 2) +
-                ((count & 1) ? ". " : "... ") + text;
+            // A move from an empty square is written by its squares alone.
+            const BYTE mover = current->m_aBoard[move.from];
+            MoveToText(move, text, mover == PIECE_EMPTY ? BYTE(WHITE_PAWN) : mover, current->m_aBoard[move.to] != PIECE_EMPTY);
+            const std::string note = "Problem " + std::to_string(problem.m_nNumber) +
+                ": the game of the Moves section stops before " + std::to_string((count + 1) / 2) +
+                (bWhite ? ". " : "... ") + text + " (" + reason + ").";
+            std::printf("%s\n", note.c_str());
+            TellReadLog(note);
+            bStopped = true;
+            continue;
         }
         current = next;
         problem.m_pCurrentPosition = current;
@@ -313,14 +357,14 @@ void ReadAnswer(TMoveList& list, const char*& cursor)
         }
         if (element.size() != 2 && element.size() != 3)
             throw std::string("Invalid correct answer ('from' element): ") + lexem;
-        if (!AnswerSquare(element, move.from))
-            throw std::string("Invalid correct answer ('from' element): ") + lexem;
+        move.from = AnswerSquare(element);
         const std::string separator = next();
         if (separator != "-" && separator != ":")
             throw std::string("Hyphen expected to separate correct answer elements");
         const std::string to = UpperAscii(GetNextIdentifier(cursor));
-        if ((to.size() != 2 && to.size() != 3) || !AnswerSquare(to.substr(0, 2), move.to))
+        if (to.size() != 2 && to.size() != 3)
             throw std::string("Invalid correct answer ('to' element): ") + to;
+        move.to = AnswerSquare(to.substr(0, 2));
         if (to.size() == 3)
             move.flags = FigureLetterToType(to[2]);
         list.push_back(move);
@@ -544,16 +588,20 @@ const char* EntryStart(const char* cursor)
 
 // Reads the entry at the cursor; a failure is passed on, of its own kind, with the problem's
 // number and the line where the reading stopped.
+// A failure of the first entry when the text does not begin with a problem number (an
+// identifier without leading digits) says that the file holds no problem.
 void ReadEntryOfText(TChessProblem& problem, const std::string& text, const char*& cursor, bool bUtf8,
-                     const TDefaultClauses& defaults)
+                     const TDefaultClauses& defaults, bool bFirstEntry)
 {
     const char* at = cursor;
     const auto where = [&] {
         const char* numberEnd = cursor;
         bool bNumberRead = false;
         try {
-            GetNextIdentifier(numberEnd);
+            const std::string number = GetNextIdentifier(numberEnd);
             bNumberRead = at >= numberEnd;
+            if (bNumberRead && bFirstEntry && !IsLexDigit(number[0]))
+                return std::string("\nThe file holds no problem: it does not begin with a problem number.");
         } catch (...) {
             // No number stands there: the entry is named by its line alone.
         }
@@ -605,13 +653,34 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
             bUtf8 = IsValidUtf8(text);
         }
         TDefaultClauses defaults;
-        while (ParseDefaultClause(cursor, defaults)) {
+        // The comments around the default clauses are the head of the file: the first entry
+        // keeps them before its own (the clauses themselves are written as each entry's options).
+        std::wstring headComments;
+        const auto keepHeadComments = [&](const std::wstring& comments) {
+            if (!comments.empty())
+                headComments += (headComments.empty() ? L"" : L"\n") + comments;
+        };
+        for (;;) {
+            const char* lexemEnd = cursor;
+            const std::string first = GetNextLexem(lexemEnd, false, true);
+            // A directive line is read with its line feed, which its text leaves out.
+            const std::size_t taken = first.size() + (!first.empty() && lexemEnd[-1] == '\n' ? 1 : 0);
+            const char* const lexemStart = lexemEnd - taken;
+            const char* const before = cursor;
+            if (!ParseDefaultClause(cursor, defaults))
+                break;
+            keepHeadComments(CommentsBetweenEntries(before, lexemStart, bUtf8));
         }
-        int read = 0;
+        bool bFirstEntry = true;
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
             problem->m_commentsBefore = CommentsBetweenEntries(cursor, EntryStart(cursor), bUtf8);
-            ReadEntryOfText(*problem, text, cursor, bUtf8, defaults);
+            if (bFirstEntry) {
+                keepHeadComments(problem->m_commentsBefore);
+                problem->m_commentsBefore = headComments;
+            }
+            ReadEntryOfText(*problem, text, cursor, bUtf8, defaults, bFirstEntry);
+            bFirstEntry = false;
             TChessProblem* const lastRead = problem.get();
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -619,14 +688,13 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
                 LocaliseMainVariantName(problem->m_variants, engine_settings::LanguageId);
                 auto found = problems.find(number);
                 if (found != problems.end()) {
-                    TellReadLog("Problem id=" + std::to_string(number) + " given twice in " +
-                                WideToUtf8(sourceName) + ": the later entry replaces the earlier one.");
+                    std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
                     delete found->second;
                     found->second = problem.release();
                 } else {
                     problems.emplace(number, problem.release());
                 }
-                ++read;
+                std::printf("Problem %d read from file.\n", number);
             }
             const char* lookahead = cursor;
             std::string next;
@@ -645,7 +713,6 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
                 break;
             }
         }
-        TellReadLog(std::to_string(read) + " problem(s) read from " + WideToUtf8(sourceName) + ".");
     } catch (const std::wstring& message) {
         throw message + L"\nwhen loading file " + sourceName;
     } catch (const std::string& message) {
@@ -672,7 +739,8 @@ std::string ReadCollectionFile(const std::wstring& filePath)
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        // The system's reason (no such file, permission denied...) when it gave one.
+        // The message is "Error opening file: " and the path; the system's reason (no such file,
+        // permission denied...) is added after it, since the path alone does not say what to mend.
         const int reason = errno;
         std::wstring text = std::wstring(L"Error opening file: ") + filePath;
         if (reason != 0)

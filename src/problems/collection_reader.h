@@ -41,10 +41,10 @@ std::string ReadPieceList(TChessboard& board, const char*& cursor, bool bWhite, 
 // it calls.
 const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultClauses& defaults);
 
-// Where the reader tells of what it read: a problem number given twice (the later
-// entry wins) and, after a whole text, how many problems it read from which
-// source. The program installs its log; without a receiver nothing is told.
-// Called on the reading thread.
+// Where the reader tells of a game of a Moves section that stopped at a move it could not
+// play (the line is also printed to the standard output, with the reader's lines of each
+// problem read and of a number given twice). The program installs its log; without a
+// receiver nothing is told. Called on the reading thread.
 using TCollectionReadLog = std::function<void(const std::string& line)>;
 void SetCollectionReadLog(TCollectionReadLog log);
 

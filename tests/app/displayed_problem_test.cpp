@@ -16,6 +16,8 @@
 #include <wx/evtloop.h>
 
 #include "app/change_history.h"
+#include "platform/program_folder.h"
+#include "registers/temporary/solved_register.h"
 #include "app/displayed_problem.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
@@ -438,6 +440,50 @@ TEST_F(DisplayedProblemTest, CachedTablebaseAnswersLoadForSevenMenOrFewer)
         EXPECT_EQ(loads, c.loads ? 1 : 0);
         EXPECT_EQ(queries, 1);
     }
+}
+
+// Both solved-sub-problems files are read again on every display: a record that another
+// register (another instance, an earlier solve) stored since is known at the next display;
+// while the problem is being solved its solve owns the register and the display leaves it.
+TEST_F(DisplayedProblemTest, EveryDisplayReadsTheSolvedSubproblemFilesAgain)
+{
+    const support::TTempFolder folder{"tq_display_files"};
+    const std::filesystem::path savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    TChessProblem* problem = AddProblem(1);
+    // As a read entry's: bound to the start position, its files left for the display.
+    problem->BindSolvedSubproblemsRegisterForDisplay(problem->m_pStartPosition->m_aBoard);
+    Show(problem);
+    TChessboardRegister<bool>* shown = problem->GetSolvedSubproblemsRegister();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown->m_RecordFilePath.empty());
+    const BYTE* squares = problem->m_pStartPosition->m_aBoard;
+    EXPECT_EQ(shown->FindMate(3, squares), REGISTER_UNDECIDED);
+
+    // Another register of the same position stores a record in the files.
+    const auto storeElsewhere = [&](WORD depth) {
+        TChessboardRegister<bool> other;
+        other.SetProblemPosition(squares, nullptr);
+        other.Insert(depth, squares, 1, nullptr, true);
+    };
+    storeElsewhere(5);
+    SetDisplayedPosition(problem->m_pStartPosition);
+    EXPECT_EQ(shown->FindMate(5, squares), 1) << "read again on the second display";
+
+    // A solve runs: the display leaves its register as it stands.
+    BYTE later[64];
+    std::memcpy(later, squares, 64);
+    std::swap(later[7], later[15]); // the rook from h1 to h2
+    MarkProblemPending(true, 1);
+    shown->Insert(7, later, 1, nullptr, false);
+    SetDisplayedPosition(problem->m_pStartPosition);
+    EXPECT_EQ(shown->FindMate(7, later), 1) << "the solve's record stays";
+    MarkProblemPending(false, 1);
+    storeElsewhere(3);
+    SetDisplayedPosition(problem->m_pStartPosition);
+    EXPECT_EQ(shown->FindMate(3, squares), 1);
+    EXPECT_EQ(shown->FindMate(7, later), REGISTER_UNDECIDED) << "the register is the files' again";
+    platform::SetProgramFolder(savedFolder);
 }
 
 // The engine-restart callback itself the shell installs with its solver

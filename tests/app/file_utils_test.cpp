@@ -57,16 +57,25 @@ TEST_F(FileUtilsTest, RenameToBakTakesTheFirstFreeNumber)
     EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
 }
 
-TEST_F(FileUtilsTest, FileExistsNarrowTellsWhetherTheNameIsFreeWithoutCreatingIt)
+// An existing file is left as it is (false); a free name gets an empty file (true); a name in
+// a missing folder, or a folder's name, cannot take one (false).
+TEST_F(FileUtilsTest, FileExistsNarrowCreatesAnEmptyFileUnlessOneExists)
 {
     Write("taken.bin", "data");
     EXPECT_FALSE(FileExistsNarrow(Narrow("taken.bin").c_str()));
     EXPECT_EQ(Read(m_dir / "taken.bin"), "data");
 
     EXPECT_TRUE(FileExistsNarrow(Narrow("free.bin").c_str()));
-    EXPECT_FALSE(fs::exists(m_dir / "free.bin"));
+    ASSERT_TRUE(fs::is_regular_file(m_dir / "free.bin"));
+    EXPECT_EQ(fs::file_size(m_dir / "free.bin"), 0u);
+    // The name is taken now.
+    EXPECT_FALSE(FileExistsNarrow(Narrow("free.bin").c_str()));
 
     EXPECT_FALSE(FileExistsNarrow(Narrow("no-such-folder/x.bin").c_str()));
+    EXPECT_FALSE(fs::exists(m_dir / "no-such-folder"));
+    fs::create_directory(m_dir / "folder");
+    EXPECT_FALSE(FileExistsNarrow(Narrow("folder").c_str()));
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
 }
 
 TEST_F(FileUtilsTest, ExistenceAndSizeTests)

@@ -130,13 +130,11 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
-TEST_F(HeuristicsRequestTest, NeitherOkNorCancelMarksTheShownProblemChanged)
+// The change tracking compares no heuristic options: neither OK nor Cancel in the dialog marks
+// the shown problem changed, so closing asks no question for it.
+TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkOrCancelLeaveTheShownProblemUnchanged)
 {
-    struct TCase {
-        int button;
-        bool bChanged;
-    };
-    for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, false}}) {
+    for (const int pressed : {wxID_CANCEL, wxID_OK}) {
         SolveShared().solveRunHeuristics.Clear();
         problem->m_heuristicOptions.clear();
         position->m_pSearchContext = context.get();
@@ -144,14 +142,14 @@ TEST_F(HeuristicsRequestTest, NeitherOkNorCancelMarksTheShownProblemChanged)
         SetCurrentProblem(problem);
         RememberCurrentProblemState(false);
         ASSERT_FALSE(IsCurrentProblemModified());
-        button = c.button;
+        button = pressed;
         AskFromSolveThread();
-        EXPECT_EQ(IsCurrentProblemModified(), c.bChanged) << c.button;
-        // Dropping the changes gives the heuristics back as they were saved.
-        DiscardCurrentProblemChanges();
-        EXPECT_TRUE(problem->m_heuristicOptions.empty());
-        EXPECT_FALSE(IsCurrentProblemModified());
+        EXPECT_FALSE(IsCurrentProblemModified()) << pressed;
     }
+    // Heuristic options that differ from those remembered are no change of the problem.
+    RememberCurrentProblemState(false);
+    problem->m_heuristicOptions[static_cast<std::int32_t>(SH_KEEPKINGONTHEEDGE)] = "OFF";
+    EXPECT_FALSE(IsCurrentProblemModified());
     ClearDisplayedProblem();
 }
 

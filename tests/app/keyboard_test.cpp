@@ -391,6 +391,33 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
         << WideToNarrow(SolveShared().progressPanel.m_message);
 }
 
+// A solved problem keeps the position its key left on the board: going to the next problem and
+// back with the keys the menu names (Ctrl+Shift+Right and Ctrl+Shift+Left) shows the problem's
+// current position, the one after Ra1-a8 (Ra8 takes the eighth rank, Ke6 the seventh: mate).
+TEST_F(KeyboardSolveTest, RevisitingASolvedProblemShowsItsCurrentPositionAfterTheKey)
+{
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_NONE, [] { return IsCurrentProblemPending(); }) ||
+                DisplayedProblem().displayedPosition.load()->m_pParent != nullptr);
+    ASSERT_TRUE(Pump(
+        [this] {
+            return Idle() && RunningSolveThreadCount() == 0 &&
+                   DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
+        },
+        std::chrono::seconds(30)));
+    const std::string afterKey = "R3k3/8/4K3/8/8/8/8/8";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), afterKey);
+
+    const int ctrlShift = wxMOD_CONTROL | wxMOD_SHIFT;
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, ctrlShift, [] { return DisplayedProblem().currentProblemNumber.load() == 2; }));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "8/1P6/1NK1R3/8/8/8/6pk/4N3");
+    ASSERT_TRUE(PressUntil(WXK_LEFT, ctrlShift, [] { return DisplayedProblem().currentProblemNumber.load() == 1; }));
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    EXPECT_EQ(shown->GetFENString(true), afterKey);
+    EXPECT_EQ(shown, DisplayedProblem().currentProblem.load()->GetCurrentPosition());
+    EXPECT_FALSE(shown->IsWhiteToMove());
+}
+
 // The position as a FEN set up on its own board, for the plain minimax.
 bool SetUpAlone(perft::TRoot& root, const TChessboard& position, int depth)
 {

@@ -125,9 +125,9 @@ TEST(Menus, EveryItemHasItsThreeLabelsAndTheBarItsNineMenus)
     const res::TMenuText* save = res::FindMenuText(res::CMD_SAVE);
     ASSERT_NE(save, nullptr);
     EXPECT_STREQ(res::TextForLanguage(*save, 0), L"&Zapisz zmiany\tCtrl+S");
-    EXPECT_STREQ(res::TextForLanguage(*save, 1), L"&Save changes\tCtrl + S");
+    EXPECT_STREQ(res::TextForLanguage(*save, 1), L"&Save changes\tCtrl+S");
     EXPECT_STREQ(res::TextForLanguage(*save, 2), L"Зберегти зміни\tCtrl+S");
-    EXPECT_STREQ(res::TextForLanguage(*save, 7), L"&Save changes\tCtrl + S"); // unknown ids show English
+    EXPECT_STREQ(res::TextForLanguage(*save, 7), L"&Save changes\tCtrl+S"); // unknown ids show English
 }
 
 TEST(Menus, ShortcutTextStaysVisibleWithoutBindingAKey)
@@ -336,10 +336,16 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), wxString::FromUTF8("Za&kończ"));
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+    // The shown keys are the accelerator table's, spelt one way.
+    EXPECT_EQ(ItemLabel(res::CMD_NEXT_PROBLEM), res::ToMenuLabel(L"N&astępny problem\tCtrl+Shift+Strzałka w prawo"));
 
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(TopTitle(0), "&File");
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), "E&xit");
+    EXPECT_EQ(ItemLabel(res::CMD_SAVE), res::ToMenuLabel(L"&Save changes\tCtrl+S"));
+    EXPECT_EQ(ItemLabel(res::CMD_PREVIOUS_PROBLEM), res::ToMenuLabel(L"&Previous problem\tCtrl+Shift+Left arrow"));
+    EXPECT_EQ(ItemLabel(res::CMD_MAX_MATE_PREVIOUS),
+              res::ToMenuLabel(L"Show max #n for positions of this type - previous position\tCtrl+Shift+M"));
     EXPECT_TRUE(ItemLabel(res::CMD_SOLVE).StartsWith("&Solve problem"));
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));

@@ -205,6 +205,40 @@ TEST(MenuShortcuts, EveryShownKeyRunsItsItemInEveryLanguage)
     EXPECT_GT(checked, 90);
 }
 
+// One key per item: every language shows the same key, and where the accelerator table binds
+// the item, the key the table binds (not a plain arrow the board also takes).
+TEST(MenuShortcuts, EveryLanguageShowsTheKeyOfTheAcceleratorTable)
+{
+    std::map<int, TShownKey> tableKeys;
+    for (const wxAcceleratorEntry& entry : res::MainAcceleratorEntries())
+        for (int item : ItemsOfCommand(entry.GetCommand()))
+            tableKeys.emplace(item, TShownKey{entry.GetFlags(), entry.GetKeyCode()});
+    int compared = 0;
+    for (const res::TMenuText& text : res::MenuItemTexts()) {
+        const std::optional<TShownKey> english = ShownKey(res::TextForLanguage(text, 1));
+        for (int language : {0, 2}) {
+            const std::optional<TShownKey> shown = ShownKey(res::TextForLanguage(text, language));
+            ASSERT_EQ(shown.has_value(), english.has_value()) << "item " << text.id << ", language " << language;
+            if (shown) {
+                EXPECT_EQ(shown->flags, english->flags) << "item " << text.id << ", language " << language;
+                EXPECT_EQ(shown->key, english->key) << "item " << text.id << ", language " << language;
+            }
+        }
+        const auto bound = tableKeys.find(text.id);
+        if (english && bound != tableKeys.end()) {
+            ++compared;
+            EXPECT_EQ(english->flags, bound->second.flags) << "item " << text.id;
+            EXPECT_EQ(english->key, bound->second.key) << "item " << text.id;
+        }
+    }
+    EXPECT_GT(compared, 30);
+    // The spelling of the table's keys, one per language.
+    const res::TMenuText* save = res::FindMenuText(res::CMD_SAVE);
+    ASSERT_NE(save, nullptr);
+    for (int language : {0, 1, 2})
+        EXPECT_NE(std::wstring(res::TextForLanguage(*save, language)).find(L"\tCtrl+S"), std::wstring::npos);
+}
+
 TEST(MenuShortcuts, TheShownKeysAreReadAsTheLabelsWriteThem)
 {
     struct TCase {

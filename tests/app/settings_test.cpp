@@ -250,80 +250,83 @@ TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
     EXPECT_EQ(engine_settings::LanguageId.load(), 2);
 }
 
-// Hostile numbers: none wraps into a value of its own (a 255 % memory ratio,
-// a tablebase switched off, a language id of -159,383,553); each out-of-range
-// value is the default instead, and the log says which key was not taken.
-TEST_F(SettingsTest, EveryNumberIsReadWithinItsRange)
+// Values outside what the program offers are taken as read: the integer reader's number
+// (leading digits, signed; 0 for a word), kept in the setting's type. A bare tablebase
+// level of -2 stays off, a 150 % ratio stays 150, no level or language falls back to a
+// default, and nothing is logged.
+TEST_F(SettingsTest, ValuesOutOfRangeAreTakenAsRead)
 {
-    WriteIni("[chess]\nLanguageId=99999999999999999999999\nSchedulerLevels=9\nObserverLevels=40000\n"
-             "LichessLevels=65535\nWarnAboutSecondInstanceOfProgram=256\nMaxMemRatioForTempReg=255\n"
-             "MaxMemRatioForPrecalculatedData=99999999999999999999999\nMinimizeToTray=-1\n"
-             "AskForGlobalRegisterRecompression=4294967296\nUseDataPackedForRandomAccess=1e2\n"
-             "MultithreadingLevels=65\nQuickMode=99999999999999999999999\n");
+    WriteIni("[chess]\nLanguageId=5\nSchedulerLevels=9\nObserverLevels=40000\n"
+             "LichessLevels=-2\nWarnAboutSecondInstanceOfProgram=3\nMaxMemRatioForTempReg=150\n"
+             "MaxMemRatioForPrecalculatedData=130\nMinimizeToTray=7\n"
+             "UseDataPackedForRandomAccess=1e2\nAskForGlobalRegisterRecompression=0\n"
+             "MultithreadingLevels=0\nQuickMode=yes\nCustomScheduler=12abc\n");
     LoadOptions();
-    EXPECT_EQ(CurrentLanguageId(), 1);
-    EXPECT_EQ(Settings().schedulerLevels, 6);
-    EXPECT_EQ(Settings().observerLevels, 0);
-    EXPECT_EQ(Settings().lichessLevels, 1);
-    EXPECT_EQ(Settings().warnAboutSecondInstanceOfProgram, 2);
-    EXPECT_EQ(Settings().maxMemRatioForTempReg, 20);
-    EXPECT_EQ(Settings().maxMemRatioForPrecalculatedData, 20);
-    EXPECT_EQ(Settings().minimizeToTray, 2);
-    EXPECT_EQ(Settings().askForGlobalRegisterRecompression, 0);
-    EXPECT_EQ(Settings().useDataPackedForRandomAccess, 2);
-    EXPECT_EQ(Settings().multithreadingLevels, 1);
-    EXPECT_TRUE(Settings().quickMode);
+    EXPECT_EQ(CurrentLanguageId(), 5);
+    EXPECT_EQ(Settings().schedulerLevels, 10);
+    EXPECT_EQ(Settings().observerLevels, static_cast<std::int16_t>(40000)); // a 16-bit field
+    EXPECT_EQ(Settings().lichessLevels, -2);
+    EXPECT_EQ(Settings().warnAboutSecondInstanceOfProgram, 3);
+    EXPECT_EQ(Settings().maxMemRatioForTempReg, 150);
+    EXPECT_EQ(Settings().maxMemRatioForPrecalculatedData, 130);
+    EXPECT_EQ(Settings().minimizeToTray, 7);
+    EXPECT_EQ(Settings().useDataPackedForRandomAccess, 1);
+    EXPECT_EQ(Settings().multithreadingLevels, 0);
+    EXPECT_FALSE(Settings().quickMode);
+    EXPECT_TRUE(Settings().customScheduler);
     EXPECT_TRUE(m_boxes.empty());
     // What the engine and the registers get.
-    EXPECT_EQ(engine_settings::LanguageId.load(), 1);
-    EXPECT_EQ(engine_settings::LichessLevels.load(), 1);
-    EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 20);
-    EXPECT_EQ(GetRegisterSettings().nMaxMemRatioForTempReg, 20u);
+    EXPECT_EQ(engine_settings::LanguageId.load(), 5);
+    EXPECT_EQ(engine_settings::LichessLevels.load(), -2);
+    EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 130);
+    EXPECT_EQ(GetRegisterSettings().nMaxMemRatioForTempReg, 150u);
     EXPECT_EQ(Settings().tempRegisterMemoryLimitMB,
-              ComputeMemoryLimits(GetTotalPhysicalMemory(), 20, 20).tempRegisterMB);
+              ComputeMemoryLimits(GetTotalPhysicalMemory(), 150, 130).tempRegisterMB);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "vorirURA.log"));
 
-    const std::vector<std::string> log = support::ReadTextLines(m_dir / "vorirURA.log");
-    const std::vector<std::string> expected = {
-        "options.ini: LanguageId=99999999999999999999999 is out of range (0..2); the default 1 is used",
-        "options.ini: SchedulerLevels=9 is out of range (-1..8); the default 5 is used",
-        "options.ini: LichessLevels=65535 is out of range (-1..255); the default 1 is used",
-        "options.ini: MaxMemRatioForTempReg=255 is out of range (0..100); the default 20 is used",
-        "options.ini: UseDataPackedForRandomAccess=1e2 is not a whole number (0..255); the default 2 is used",
-        "options.ini: MultithreadingLevels=65 is out of range (1..64); the default 1 is used",
-        "options.ini: QuickMode=99999999999999999999999 is out of range (-2147483648..2147483647); the default 1 "
-        "is used",
-    };
-    for (const std::string& note : expected) {
-        bool found = false;
-        for (const std::string& line : log)
-            found = found || line.find(note) != std::string::npos;
-        EXPECT_TRUE(found) << note;
-    }
-    EXPECT_EQ(log.size(), 12u); // one line for each key not taken
-
-    // The values saved are the defaults; the language, not the dialog's, stays as the user wrote it.
+    // Saved as held; the language, not the dialog's, stays as the user wrote it.
     SaveOptions();
-    EXPECT_EQ(FileValue("MaxMemRatioForTempReg"), "20");
-    EXPECT_EQ(FileValue("LichessLevels"), "1");
-    EXPECT_EQ(FileValue("LanguageId"), "99999999999999999999999");
+    EXPECT_EQ(FileValue("MaxMemRatioForTempReg"), "150");
+    EXPECT_EQ(FileValue("LichessLevels"), "-2");
+    EXPECT_EQ(FileValue("SchedulerLevels"), "9");
+    EXPECT_EQ(FileValue("MultithreadingLevels"), "0");
+    EXPECT_EQ(FileValue("LanguageId"), "5");
 }
 
-// A value with bytes a log line cannot carry as they are: the line names the
-// key, shows the value escaped (a NUL used to end the line there) and says why.
-TEST_F(SettingsTest, ARejectedValueIsLoggedEscaped)
+// A language id the menu does not offer shows English.
+TEST_F(SettingsTest, AnUnofferedLanguageShowsEnglish)
+{
+    WriteIni("[chess]\nLanguageId=5\n");
+    LoadOptions();
+    EXPECT_STREQ(SelectTextByLanguage(L"pl", L"en", L"uk"), L"en");
+}
+
+// MinimizeToTray: 0 never hides to the notification area, 1 at every minimise, every
+// other value only with Ctrl held.
+TEST(MinimizeToTray, ZeroNeverOneAlwaysAnyOtherWithCtrl)
+{
+    struct TCase {
+        std::uint8_t setting;
+        bool bCtrl;
+        bool bHides;
+    };
+    const TCase cases[] = {
+        {0, false, false}, {0, true, false}, {1, false, true}, {1, true, true},
+        {2, false, false}, {2, true, true},  {3, false, false}, {3, true, true}, {255, true, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(HidesToTrayOnMinimise(c.setting, c.bCtrl), c.bHides) << int(c.setting) << " " << c.bCtrl;
+}
+
+// A number with bytes a line cannot carry is read as the integer reader reads it: its
+// leading digits, or 0.
+TEST_F(SettingsTest, ANumberIsReadByItsLeadingDigits)
 {
     WriteIni(std::string("[chess]\nSchedulerLevels=4\0junk\\\x7f\nLichessLevels=\t\xC3\xB3\n", 51));
     LoadOptions();
-    EXPECT_EQ(Settings().schedulerLevels, 6);
-    EXPECT_EQ(Settings().lichessLevels, 1);
-    const std::vector<std::string> log = support::ReadTextLines(m_dir / "vorirURA.log");
-    const std::vector<std::string> expected = {
-        "options.ini: SchedulerLevels=4\\x00junk\\\\\\x7F is not a whole number (-1..8); the default 5 is used",
-        "options.ini: LichessLevels=\\xC3\\xB3 is not a whole number (-1..255); the default 1 is used",
-    };
-    ASSERT_EQ(log.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NE(log[i].find(expected[i]), std::string::npos) << log[i];
+    EXPECT_EQ(Settings().schedulerLevels, 5);
+    EXPECT_EQ(Settings().lichessLevels, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "vorirURA.log"));
 }
 
 TEST_F(SettingsTest, TheEdgesOfEachRangeAreTaken)
@@ -340,7 +343,6 @@ TEST_F(SettingsTest, TheEdgesOfEachRangeAreTaken)
     EXPECT_EQ(Settings().multithreadingLevels, 64);
     EXPECT_EQ(Settings().minimizeToTray, 0);
     EXPECT_EQ(Settings().warnAboutSecondInstanceOfProgram, 0);
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "vorirURA.log")); // nothing to note
 }
 
 // Saving writes the dialog's keys and nothing else: the user's comments,
@@ -364,8 +366,8 @@ TEST_F(SettingsTest, SavingLeavesTheRestOfTheFileByteForByte)
 
 // The whole file, byte for byte, as the user left it and as the program
 // writes it: comments, unknown keys, blank lines, mixed line breaks and the
-// keys the dialog never writes stay; a saved key out of its range is written
-// with its default, a second-instance level above 2 as 2, and a saved key
+// keys the dialog never writes stay; a saved key is written as it is held (a
+// 16-bit ObserverLevels of 40000 as -25536), a second-instance level above 2 as 2, and a saved key
 // the file lacks is added at the end of its section.
 TEST_F(SettingsTest, SavingKeepsTheFileByteForByte)
 {
@@ -408,11 +410,11 @@ TEST_F(SettingsTest, SavingKeepsTheFileByteForByte)
                               "; the scheduler as I like it\r\n"
                               "SchedulerLevels=3\r\n"
                               "CustomScheduler=0\r\n"
-                              "ObserverLevels=0\r\n"
+                              "ObserverLevels=-25536\r\n"
                               "LichessLevels=-1\r\n"
                               "WarnAboutSecondInstanceOfProgram=2\r\n"
                               "PromptHeuristics=0\r\n"
-                              "MaxMemRatioForTempReg=20\r\n"
+                              "MaxMemRatioForTempReg=255\r\n"
                               "ClearRegisterOnStartSolving=1\r\n"
                               "GlobalRegisterForceDiskAccess=1\r\n"
                               "MaxMemRatioForPrecalculatedData=30\r\n"

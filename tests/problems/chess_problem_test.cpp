@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "collection_test_support.h"
 #include "engine/engine_settings.h"
@@ -302,7 +303,7 @@ TEST(ChessProblem, MainVariantIsFoundUnderTheCurrentLanguageName)
 }
 
 // The copy solved for its heuristics has a record of its own: the stop given
-// to the problem while the copy's preparation runs (minutes for this mate in
+// to the problem while the copy's solve runs (minutes for this mate in
 // sixteen) reaches the copy, and the call returns at once.
 TEST(ChessProblem, TheStopOfTheProblemEndsTheSolveOfItsCopy)
 {
@@ -325,6 +326,33 @@ TEST(ChessProblem, TheStopOfTheProblemEndsTheSolveOfItsCopy)
     solve.join();
     EXPECT_TRUE(bRunning) << "the copy's preparation was still running at the stop";
     EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+// The copy is solved whole, not only prepared: its solve finds the key (h6-h7, the only key of
+// this mate in five in the fixture) and reports it through the callback the copy took from the
+// problem, and the mask taken is the one the solve ends with: once the key is found the
+// closing pass drops the heuristics.
+namespace {
+std::vector<TMove> g_copyKeys;
+void RecordCopyKeys(TChessProblem* copy)
+{
+    g_copyKeys = copy->m_foundSolutions.moves;
+}
+} // namespace
+
+TEST(ChessProblem, TheCopyForTheHeuristicsIsSolvedWhole)
+{
+    collection_test::TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("1 #5 { FEN: 8/5k2/R3p2P/4p3/1N6/B4K2/8/6N1 }\n", loaded), "");
+    TChessProblem& problem = loaded.at(1);
+    problem.Run().m_pfnSolutionsSoFar = &RecordCopyKeys;
+    g_copyKeys.clear();
+    EXPECT_EQ(SolveCopyAndGetHeuristics(problem, nullptr), 0u);
+    ASSERT_EQ(g_copyKeys.size(), 1u);
+    EXPECT_EQ(g_copyKeys[0].from, 47); // h6
+    EXPECT_EQ(g_copyKeys[0].to, 55);   // h7
+    EXPECT_TRUE(problem.m_foundSolutions.moves.empty()) << "the problem itself is not solved";
+    problem.Run().m_pfnSolutionsSoFar = nullptr;
 }
 
 TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)

@@ -49,12 +49,6 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         std::string text;
         std::string message;
     };
-    const std::string tooManyMoves = [] {
-        std::string moves;
-        for (int i = 0; i < 64; ++i)
-            moves += " Ng1-f3 Ng8-f6 Nf3-g1 Nf6-g8";
-        return "1 { W: Ke1 B: ke8 MOVES:" + moves + " }";
-    }();
     const Case cases[] = {
         {"UTF-8", "Unexpected end of file."},
         {"//!default #2 NoMirror\n1 #2 " + std::string(kKings), "Unrecognizable option: NoMirror"},
@@ -86,17 +80,10 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         {"1 #2 { W: Ke1, Qe1 B: ke8 }", "Field e1 already occupied."},
         {"1 #2 { W: Xe1 B: ke8 }", "Unknown figure letter: X"},
         {Entry("1 #2", "MOVES e2-e4"), "Colon expected after Moves section start."},
-        {Entry("1", "MOVES: e2-e5"), "Illegal move in the Moves section: 1. e2-e5"},
-        {Entry("1", "MOVES: e2-e4 e7-e5 Ke1-e3"), "Illegal move in the Moves section: 2. Ke1-e3"},
-        {Entry("1", "MOVES: e2-e4 e7-e4"), "Illegal move in the Moves section: 1... e7:e4"},
         {Entry("1", "MOVES: e2-e4 SWM: e2-e4"), "Invalid 'from' position: SWM"},
-        {tooManyMoves, "Too many moves in the Moves section."},
         {Entry("1 #2", "Solution Qd1-h5"), "Colon expected after correct answer identifier."},
-        {Entry("1 #2", "Solution: i1-h5"), "Invalid correct answer ('from' element): i1"},
-        {Entry("1 #2", "Solution: a0-h5"), "Invalid correct answer ('from' element): a0"},
         {Entry("1 #2", "Solution: Qd1 h5"), "Hyphen expected to separate correct answer elements"},
-        {Entry("1 #2", "Solution: d1-h9"), "Invalid correct answer ('to' element): H9"},
-        {Entry("1 #2", "Solution: d1-z5"), "Invalid correct answer ('to' element): Z5"},
+        {Entry("1 #2", "Solution: d1-h555"), "Invalid correct answer ('to' element): H555"},
         {Entry("1 #2", "Solution: d1-h55"), "Unknown figure letter: 5"},
         {Entry("1 #2", "Solution: d7-d8X"), "Unknown figure letter: X"},
         {Entry("1 #2", "Solution: 0-0 e2-e4"),
@@ -145,11 +132,34 @@ TEST(CollectionReader, AnImpossiblePositionNamesItsProblem)
     EXPECT_EQ(loaded.problems.size(), 1u);
 }
 
+// A text that does not begin with a problem number is no collection: the message says that
+// the file holds no problem, not that "problem 0" is broken. A later entry without digits is
+// still problem 0.
+TEST(CollectionReader, ATextWithoutAProblemNumberSaysThatTheFileHoldsNoProblem)
+{
+    const std::string none = "\nThe file holds no problem: it does not begin with a problem number.";
+    struct TCase {
+        std::string text;
+        std::string message;
+    };
+    const TCase cases[] = {
+        {std::string(100000, 'a'), "Unexpected end of file." + none},
+        {"hello world\n", "Opening bracket expected { or unrecognized option encountered: WORLD" + none},
+        {"1 #2 { W: Ke1 B: ke8 }\nhello world\n",
+         "Opening bracket expected { or unrecognized option encountered: WORLD\nin problem 0, line 2"},
+        {"1 #2 { W: Ke1 B: ke8 ", "Unexpected end of file.\nin problem 1, line 1"},
+    };
+    for (const TCase& c : cases) {
+        TLoaded loaded;
+        EXPECT_EQ(LoadText(c.text, loaded), c.message + kWhere) << c.text.substr(0, 40);
+    }
+}
+
 TEST(CollectionReader, ProblemsReadBeforeAnErrorStay)
 {
     TLoaded loaded;
-    const std::string text = "1 #2 { W: Ke1 B: ke8 }\n2 #3 { W: Ke1 B: ke8 }\n3 #2 { W: Ke1 B: ke8 Solution: z1-a1 }";
-    EXPECT_EQ(LoadText(text, loaded), "Invalid correct answer ('from' element): z1\nin problem 3, line 3" + kWhere);
+    const std::string text = "1 #2 { W: Ke1 B: ke8 }\n2 #3 { W: Ke1 B: ke8 }\n3 #2 { W: Ke1 B: ke8 Solution: z111-a1 }";
+    EXPECT_EQ(LoadText(text, loaded), "Invalid correct answer ('from' element): z111\nin problem 3, line 3" + kWhere);
     ASSERT_EQ(loaded.problems.size(), 2u);
     EXPECT_EQ(loaded.at(2).m_shPlies, 5);
 }
@@ -265,20 +275,17 @@ TEST(CollectionReader, AVeryLongOptionWordIsRefusedWithItsFirstEightyBytes)
 TEST(CollectionReader, RepeatedNumberReplacesTheEarlierProblem)
 {
     TLoaded loaded;
-    std::vector<std::string> told;
-    SetCollectionReadLog([&](const std::string& line) { told.push_back(line); });
     testing::internal::CaptureStdout();
-    const std::string error = LoadText("5 #2 {W:Ke1 B:ke8}\n5 #3 {W:Ke1 B:ke8}", loaded);
+    const std::string error = LoadText("5 #2 {W:Ke1 B:ke8}\n5 #3 {W:Ke1 B:ke8}\n6 #2 {W:Ke1 B:ke8}", loaded);
     const std::string printed = testing::internal::GetCapturedStdout();
-    SetCollectionReadLog({});
     ASSERT_EQ(error, "");
-    ASSERT_EQ(loaded.problems.size(), 1u);
+    ASSERT_EQ(loaded.problems.size(), 2u);
     EXPECT_EQ(loaded.at(5).m_shPlies, 5);
-    // The reader tells its log, never the standard output.
-    EXPECT_EQ(printed, "");
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_NE(told[0].find("Problem id=5 given twice"), std::string::npos) << told[0];
-    EXPECT_NE(told[1].find("2 problem(s) read from "), std::string::npos) << told[1];
+    // One line per problem read, and the warning before the line of the entry that replaces.
+    EXPECT_EQ(printed, "Problem 5 read from file.\n"
+                       "WARINING: Problem id=5 redefinition - overwriting.\n"
+                       "Problem 5 read from file.\n"
+                       "Problem 6 read from file.\n");
 }
 
 TEST(CollectionReader, MovesSectionPlaysAGameFromTheInitialPosition)
@@ -296,6 +303,104 @@ TEST(CollectionReader, MovesSectionPlaysAGameFromTheInitialPosition)
     EXPECT_EQ(current->GetFENString(true), "rnbqkbnr/pppp1ppp/8/4p3/3NP3/8/PPPP1PPP/RNBQKBNR");
     ASSERT_NE(current->m_pParent, nullptr);
     EXPECT_EQ(current->m_pParent->m_pParent, &start);
+}
+
+// The moves of a Moves section are played as read, without a legality test; a move that
+// would break the position ends the game before it (the entry and the file are still read,
+// the stop is told). The positions after each game are worked out by hand.
+TEST(CollectionReader, MovesSectionPlaysItsMovesUncheckedAndStopsWhereAMoveWouldBreakThePosition)
+{
+    struct TCase {
+        std::string moves;
+        std::string current; // placement of the current position
+        std::string stop;    // where the game stops ("" when it is played whole)
+    };
+    const std::string initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+    const TCase cases[] = {
+        // Played though no chess move: a pawn three squares ahead, a king two ranks, a pawn
+        // taking straight ahead.
+        {"e2-e5", "rnbqkbnr/pppppppp/8/4P3/8/8/PPPP1PPP/RNBQKBNR", ""},
+        {"e2-e4 e7-e5 Ke1-e3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/4K3/PPPP1PPP/RNBQ1BNR", ""},
+        {"e2-e4 e7-e4", "rnbqkbnr/pppp1ppp/8/8/4p3/8/PPPP1PPP/RNBQKBNR", ""},
+        // En passant and a promotion, as written.
+        {"e2-e4 a7-a6 e4-e5 d7-d5 e5-d6", "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR", ""},
+        {"a2-a8Q", "Qnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR", ""},
+        // No black man on e2; the later moves are read, not played.
+        {"e2-e4 e2-e3 d7-d5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "before 1... "},
+        // An own man, a king taken, a pawn left on the last rank, a knight promoted.
+        {"Ke1-e2", initial, "before 1. "},
+        {"e2-e4 f7-f6 Qd1-h5 g7-g6 Qh5-e8", "rnbqkbnr/ppppp2p/5pp1/7Q/4P3/8/PPPP1PPP/RNB1KBNR", "before 3. "},
+        {"a2-a8", initial, "before 1. "},
+        {"Ng1-f3Q", initial, "before 1. "},
+        // A pawn aside onto an empty square with no pawn to take en passant.
+        {"e2-e4 a7-a6 e4-f5", "rnbqkbnr/1ppppppp/p7/8/4P3/8/PPPP1PPP/RNBQKBNR", "before 2. "},
+        // Castling would put the rook on the bishop of f1.
+        {"0-0", initial, "before 1. "},
+        // 1. e4 f6 2. Qh5+: Black stands in check on the h5-e8 diagonal, and a7-a6 leaves it there.
+        {"e2-e4 f7-f6 Qd1-h5 a7-a6", "rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR", "before 2... "},
+    };
+    for (const TCase& c : cases) {
+        TLoaded loaded;
+        std::vector<std::string> told;
+        SetCollectionReadLog([&](const std::string& line) { told.push_back(line); });
+        testing::internal::CaptureStdout();
+        const std::string error = LoadText("4 { W: Ke1 B: ke8 MOVES: " + c.moves + " }\n5 #2 { W: Ke1 B: ke8 }", loaded);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        SetCollectionReadLog({});
+        ASSERT_EQ(error, "") << c.moves;
+        ASSERT_EQ(loaded.problems.size(), 2u) << c.moves;
+        EXPECT_EQ(loaded.at(4).m_pCurrentPosition->GetFENString(true), c.current) << c.moves;
+        if (c.stop.empty()) {
+            EXPECT_TRUE(told.empty()) << c.moves;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.moves;
+            EXPECT_EQ(told[0].rfind("Problem 4: the game of the Moves section stops " + c.stop, 0), 0u) << told[0];
+            EXPECT_NE(printed.find(told[0] + "\n"), std::string::npos) << printed;
+        }
+    }
+}
+
+// A game longer than a problem's positions can hold stops at the last position it has.
+TEST(CollectionReader, AGameLongerThanThePositionsStopsThere)
+{
+    std::string moves;
+    for (int i = 0; i < 64; ++i)
+        moves += " Ng1-f3 Ng8-f6 Nf3-g1 Nf6-g8";
+    TLoaded loaded;
+    std::vector<std::string> told;
+    SetCollectionReadLog([&](const std::string& line) { told.push_back(line); });
+    testing::internal::CaptureStdout();
+    const std::string error = LoadText("1 { W: Ke1 B: ke8 MOVES:" + moves + " }", loaded);
+    testing::internal::GetCapturedStdout();
+    SetCollectionReadLog({});
+    ASSERT_EQ(error, "");
+    // 255 plies are played: after the last, White's knight is back on g1, Black's on f6.
+    EXPECT_EQ(loaded.at(1).m_pCurrentPosition->m_shPliesLeft, 0);
+    EXPECT_EQ(loaded.at(1).m_pCurrentPosition->GetFENString(true), "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("stops before 128... Nf6-g8"), std::string::npos) << told[0];
+}
+
+// An answer square is rank character * 8 + file character + 55, modulo 256: other characters
+// are not refused.
+TEST(CollectionReader, AnswerSquaresOfOtherCharactersAreReadByTheirCodes)
+{
+    struct TCase {
+        std::string answer;
+        TMove move;
+    };
+    const TCase cases[] = {
+        {"i1-h5", TMove{8, 39, 0, 0}},   // 'I' 73, '1' 49: 392 + 73 + 55 = 520 = 8 mod 256
+        {"a0-h5", TMove{248, 39, 0, 0}}, // '0' 48: 384 + 65 + 55 = 504
+        {"d1-h9", TMove{3, 71, 0, 0}},   // '9' 57: 456 + 72 + 55 = 583 = 71 mod 256
+        {"d1-z5", TMove{3, 57, 0, 0}},   // 'Z' 90, '5' 53: 424 + 90 + 55 = 569 = 57 mod 256
+    };
+    for (const TCase& c : cases) {
+        TLoaded loaded;
+        ASSERT_EQ(LoadText(Entry("1 #2", "Solution: " + c.answer), loaded), "") << c.answer;
+        ASSERT_EQ(loaded.at(1).m_answer.size(), 1u) << c.answer;
+        EXPECT_EQ(loaded.at(1).m_answer.moves[0], c.move) << c.answer;
+    }
 }
 
 TEST(CollectionReader, ReadEntriesBindTheirRegisterToTheStartPositionAndDeferTheFiles)

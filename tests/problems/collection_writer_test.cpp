@@ -448,6 +448,36 @@ TEST(CollectionWriter, TheCommentsBetweenEntriesAreKept)
     EXPECT_EQ(WriteCollectionText(again.problems, true), written);
 }
 
+// The comments that stand before and between the default clauses stay at the head of the
+// file, before the first entry; the clauses' effect is written as the entries' options.
+TEST(CollectionWriter, TheCommentsAroundTheDefaultClausesAreKept)
+{
+    const std::string original = "UTF-8\n"
+                                 "// header comment one\n"
+                                 "/* a block\n   comment */\n"
+                                 "//!default #2 AllSolutions\n"
+                                 "// between the clauses\n"
+                                 "//!default #3 allsolutions\n"
+                                 "// before the entry\n"
+                                 "1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    TLoaded loaded;
+    ASSERT_EQ(LoadText(original, loaded), "");
+    loaded.at(1).m_tags.insert(L"new tag");
+    const std::string written = WriteCollectionText(loaded.problems, true);
+    std::size_t last = 0;
+    for (const char* comment : {"// header comment one\n", "/* a block\n   comment */\n", "// between the clauses\n",
+                                "// before the entry\n", "\n1 #2"}) {
+        const std::size_t at = written.find(comment);
+        ASSERT_NE(at, std::string::npos) << comment << " in\n" << written;
+        EXPECT_GE(at, last) << comment << " in order, in\n" << written;
+        last = at;
+    }
+    TLoaded again;
+    ASSERT_EQ(LoadText(written, again), "") << written;
+    EXPECT_NE(again.at(1).m_wOptions & PO_ALLSOLUTIONS, 0);
+    EXPECT_EQ(WriteCollectionText(again.problems, true), written);
+}
+
 // Problem 2 written first (renumbered below problem 1's number) takes its comments along; a
 // "//!default" line among them stays a comment there, where the reader would take it for a
 // clause.

@@ -1,4 +1,4 @@
-// The check-only solve of a problem's private copy: the copy gets a search
+// The whole solve of a problem's private copy, on the calling thread: the copy gets a search
 // context for as long as it is solved.
 #include "engine/runner/copy_solve.h"
 #include "engine/search/search_context.h"
@@ -94,8 +94,9 @@ DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* co
         SetDepthAndValidateStart(*start, start->m_shPliesAtStart, false, nullptr);
         TMoveVector solutions;
         const TStopAndPauseForwarding forwarding(problem, copy);
-        // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
-        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, {.bCheckOnly = true, .bFinalNotice = true, .nStartPass = 1});
+        // The copy is solved whole on this thread (its start is a plain board): the mask it ends
+        // with is the one the solve relaxed to, not only the first choice.
+        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, {.bFinalNotice = true, .nStartPass = 1});
         const DWORD mask = start->m_dwSpecialHeuristics;
         const TSearchContext* solved = start->m_pSearchContext;
         if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_heuristicParams.KeyFigureSquare() == 255) {

@@ -1,4 +1,4 @@
-// The check-only solve of a problem's private copy.
+// The whole solve of a problem's private copy.
 #pragma once
 
 #include "board/chessboard.h"
@@ -6,7 +6,8 @@
 
 struct TSearchContext;
 
-// Solves a private copy up to the choice of heuristics and answers the SH_ mask it ends with;
+// Solves a private copy whole, single-threaded, and answers the SH_ mask its start position ends
+// with (0 once a key was found and the closing pass dropped the heuristics);
 // with a context whose key figure is unset, the copy's key-figure parameters are handed over.
 // Any failure answers 0.
 DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* context);
