@@ -44,8 +44,8 @@ int Officers(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights) { return queen
 
 // White's last move (the parent's) went onto a square that held a queen
 // before it.
-// Read as "a queen was just taken", as the quicker-mate rule of the node template states it; the
-// level-0 member outline's "made by a queen" names the same template step, so one reading serves every member.
+// Read as "a queen was just taken", as the nodes' quicker-mate rule has it; the level-0 members'
+// "made by a queen" is taken for the same test, so one reading serves every member.
 bool DidParentMoveTakeQueen(const TChessboard& node)
 {
     const TChessboard* grandparent = Grandparent(node);
