@@ -187,6 +187,7 @@ private:
         TSearchContext& clone = *position->m_pSearchContext;
         clone.m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
         clone.m_bMultithreadingLevelWorker = 1;
+        // The text also links the clone to its parent's context and ply stack; nothing reads such links here, so there are none.
         // The text zeroes these plies in the node's own context too: they are its callers' lists, read again once the level returns.
         if (j > 0)
             ForgetListsAboveNode(clone);

@@ -78,13 +78,13 @@ void SettleDeferredSquares(TChessboard& board, TSeaSnakeKingTable& table, BYTE t
 }
 
 // The man of the descriptor on its second square for the question: moved
-// there from its first square (its blocking-figure entry following under
-// SH_DONTLETFIGUREUNBLOCK); left alone when it stands elsewhere.
+// there from its first square over whatever stands there (the caller puts the
+// board back), its blocking-figure entry following under
+// SH_DONTLETFIGUREUNBLOCK; left alone when it stands elsewhere.
 void PutDescribedManOnSecondSquare(TChessboard& board, const TSeaSnakeDescriptor& d)
 {
     const BYTE first = d.m_ucPendulumSquare2, second = d.m_ucPendulumSquare1;
-    if (first >= 64 || second >= 64 || board.m_aBoard[first] != d.m_ucPendulumPiece ||
-        board.m_aBoard[second] != PIECE_EMPTY)
+    if (first >= 64 || second >= 64 || board.m_aBoard[first] != d.m_ucPendulumPiece)
         return;
     board.m_aBoard[first] = PIECE_EMPTY;
     board.m_aBoard[second] = d.m_ucPendulumPiece;
