@@ -94,17 +94,6 @@ bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrde
     return false;
 }
 
-// The nearest earlier position equal to `from` decides alone: it counts when
-// its plies left are not 0, of the same parity and not above the stipulation.
-WORD NearestRepeatedPlies(const TChessboard& from, WORD startPlies)
-{
-    const TChessboard* earlier = FindFirstEarlierEqualPosition(from);
-    if (earlier == nullptr)
-        return 0;
-    const WORD k = earlier->m_shPliesLeft;
-    return k != 0 && ((k ^ from.m_shPliesLeft) & 1) == 0 && k <= startPlies ? k : 0;
-}
-
 // The position of the line with the given plies left: far from the horizon
 // the ply-stack slot that holds it first, else up the parents from `position`.
 const TChessboard* FindLinePositionWithPlies(const TChessboard& position, WORD plies)
@@ -130,14 +119,14 @@ WORD ReplyRepetitionPlies(const TChessboard& position, const TChessboard& reply)
     const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
     if (bThorough && position.m_shPliesLeft < kRepetitionIgnoredBelow)
         return 0;
-    const WORD k = NearestRepeatedPlies(reply, startPlies);
+    const WORD k = FirstEarlierRepetitionPlies(reply, startPlies);
     if (k == 0 || !bThorough || position.m_shPliesLeft > 15)
         return k;
     if (reply.m_pSearchContext->m_quickerMateState.QuickerMateNesting() == 0 &&
         RepetitionDistance(reply, k) <= kNearRepetitionPlies)
         return k;
     const TChessboard* repeated = FindLinePositionWithPlies(position, k);
-    return repeated != nullptr && NearestRepeatedPlies(*repeated, startPlies) != 0 ? k : 0;
+    return repeated != nullptr && FirstEarlierRepetitionPlies(*repeated, startPlies) != 0 ? k : 0;
 }
 
 } // namespace
