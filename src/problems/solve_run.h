@@ -75,15 +75,13 @@ struct TSolveSettings {
     std::int16_t lichessLevels = engine_settings::defaults::LichessLevels;
     bool letAnalyzeTheSameMoveInTwoThreads = engine_settings::defaults::LetAnalyzeTheSameMoveInTwoThreads;
     bool tryRelaxSpecialHeuristicsLog = engine_settings::defaults::TryRelaxSpecialHeuristicsLog;
-    bool warningOnLichessDataRepetition = engine_settings::defaults::WarningOnLichessDataRepetition;
 
     // The settings as they stand now.
     static TSolveSettings Current()
     {
         return {engine_settings::MaxMemRatioForPrecalculatedData.load(), engine_settings::LichessLevels.load(),
                 engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load(),
-                engine_settings::TryRelaxSpecialHeuristicsLog.load(),
-                engine_settings::WarningOnLichessDataRepetition.load()};
+                engine_settings::TryRelaxSpecialHeuristicsLog.load()};
     }
 };
 
