@@ -33,6 +33,8 @@ const fs::path kSourceDir = fs::path(TQ_SOURCE_DIR) / "src";
 
 // The headers of the records the search context holds by value.
 const std::set<std::string> kContextRecordHeaders = {
+    "engine/search/analysis_log_state.h",
+    "engine/search/progress_report_state.h",
     "engine/heuristics/selection/heuristic_choice_record.h",
     "engine/heuristics/mobility/immobility_state.h",
     "engine/heuristics/sea_snake/sea_snake_state.h",
@@ -49,6 +51,8 @@ const std::set<std::string> kContextRecordHeaders = {
 // The records that keep their fields private and carry their writing
 // operations as members: the compiler guards them, and they have no access header.
 const std::set<std::string> kRecordsWithMemberOperations = {
+    "engine/search/analysis_log_state.h",
+    "engine/search/progress_report_state.h",
     "engine/heuristics/selection/automatic_choice_state.h",
     "engine/heuristics/sea_snake/sea_snake_state.h",
     "engine/search/heuristic_parameters_state.h",

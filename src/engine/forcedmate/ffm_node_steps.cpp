@@ -200,7 +200,7 @@ void ReportFFMProgress(TChessboard& node)
         return;
     if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
         progress(&node, nullptr);
-        node.m_pSearchContext->m_tLastProgress = platform::GetTickCount64();
+        node.m_pSearchContext->m_progressReport.NoteProgressReported(platform::GetTickCount64());
     }
 }
 
@@ -512,7 +512,7 @@ TSearchResult ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg,
 void NoteEmptyFFMCandidates(TChessboard& node)
 {
     if (node.m_pSearchContext != nullptr)
-        node.m_pSearchContext->m_nDoubtfulReason = SH_FINDFORCEDMATE;
+        node.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(SH_FINDFORCEDMATE);
 }
 
 } // namespace ffmnode

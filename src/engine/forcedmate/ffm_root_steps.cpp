@@ -175,7 +175,7 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
     return TRootVerdict::Fails;
 }
 
-void NoteEmptyRootCandidates(TChessboard& root) { root.m_pSearchContext->m_nDoubtfulReason = SH_FINDFORCEDMATE; }
+void NoteEmptyRootCandidates(TChessboard& root) { root.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(SH_FINDFORCEDMATE); }
 
 void StoreRootMate(TChessboard& root)
 {

@@ -53,11 +53,10 @@ void HandOverColumn(TSearchContext& X, const TMultithreadingLevelThreadFFM& slot
 // stop and the user's pause, written meanwhile, stay in force.
 void HandBackQuantum(TChessboard& node, TSearchContext& X)
 {
-    if (X.m_bQuantum == 0)
+    if (!X.m_progressReport.GiveBackBranchStop())
         return;
     if (node.m_pProblem != nullptr)
         node.m_pProblem->Run().m_schedulerState.ReleaseStopOfBranch(X.m_shBranchId);
-    X.m_bQuantum = 0;
 }
 
 // Picks the thread entry for the slot's level and VerifyHeuristics byte:

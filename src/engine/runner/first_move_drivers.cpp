@@ -435,7 +435,7 @@ private:
     {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
             progress(&R, nullptr);
-            X.m_tLastProgress = platform::GetTickCount64();
+            X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
     }
 
@@ -510,9 +510,9 @@ TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
 TFirstMoveThreadData::~TFirstMoveThreadData()
 {
     TSearchContext* X = m_pBoard->m_pSearchContext;
-    if (X != nullptr && X->m_pMovesLog != nullptr) {
-        std::fclose(X->m_pMovesLog);
-        X->m_pMovesLog = nullptr;
+    if (X != nullptr && X->m_analysisLog.File() != nullptr) {
+        std::fclose(X->m_analysisLog.File());
+        X->m_analysisLog.ForgetFile();
     }
     DeleteSearchContext(*m_pBoard);
     delete m_pBoard;
@@ -554,10 +554,8 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
         TCriticalSectionLock lock(g_csFinishedWorkers);
         Q.Run().m_byFinishedWorkers = static_cast<BYTE>(Q.Run().m_byFinishedWorkers + 1);
     }
-    if (X.m_bQuantum) {
+    if (X.m_progressReport.GiveBackBranchStop())
         Q.Run().m_schedulerState.ReleaseBranchStop();
-        X.m_bQuantum = 0;
-    }
     return 1;
 }
 

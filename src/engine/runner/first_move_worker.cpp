@@ -282,7 +282,7 @@ struct TWorker {
         DWORD cutReason = 0;
         if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.Run().m_bHasMoveHistory != 0, Log ? &cutReason : nullptr)) {
             if (Log && cutReason != 0)
-                X.m_nDoubtfulReason = static_cast<std::int32_t>(cutReason);
+                X.m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(cutReason));
             RecordUndecided(k);
             return true;
         }
@@ -335,7 +335,7 @@ struct TWorker {
     {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
             progress(&M, nullptr);
-            X.m_tLastProgress = platform::GetTickCount64();
+            X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
         return true;
     }
@@ -409,10 +409,8 @@ struct TWorker {
 
     void ReleaseOwnBranchStop()
     {
-        if (X.m_bQuantum == 0)
-            return;
-        S.ReleaseStopOfBranch(Branch());
-        X.m_bQuantum = 0;
+        if (X.m_progressReport.GiveBackBranchStop())
+            S.ReleaseStopOfBranch(Branch());
     }
 
     void DealingLoop()

@@ -591,11 +591,8 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
     }
-    if (X.m_bQuantum) {
-        if (node.m_pProblem != nullptr)
-            node.m_pProblem->Run().m_schedulerState.ReleaseBranchStop();
-        X.m_bQuantum = 0;
-    }
+    if (X.m_progressReport.GiveBackBranchStop() && node.m_pProblem != nullptr)
+        node.m_pProblem->Run().m_schedulerState.ReleaseBranchStop();
     PublishSlotResult(*slot, result, X.m_ashRepetitionPlies[node.m_shPliesLeft]);
     return 1;
 }

@@ -332,7 +332,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         root = root->m_pParent;
     X.m_pRootBoard = root;
     const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict();
-    const bool bLog = X.m_pMovesLog != nullptr;
+    const bool bLog = X.m_analysisLog.File() != nullptr;
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
                                   BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);
     TSearchResult r;
@@ -351,7 +351,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     if (!IsMateResult(r) && X.m_nPause.load() >= 2)
         r = SEARCH_INTERRUPTED;
     w.result.store(r);
-    const bool bQuantum = X.m_bQuantum != 0;
+    const bool bQuantum = X.m_progressReport.HoldsBranchStop();
     if (r == SEARCH_MATE) {
         // The slot names this worker; the node finds the worker's move in its list, wherever a reorder moved it.
         BYTE none = 0;
@@ -367,7 +367,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         level->m_running.fetch_sub(1);
         g_nRunningSchedulerWorkers.fetch_sub(1);
         if (bQuantum)
-            level->m_ctx->m_bQuantum = 1;
+            level->m_ctx->m_progressReport.NoteBranchStopHeld();
     }
 }
 

@@ -187,7 +187,7 @@ void LogSkippedFirstMove(TChessboard& S, DWORD cutReason)
 {
     if constexpr (Log) {
         if (cutReason != 0) {
-            S.m_pSearchContext->m_nDoubtfulReason = static_cast<std::int32_t>(cutReason);
+            S.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(cutReason));
             LogResultToMovesLogger(S, SEARCH_DOUBTFUL);
         }
     }
@@ -702,7 +702,7 @@ private:
     {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
             progress(&R, nullptr);
-            X.m_tLastProgress = platform::GetTickCount64();
+            X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
     }
 

@@ -26,13 +26,13 @@ constexpr unsigned kMaxLoggedDepth = 600;
 
 bool IsLoggingOn(const TSearchContext* X)
 {
-    return X != nullptr && X->m_bLogMoves != 0 && X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nVerdictNesting == 0;
+    return X != nullptr && X->m_analysisLog.LogsMoves() && X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nVerdictNesting == 0;
 }
 
 // A clone writes into the handle it holds from its parent until it logs a
 // move for another branch id; only a handle it opened itself is its to close.
-bool HasOwnFile(const TSearchContext* X) { return X->m_pMovesLog != nullptr && X->m_shLogShared == 0; }
-bool HasOpenFile(const TSearchContext* X) { return X->m_pMovesLog != nullptr; }
+bool HasOwnFile(const TSearchContext* X) { return X->m_analysisLog.OwnsFile(); }
+bool HasOpenFile(const TSearchContext* X) { return X->m_analysisLog.IsOpen(); }
 
 void Indent(std::FILE* f, unsigned tabs)
 {
@@ -123,33 +123,31 @@ std::string ResultLineText(TSearchResult result, unsigned d, std::int32_t doubtf
 
 void TSearchContext::OpenMovesLog()
 {
-    if (HasOpenFile(this) && m_nMovesLogBranch == m_shBranchId)
+    if (HasOpenFile(this) && m_analysisLog.FileBranch() == m_shBranchId)
         return;
     // A file open here belongs to another branch: our own earlier one, or the
     // parent's that a clone inherited. The parent's stays open for the parent;
     // our own is closed rather than left open with nobody to close it.
-    const bool bOtherBranch = m_pMovesLog != nullptr;
+    const bool bOtherBranch = m_analysisLog.IsOpen();
     if (HasOwnFile(this))
-        std::fclose(m_pMovesLog);
-    m_pMovesLog = nullptr;
-    m_shLogShared = 0;
+        std::fclose(m_analysisLog.File());
+    m_analysisLog.ForgetFile();
     const std::int32_t number = m_pOwnerBoard != nullptr && m_pOwnerBoard->m_pProblem != nullptr ? m_pOwnerBoard->m_pProblem->GetNumber() : 0;
-    m_nMovesLogBranch = m_shBranchId;
-    m_pMovesLog = std::fopen(MovesLogPath(number, m_shBranchId).string().c_str(), "at");
-    if (m_pMovesLog == nullptr)
+    std::FILE* const file = std::fopen(MovesLogPath(number, m_shBranchId).string().c_str(), "at");
+    m_analysisLog.TakeOwnFile(file, m_shBranchId);
+    if (file == nullptr)
         return;
-    std::fputs("----------------------------------------------------\n", m_pMovesLog);
+    std::fputs("----------------------------------------------------\n", file);
     if (bOtherBranch)
-        std::fputs("NextMultithreadingLevel analysis...\n", m_pMovesLog);
-    std::fflush(m_pMovesLog);
+        std::fputs("NextMultithreadingLevel analysis...\n", file);
+    std::fflush(file);
 }
 
 void TSearchContext::CloseMovesLog()
 {
     if (HasOwnFile(this))
-        std::fclose(m_pMovesLog);
-    m_pMovesLog = nullptr;
-    m_shLogShared = 0;
+        std::fclose(m_analysisLog.File());
+    m_analysisLog.ForgetFile();
 }
 
 void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove)
@@ -163,9 +161,9 @@ void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove
     if (d > kMaxLoggedDepth)
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    if (!HasOpenFile(X) || X->m_nMovesLogBranch != X->m_shBranchId)
+    if (!HasOpenFile(X) || X->m_analysisLog.FileBranch() != X->m_shBranchId)
         X->OpenMovesLog();
-    std::FILE* f = X->m_pMovesLog;
+    std::FILE* f = X->m_analysisLog.File();
     if (f == nullptr)
         return;
     const std::string number = MoveNumberText(d);
@@ -196,9 +194,9 @@ void LogTextToMovesLogger(TChessboard& board, const char* text)
     TCriticalSectionLock lock(g_csMovesLogger);
     if (!HasOpenFile(X))
         return;
-    Indent(X->m_pMovesLog, played);
-    std::fprintf(X->m_pMovesLog, "%s\n", text);
-    std::fflush(X->m_pMovesLog);
+    Indent(X->m_analysisLog.File(), played);
+    std::fprintf(X->m_analysisLog.File(), "%s\n", text);
+    std::fflush(X->m_analysisLog.File());
 }
 
 void LogResultToMovesLogger(TChessboard& board, TSearchResult result)
@@ -212,7 +210,7 @@ void LogResultToMovesLogger(TChessboard& board, TSearchResult result)
     TCriticalSectionLock lock(g_csMovesLogger);
     if (!HasOpenFile(X))
         return;
-    Indent(X->m_pMovesLog, played);
-    std::fputs(ResultLineText(result, static_cast<WORD>(played - 1), X->m_nDoubtfulReason).c_str(), X->m_pMovesLog);
-    std::fflush(X->m_pMovesLog);
+    Indent(X->m_analysisLog.File(), played);
+    std::fputs(ResultLineText(result, static_cast<WORD>(played - 1), X->m_analysisLog.DoubtfulReason()).c_str(), X->m_analysisLog.File());
+    std::fflush(X->m_analysisLog.File());
 }

@@ -358,7 +358,7 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
         const TReplyLookup lookup = LookUpReply(position, child, known, Kind != kSearchKindMain);
         if constexpr (Log) {
             if (lookup == TReplyLookup::Refuted) {
-                X->m_nDoubtfulReason = known == REGISTER_NO_MATE ? 0 : -1;
+                X->m_analysisLog.NoteDoubtfulReason(known == REGISTER_NO_MATE ? 0 : -1);
                 LogResultToMovesLogger(child, SearchResultFromRegister(known));
             } else if (lookup == TReplyLookup::MateInRegister) {
                 LogTextToMovesLogger(position, "Mate found (pos.in temp.reg.)");

@@ -20,8 +20,7 @@ TDetachedPosition::TDetachedPosition(const TChessboard& position)
     if (position.m_pSearchContext != nullptr)
         m_context->CopyMembers(*position.m_pSearchContext);
     // The analysis log stays the original context's.
-    m_context->m_pMovesLog = nullptr;
-    m_context->m_shLogShared = 0;
+    m_context->m_analysisLog.ForgetFile();
     m_context->m_pOwnerBoard = &m_chain[0];
     m_context->m_pRootBoard = &m_chain[0];
     for (std::size_t i = 0; i < line.size(); ++i)

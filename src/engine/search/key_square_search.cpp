@@ -200,7 +200,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
     if ((p & 15) == 9) {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
             progress(&P, nullptr);
-            X.m_tLastProgress = platform::GetTickCount64();
+            X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
     }
 

@@ -47,7 +47,7 @@ enum class TReasonRecord : bool { Silent, Record };
 
 // The one verdict; with TReasonRecord::Record the heuristic bit or the
 // negative rule number that made the answer 1 or 2 is left in the search
-// context's m_nDoubtfulReason (the in-check rule leaves it alone). `reply` is
+// context's doubtful reason (the in-check rule leaves it alone). `reply` is
 // the reply's record in the caller's list, on which sections may leave marks
 // (null: nothing is marked).
 TAnswer JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record);

@@ -114,8 +114,7 @@ TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
     clone->CopyMembers(*this);
     // The clone writes into its parent's moves log until it opens its own;
     // it must never close the parent's file.
-    if (clone->m_pMovesLog != nullptr)
-        clone->m_shLogShared = 1;
+    clone->m_analysisLog.MarkFileInherited();
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
     clone->m_pRun = m_pRun;
@@ -148,9 +147,9 @@ void TSearchContext::InitMembers()
 
 void TSearchContext::DestroyMembers()
 {
-    if (m_pMovesLog != nullptr && m_shLogShared == 0)
-        std::fclose(m_pMovesLog);
-    m_pMovesLog = nullptr;
+    if (m_analysisLog.OwnsFile())
+        std::fclose(m_analysisLog.File());
+    m_analysisLog.ForgetFile();
     m_vHeuristicChoiceRecords.clear();
     m_vHeuristicChoiceRecords.shrink_to_fit();
     m_mapSchedulerLevels.clear();
@@ -202,7 +201,7 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     m_preEvaluationState.KeepBarredWhiteKingSquaresOf(saved.m_preEvaluationState);
     m_choiceState.KeepConstructionListsOf(saved.m_choiceState);
     m_singleQueenState.StoreSquareLists(saved.m_singleQueenState.StayList(), saved.m_singleQueenState.SecondList());
-    m_nDoubtfulReason = saved.m_nDoubtfulReason;
+    m_analysisLog.NoteDoubtfulReason(saved.m_analysisLog.DoubtfulReason());
     if (bKeepRoot) {
         m_pOwnerBoard = saved.m_pOwnerBoard;
         m_pRootBoard = saved.m_pRootBoard;

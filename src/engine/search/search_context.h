@@ -13,6 +13,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/search/analysis_log_state.h"
 #include "engine/search/forced_mate_state.h"
 #include "engine/search/heuristic_parameters_state.h"
 #include "engine/heuristics/mobility/immobility_state.h"
@@ -23,6 +24,7 @@
 #include "engine/search/unblock_state.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 #include "engine/search/pinned_rook_try_state.h"
+#include "engine/search/progress_report_state.h"
 #include "engine/search/quicker_mate_state.h"
 #include "platform/critical_section.h"
 #include "platform/invariant_check.h"
@@ -141,14 +143,6 @@ struct TSearchContextBlock {
     };
     TOwedBlackMoveCuts m_owedBlackMoveCuts;
 
-    // The analysis log and the progress report.
-    std::int32_t m_nDoubtfulReason = 0;
-    WORD m_shLogShared = 0;
-    BYTE m_bLogMoves = 1;
-    std::FILE* m_pMovesLog = nullptr;
-    std::int32_t m_nMovesLogBranch = 0;
-    std::uint64_t m_tLastProgress = 0;
-    BYTE m_bQuantum = 0;
     // A scheduler worker's context: the plies left of the node whose level
     // made it (0 in every other context).
     WORD m_wSchedulerWorkerPlies = 0;
@@ -171,6 +165,8 @@ struct TSearchContextBlock {
     BYTE m_bReplyMeasurementsLost = 0;
 
     // The records of the areas that search with this context.
+    TAnalysisLogState m_analysisLog;
+    TProgressReportState m_progressReport;
     THeuristicParameterState m_heuristicParams;
     TUnblockState m_unblockState;
     TImmobilityState m_immobilityState;

@@ -267,7 +267,7 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
         const TSearchResult r = ProbeTemporaryRegister(env);
         if (r != SEARCH_UNDECIDED) {
             if constexpr (Log) {
-                env.ctx->m_nDoubtfulReason = r == SEARCH_NO_MATE ? 0 : -1;
+                env.ctx->m_analysisLog.NoteDoubtfulReason(r == SEARCH_NO_MATE ? 0 : -1);
                 LogResultToMovesLogger(node, r);
             }
             return r;
@@ -413,7 +413,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     if (ApplyPostMoveCuts(node, *child, Log ? &reason : nullptr) == TMoveTestOutcome::Prune) {
         ++tally.doubtful;
         if constexpr (Log) {
-            env.ctx->m_nDoubtfulReason = static_cast<std::int32_t>(reason);
+            env.ctx->m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(reason));
             LogResultToMovesLogger(*child, SEARCH_DOUBTFUL);
         }
         return TMoveVerdict::Next();

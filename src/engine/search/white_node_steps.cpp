@@ -99,7 +99,7 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env)
 {
     if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
         progress(&env.node, nullptr);
-        env.ctx->m_tLastProgress = platform::GetTickCount64();
+        env.ctx->m_progressReport.NoteProgressReported(platform::GetTickCount64());
     }
     const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
     // The list's count is read with the other threads' appends in mind (an
@@ -109,7 +109,7 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env)
     while (!TrySetSchedulerState(env.problem, 3, env.ctx->m_shBranchId))
         if (env.StopOrPauseAbort())
             return false;
-    env.ctx->m_bQuantum = 1;
+    env.ctx->m_progressReport.NoteBranchStopHeld();
     return true;
 }
 

@@ -113,11 +113,9 @@ void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::ve
 // the solve may have opened or closed stays as it is now.
 void RestoreContextMembers(TSearchContext& X, const TSearchContextBlock& saved)
 {
-    std::FILE* const log = X.m_pMovesLog;
-    const auto shared = X.m_shLogShared;
+    const TAnalysisLogState log = X.m_analysisLog;
     static_cast<TSearchContextBlock&>(X) = saved;
-    X.m_pMovesLog = log;
-    X.m_shLogShared = shared;
+    X.m_analysisLog.KeepFileOf(log);
 }
 
 // Pass 1 at one depth: the engine.

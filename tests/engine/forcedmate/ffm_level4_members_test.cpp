@@ -371,7 +371,7 @@ TEST(FFMLevel4Members, MaskHeurParamsAndStrictnessComeBackInEveryMember)
         ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 3, 1, 15));
         setup.problem->m_bFullSearch = 1;
         setup.context->m_forcedMateState.SetForcedMateLevel(4);
-        setup.context->m_bLogMoves = 0;
+        setup.context->m_analysisLog.SetLogsMoves(false);
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_heuristicParams.SetEdgeStrict(1);

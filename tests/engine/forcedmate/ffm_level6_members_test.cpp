@@ -82,11 +82,11 @@ TEST(FFMLevel6Members, DepthNineMembersReportProgressAndKeepItsTime)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 6, 1));
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-        setup.context->m_tLastProgress = 0;
+        setup.context->m_progressReport.ForgetProgressReport();
         g_reports = 0;
         EXPECT_EQ(RunFindMateFFM(c.member, setup.root, 0x7FFF), SEARCH_MATE) << ffmcheck::Describe(c.member);
         EXPECT_EQ(g_reports.load(), c.reports) << ffmcheck::Describe(c.member);
-        EXPECT_EQ(setup.context->m_tLastProgress != 0, c.reports != 0) << ffmcheck::Describe(c.member);
+        EXPECT_EQ(setup.context->m_progressReport.LastProgressTick() != 0, c.reports != 0) << ffmcheck::Describe(c.member);
     }
     SetSearchProgressCallback(nullptr);
 }

@@ -266,14 +266,14 @@ TEST(FFMLevel7, TheDepthNineMembersReportAtElevenPliesAndKeepTheTime)
         TSearchSetup setup;
         ASSERT_TRUE(SetUpLevelPass(setup, rows.front().fen, 6, 7));
         ASSERT_EQ(setup.root.m_shPliesLeft, 11);
-        setup.context->m_tLastProgress = 0;
+        setup.context->m_progressReport.ForgetProgressReport();
         g_reportedNode = &setup.root;
         g_reports = 0;
         // Three moves: the node's own steps run, its children take the short path.
         RunFindMateFFM(TFFMVariant{7, 1, false, false, false, depth}, setup.root, 3);
         EXPECT_EQ(g_reports.load(), depth == 9 ? 1 : 0) << "depth " << depth;
         if (depth == 9) {
-            EXPECT_NE(setup.context->m_tLastProgress, 0u);
+            EXPECT_NE(setup.context->m_progressReport.LastProgressTick(), 0u);
         }
     }
     g_reportedNode = nullptr;

@@ -214,10 +214,10 @@ TEST_F(FFMLogRoot, AnEmptyCandidateListNamesTheForcedMateHeuristicAsTheReason)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 2, 0, 1, 11));
         setup.context->m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("h2h3"));
-        setup.context->m_nDoubtfulReason = -5;
+        setup.context->m_analysisLog.NoteDoubtfulReason(-5);
         EXPECT_EQ(bLog ? FindMateFFMPassWithLog(setup.root) : FindMateFFMPass(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
-        EXPECT_EQ(setup.context->m_nDoubtfulReason, bLog ? static_cast<std::int32_t>(SH_FINDFORCEDMATE) : -5) << bLog;
+        EXPECT_EQ(setup.context->m_analysisLog.DoubtfulReason(), bLog ? static_cast<std::int32_t>(SH_FINDFORCEDMATE) : -5) << bLog;
     }
 }
 

@@ -182,7 +182,7 @@ TEST(FFMNode, LoggingMembersAnswerAsTheirPlainTwins)
                 TSearchSetup logSetup;
                 ASSERT_TRUE(SetUpPass(plainSetup, row.fen, row.n));
                 ASSERT_TRUE(SetUpPass(logSetup, row.fen, row.n));
-                logSetup.context->m_bLogMoves = 0;
+                logSetup.context->m_analysisLog.SetLogsMoves(false);
                 const TSearchResult plain = RunFindMateFFM(MainMember(level, verify), plainSetup.root, kOpen);
                 const TSearchResult logged = RunFindMateFFM(MainMember(level, verify, true), logSetup.root, kOpen);
                 EXPECT_EQ(plain, logged) << row.fen << " level " << level << " verify " << verify;

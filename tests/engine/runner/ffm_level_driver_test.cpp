@@ -553,14 +553,14 @@ TEST_F(TFFMLevelNode, TheQuantumGivesBackOnlyTheWorkersOwnStop)
     for (const Case& c : cases) {
         g_behaviour = [this, c](int, TChessboard&) {
             State().Set(c.state, c.owner);
-            setup.context->m_bQuantum = 1;
+            setup.context->m_progressReport.NoteBranchStopHeld();
             return SEARCH_NO_MATE;
         };
         TSlotRun run;
         run.Run(*node, kListed[0]);
         EXPECT_EQ(State().State(), c.after) << "state " << int{c.state} << " owner " << c.owner;
         EXPECT_EQ(State().Owner(), c.owner);
-        EXPECT_EQ(setup.context->m_bQuantum, 0);
+        EXPECT_FALSE(setup.context->m_progressReport.HoldsBranchStop());
     }
 }
 

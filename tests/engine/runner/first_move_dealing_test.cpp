@@ -362,14 +362,14 @@ TEST(FirstMoveDealing, AStopTheWorkersSearchPutOnItsBranchEndsOnlyThatSearch)
         const TPollScript script(t.State(), [&](TSchedulerState& state, std::size_t, std::int16_t, std::uint16_t) {
             if (!bStopped && t.Searching(0)) {
                 ASSERT_TRUE(state.TrySet(SCHEDULER_STOP, t.Branch()));
-                X.m_bQuantum = 1;
+                X.m_progressReport.NoteBranchStopHeld();
                 bStopped = true;
             }
         });
         EXPECT_TRUE(FirstMoveWorker(t.worker.get()));
     }
     ASSERT_TRUE(bStopped);
-    EXPECT_EQ(X.m_bQuantum, 0);
+    EXPECT_FALSE(X.m_progressReport.HoldsBranchStop());
     EXPECT_EQ(t.State().State(), SCHEDULER_NORMAL);
     t.ExpectEveryMoveDecided(r.row);
 }

@@ -46,7 +46,7 @@ std::set<std::string> SolveKeys(const matesearch::TDirectMate& row, bool bLog, i
     else
         SolveProblem(&setup.root, plies, solutions, {.bFreshStart = true, .nStartPass = startPass});
     // Every way out of the logging solve closes the log.
-    EXPECT_EQ(setup.context->m_pMovesLog, nullptr);
+    EXPECT_EQ(setup.context->m_analysisLog.File(), nullptr);
     std::set<std::string> keys;
     for (const TMove& key : solutions)
         keys.insert(MoveCoordinates(key));
@@ -131,7 +131,7 @@ TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
     setup.problem->m_nNumber = 12;
     TSearchContext& parent = *setup.context;
     parent.OpenMovesLog();
-    ASSERT_NE(parent.m_pMovesLog, nullptr);
+    ASSERT_NE(parent.m_analysisLog.File(), nullptr);
     {
         TChessboard worker = setup.root;
         std::unique_ptr<TSearchContext> clone(parent.Clone(&worker));
@@ -143,10 +143,10 @@ TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
         TChessboard* child = PrepareChildSlot(worker);
         ASSERT_TRUE(MakeWhiteMove(*child, moves[0]));
         LogMoveToMovesLogger(*child, &moves[0], true);
-        EXPECT_NE(clone->m_pMovesLog, parent.m_pMovesLog);
+        EXPECT_NE(clone->m_analysisLog.File(), parent.m_analysisLog.File());
     }
     // The parent's file survived the clone.
-    EXPECT_GE(std::fputs("", parent.m_pMovesLog), 0);
+    EXPECT_GE(std::fputs("", parent.m_analysisLog.File()), 0);
     parent.CloseMovesLog();
     const std::vector<std::string> lines = support::ReadTextLines(m_folder.Path() / "MovesLogger_problem12_thread3.log");
     ASSERT_GE(lines.size(), 3u);
@@ -166,7 +166,7 @@ TEST_F(AnalysisLog, CloneOfTheSameBranchWritesIntoTheParentsFile)
     setup.problem->m_nNumber = 13;
     TSearchContext& parent = *setup.context;
     parent.OpenMovesLog();
-    ASSERT_NE(parent.m_pMovesLog, nullptr);
+    ASSERT_NE(parent.m_analysisLog.File(), nullptr);
     {
         TChessboard worker = setup.root;
         std::unique_ptr<TSearchContext> clone(parent.Clone(&worker));
@@ -178,10 +178,10 @@ TEST_F(AnalysisLog, CloneOfTheSameBranchWritesIntoTheParentsFile)
         ASSERT_TRUE(MakeWhiteMove(*child, moves[0]));
         LogTextToMovesLogger(*child, "worker text");
         LogMoveToMovesLogger(*child, &moves[0], true);
-        EXPECT_EQ(clone->m_pMovesLog, parent.m_pMovesLog);
+        EXPECT_EQ(clone->m_analysisLog.File(), parent.m_analysisLog.File());
     }
     // The clone did not close the shared file.
-    EXPECT_GE(std::fputs("", parent.m_pMovesLog), 0);
+    EXPECT_GE(std::fputs("", parent.m_analysisLog.File()), 0);
     parent.CloseMovesLog();
     const std::vector<std::string> lines = support::ReadTextLines(m_folder.Path() / "MovesLogger_problem13_thread0.log");
     ASSERT_EQ(lines.size(), 3u);

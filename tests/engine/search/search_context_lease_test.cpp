@@ -28,7 +28,7 @@ TEST(SearchContextLease, ThePositionsOwnContextIsSetAsideAndPutBackUntouched)
     const auto problem = std::make_unique<TChessProblem>();
     TChessboard& start = *problem->GetStartPosition();
     TSearchContext own(&start);
-    own.m_nDoubtfulReason = 7;
+    own.m_analysisLog.NoteDoubtfulReason(7);
     own.m_shBranchId = 3;
     start.m_pSearchContext = &own;
     {
@@ -37,13 +37,13 @@ TEST(SearchContextLease, ThePositionsOwnContextIsSetAsideAndPutBackUntouched)
         ASSERT_NE(leased, nullptr);
         EXPECT_NE(leased, &own);
         // A fresh context, not a copy of the one set aside.
-        EXPECT_EQ(leased->m_nDoubtfulReason, 0);
+        EXPECT_EQ(leased->m_analysisLog.DoubtfulReason(), 0);
         EXPECT_EQ(leased->m_shBranchId, 0);
         EXPECT_EQ(leased->m_pRun, &problem->Run());
-        leased->m_nDoubtfulReason = 9;
+        leased->m_analysisLog.NoteDoubtfulReason(9);
     }
     EXPECT_EQ(start.m_pSearchContext, &own);
-    EXPECT_EQ(own.m_nDoubtfulReason, 7);
+    EXPECT_EQ(own.m_analysisLog.DoubtfulReason(), 7);
     EXPECT_EQ(own.m_shBranchId, 3);
     EXPECT_EQ(own.m_pOwnerBoard, &start);
     start.m_pSearchContext = nullptr;
@@ -56,18 +56,18 @@ TEST(SearchContextLease, ACopysInheritedContextComesBackAfterACloningLease)
     TChessboard owner;
     const TSearchContextLease ownerLease(owner);
     TSearchContext& X = *owner.m_pSearchContext;
-    X.m_nDoubtfulReason = 5;
+    X.m_analysisLog.NoteDoubtfulReason(5);
     TChessboard worker = owner;
     ASSERT_EQ(worker.m_pSearchContext, &X);
     {
         const TSearchContextLease workerLease(worker, &X);
         ASSERT_NE(worker.m_pSearchContext, &X);
-        EXPECT_EQ(worker.m_pSearchContext->m_nDoubtfulReason, 5);
+        EXPECT_EQ(worker.m_pSearchContext->m_analysisLog.DoubtfulReason(), 5);
         EXPECT_EQ(worker.m_pSearchContext->m_pOwnerBoard, &worker);
-        worker.m_pSearchContext->m_nDoubtfulReason = 6;
+        worker.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(6);
     }
     EXPECT_EQ(worker.m_pSearchContext, &X);
-    EXPECT_EQ(X.m_nDoubtfulReason, 5);
+    EXPECT_EQ(X.m_analysisLog.DoubtfulReason(), 5);
     EXPECT_EQ(owner.m_pSearchContext, &X);
 }
 

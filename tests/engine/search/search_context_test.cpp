@@ -26,8 +26,8 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_unblockState.UnblockAppliedDynamically(), 1);
     EXPECT_EQ(ctx.m_pinnedRookState.PinnedRookQueenSquares()[3], 0xFF);
     EXPECT_EQ(ctx.m_forcedMateState.VerifyHeuristicsSource(), -1);
-    EXPECT_EQ(ctx.m_bLogMoves, 1);
-    EXPECT_EQ(ctx.m_pMovesLog, nullptr);
+    EXPECT_TRUE(ctx.m_analysisLog.LogsMoves());
+    EXPECT_EQ(ctx.m_analysisLog.File(), nullptr);
     EXPECT_EQ(ctx.m_nPause.load(), 0);
     for (int p : {0, 1, 299, 599}) {
         EXPECT_EQ(ctx.m_abCurrentMoveIndex[p], 0xFF);
@@ -79,7 +79,7 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
     TSearchContext ctx(&board);
     ctx.m_forcedMateState.SetForcedMateLevel(5);
     ctx.m_shBranchId = 9;
-    ctx.m_nDoubtfulReason = -7;
+    ctx.m_analysisLog.NoteDoubtfulReason(-7);
     ctx.m_abMoveCount[3] = 4;
     ctx.ResetSearchState(true);
     EXPECT_EQ(ctx.m_pOwnerBoard, &board);
@@ -87,7 +87,7 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
     EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
     EXPECT_EQ(ctx.m_shBranchId, 0);
     EXPECT_EQ(ctx.m_abMoveCount[3], 0);
-    EXPECT_EQ(ctx.m_nDoubtfulReason, -7); // not touched by the reset
+    EXPECT_EQ(ctx.m_analysisLog.DoubtfulReason(), -7); // not touched by the reset
     ctx.ResetSearchState(false);
     EXPECT_EQ(ctx.m_pOwnerBoard, nullptr);
     EXPECT_EQ(ctx.m_pRootBoard, nullptr);
@@ -125,8 +125,8 @@ TEST(SearchContext, SharedMovesLogStaysOpenWhenTheContextGoes)
     ASSERT_NE(log, nullptr);
     TChessboard board;
     board.m_pSearchContext = new TSearchContext(&board);
-    board.m_pSearchContext->m_pMovesLog = log;
-    board.m_pSearchContext->m_shLogShared = 1;
+    board.m_pSearchContext->m_analysisLog.TakeOwnFile(log, 0);
+    board.m_pSearchContext->m_analysisLog.MarkFileInherited();
     DeleteSearchContext(board);
     EXPECT_GT(std::fputs("still open\n", log), -1);
     EXPECT_EQ(std::fclose(log), 0);
@@ -138,11 +138,11 @@ TEST(SearchContext, CloneNeverClosesTheParentsMovesLog)
     ASSERT_NE(log, nullptr);
     TChessboard board;
     TSearchContext parent(&board);
-    parent.m_pMovesLog = log;
+    parent.m_analysisLog.TakeOwnFile(log, 0);
     TChessboard worker;
     delete parent.Clone(&worker);
     EXPECT_GT(std::fputs("parent's log still open\n", log), -1);
-    parent.m_pMovesLog = nullptr;
+    parent.m_analysisLog.ForgetFile();
     EXPECT_EQ(std::fclose(log), 0);
 }
 

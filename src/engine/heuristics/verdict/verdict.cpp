@@ -199,7 +199,7 @@ TAnswer JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record)
     const TJudgement judgement = JudgeSteps(position, reply);
     --context.m_nVerdictNesting;
     if (record == TReasonRecord::Record && judgement.bRecord)
-        context.m_nDoubtfulReason = judgement.reason;
+        context.m_analysisLog.NoteDoubtfulReason(judgement.reason);
     return judgement.answer;
 }
 

@@ -70,7 +70,7 @@ bool IsMateDoubtfulBySurroundedKing(TChessboard& reply)
     if (HasShortWhiteMate(reply))
         return false;
     if constexpr (Log)
-        context.m_nDoubtfulReason = static_cast<std::int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
+        context.m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(SH_ASSERTBLACKKINGSURROUNDED));
     return true;
 }
 

@@ -121,7 +121,7 @@ void ReportProgressIfDue(TChessboard& board, int depth)
         return;
     if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
         progress(&board, nullptr);
-        board.m_pSearchContext->m_tLastProgress = platform::GetTickCount64();
+        board.m_pSearchContext->m_progressReport.NoteProgressReported(platform::GetTickCount64());
     }
 }
 

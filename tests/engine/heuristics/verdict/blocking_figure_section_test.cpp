@@ -293,9 +293,9 @@ void JudgeLine(const TLine& c)
     record.flags = 0;
     EXPECT_EQ(verdict::AnswerByte(IsMateDoubtful(*after, &record)), c.answer) << c.fen << ": " << c.why;
     EXPECT_EQ((record.flags & kReplyExamineMark) != 0, c.marked) << c.why;
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(verdict::AnswerByte(IsMateDoubtfulWithReason(*after)), c.answer) << c.why;
-    EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.why;
+    EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.why;
     EXPECT_EQ(context.m_nVerdictNesting, 2) << c.why;
     EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << c.why;
 }
@@ -428,13 +428,13 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                     context.m_nVerdictNesting = 1;
                     const TChessboard before = *after;
                     const verdict::TAnswer plain = IsMateDoubtful(*after);
-                    context.m_nDoubtfulReason = kUntouched;
+                    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
                     const verdict::TAnswer withReason = IsMateDoubtfulWithReason(*after);
                     ASSERT_EQ(withReason, plain) << after->GetFENString(false);
                     const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
                     const bool bMated = plain == verdict::kRefuted && after->m_chWhiteKingChecker != NO_CHECKER &&
                                         GenerateLegalWhiteMoves(*after, std::vector<TMove>(kMaxMoves).data()) == 0;
-                    EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
+                    EXPECT_EQ(context.m_analysisLog.DoubtfulReason() != kUntouched, bPositive && !bMated)
                         << after->GetFENString(false);
                     EXPECT_EQ(context.m_nVerdictNesting, 1);
                     EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << after->GetFENString(false);

@@ -156,9 +156,9 @@ void Judge(const TSectionCase& c)
     EXPECT_EQ((record.flags & kReplyExceptionMark) != 0, c.bMarked) << c.fen << " " << c.moves << ": " << c.why;
 
     context.m_nVerdictNesting = 2;
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     const verdict::TAnswer answer = IsMateDoubtfulWithReason(position);
-    const std::int32_t reason = context.m_nDoubtfulReason;
+    const std::int32_t reason = context.m_analysisLog.DoubtfulReason();
     EXPECT_EQ(IsMateDoubtful(position), answer) << c.fen;
     EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
     if (c.outcome == TKind::Fires) {
@@ -169,9 +169,9 @@ void Judge(const TSectionCase& c)
         EXPECT_EQ(reason, kUntouched) << c.fen << " " << c.moves;
     } else {
         position.m_dwSpecialHeuristics = 0x80000000u; // a bit no section reads: only the rules run
-        context.m_nDoubtfulReason = kUntouched;
+        context.m_analysisLog.NoteDoubtfulReason(kUntouched);
         EXPECT_EQ(IsMateDoubtfulWithReason(position), answer) << c.fen << " " << c.moves;
-        EXPECT_EQ(context.m_nDoubtfulReason, reason) << c.fen << " " << c.moves;
+        EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), reason) << c.fen << " " << c.moves;
         position.m_dwSpecialHeuristics = c.bit;
     }
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << " " << c.moves << ": left as it was";
@@ -396,7 +396,7 @@ void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
             TMove record = position.m_LastMove;
             record.flags = 0;
             const verdict::TAnswer plain = IsMateDoubtful(position, &record);
-            context.m_nDoubtfulReason = kUntouched;
+            context.m_analysisLog.NoteDoubtfulReason(kUntouched);
             const verdict::TAnswer withReason = IsMateDoubtfulWithReason(position);
             const std::string fen = position.GetFENString(false);
             ASSERT_EQ(withReason, plain) << fen << " mask " << mask;
@@ -405,13 +405,13 @@ void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
             const bool bMated = position.m_chWhiteKingChecker != NO_CHECKER &&
                                 GenerateLegalWhiteMoves(position, std::vector<TMove>(kMaxMoves).data()) == 0;
             const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
-            EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << fen << " mask " << mask;
+            EXPECT_EQ(context.m_analysisLog.DoubtfulReason() != kUntouched, bPositive && !bMated) << fen << " mask " << mask;
             const bool bDeferring = form.deferMoves != 0 && form.capturedFigures != 0;
             EXPECT_TRUE(bDeferring || (record.flags & kReplyExceptionMark) == 0) << fen << " mask " << mask;
             tally.marked += (record.flags & kReplyExceptionMark) != 0;
             ++tally.judged;
-            tally.fired += context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_KEEPKINGONTHEEDGE) ||
-                           context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_KEEPKINGWITHINEXTEDGE);
+            tally.fired += context.m_analysisLog.DoubtfulReason() == static_cast<std::int32_t>(SH_KEEPKINGONTHEEDGE) ||
+                           context.m_analysisLog.DoubtfulReason() == static_cast<std::int32_t>(SH_KEEPKINGWITHINEXTEDGE);
             const verdict::TStepOutcome edge = verdict::JudgeKeepKingOnTheEdge(position, nullptr);
             const verdict::TStepOutcome ext = verdict::JudgeKeepKingWithinExtEdge(position, nullptr);
             for (const verdict::TStepOutcome& outcome : {edge, ext})

@@ -79,9 +79,9 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
 
     TMove record = matesearch::ParseCoordinates(moves.back());
     EXPECT_EQ(IsMateDoubtful(*position, &record), c.answer) << c.fen << " " << c.line << ": " << c.why;
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(IsMateDoubtfulWithReason(*position), c.answer) << c.fen << " " << c.line;
-    EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.fen << " " << c.line << ": " << c.why;
+    EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.fen << " " << c.line << ": " << c.why;
     EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
     EXPECT_EQ(std::memcmp(&before, position, sizeof before), 0) << c.fen << " " << c.line << ": left as it was";
 }

@@ -62,13 +62,13 @@ TJudged JudgeLast(TLine& line, DWORD mask)
     context.m_nVerdictNesting = 0;
     TMove record = line.lastMove;
     const verdict::TAnswer plain = IsMateDoubtful(p, &record);
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     TMove twinRecord = line.lastMove;
     const verdict::TAnswer withReason = IsMateDoubtfulWithReason(p, &twinRecord);
     EXPECT_EQ(plain, withReason);
     EXPECT_EQ(record.flags, twinRecord.flags);
     EXPECT_EQ(context.m_nVerdictNesting, 0);
-    return {plain, context.m_nDoubtfulReason, record.flags};
+    return {plain, context.m_analysisLog.DoubtfulReason(), record.flags};
 }
 
 struct TSectionCase {

@@ -93,9 +93,9 @@ TEST(PromotedBlackPieceWithinLimit, BoundsThePromotedFigureSection)
         ASSERT_NE(node, nullptr) << rookMoves;
         node->m_dwSpecialHeuristics = SH_DONTLETPROMOTEDFIGUREMOVE;
         TSearchContext& context = *node->m_pSearchContext;
-        context.m_nDoubtfulReason = INT_MIN;
+        context.m_analysisLog.NoteDoubtfulReason(INT_MIN);
         IsMateDoubtfulWithReason(*node);
-        EXPECT_EQ(context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_DONTLETPROMOTEDFIGUREMOVE), rookMoves + 1 <= 34)
+        EXPECT_EQ(context.m_analysisLog.DoubtfulReason() == static_cast<std::int32_t>(SH_DONTLETPROMOTEDFIGUREMOVE), rookMoves + 1 <= 34)
             << rookMoves;
     }
 }

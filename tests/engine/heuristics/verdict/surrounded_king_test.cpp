@@ -336,9 +336,9 @@ void JudgeSection(const TSectionCase& c)
     context.m_nVerdictNesting = 2;
     const TChessboard before = p;
     EXPECT_EQ(IsMateDoubtful(p), c.answer) << c.fen << ": " << c.why;
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(IsMateDoubtfulWithReason(p), c.answer) << c.fen;
-    EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.fen << ": " << c.why;
+    EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.fen << ": " << c.why;
     EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
     EXPECT_EQ(std::memcmp(&before, &p, sizeof before), 0) << c.fen << ": left as it was";
 }
@@ -403,10 +403,10 @@ TEST(SurroundedKingSection, SkippedUnderACustomFindForcedMate)
         TChessboard& p = *line.afterBlack;
         p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE;
         p.m_pSearchContext->m_forcedMateState.SetForcedMateCustomMode(custom);
-        p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
+        p.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(kUntouched);
         const verdict::TAnswer answer = IsMateDoubtfulWithReason(p);
         EXPECT_EQ(answer, custom != 0 ? verdict::kNotDoubtful : verdict::kDoubtful) << int(custom);
-        EXPECT_EQ(p.m_pSearchContext->m_nDoubtfulReason, custom != 0 ? kUntouched : kSurrounded) << int(custom);
+        EXPECT_EQ(p.m_pSearchContext->m_analysisLog.DoubtfulReason(), custom != 0 ? kUntouched : kSurrounded) << int(custom);
     }
 }
 
@@ -433,17 +433,17 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
         context.m_heuristicParams.SetSurroundedStrict(form == 2 ? 1 : 0);
         const TChessboard before = position;
         const verdict::TAnswer plain = IsMateDoubtful(position);
-        context.m_nDoubtfulReason = kUntouched;
+        context.m_analysisLog.NoteDoubtfulReason(kUntouched);
         const verdict::TAnswer twin = IsMateDoubtfulWithReason(position);
         const std::string fen = position.GetFENString(false);
         EXPECT_EQ(twin, plain) << fen << " form " << form;
-        const bool bMated = plain == verdict::kRefuted && context.m_nDoubtfulReason == kUntouched;
+        const bool bMated = plain == verdict::kRefuted && context.m_analysisLog.DoubtfulReason() == kUntouched;
         const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
-        EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << fen << " form " << form;
+        EXPECT_EQ(context.m_analysisLog.DoubtfulReason() != kUntouched, bPositive && !bMated) << fen << " form " << form;
         EXPECT_EQ(context.m_nVerdictNesting, 0) << fen;
         EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " form " << form;
         ++tally[form].judged;
-        tally[form].fired += context.m_nDoubtfulReason == kSurrounded;
+        tally[form].fired += context.m_analysisLog.DoubtfulReason() == kSurrounded;
     }
     EXPECT_EQ(std::memcmp(&parent, position.m_pParent, sizeof parent), 0);
     EXPECT_EQ(std::memcmp(&grand, position.m_pParent->m_pParent, sizeof grand), 0);
@@ -508,8 +508,8 @@ TEST(SurroundedKingSection, ThreeHeavyPiecesSettleByAQuickMateOrFire)
         EXPECT_EQ(MatesInTwoBeginningWithCheck(p), c.mates) << c.white;
         p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
         EXPECT_EQ(IsMateDoubtful(p), c.answer) << c.white;
-        p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
+        p.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(kUntouched);
         EXPECT_EQ(IsMateDoubtfulWithReason(p), c.answer) << c.white;
-        EXPECT_EQ(p.m_pSearchContext->m_nDoubtfulReason, c.reason) << c.white;
+        EXPECT_EQ(p.m_pSearchContext->m_analysisLog.DoubtfulReason(), c.reason) << c.white;
     }
 }

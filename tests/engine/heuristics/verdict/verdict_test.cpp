@@ -48,11 +48,11 @@ void Judge(const TCase& c)
     const TChessboard before = position;
 
     const verdict::TAnswer plain = IsMateDoubtful(position);
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     const verdict::TAnswer withReason = IsMateDoubtfulWithReason(position);
     EXPECT_EQ(plain, c.answer) << c.fen << ": " << c.why;
     EXPECT_EQ(withReason, plain) << c.fen;
-    EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.fen << ": " << c.why;
+    EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.fen << ": " << c.why;
     EXPECT_EQ(context.m_nVerdictNesting, 3) << c.fen;
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << ": left as it was";
 }
@@ -76,9 +76,9 @@ void JudgeAfterReply(const char* fen, const char* reply, verdict::TAnswer answer
     context.m_pRootBoard = &root.board;
     context.m_choiceState.SetCaptureKnightMode(captureKnightMode);
     EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
-    context.m_nDoubtfulReason = kUntouched;
+    context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;
-    EXPECT_EQ(context.m_nDoubtfulReason, reason) << fen << ": " << why;
+    EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), reason) << fen << ": " << why;
 }
 
 } // namespace
@@ -129,9 +129,9 @@ TEST(Verdict, FarKnightFindsTheWhiteRookOnTheBoardWithoutPieceLists)
             position.m_dwSpecialHeuristics = SH_CAPTUREKNIGHT;
             position.m_bPieceSquaresValid = listsValid ? 1 : 0;
             TSearchContext& context = *position.m_pSearchContext;
-            context.m_nDoubtfulReason = kUntouched;
+            context.m_analysisLog.NoteDoubtfulReason(kUntouched);
             IsMateDoubtfulWithReason(position);
-            EXPECT_EQ(context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_CAPTUREKNIGHT), c.fires)
+            EXPECT_EQ(context.m_analysisLog.DoubtfulReason() == static_cast<std::int32_t>(SH_CAPTUREKNIGHT), c.fires)
                 << c.fen << (listsValid ? " with lists" : " without lists");
         }
 }
@@ -152,9 +152,9 @@ TEST(Verdict, KingsNearAddsTheAdditionalMovesAlsoOutsideTheNesting)
         context.m_quickerMateState.AllowQuickerMateAdditionalMoves(3);
         if (bSteppedOut)
             context.m_quickerMateState.StepOutOfQuickerMateNesting();
-        context.m_nDoubtfulReason = kUntouched;
+        context.m_analysisLog.NoteDoubtfulReason(kUntouched);
         IsMateDoubtfulWithReason(position);
-        EXPECT_NE(context.m_nDoubtfulReason, static_cast<std::int32_t>(SH_AREKINGSNEAR)) << bSteppedOut << ": the section passes";
+        EXPECT_NE(context.m_analysisLog.DoubtfulReason(), static_cast<std::int32_t>(SH_AREKINGSNEAR)) << bSteppedOut << ": the section passes";
     }
 }
 
@@ -283,13 +283,13 @@ void CompareTwins(TChessboard& position, TTwinTally& tally)
         position.m_dwSpecialHeuristics = mask;
         context.m_heuristicParams.SetNearCornerLimit(2);
         const verdict::TAnswer plain = IsMateDoubtful(position);
-        context.m_nDoubtfulReason = kUntouched;
+        context.m_analysisLog.NoteDoubtfulReason(kUntouched);
         const verdict::TAnswer withReason = IsMateDoubtfulWithReason(position);
         ASSERT_EQ(withReason, plain) << position.GetFENString(false) << " mask " << mask;
         const bool bMated = plain == verdict::kRefuted && position.m_chWhiteKingChecker != NO_CHECKER &&
                             GenerateLegalWhiteMoves(position, std::vector<TMove>(kMaxMoves).data()) == 0;
         const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
-        EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
+        EXPECT_EQ(context.m_analysisLog.DoubtfulReason() != kUntouched, bPositive && !bMated)
             << position.GetFENString(false) << " mask " << mask << " answer " << int(plain);
         ++tally.judged;
         tally.positive += bPositive;

@@ -124,7 +124,7 @@ int VisitRows(int n, int every, int extraMoves)
             matesearch::TSearchSetup setup;
             EXPECT_TRUE(setup.SetUp(row.fen, row.n + extraMoves, 1)) << row.fen;
             setup.problem->m_bFullSearch = thorough;
-            setup.context->m_bLogMoves = 0;
+            setup.context->m_analysisLog.SetLogsMoves(false);
             support::WalkBlackNodes(setup.root, static_cast<WORD>(2 * (row.n + extraMoves) - 3), row.fen, visit);
         }
     }
@@ -178,7 +178,7 @@ TEST(OrderingMovesLog, TheReplyThatMatesWhiteIsTheOneLineWritten)
         std::filesystem::remove(MovesLogPath(0, 0));
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, 1));
-        setup.context->m_bLogMoves = 1;
+        setup.context->m_analysisLog.SetLogsMoves(true);
         TChessboard* black = PrepareChildSlot(setup.root);
         TMove first = MoveOf("c2c3");
         ASSERT_TRUE(perft::Make(*black, first));
@@ -209,7 +209,7 @@ TEST(OrderingMovesLog, TheRefutationSearchOrdersWithTheLoggingMemberWhenLogging)
         std::filesystem::remove(MovesLogPath(0, 0));
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, 1));
-        setup.context->m_bLogMoves = 1;
+        setup.context->m_analysisLog.SetLogsMoves(true);
         TChessboard* black = PrepareChildSlot(setup.root);
         TMove first = MoveOf("c2c3");
         ASSERT_TRUE(perft::Make(*black, first));

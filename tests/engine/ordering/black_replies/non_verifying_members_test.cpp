@@ -81,11 +81,11 @@ TEST(SurroundedKingVerdict, AnOpenKingBeforeAndAfterTheReplyWithoutAShortMateIsD
         TBlackToMove line(c.fen, 2, c.mask);
         TChessboard& reply = line.Reply(c.reply);
         const BYTE nesting = line.setup.context->m_nVerdictNesting;
-        line.setup.context->m_nDoubtfulReason = 0;
+        line.setup.context->m_analysisLog.NoteDoubtfulReason(0);
         EXPECT_EQ(IsMateDoubtfulBySurroundedKing<false>(reply), c.expected) << c.why;
         EXPECT_EQ(IsMateDoubtfulBySurroundedKing<true>(reply), c.expected) << c.why << " (logging twin)";
         EXPECT_EQ(line.setup.context->m_nVerdictNesting, nesting) << c.why;
-        EXPECT_EQ(line.setup.context->m_nDoubtfulReason, c.expected ? static_cast<std::int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : 0)
+        EXPECT_EQ(line.setup.context->m_analysisLog.DoubtfulReason(), c.expected ? static_cast<std::int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : 0)
             << c.why;
     }
 }
