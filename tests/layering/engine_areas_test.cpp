@@ -35,6 +35,7 @@ const fs::path kSourceDir = fs::path(TQ_SOURCE_DIR) / "src";
 const std::set<std::string> kContextRecordHeaders = {
     "engine/search/analysis_log_state.h",
     "engine/search/progress_report_state.h",
+    "engine/search/hand_over_state.h",
     "engine/heuristics/selection/heuristic_choice_record.h",
     "engine/heuristics/mobility/immobility_state.h",
     "engine/heuristics/sea_snake/sea_snake_state.h",
@@ -53,6 +54,7 @@ const std::set<std::string> kContextRecordHeaders = {
 const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/search/analysis_log_state.h",
     "engine/search/progress_report_state.h",
+    "engine/search/hand_over_state.h",
     "engine/heuristics/selection/automatic_choice_state.h",
     "engine/heuristics/sea_snake/sea_snake_state.h",
     "engine/search/heuristic_parameters_state.h",

@@ -491,9 +491,7 @@ TSearchResult RunWithHandOver(const TFFMVariant& row, const TSample& sample, con
     for (const std::string& move : moves)
         list.push_back(matesearch::ParseCoordinates(move));
     TSearchContext& ctx = *board->position->m_pSearchContext;
-    ctx.m_nHandOverMode = 2;
-    ctx.m_nHandOverCount = static_cast<BYTE>(list.size());
-    ctx.m_pHandOverMoves = list.data();
+    ctx.m_handOver.HandOverMoves(list.data(), static_cast<BYTE>(list.size()), 2);
     const std::uint64_t before = ffmnode::FFMNodesEnteredOnThisThread();
     const TSearchResult answer = RunFindMateFFM(row, *board->position, nMoves);
     if (pNodes != nullptr)

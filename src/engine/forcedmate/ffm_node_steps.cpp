@@ -103,12 +103,12 @@ THandOver TakeHandOver(TChessboard& node)
 {
     THandOver handOver;
     TSearchContext* ctx = node.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_nHandOverMode == 0)
+    if (ctx == nullptr || ctx->m_handOver.HandOverMode() == 0)
         return handOver;
-    ctx->m_nHandOverMode = 0;
+    ctx->m_handOver.ConsumeHandOver();
     handOver.bSet = true;
-    handOver.count = ctx->m_nHandOverCount;
-    handOver.moves = ctx->m_pHandOverMoves;
+    handOver.count = ctx->m_handOver.HandedMoveCount();
+    handOver.moves = ctx->m_handOver.HandedMoves();
     if (handOver.moves == nullptr)
         handOver.count = 0;
     return handOver;

@@ -92,13 +92,12 @@ TFFMLevelGuard::~TFFMLevelGuard() { m_position.m_pSearchContext->m_forcedMateSta
 int TakeHandedOverMoves(TChessboard& root, TMove* list)
 {
     TSearchContext& X = *root.m_pSearchContext;
-    const BYTE mode = X.m_nHandOverMode;
-    X.m_nHandOverMode = 0;
+    const BYTE mode = X.m_handOver.ConsumeHandOver();
     if (mode == 0)
         return -1;
-    const int count = X.m_pHandOverMoves != nullptr ? std::min<int>(X.m_nHandOverCount, kCandidateCapacity) : 0;
+    const int count = X.m_handOver.HandedMoves() != nullptr ? std::min<int>(X.m_handOver.HandedMoveCount(), kCandidateCapacity) : 0;
     if (count > 0)
-        std::copy(X.m_pHandOverMoves, X.m_pHandOverMoves + count, list);
+        std::copy(X.m_handOver.HandedMoves(), X.m_handOver.HandedMoves() + count, list);
     return count;
 }
 

@@ -374,8 +374,8 @@ BYTE TakeCandidates(TChessboard& node, bool bHandedOver, const TEscalation& esca
     const TSearchContext* ctx = node.m_pSearchContext;
     if (!bHandedOver)
         return N::Generate(node, escalation, knightCycle, list);
-    const BYTE count = ctx->m_pHandOverMoves != nullptr ? std::min<BYTE>(ctx->m_nHandOverCount, ffm::kListCapacity) : 0;
-    std::copy(ctx->m_pHandOverMoves, ctx->m_pHandOverMoves + count, list);
+    const BYTE count = ctx->m_handOver.HandedMoves() != nullptr ? std::min<BYTE>(ctx->m_handOver.HandedMoveCount(), ffm::kListCapacity) : 0;
+    std::copy(ctx->m_handOver.HandedMoves(), ctx->m_handOver.HandedMoves() + count, list);
     return count;
 }
 
@@ -388,8 +388,7 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
     TSearchContext* ctx = node.m_pSearchContext;
     if (ctx == nullptr || nMoves == 0)
         return SEARCH_NO_MATE;
-    const bool bHandedOver = ctx->m_nHandOverMode != 0;
-    ctx->m_nHandOverMode = 0;
+    const bool bHandedOver = ctx->m_handOver.ConsumeHandOver() != 0;
     const WORD plies = node.m_shPliesLeft;
     const WORD budgetPlies = static_cast<WORD>(2 * nMoves - 1);
     if (plies <= 3 || budgetPlies <= 3)

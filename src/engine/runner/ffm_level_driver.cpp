@@ -43,9 +43,7 @@ const TChessboard* TopOfChain(const TChessboard& position)
 // The worker's first node takes the dealt column instead of its own candidates.
 void HandOverColumn(TSearchContext& X, const TMultithreadingLevelThreadFFM& slot)
 {
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = slot.byMoveCount;
-    X.m_pHandOverMoves = slot.pMoves;
+    X.m_handOver.HandOverMoves(slot.pMoves, slot.byMoveCount, THandOverState::kSlotHandedOver);
 }
 
 // The stop a node of this worker placed on the worker's own branch is given

@@ -579,9 +579,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
         return 1;
     TChessboard& node = *slot->pSearchedPosition;
     TSearchContext& X = *node.m_pSearchContext;
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = slot->byMoveCount;
-    X.m_pHandOverMoves = slot->pMoves;
+    X.m_handOver.HandOverMoves(slot->pMoves, slot->byMoveCount, THandOverState::kSlotHandedOver);
     const TChessboard* root = &node;
     while (root->m_pParent != nullptr)
         root = root->m_pParent;

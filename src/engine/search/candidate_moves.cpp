@@ -108,9 +108,9 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
 
     // The list a driver handed over.
     if (handOverMode != 0 && ctx != nullptr) {
-        ctx->m_nHandOverMode = 0;
-        const int count = ctx->m_pHandOverMoves != nullptr ? std::min<int>(ctx->m_nHandOverCount, kMaxMoves) : 0;
-        std::copy(ctx->m_pHandOverMoves, ctx->m_pHandOverMoves + count, batch.moves);
+        ctx->m_handOver.ConsumeHandOver();
+        const int count = ctx->m_handOver.HandedMoves() != nullptr ? std::min<int>(ctx->m_handOver.HandedMoveCount(), kMaxMoves) : 0;
+        std::copy(ctx->m_handOver.HandedMoves(), ctx->m_handOver.HandedMoves() + count, batch.moves);
         batch.count = static_cast<BYTE>(count);
         batch.savedCount = batch.count;
         return;

@@ -15,6 +15,7 @@
 #include "board/square_lists.h"
 #include "engine/search/analysis_log_state.h"
 #include "engine/search/forced_mate_state.h"
+#include "engine/search/hand_over_state.h"
 #include "engine/search/heuristic_parameters_state.h"
 #include "engine/heuristics/mobility/immobility_state.h"
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
@@ -111,10 +112,6 @@ struct TSearchContextBlock {
     // multithreading level meanwhile) and the position its outermost call began at.
     BYTE m_bOrderingActive = 0;
     const TChessboard* m_pOrderingRootBoard = nullptr;
-    // Moves handed over to a multithreading level and how.
-    BYTE m_nHandOverCount = 0;
-    TMove* m_pHandOverMoves = nullptr;
-    BYTE m_nHandOverMode = 0;
 
     // Capture records, indexed by the capture counts of the play byte.
     BYTE m_aBlackCaptureSquares[4] = {};
@@ -167,6 +164,7 @@ struct TSearchContextBlock {
     // The records of the areas that search with this context.
     TAnalysisLogState m_analysisLog;
     TProgressReportState m_progressReport;
+    THandOverState m_handOver;
     THeuristicParameterState m_heuristicParams;
     TUnblockState m_unblockState;
     TImmobilityState m_immobilityState;

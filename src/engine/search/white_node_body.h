@@ -559,7 +559,7 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
     if (const std::optional<TSearchResult> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))
         return *early;
 
-    env.handOver = ctx->m_nHandOverMode;
+    env.handOver = ctx->m_handOver.HandOverMode();
     TMoveTally tally;
     TWhiteCandidateBatch candidates;
     BYTE cursor = 0;

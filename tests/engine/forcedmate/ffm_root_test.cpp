@@ -48,9 +48,7 @@ struct TRoot {
     void HandOverHint()
     {
         m_handed[0] = Context().m_forcedMateState.ForcedMateFirstMove();
-        Context().m_nHandOverMode = 2;
-        Context().m_nHandOverCount = 1;
-        Context().m_pHandOverMoves = m_handed;
+        Context().m_handOver.HandOverMoves(m_handed, 1, 2);
     }
 
     TMove m_handed[1] = {};
@@ -94,7 +92,7 @@ TEST(FFMRootTest, AHintThatMatesAtOnceIsAKeyAtEveryLevelThatListsIt)
                        : level == 5 ? FindMateFFMRoot<5, -1, false>(root.Board(), 0x7FFF)
                                     : FindMateFFMRoot<9, -1, true>(root.Board(), 0x7FFF);
         EXPECT_EQ(r, SEARCH_MATE);
-        EXPECT_EQ(root.Context().m_nHandOverMode, 0) << "the hand-over is consumed";
+        EXPECT_EQ(root.Context().m_handOver.HandOverMode(), 0) << "the hand-over is consumed";
     }
 }
 
@@ -294,12 +292,10 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     // Handing the node the hint alone is not enough: at this depth it
     // answers from its mate test of the whole position.
     TMove only[1] = {*hint};
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = 1;
-    X.m_pHandOverMoves = only;
+    X.m_handOver.HandOverMoves(only, 1, 2);
     EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), SEARCH_MATE);
-    X.m_nHandOverMode = 0;
-    X.m_pHandOverMoves = nullptr;
+    X.m_handOver.ConsumeHandOver();
+    X.m_handOver.ForgetHandedMoves();
     X.m_forcedMateState.RecordForcedMateFirstMove(*hint);
     EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);
     EXPECT_EQ((FindMateFFMRoot<9, 1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);

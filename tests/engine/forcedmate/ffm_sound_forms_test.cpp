@@ -289,9 +289,7 @@ void PrepareRoot(TChessboard& R, const TMove& hint)
 
 void HandOver(TSearchContext& X, TMove* moves, BYTE count)
 {
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = count;
-    X.m_pHandOverMoves = moves;
+    X.m_handOver.HandOverMoves(moves, count, 2);
 }
 
 // The whole node, given Rxa5 alone (handed over, or the root's hint), with
@@ -688,7 +686,7 @@ TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceAtBothPlaces)
         HandOver(*setup.context, handed, count);
         const auto before = ffmnode::FFMNodesEnteredOnThisThread();
         EXPECT_EQ((FindMateFFMRoot<3, 0, false>(setup.root, 0x7FFF)), SEARCH_NO_MATE);
-        EXPECT_EQ(setup.context->m_nHandOverMode, 0);
+        EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0);
         return ffmnode::FFMNodesEnteredOnThisThread() - before;
     };
     const auto once = nodesFor({*nonKey});
@@ -716,7 +714,7 @@ TEST(FFMSoundForms, TheRootTakesItsHandOverBeforeThePreStage)
     TMove handed[1] = {hint};
     HandOver(*setup.context, handed, 1);
     EXPECT_EQ((FindMateFFMRoot<7, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
-    EXPECT_EQ(setup.context->m_nHandOverMode, 0) << "the hand-over outlived the root";
+    EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0) << "the hand-over outlived the root";
 }
 
 } // namespace

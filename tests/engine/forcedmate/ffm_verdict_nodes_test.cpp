@@ -122,7 +122,7 @@ TEST(FFMVerdictNodes, MaskParametersLevelAndHandOverAreKept)
         EXPECT_EQ(p.m_dwSpecialHeuristics, static_cast<DWORD>(SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED)) << node.name;
         EXPECT_EQ(p.m_dwHeurParams, 0x1234u) << node.name;
         EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 6) << node.name;
-        EXPECT_EQ(ctx.m_nHandOverMode, 0) << node.name;
+        EXPECT_EQ(ctx.m_handOver.HandOverMode(), 0) << node.name;
     }
 }
 
@@ -143,11 +143,9 @@ TEST(FFMVerdictNodes, HandedOverListReplacesTheCandidates)
         };
         TSearchContext& ctx = *p.m_pSearchContext;
         TMove none{};
-        ctx.m_nHandOverMode = 2;
-        ctx.m_nHandOverCount = 0;
-        ctx.m_pHandOverMoves = &none;
+        ctx.m_handOver.HandOverMoves(&none, 0, 2);
         EXPECT_EQ(run(), SEARCH_NO_MATE) << bChecks;
-        EXPECT_EQ(ctx.m_nHandOverMode, 0) << bChecks;
+        EXPECT_EQ(ctx.m_handOver.HandOverMode(), 0) << bChecks;
         EXPECT_EQ(run(), SEARCH_MATE) << bChecks;
     }
 }

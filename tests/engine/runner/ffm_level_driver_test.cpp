@@ -72,9 +72,9 @@ TSearchResult StandInMember(TChessboard& node, WORD nMoves)
     TMemberCall call;
     call.variant = t_lookedUp;
     call.nMoves = nMoves;
-    call.handOverMode = X.m_nHandOverMode;
-    for (int i = 0; i < X.m_nHandOverCount; ++i)
-        call.column.push_back(X.m_pHandOverMoves[i].from);
+    call.handOverMode = X.m_handOver.HandOverMode();
+    for (int i = 0; i < X.m_handOver.HandedMoveCount(); ++i)
+        call.column.push_back(X.m_handOver.HandedMoves()[i].from);
     call.branch = X.m_shBranchId;
     const int worker = call.column.empty() ? -1 : call.column.front();
     {
@@ -290,12 +290,12 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
     setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
     for (const TFFMVariant& v : unlisted) {
         TSlotRun run;
-        setup.context->m_nHandOverMode = 0;
+        setup.context->m_handOver.ConsumeHandOver();
         EXPECT_EQ(run.Run(*node, v), 1U);
         EXPECT_EQ(run.slot.result.load(), SEARCH_NO_MATE) << "level " << int{v.level} << " depth " << v.quickerMateDepth;
         EXPECT_EQ(run.slot.state.load(), kSlotDone);
         EXPECT_EQ(run.slot.resultWord.load(), 77);
-        EXPECT_EQ(setup.context->m_nHandOverMode, 0) << "nothing was handed over";
+        EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0) << "nothing was handed over";
     }
     EXPECT_TRUE(g_calls.empty());
     // A listed one runs its member and publishes its answer.
@@ -340,14 +340,14 @@ TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresTex
         slot.byMoveCount = 2;
         slot.pMoves = column;
         slot.state.store(kSlotRunning);
-        setup.context->m_nHandOverMode = 0;
+        setup.context->m_handOver.ConsumeHandOver();
         const std::string where = "level " + std::to_string(r.level) + " byte " + std::to_string(r.verifyByte) +
                                   " depth " + std::to_string(r.depth);
         EXPECT_EQ(FindMateMultithreadingLevelThreadProcFFM(&slot), 1U) << where;
         EXPECT_EQ(slot.result.load(), SEARCH_NO_MATE) << where;
         EXPECT_EQ(slot.state.load(), kSlotDone) << where;
         EXPECT_EQ(slot.resultWord.load(), 77) << where;
-        EXPECT_EQ(setup.context->m_nHandOverMode, 0) << where << ": nothing was handed over";
+        EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0) << where << ": nothing was handed over";
         EXPECT_EQ(setup.problem->Run().m_workerFailure.Take().value_or("no failure"), r.text) << where;
     }
     EXPECT_TRUE(g_calls.empty());
@@ -372,11 +372,11 @@ TEST_F(TFFMLevelNode, AnAbortedSlotLeavesEverythingAsItWas)
     WriteSlotVariant(slot, kListed[0]);
     slot.pSearchedPosition = node;
     slot.state.store(kSlotAbort);
-    setup.context->m_nHandOverMode = 0;
+    setup.context->m_handOver.ConsumeHandOver();
     EXPECT_EQ(FindMateMultithreadingLevelThreadProcFFM(&slot), 1U);
     EXPECT_EQ(slot.result.load(), kSlotNoResult);
     EXPECT_EQ(slot.state.load(), kSlotAbort);
-    EXPECT_EQ(setup.context->m_nHandOverMode, 0);
+    EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0);
     EXPECT_TRUE(g_calls.empty());
 }
 

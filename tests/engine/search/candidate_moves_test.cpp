@@ -137,13 +137,11 @@ TEST(CandidateMoves, HandedOverListIsTakenOnce)
     handed[0].to = 56;
     handed[1].from = 46;
     handed[1].to = 45;
-    setup.context->m_pHandOverMoves = handed;
-    setup.context->m_nHandOverCount = 2;
-    setup.context->m_nHandOverMode = 1;
+    setup.context->m_handOver.HandOverMoves(handed, 2, 1);
     TWhiteCandidateBatch batch;
     BYTE cursor = 0;
     PrepareWhiteCandidates(setup.root, 1, cursor, batch);
-    EXPECT_EQ(setup.context->m_nHandOverMode, 0);
+    EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0);
     ASSERT_EQ(batch.count, 2);
     EXPECT_EQ(MoveCoordinates(batch.moves[0]), "a1a8");
     EXPECT_EQ(MoveCoordinates(batch.moves[1]), "g6f6");

@@ -436,8 +436,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     pass.bRecapture = IsRecapture(node);
     pass.promotionPawn = FindSafePromotionPawn(node);
     if (context != nullptr) {
-        context->m_nHandOverCount = static_cast<BYTE>(call.nMoves);
-        context->m_pHandOverMoves = call.moves;
+        context->m_handOver.OfferMoves(call.moves, static_cast<BYTE>(call.nMoves));
     }
     pass.bKingDiscovery = HasSafeDiscoveredCheckByKingMove(node, NO_SQUARE, 0);
     pass.bUncapturableCheck = HasUncapturableCheckAmongCandidates(call);

@@ -131,10 +131,10 @@ bool HasSafeDiscoveredCheckByKingMove(TChessboard& position, BYTE square, BYTE f
         return MakeBlackNullMoveInPlace(*passed) != BLACK_MOVE_REFUSED && HasSafeDiscoveredCheckByKingMove(*passed, square, flag);
     }
     const int king = position.WhiteKingSquare();
-    if (king < 0 || ctx->m_pHandOverMoves == nullptr)
+    if (king < 0 || ctx->m_handOver.HandedMoves() == nullptr)
         return false;
-    const BYTE count = ctx->m_nHandOverCount;
-    const TMove* moves = ctx->m_pHandOverMoves;
+    const BYTE count = ctx->m_handOver.HandedMoveCount();
+    const TMove* moves = ctx->m_handOver.HandedMoves();
     for (BYTE i = 0; i < count; ++i) {
         const TMove move = moves[i];
         if (move.from != king || (square != NO_SQUARE && move.to != square) || !DoesWhiteMoveUncoverCheck(position, move))

@@ -111,13 +111,11 @@ TEST(PreevaluationProbes, AKingMoveOfTheCandidateListUncoversACheckBlackCannotTa
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 5)) << c.fen;
         TMove list[1] = {ParseCoordinates(c.listed)};
-        root.context->m_pHandOverMoves = list;
-        root.context->m_nHandOverCount = 1;
+        root.context->m_handOver.OfferMoves(list, 1);
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(HasSafeDiscoveredCheckByKingMove(root.board, NO_SQUARE, 0), c.expected) << c.why;
         EXPECT_TRUE(before.Matches(root.board)) << c.fen;
-        root.context->m_pHandOverMoves = nullptr;
-        root.context->m_nHandOverCount = 0;
+        root.context->m_handOver.ForgetHandedMoves();
     }
 }
 

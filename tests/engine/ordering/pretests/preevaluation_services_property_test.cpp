@@ -76,11 +76,9 @@ int AskTheSearches(TChessboard& b, int index)
     if (b.IsWhiteToMove()) {
         yes += HasSafeCheckingCapture(b, NO_SQUARE) ? 1 : 0;
         const BYTE count = GenerateLegalWhiteMoves(b, moves);
-        b.m_pSearchContext->m_pHandOverMoves = moves;
-        b.m_pSearchContext->m_nHandOverCount = count;
+        b.m_pSearchContext->m_handOver.OfferMoves(moves, count);
         yes += HasSafeDiscoveredCheckByKingMove(b, NO_SQUARE, 0) ? 1 : 0;
-        b.m_pSearchContext->m_pHandOverMoves = nullptr;
-        b.m_pSearchContext->m_nHandOverCount = 0;
+        b.m_pSearchContext->m_handOver.ForgetHandedMoves();
         if (index % 3 == 0)
             yes += CanWhiteWinBlackRook(b, 2) ? 1 : 0;
         // The short search's quicker-mate fallback searches the plies left in full.
