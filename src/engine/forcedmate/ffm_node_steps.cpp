@@ -387,9 +387,9 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
     const int p = node.m_shPliesLeft;
     const int s = node.m_shPliesAtStart;
     return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
-           ctx->m_nDeepeningNesting == 0 && p != s && !bHandedOver && count >= 2 &&
+           ctx->m_nesting.DeepeningNesting() == 0 && p != s && !bHandedOver && count >= 2 &&
            ctx->m_shBlockBlackPawnsLevel == -1 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
-           ctx->m_bOrderingActive == 0 && ctx->m_preEvaluationState.PreEvaluationNesting() == 0 &&
+           !ctx->m_nesting.ReplyOrderingActive() && ctx->m_preEvaluationState.PreEvaluationNesting() == 0 &&
            (p >= 13 || (p >= 11 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 

@@ -110,7 +110,7 @@ TSearchResult StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
         return SEARCH_MATE;
     const TSchedulerState& state = problem->Run().m_schedulerState;
     if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, context)) || context->m_nPause.load() > 1 ||
-        context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
+        context->m_nesting.StoresRefused() || !AgreesWithRegisterKey(node))
         return SEARCH_MATE;
     WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;
     const WORD allowance = context->m_quickerMateState.QuickerMateAdditionalTaken() != 0

@@ -168,7 +168,7 @@ void TWorkerSchedulerLevel::MarkStopped()
         if (w.unstarted != 0 || w.pWorkerPosition == nullptr)
             continue;
         TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
-        X->m_nNoStoreCount = static_cast<BYTE>(X->m_nNoStoreCount + 1);
+        X->m_nesting.RefuseStores();
         X->m_nPause.store(2);
         if (!TryEnterPatiently(X->m_csSchedulerLevels, w.done))
             continue;

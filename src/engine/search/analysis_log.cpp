@@ -26,7 +26,7 @@ constexpr unsigned kMaxLoggedDepth = 600;
 
 bool IsLoggingOn(const TSearchContext* X)
 {
-    return X != nullptr && X->m_analysisLog.LogsMoves() && X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nVerdictNesting == 0;
+    return X != nullptr && X->m_analysisLog.LogsMoves() && X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nesting.VerdictNesting() == 0;
 }
 
 // A clone writes into the handle it holds from its parent until it logs a

@@ -229,8 +229,8 @@ bool IsReorderAboveDeepening(const TChessboard& position)
         return false;
     const TSchedulerState& S = run->m_schedulerState;
     const TSearchContext* X = position.m_pSearchContext;
-    return S.State() == SCHEDULER_REORDER && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
-           X->m_pDeepeningBoard->m_shPliesLeft < S.ReorderLevel();
+    return S.State() == SCHEDULER_REORDER && IsAddressedToBranch(S, X) && X->m_nesting.DeepeningBoard() != nullptr &&
+           X->m_nesting.DeepeningBoard()->m_shPliesLeft < S.ReorderLevel();
 }
 
 TSearchResult AnswerOrderingRepetition(TChessboard& position)

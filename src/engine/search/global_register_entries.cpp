@@ -130,7 +130,7 @@ bool DoesSearchGateAdmitLoad(const TChessboard& p)
 bool AreReplyOrderingMarkersSet(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    return X != nullptr && (X->m_preEvaluationState.PreEvaluationNesting() != 0 || X->m_bOrderingActive != 0);
+    return X != nullptr && (X->m_preEvaluationState.PreEvaluationNesting() != 0 || X->m_nesting.ReplyOrderingActive() != 0);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ bool MayStoreForKeySquare(const TChessboard& P)
     const TSolveRun* run = NodeRun(P);
     if (run->m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(run->m_schedulerState, X))
         return false;
-    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
+    return X->m_nPause.load() < 2 && !X->m_nesting.StoresRefused() && AgreesWithRegisterKey(P);
 }
 
 // A decided verdict; a full register is purged once, else the store is dropped.

@@ -469,7 +469,7 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx == nullptr || p.m_shPliesLeft <= 9 || p.m_byPassMode != 1 || p.m_nWhiteQueens != 1 || p.m_nWhitePawns != 0 ||
-        p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.QuickerMateNesting() != 0 || ctx->m_nDeepeningNesting != 0)
+        p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.QuickerMateNesting() != 0 || ctx->m_nesting.DeepeningNesting() != 0)
         return;
     if (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p) && PreviousPromotion(p) == 0)
         return;

@@ -137,9 +137,7 @@ BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD las
         return VERIFY_DOUBTFUL;
     if (bSkipWhenMateInOne && IsMateInOne(board))
         return 0;
-    if (ctx->m_nDeepeningNesting == 0)
-        ctx->m_pDeepeningBoard = &board;
-    ++ctx->m_nDeepeningNesting;
+    ctx->m_nesting.EnterDeepening(&board);
     BYTE result = 0;
     WORD searchedDepth = 0;
     for (unsigned bound = firstBound; bound <= lastBound; bound += 2) {
@@ -173,6 +171,6 @@ BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD las
             break;
         }
     }
-    --ctx->m_nDeepeningNesting;
+    ctx->m_nesting.LeaveDeepening();
     return result;
 }

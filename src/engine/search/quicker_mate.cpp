@@ -93,7 +93,7 @@ bool IsPinnedRookTryWorthIt(const TChessboard& P)
 bool IsPinnedRookTryDueAt(const TChessboard& P, int i, int h)
 {
     return P.m_bPieceSquaresValid != 0 && (i >= P.m_shPliesLeft / 3 || i >= h - 1) &&
-           P.m_pSearchContext->m_nVerdictNesting == 0;
+           P.m_pSearchContext->m_nesting.VerdictNesting() == 0;
 }
 
 // The try runs at the test's own depth and outside its nesting; the refutation
@@ -391,7 +391,7 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     TSearchContext* X = P.m_pSearchContext;
     const int n = P.m_shPliesLeft;
     const int d = std::min(n, 9);
-    if (IsPinnedRookTryWorthIt(P) && P.m_bPieceSquaresValid != 0 && X->m_nVerdictNesting == 0 &&
+    if (IsPinnedRookTryWorthIt(P) && P.m_bPieceSquaresValid != 0 && X->m_nesting.VerdictNesting() == 0 &&
         TryPinnedRookFromDeepening<false>(P)) {
         CreditAllowance(X);
         return true;

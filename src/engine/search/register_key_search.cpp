@@ -104,8 +104,8 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
             int men = 0;
             for (BYTE square : child.m_aBoard)
                 men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
-            if (men <= 4 && ctx != nullptr && ctx->m_bOrderingActive && ctx->m_pOrderingRootBoard != nullptr &&
-                ctx->m_pOrderingRootBoard->m_shPliesLeft >= 16)
+            if (men <= 4 && ctx != nullptr && ctx->m_nesting.ReplyOrderingActive() && ctx->m_nesting.ReplyOrderingRootBoard() != nullptr &&
+                ctx->m_nesting.ReplyOrderingRootBoard()->m_shPliesLeft >= 16)
                 global = GetGlobalRegisterForPosition(child);
         }
         if (global == nullptr) {

@@ -62,7 +62,7 @@ TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
         int men = 0;
         for (BYTE square : G.m_aBoard)
             men += square != PIECE_EMPTY;
-        if (men > 6 || X->m_bOrderingActive == 0 || X->m_pOrderingRootBoard == nullptr || X->m_pOrderingRootBoard->m_shPliesLeft < 16)
+        if (men > 6 || !X->m_nesting.ReplyOrderingActive() || X->m_nesting.ReplyOrderingRootBoard() == nullptr || X->m_nesting.ReplyOrderingRootBoard()->m_shPliesLeft < 16)
             return TReplyKnown::Undecided;
         reg = GetGlobalRegisterForPosition(G);
     }

@@ -22,6 +22,7 @@
 #include "engine/heuristics/selection/automatic_choice_state.h"
 #include "engine/search/single_queen_mate_state.h"
 #include "engine/search/stop_unwinding.h"
+#include "engine/search/sub_search_nesting_state.h"
 #include "engine/search/unblock_state.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 #include "engine/search/pinned_rook_try_state.h"
@@ -60,15 +61,6 @@ struct TSearchContextBlock {
     BYTE m_nTrackedMen = 0;
     BYTE m_aTrackedMenRootSquares[23] = {};
 
-    // Nesting of the heuristic verdict (nothing is logged meanwhile) and of the
-    // increasing-depth mate searches, with the position the outermost one began
-    // at; the last depth bound of the ordering's first deeper tries (its later
-    // searches start two plies beyond it; reset by each tail pass).
-    BYTE m_nVerdictNesting = 0;
-    BYTE m_nDeepeningNesting = 0;
-    WORD m_wLastDeepeningBound = 0;
-    const TChessboard* m_pDeepeningBoard = nullptr;
-
     // Per-ply arrays, indexed by plies left.
     BYTE m_abCurrentMoveIndex[kPlies];
     BYTE m_abCurrentMoveIndex2[kPlies];
@@ -78,8 +70,6 @@ struct TSearchContextBlock {
     std::vector<BYTE>* m_apSharedVectors[3] = {};
     WORD m_ashRepetitionPlies[kPlies];
 
-    // Raised by the scheduler levels for a context whose results must not be stored.
-    BYTE m_nNoStoreCount = 0;
     // Deadlines the save-queen/rook section of the verdict hands to the black
     // make-move for the replies it marks, one per reply: the key is the
     // position the reply is made from and the move, so that no reply's
@@ -108,10 +98,6 @@ struct TSearchContextBlock {
     // mate search or a recording mate test.
     TMove m_movePatternMate{};
 
-    // The black-reply ordering runs (the white node hands no moves to a
-    // multithreading level meanwhile) and the position its outermost call began at.
-    BYTE m_bOrderingActive = 0;
-    const TChessboard* m_pOrderingRootBoard = nullptr;
 
     // Capture records, indexed by the capture counts of the play byte.
     BYTE m_aBlackCaptureSquares[4] = {};
@@ -165,6 +151,7 @@ struct TSearchContextBlock {
     TAnalysisLogState m_analysisLog;
     TProgressReportState m_progressReport;
     THandOverState m_handOver;
+    TSubSearchNesting m_nesting;
     THeuristicParameterState m_heuristicParams;
     TUnblockState m_unblockState;
     TImmobilityState m_immobilityState;

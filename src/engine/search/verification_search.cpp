@@ -66,7 +66,7 @@ bool MayStoreForVerification(const TChessboard& P)
         return false;
     if (SchedulerState(P) >= 2 && IsForThisThread(P))
         return false;
-    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
+    return X->m_nPause.load() < 2 && !X->m_nesting.StoresRefused() && AgreesWithRegisterKey(P);
 }
 
 // What an earlier search of the position at this depth or deeper found.
@@ -206,8 +206,8 @@ BYTE ConcludeWhite(TChessboard& P, const TWhiteTally& tally)
 bool IsReorderAboveDeepeningForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
-    return SchedulerState(P) == 2 && IsForThisThread(P) && X->m_pDeepeningBoard != nullptr &&
-           X->m_pDeepeningBoard->m_shPliesLeft < NodeRun(P)->m_schedulerState.ReorderLevel();
+    return SchedulerState(P) == 2 && IsForThisThread(P) && X->m_nesting.DeepeningBoard() != nullptr &&
+           X->m_nesting.DeepeningBoard()->m_shPliesLeft < NodeRun(P)->m_schedulerState.ReorderLevel();
 }
 
 // White's candidate i: its child searched by the black routine. A value when

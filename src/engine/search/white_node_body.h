@@ -84,7 +84,7 @@ struct TNodeEnv {
             return false;
         if (UnwindingFromStop() || ReorderOrStopRequested())
             return false;
-        if (ctx->m_nPause.load() >= 2 || ctx->m_nNoStoreCount != 0)
+        if (ctx->m_nPause.load() >= 2 || ctx->m_nesting.StoresRefused())
             return false;
         return AgreesWithRegisterKey(p);
     }

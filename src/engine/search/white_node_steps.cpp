@@ -205,9 +205,9 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
     const WORD p = env.Plies();
     const WORD s = env.PliesAtStart();
     return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
-           ctx->m_nDeepeningNesting == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
+           ctx->m_nesting.DeepeningNesting() == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            ctx->m_shBlockBlackPawnsLevel == -1 && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
-           ctx->m_bOrderingActive == 0 && !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
+           !ctx->m_nesting.ReplyOrderingActive() && !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
            (p > 12 || (p > 10 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 

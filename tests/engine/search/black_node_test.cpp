@@ -187,11 +187,11 @@ TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
     for (int i = 0; i < generated; ++i)
         replies[i].key = 55;
 
-    const BYTE activeBefore = root.context->m_bOrderingActive;
+    const BYTE activeBefore = root.context->m_nesting.ReplyOrderingActive();
     const int kept =
         SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(root.board, generated, replies);
     EXPECT_EQ(kept, legalCount);
-    EXPECT_EQ(root.context->m_bOrderingActive, activeBefore);
+    EXPECT_EQ(root.context->m_nesting.ReplyOrderingActive(), activeBefore);
     for (int i = 0; i < kept; ++i) {
         // Judged: the old key is replaced by one of the judged range.
         EXPECT_NE(replies[i].key, 55);

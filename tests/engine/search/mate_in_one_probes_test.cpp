@@ -99,8 +99,8 @@ TEST(MateInOneProbes, IncreasingDepthAnswersWhetherBlackEscapes)
     EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, 1, 1, false), 0);
     EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, 1, 5, false), 0);
     EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
-    EXPECT_EQ(setup.context->m_pDeepeningBoard, &setup.root);
-    EXPECT_EQ(setup.context->m_nDeepeningNesting, 0);
+    EXPECT_EQ(setup.context->m_nesting.DeepeningBoard(), &setup.root);
+    EXPECT_EQ(setup.context->m_nesting.DeepeningNesting(), 0);
 
     // White without a legal move (Ka1 boxed in by the queen on b3, not in
     // check) cannot mate: Black escapes at the first bound.
@@ -154,7 +154,7 @@ TEST(MateInOneProbes, IncreasingDepthHandsOnTheVerificationAnswers)
         if (c.bStoredNoMate)
             setup.problem->GetTemporaryRegister()->Insert(5, setup.root, false);
         EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, c.first, c.last, false), c.expected) << c.why;
-        EXPECT_EQ(setup.context->m_nDeepeningNesting, 0) << c.why;
+        EXPECT_EQ(setup.context->m_nesting.DeepeningNesting(), 0) << c.why;
     }
 }
 
@@ -182,7 +182,7 @@ TEST(MateInOneProbes, QuickMateInTwoAtBoundSixAnswersNoEscape)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, c.n, 0)) << c.fen;
         EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, c.first, c.last, false), c.expected) << c.why;
-        EXPECT_EQ(setup.context->m_nDeepeningNesting, 0) << c.why;
+        EXPECT_EQ(setup.context->m_nesting.DeepeningNesting(), 0) << c.why;
     }
 }
 

@@ -173,7 +173,8 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     context.m_heuristicParams.SetDynamicRelaxation(0);
     context.m_abMoveCount[5] = 3;
     context.m_shSideIndex = 4;
-    context.m_nVerdictNesting = 2;
+    for (int i = 0; i < 2; ++i)
+        context.m_nesting.EnterVerdict();
     // The facts the edge relaxation after a capture asks for.
     context.m_immobilityState.SetImmobileFigureCount(2);
     context.m_immobilityState.RecordImmobilityRootSummary(2, 0, 0, 0, 0, 0, 0);
@@ -186,7 +187,7 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     EXPECT_EQ(context.m_choiceState.RootBlackHeavyCount(), 1);
     EXPECT_EQ(context.m_abMoveCount[5], 0);
     EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
-    EXPECT_EQ(context.m_nVerdictNesting, 0);
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 0);
     EXPECT_EQ(context.m_pRootBoard, root);
 }
 

@@ -164,7 +164,7 @@ struct TSideNode {
     void StoreDoubtful()
     {
         if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft < 3 || StopRequested() || ctx.m_nPause.load() >= 2 ||
-            ctx.m_nNoStoreCount != 0 || !IsRegisterUsable(pos, reg))
+            ctx.m_nesting.StoresRefused() || !IsRegisterUsable(pos, reg))
             return;
         TOneColourMarkerGuard marker(pos);
         reg->InsertDoubtful(pos.m_shPliesLeft, pos, pos.m_dwSpecialHeuristics, pos.m_dwHeurParams);
@@ -261,7 +261,7 @@ BYTE SearchSideWhiteNode(TSideNode& n)
         TMove move = moves[i];
         if (!MakeWhiteMove(*child, move) || SearchMateForQueenCheckTest(*child) == 0)
             continue;
-        if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft <= 2 || n.ReorderOrStop() || n.ctx.m_nNoStoreCount != 0)
+        if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft <= 2 || n.ReorderOrStop() || n.ctx.m_nesting.StoresRefused())
             return 1;
         n.StoreMate();
         return 1;

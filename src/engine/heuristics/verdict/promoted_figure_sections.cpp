@@ -127,7 +127,7 @@ TStepOutcome JudgeQueenFallback(TChessboard& p)
         const bool bFewPieces =
             (pieces >= 1 && pieces <= 3) || (pieces == 4 && p.m_nWhiteRooks + p.m_nWhiteQueens == 1);
         if (bFewPieces && HasMovableWhiteQueen(p) &&
-            (p.m_pSearchContext->m_nDeepeningNesting != 0 || LookForQuickerMateDepth11(p)))
+            (p.m_pSearchContext->m_nesting.DeepeningNesting() != 0 || LookForQuickerMateDepth11(p)))
             return TStepOutcome::Pass();
     }
     return HasMateBySafeChecks(p) ? TStepOutcome::Pass() : FiresWith(SH_DONTLETPROMOTEDQUEENMOVE);

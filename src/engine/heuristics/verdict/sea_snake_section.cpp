@@ -14,7 +14,7 @@ namespace verdict {
 TStepOutcome JudgeSeaSnake(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_nDeepeningNesting != 0 || context.m_quickerMateState.QuickerMateNesting() != 0)
+    if (context.m_nesting.DeepeningNesting() != 0 || context.m_quickerMateState.QuickerMateNesting() != 0)
         return TStepOutcome::Good();
     const int t = p.m_LastMove.to;
     if (t >= 64 || p.m_aBoard[t] != BLACK_QUEEN || p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))

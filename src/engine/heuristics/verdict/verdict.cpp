@@ -195,9 +195,9 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
 TAnswer JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record)
 {
     TSearchContext& context = *position.m_pSearchContext;
-    ++context.m_nVerdictNesting;
+    context.m_nesting.EnterVerdict();
     const TJudgement judgement = JudgeSteps(position, reply);
-    --context.m_nVerdictNesting;
+    context.m_nesting.LeaveVerdict();
     if (record == TReasonRecord::Record && judgement.bRecord)
         context.m_analysisLog.NoteDoubtfulReason(judgement.reason);
     return judgement.answer;

@@ -20,12 +20,9 @@ class TOrderingActiveGuard {
 public:
     explicit TOrderingActiveGuard(TChessboard& position) : m_pContext(position.m_pSearchContext)
     {
-        m_byOld = m_pContext->m_bOrderingActive;
-        m_pContext->m_bOrderingActive = 1;
-        if (m_byOld == 0)
-            m_pContext->m_pOrderingRootBoard = &position;
+        m_byOld = m_pContext->m_nesting.EnterReplyOrdering(&position);
     }
-    ~TOrderingActiveGuard() { m_pContext->m_bOrderingActive = m_byOld; }
+    ~TOrderingActiveGuard() { m_pContext->m_nesting.RestoreReplyOrdering(m_byOld); }
     TOrderingActiveGuard(const TOrderingActiveGuard&) = delete;
     TOrderingActiveGuard& operator=(const TOrderingActiveGuard&) = delete;
 

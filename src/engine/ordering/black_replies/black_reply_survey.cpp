@@ -139,7 +139,7 @@ BYTE RateLoneFigureDanger(const TChessboard& b, int s)
 void SurveyHorizon(const TChessboard& b, TOrderingCall& call)
 {
     const TSearchContext* X = b.m_pSearchContext;
-    call.nestingDepth = X->m_nDeepeningNesting;
+    call.nestingDepth = X->m_nesting.DeepeningNesting();
     const bool bNested = call.nestingDepth != 0 || X->m_preEvaluationState.InnerSolve() != 0;
     call.bShortHorizon = b.m_shPliesLeft < kShortHorizonPlies || bNested;
     call.bMidHorizon = b.m_shPliesLeft < kMidHorizonPlies || bNested;

@@ -17,8 +17,8 @@ constexpr BYTE kEnoughFlightSquares = 5;
 // Counts the verdict as running while the scope lasts.
 class TVerdictNestingScope {
 public:
-    explicit TVerdictNestingScope(TSearchContext& context) : m_context(context) { ++m_context.m_nVerdictNesting; }
-    ~TVerdictNestingScope() { --m_context.m_nVerdictNesting; }
+    explicit TVerdictNestingScope(TSearchContext& context) : m_context(context) { m_context.m_nesting.EnterVerdict(); }
+    ~TVerdictNestingScope() { m_context.m_nesting.LeaveVerdict(); }
     TVerdictNestingScope(const TVerdictNestingScope&) = delete;
     TVerdictNestingScope& operator=(const TVerdictNestingScope&) = delete;
 

@@ -110,12 +110,12 @@ BYTE TryIncreasingDepthMateForOrdering(TChessboard& reply)
 {
     TSearchContext* X = reply.m_pSearchContext;
     if (X == nullptr || reply.m_shPliesAtStart < kFirstTryStartPlies || reply.m_shPliesLeft < kFirstTryPlies ||
-        X->m_quickerMateState.QuickerMateNesting() != 0 || X->m_nDeepeningNesting != 0 || IsOneColourRestricted(reply))
+        X->m_quickerMateState.QuickerMateNesting() != 0 || X->m_nesting.DeepeningNesting() != 0 || IsOneColourRestricted(reply))
         return 0;
     if (IsMateInOne(reply) || FindLoadedGlobalRegister(reply) != nullptr)
         return 0;
     const WORD last = FirstTryLastDepth(reply);
-    X->m_wLastDeepeningBound = last;
+    X->m_nesting.NoteDeepeningBound(last);
     return SearchMateWithIncreasingDepth(reply, 2, last, false);
 }
 
@@ -187,11 +187,11 @@ bool IsReorderAboveLastSearch(const TChessboard& position)
 {
     const TChessProblem* Q = position.m_pProblem;
     const TSearchContext* X = position.m_pSearchContext;
-    if (Q == nullptr || Q->Run().m_schedulerState.State() != SCHEDULER_REORDER || X->m_pDeepeningBoard == nullptr)
+    if (Q == nullptr || Q->Run().m_schedulerState.State() != SCHEDULER_REORDER || X->m_nesting.DeepeningBoard() == nullptr)
         return false;
     const std::int16_t owner = Q->Run().m_schedulerState.Owner();
     return (owner == kAllBranches || owner == X->m_shBranchId) &&
-           X->m_pDeepeningBoard->m_shPliesLeft < Q->Run().m_schedulerState.ReorderLevel();
+           X->m_nesting.DeepeningBoard()->m_shPliesLeft < Q->Run().m_schedulerState.ReorderLevel();
 }
 
 // Plays kept entry i on the next ply: the reply position, or nullptr when
@@ -224,7 +224,7 @@ bool MayTryFirstSearches(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&
-           X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
+           X->m_quickerMateState.QuickerMateNesting() == 0 && X->m_nesting.DeepeningNesting() == 0 && !IsOneColourRestricted(position);
 }
 
 bool MaySearchSecondTime(const TChessboard& position)
@@ -322,7 +322,7 @@ int RunTailPass(TChessboard& position, TOrderingCall& call, int kept, TMove* mov
         return kept;
     TSearchContext* X = position.m_pSearchContext;
     const TTailExit exit(position, moves);
-    X->m_wLastDeepeningBound = 0;
+    X->m_nesting.NoteDeepeningBound(0);
     for (int i = 1; i < kept; ++i) {
         TChessboard* reply = PlayKept(position, moves, i);
         if (reply == nullptr)
@@ -343,7 +343,7 @@ int RunTailPass(TChessboard& position, TOrderingCall& call, int kept, TMove* mov
     if (position.m_shPliesLeft < kLongLastDepthPlies || HasHeuristic(position, SH_FINDFORCEDMATE))
         call.tailPassLastDepth = kShortLastDepth;
     const WORD last = call.tailPassLastDepth;
-    const WORD first = static_cast<WORD>(X->m_wLastDeepeningBound + 2);
+    const WORD first = static_cast<WORD>(X->m_nesting.LastDeepeningBound() + 2);
     if (first > last)
         return kept;
     for (int i = first == last ? 1 : 0; i < kept; ++i) {

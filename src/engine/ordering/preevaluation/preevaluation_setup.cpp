@@ -179,7 +179,7 @@ bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
         return false;
     if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.PreEvaluationNesting() - ctx.m_choiceState.FirstMovePreparationDepth() != 1)
         return false;
-    if (ctx.m_quickerMateState.QuickerMateNesting() != 0 || ctx.m_nDeepeningNesting != 0)
+    if (ctx.m_quickerMateState.QuickerMateNesting() != 0 || ctx.m_nesting.DeepeningNesting() != 0)
         return false;
     return ctx.m_pRootBoard == nullptr || ctx.m_pRootBoard->BlackKingSquare() != node.BlackKingSquare();
 }

@@ -271,7 +271,7 @@ void StoreShortMateResult(TChessboard& board, int result, int searchedPlies)
         return;
     const TSchedulerState& state = problem->Run().m_schedulerState;
     if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, ctx)) || ctx->m_nPause.load() >= 2 ||
-        ctx->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(board))
+        ctx->m_nesting.StoresRefused() || !AgreesWithRegisterKey(board))
         return;
     if (result == 1) {
         WORD plies = board.m_shPliesLeft;

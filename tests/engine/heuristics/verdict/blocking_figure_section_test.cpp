@@ -286,7 +286,8 @@ void JudgeLine(const TLine& c)
     ASSERT_NE(after, nullptr) << c.why;
     const TMove reply = matesearch::ParseCoordinates(c.blackReply);
     after->m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | c.mask;
-    context.m_nVerdictNesting = 2;
+    for (int i = 0; i < 2; ++i)
+        context.m_nesting.EnterVerdict();
     const TChessboard before = *after;
 
     TMove record = reply;
@@ -296,7 +297,7 @@ void JudgeLine(const TLine& c)
     context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(verdict::AnswerByte(IsMateDoubtfulWithReason(*after)), c.answer) << c.why;
     EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.why;
-    EXPECT_EQ(context.m_nVerdictNesting, 2) << c.why;
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 2) << c.why;
     EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << c.why;
 }
 
@@ -425,7 +426,7 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                     for (BYTE& square : after->m_aBlockingFigureSquares)
                         square = square == reply.from ? reply.to : square;
                     after->m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
-                    context.m_nVerdictNesting = 1;
+                    context.m_nesting.EnterVerdict();
                     const TChessboard before = *after;
                     const verdict::TAnswer plain = IsMateDoubtful(*after);
                     context.m_analysisLog.NoteDoubtfulReason(kUntouched);
@@ -436,7 +437,8 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                                         GenerateLegalWhiteMoves(*after, std::vector<TMove>(kMaxMoves).data()) == 0;
                     EXPECT_EQ(context.m_analysisLog.DoubtfulReason() != kUntouched, bPositive && !bMated)
                         << after->GetFENString(false);
-                    EXPECT_EQ(context.m_nVerdictNesting, 1);
+                    EXPECT_EQ(context.m_nesting.VerdictNesting(), 1);
+                    context.m_nesting.LeaveVerdict();
                     EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << after->GetFENString(false);
                     ++judged;
                     positive += bPositive;

@@ -155,12 +155,13 @@ void Judge(const TSectionCase& c)
     EXPECT_EQ(outcome.kind, c.outcome) << c.fen << " " << c.moves << ": " << c.why;
     EXPECT_EQ((record.flags & kReplyExceptionMark) != 0, c.bMarked) << c.fen << " " << c.moves << ": " << c.why;
 
-    context.m_nVerdictNesting = 2;
+    for (int i = 0; i < 2; ++i)
+        context.m_nesting.EnterVerdict();
     context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     const verdict::TAnswer answer = IsMateDoubtfulWithReason(position);
     const std::int32_t reason = context.m_analysisLog.DoubtfulReason();
     EXPECT_EQ(IsMateDoubtful(position), answer) << c.fen;
-    EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 2) << c.fen;
     if (c.outcome == TKind::Fires) {
         EXPECT_EQ(answer, verdict::kDoubtful) << c.fen << " " << c.moves;
         EXPECT_EQ(reason, static_cast<std::int32_t>(c.bit)) << c.fen << " " << c.moves;
@@ -401,7 +402,7 @@ void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
             const std::string fen = position.GetFENString(false);
             ASSERT_EQ(withReason, plain) << fen << " mask " << mask;
             ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " mask " << mask;
-            ASSERT_EQ(context.m_nVerdictNesting, 0) << fen;
+            ASSERT_EQ(context.m_nesting.VerdictNesting(), 0) << fen;
             const bool bMated = position.m_chWhiteKingChecker != NO_CHECKER &&
                                 GenerateLegalWhiteMoves(position, std::vector<TMove>(kMaxMoves).data()) == 0;
             const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;

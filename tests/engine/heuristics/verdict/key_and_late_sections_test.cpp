@@ -74,7 +74,8 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     if (c.setUp)
         c.setUp(problem, context, *position);
     position->m_dwHeurParams = ComputeHeurParams(*position);
-    context.m_nVerdictNesting = 2;
+    for (int i = 0; i < 2; ++i)
+        context.m_nesting.EnterVerdict();
     const TChessboard before = *position;
 
     TMove record = matesearch::ParseCoordinates(moves.back());
@@ -82,7 +83,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(IsMateDoubtfulWithReason(*position), c.answer) << c.fen << " " << c.line;
     EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.fen << " " << c.line << ": " << c.why;
-    EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 2) << c.fen;
     EXPECT_EQ(std::memcmp(&before, position, sizeof before), 0) << c.fen << " " << c.line << ": left as it was";
 }
 
@@ -239,7 +240,7 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
         x.m_heuristicParams.SetMainDiagonalSquare(static_cast<BYTE>(MakeSquare(1, 1)));
         x.m_heuristicParams.SetEdgeStrict(0);
     };
-    const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
+    const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nesting.EnterDeepening(nullptr); };
     const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_seaSnakeState.SetSeaSnakeVariant(1); };
     const TSetUp oneColour = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetOneColourMode(p, 1); };
     RunTable({

@@ -59,7 +59,6 @@ TJudged JudgeLast(TLine& line, DWORD mask)
     TChessboard& p = *line.last;
     p.m_dwSpecialHeuristics = mask;
     TSearchContext& context = *p.m_pSearchContext;
-    context.m_nVerdictNesting = 0;
     TMove record = line.lastMove;
     const verdict::TAnswer plain = IsMateDoubtful(p, &record);
     context.m_analysisLog.NoteDoubtfulReason(kUntouched);
@@ -67,7 +66,7 @@ TJudged JudgeLast(TLine& line, DWORD mask)
     const verdict::TAnswer withReason = IsMateDoubtfulWithReason(p, &twinRecord);
     EXPECT_EQ(plain, withReason);
     EXPECT_EQ(record.flags, twinRecord.flags);
-    EXPECT_EQ(context.m_nVerdictNesting, 0);
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 0);
     return {plain, context.m_analysisLog.DoubtfulReason(), record.flags};
 }
 

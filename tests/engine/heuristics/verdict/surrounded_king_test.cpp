@@ -333,13 +333,14 @@ void JudgeSection(const TSectionCase& c)
     p.m_wStatus = c.status;
     TSearchContext& context = *p.m_pSearchContext;
     context.m_heuristicParams.SetSurroundedStrict(c.strict);
-    context.m_nVerdictNesting = 2;
+    for (int i = 0; i < 2; ++i)
+        context.m_nesting.EnterVerdict();
     const TChessboard before = p;
     EXPECT_EQ(IsMateDoubtful(p), c.answer) << c.fen << ": " << c.why;
     context.m_analysisLog.NoteDoubtfulReason(kUntouched);
     EXPECT_EQ(IsMateDoubtfulWithReason(p), c.answer) << c.fen;
     EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.fen << ": " << c.why;
-    EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 2) << c.fen;
     EXPECT_EQ(std::memcmp(&before, &p, sizeof before), 0) << c.fen << ": left as it was";
 }
 
@@ -440,7 +441,7 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
         const bool bMated = plain == verdict::kRefuted && context.m_analysisLog.DoubtfulReason() == kUntouched;
         const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
         EXPECT_EQ(context.m_analysisLog.DoubtfulReason() != kUntouched, bPositive && !bMated) << fen << " form " << form;
-        EXPECT_EQ(context.m_nVerdictNesting, 0) << fen;
+        EXPECT_EQ(context.m_nesting.VerdictNesting(), 0) << fen;
         EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " form " << form;
         ++tally[form].judged;
         tally[form].fired += context.m_analysisLog.DoubtfulReason() == kSurrounded;

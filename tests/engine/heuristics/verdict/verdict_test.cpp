@@ -44,7 +44,8 @@ void Judge(const TCase& c)
     position.m_dwSpecialHeuristics = c.mask;
     TSearchContext& context = *position.m_pSearchContext;
     context.m_heuristicParams.SetNearCornerLimit(c.nearCornerLimit);
-    context.m_nVerdictNesting = 3;
+    for (int i = 0; i < 3; ++i)
+        context.m_nesting.EnterVerdict();
     const TChessboard before = position;
 
     const verdict::TAnswer plain = IsMateDoubtful(position);
@@ -53,7 +54,7 @@ void Judge(const TCase& c)
     EXPECT_EQ(plain, c.answer) << c.fen << ": " << c.why;
     EXPECT_EQ(withReason, plain) << c.fen;
     EXPECT_EQ(context.m_analysisLog.DoubtfulReason(), c.reason) << c.fen << ": " << c.why;
-    EXPECT_EQ(context.m_nVerdictNesting, 3) << c.fen;
+    EXPECT_EQ(context.m_nesting.VerdictNesting(), 3) << c.fen;
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << ": left as it was";
 }
 

@@ -93,9 +93,9 @@ void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally
     std::copy(replies, replies + count, handed);
     const TChessboard before = position;
     TSearchContext* X = position.m_pSearchContext;
-    const BYTE activeBefore = X->m_bOrderingActive;
+    const BYTE activeBefore = X->m_nesting.ReplyOrderingActive();
     const int result = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(position, count, replies);
-    EXPECT_EQ(X->m_bOrderingActive, activeBefore) << where;
+    EXPECT_EQ(X->m_nesting.ReplyOrderingActive(), activeBefore) << where;
     JudgeCall(position, before, count, handed, result, replies, where, tally);
 }
 

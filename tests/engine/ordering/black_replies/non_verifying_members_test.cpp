@@ -80,11 +80,11 @@ TEST(SurroundedKingVerdict, AnOpenKingBeforeAndAfterTheReplyWithoutAShortMateIsD
     for (const TCase& c : cases) {
         TBlackToMove line(c.fen, 2, c.mask);
         TChessboard& reply = line.Reply(c.reply);
-        const BYTE nesting = line.setup.context->m_nVerdictNesting;
+        const BYTE nesting = line.setup.context->m_nesting.VerdictNesting();
         line.setup.context->m_analysisLog.NoteDoubtfulReason(0);
         EXPECT_EQ(IsMateDoubtfulBySurroundedKing<false>(reply), c.expected) << c.why;
         EXPECT_EQ(IsMateDoubtfulBySurroundedKing<true>(reply), c.expected) << c.why << " (logging twin)";
-        EXPECT_EQ(line.setup.context->m_nVerdictNesting, nesting) << c.why;
+        EXPECT_EQ(line.setup.context->m_nesting.VerdictNesting(), nesting) << c.why;
         EXPECT_EQ(line.setup.context->m_analysisLog.DoubtfulReason(), c.expected ? static_cast<std::int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : 0)
             << c.why;
     }

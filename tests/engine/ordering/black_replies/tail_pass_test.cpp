@@ -117,11 +117,11 @@ TEST(TailPass, TheFirstTryDepthFollowsTheProblemsDepth)
         setup.root.m_shPliesAtStart = c.pliesAtStart;
         setup.root.m_byPassMode = 1;
         setup.problem->Run().m_bRestrictedMode = c.restricted;
-        setup.context->m_wLastDeepeningBound = 99;
+        setup.context->m_nesting.NoteDeepeningBound(99);
         TChessboard* reply = matesearch::Play(setup.root, "h7h6");
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(TryIncreasingDepthMateForOrdering(*reply), 0) << c.why;
-        EXPECT_EQ(setup.context->m_wLastDeepeningBound, c.bound < 0 ? 99 : c.bound) << c.why;
+        EXPECT_EQ(setup.context->m_nesting.LastDeepeningBound(), c.bound < 0 ? 99 : c.bound) << c.why;
     }
 }
 

@@ -69,12 +69,11 @@ struct TCaptureProbe {
         ordering::TOrderingCall call;
         TMove list[1] = {matesearch::ParseCoordinates(replyText)};
         TSearchContext& X = Context();
-        X.m_bOrderingActive = 1;
-        X.m_pOrderingRootBoard = &b;
+        X.m_nesting.EnterReplyOrdering(&b);
         replyprobe::SurveyAsTheOrderingDoes<Member>(b, call);
         call.replyIndex = 0;
         if (ordering::PrepareReply<Member>(b, call, list, run.result) != ordering::TReplyStep::Judge) {
-            X.m_bOrderingActive = 0;
+            X.m_nesting.RestoreReplyOrdering(0);
             return run;
         }
         run.bJudged = true;
@@ -83,7 +82,7 @@ struct TCaptureProbe {
         run.coarse = call.coarseScore - coarse;
         run.fine = call.fineScore - fine;
         run.capturedClass = call.capturedClass;
-        X.m_bOrderingActive = 0;
+        X.m_nesting.RestoreReplyOrdering(0);
         return run;
     }
 };

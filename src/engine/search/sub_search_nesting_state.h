@@ -1,0 +1,61 @@
+// What a search context's searches run inside of: the heuristic verdict
+// (nothing is logged meanwhile), the increasing-depth mate searches with the
+// position the outermost began at, the black-reply ordering with the position
+// its outermost call began at (the white node hands no moves to a
+// multithreading level meanwhile), and the scheduler levels' refusal to store
+// results. Also the last depth bound of the ordering's first deeper tries (its
+// later searches start two plies beyond it; reset by each tail pass). A plain
+// value, copied whole with its context. Its fields are private: they are read
+// through the const members and written only through the named operations below.
+#pragma once
+
+#include <type_traits>
+
+#include "board/chessboard.h"
+
+class TSubSearchNesting {
+public:
+    BYTE VerdictNesting() const { return m_nVerdictNesting; }
+    BYTE DeepeningNesting() const { return m_nDeepeningNesting; }
+    const TChessboard* DeepeningBoard() const { return m_pDeepeningBoard; }
+    WORD LastDeepeningBound() const { return m_wLastDeepeningBound; }
+    bool ReplyOrderingActive() const { return m_bOrderingActive != 0; }
+    const TChessboard* ReplyOrderingRootBoard() const { return m_pOrderingRootBoard; }
+    // Results of this context's searches are not to be stored.
+    bool StoresRefused() const { return m_nNoStoreCount != 0; }
+
+    void EnterVerdict() { ++m_nVerdictNesting; }
+    void LeaveVerdict() { --m_nVerdictNesting; }
+    // An increasing-depth mate search begins at `from` (the outermost's position is kept) and ends.
+    void EnterDeepening(const TChessboard* from)
+    {
+        if (m_nDeepeningNesting == 0)
+            m_pDeepeningBoard = from;
+        ++m_nDeepeningNesting;
+    }
+    void LeaveDeepening() { --m_nDeepeningNesting; }
+    void NoteDeepeningBound(WORD bound) { m_wLastDeepeningBound = bound; }
+    // The black-reply ordering begins at `position` (the outermost call's
+    // position is kept): the flag as it was, for RestoreReplyOrdering on the way out.
+    BYTE EnterReplyOrdering(const TChessboard* position)
+    {
+        const BYTE was = m_bOrderingActive;
+        m_bOrderingActive = 1;
+        if (was == 0)
+            m_pOrderingRootBoard = position;
+        return was;
+    }
+    void RestoreReplyOrdering(BYTE was) { m_bOrderingActive = was; }
+    // A scheduler level closing its workers refuses their stores from now on.
+    void RefuseStores() { m_nNoStoreCount = static_cast<BYTE>(m_nNoStoreCount + 1); }
+
+private:
+    BYTE m_nVerdictNesting = 0;
+    BYTE m_nDeepeningNesting = 0;
+    WORD m_wLastDeepeningBound = 0;
+    const TChessboard* m_pDeepeningBoard = nullptr;
+    BYTE m_bOrderingActive = 0;
+    const TChessboard* m_pOrderingRootBoard = nullptr;
+    BYTE m_nNoStoreCount = 0;
+};
+static_assert(std::is_trivially_copyable_v<TSubSearchNesting>, "a context clone copies the sub-search nesting as bytes");
