@@ -447,9 +447,9 @@ void THeuristicsDialog::FillPassOptions()
 {
     const TSearchContext& context = *m_position.m_pSearchContext;
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(context);
-    Check(res::HD_RELAX)->SetValue(context.m_bRelaxHeuristics != 0);
-    Check(res::HD_FALLBACK)->SetValue(context.m_bHeuristicsFallback != 0);
-    Check(res::HD_PASS2)->SetValue(context.m_bAllowSecondPass != 0);
+    Check(res::HD_RELAX)->SetValue(context.m_solveFlags.RelaxHeuristics() != 0);
+    Check(res::HD_FALLBACK)->SetValue(context.m_solveFlags.HeuristicsFallback() != 0);
+    Check(res::HD_PASS2)->SetValue(context.m_solveFlags.AllowSecondPass() != 0);
     Check(res::HD_FIND_FORCED_MATE)->SetValue((m_position.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0);
     const int verifyId = x.nVerifyHeuristicsSource == 1   ? res::HD_VERIFY_YES
                          : x.nVerifyHeuristicsSource == 0 ? res::HD_VERIFY_NO
@@ -813,7 +813,7 @@ bool THeuristicsDialog::ApplyFindForcedMate()
         }
         m_edits.ffmFirstLevel = level;
         m_edits.ffmRelaxations = static_cast<BYTE>(n);
-        if (n != 0 && x.m_bRelaxHeuristics == 0)
+        if (n != 0 && x.m_solveFlags.RelaxHeuristics() == 0)
             Fail((SelectTextByLanguage(L"Uwaga: rozluźnianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
                                        L"Note: relaxation of heuristics is off, so setting for FFM (",
                                        L"Увага: послаблення евристик вимкнено, тож налаштування для FFM (") +

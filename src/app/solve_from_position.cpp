@@ -322,7 +322,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         Q.m_shStartPlies = run.plies;
         SolveShared().runStates.peekedThreadIndex = -1;
         RunSolve(run, position);
-        const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
+        const bool bSecondPassOff = work->Context().m_solveFlags.AllowSecondPass() == 0;
         if (SolveShared().solveGeneration.load() != request.generation)
             MarkProblemPending(false, number);
         else if (Q.Run().m_bSolveCancelled != 0)

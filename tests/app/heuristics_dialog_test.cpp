@@ -333,7 +333,7 @@ TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
     context->m_heuristicParams.SetBandDeferMoves(3);
     context->m_heuristicParams.SetPromotedStrict(1);
     context->m_forcedMateState.SetVerifyHeuristicsSource(1);
-    context->m_bHeuristicsFallback = 1;
+    context->m_solveFlags.SetHeuristicsFallback(1);
     position->m_dwSpecialHeuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
     dialog->FillHeuristicsDialog();
     const DWORD mask = position->m_dwSpecialHeuristics;
@@ -344,9 +344,9 @@ TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
     EXPECT_EQ(context->m_heuristicParams.BandDeferMoves(), 3);
     EXPECT_EQ(context->m_heuristicParams.PromotedStrict(), 1);
     EXPECT_EQ(context->m_forcedMateState.VerifyHeuristicsSource(), 1);
-    EXPECT_EQ(context->m_bHeuristicsFallback, 1);
-    EXPECT_EQ(context->m_bAllowSecondPass, 1);
-    EXPECT_EQ(context->m_bRelaxHeuristics, 1);
+    EXPECT_EQ(context->m_solveFlags.HeuristicsFallback(), 1);
+    EXPECT_EQ(context->m_solveFlags.AllowSecondPass(), 1);
+    EXPECT_EQ(context->m_solveFlags.RelaxHeuristics(), 1);
 }
 
 TEST_F(HeuristicsDialogTest, BandRelaxationCounts)
@@ -595,9 +595,9 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog()); // the note does not refuse the choice
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Note: relaxation of heuristics is off, so setting for FFM (1 "
                                                   L"time(s)) will be ignored"});
-    EXPECT_EQ(context->m_bRelaxHeuristics, 0);
-    EXPECT_EQ(context->m_bHeuristicsFallback, 1);
-    EXPECT_EQ(context->m_bAllowSecondPass, 0);
+    EXPECT_EQ(context->m_solveFlags.RelaxHeuristics(), 0);
+    EXPECT_EQ(context->m_solveFlags.HeuristicsFallback(), 1);
+    EXPECT_EQ(context->m_solveFlags.AllowSecondPass(), 0);
     EXPECT_EQ(context->m_forcedMateState.ForcedMateKingZoneCaptures(), 1) << "the generators read the ticked box";
     EXPECT_EQ(context->m_forcedMateState.ForcedMateFirstLevel(), 5);
     // The box shows the flag the generators read, whoever set it.

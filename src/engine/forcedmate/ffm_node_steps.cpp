@@ -328,7 +328,7 @@ bool IsQueenCaptureCheckDue(const TChessboard& node)
     const int played = static_cast<int>(node.m_shPliesAtStart) - static_cast<int>(node.m_shPliesLeft);
     if (played > 2 && IsPromotedBlackPiece(*grandparent, square) != 0)
         return false;
-    return node.m_pSearchContext->m_bHeuristicsFallback != 0;
+    return node.m_pSearchContext->m_solveFlags.HeuristicsFallback() != 0;
 }
 
 bool IsKnightCheckCycleNode(const TChessboard& node) { return IsKnightCheckCycle(node, 8) != 0; }

@@ -112,7 +112,7 @@ bool IsPreStageDue(const TChessboard& root)
         return false;
     if (root.m_shPliesAtStart - root.m_shPliesLeft > 2 && IsPromotedBlackPiece(grandparent, to) != 0)
         return false;
-    return root.m_pSearchContext->m_bHeuristicsFallback != 0;
+    return root.m_pSearchContext->m_solveFlags.HeuristicsFallback() != 0;
 }
 
 int CollectRootReplies(const TChessboard& afterHint, TMove* list)

@@ -379,7 +379,7 @@ private:
             n = PreScoreAndSortWhiteMoves(R, n, m_moves);
         m_count = n;
         const auto [steps, markedSteps] = CountRelaxationSteps(R);
-        const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
+        const int passes = steps - markedSteps + (X.m_solveFlags.AllowSecondPass() ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
         // The progress divides by the passes: a solve with no step left to count still runs one.
         Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
         if (known > 0) {

@@ -183,7 +183,7 @@ struct TWorker {
         if (R.m_dwSpecialHeuristics != 0 && Q.GetTemporaryRegister() != nullptr)
             Q.GetTemporaryRegister()->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
         ++level;
-        if (X.m_bRelaxHeuristics && (startMask & SH_SEASNAKE))
+        if (X.m_solveFlags.RelaxHeuristics() && (startMask & SH_SEASNAKE))
             WaitForLowerLevelsToEmpty();
         if (Q.Run().m_bRelaxationStopped)
             return true;
@@ -198,7 +198,7 @@ struct TWorker {
         }
         if (step & 0x80)
             Q.AddHeuristicsCombination(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
-        X.m_nPassMask = R.m_dwSpecialHeuristics;
+        X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);
         R.m_byPassMode = 1;
         CountCombination();
         return true;
@@ -441,7 +441,7 @@ struct TWorker {
                 continue;
             }
             // The move is set aside rather than left taken: taken, it would look busy to the other workers for good.
-            if (R.m_byPassMode == 2 && (!X.m_bAllowSecondPass || bClosingPassSkipped)) {
+            if (R.m_byPassMode == 2 && (!X.m_solveFlags.AllowSecondPass() || bClosingPassSkipped)) {
                 SetAside(k);
                 return;
             }
@@ -475,7 +475,7 @@ bool RunWorker(TFirstMoveThreadData* data)
         X.m_pRootBoard = &R;
     data->m_nResult = 0;
     DecideGlobalRegisterPermission(R, R.m_shPliesLeft);
-    X.m_nPassMask = R.m_dwSpecialHeuristics;
+    X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);
     TWorker<Log> worker(*data);
     // The log is closed on every way out, the early ones included.
     struct TLogCloser {

@@ -277,7 +277,7 @@ public:
         X.m_nLevelThreadCap = 1;
         m_bRoot = R.IsRoot();
         if (m_bRoot)
-            X.m_uSolveStartMask = R.m_dwSpecialHeuristics;
+            X.m_solveFlags.NoteSolveStartMask(R.m_dwSpecialHeuristics);
         DecideGlobalRegisterPermission(R, m_plies);
     }
 
@@ -313,7 +313,7 @@ public:
             else
                 n = PreScoreAndSortWhiteMoves(R, n, moves);
             const auto [a, b] = CountRelaxationSteps(R);
-            const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
+            const int steps = a + (X.m_solveFlags.AllowSecondPass() ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
             // The progress divides by the passes: a solve with no step left to count still runs one.
             Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
@@ -366,7 +366,7 @@ public:
         Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
         if (X.m_pinnedRookState.PinnedRookTryFlag() && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(m_first.count), m_first.moves);
-        X.m_nPassMask = R.m_dwSpecialHeuristics;
+        X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);
         ApplyPreliminaryFFMHeuristics(R);
         X.m_pinnedRookState.ClearPinnedRookKeySquares();
         if (m_plies > 20 && TakesPinnedRookMate())
@@ -520,7 +520,7 @@ private:
             R.m_byPassMode = 2;
         if (R.m_byPassMode == 2 && !OpensClosingPass())
             return false;
-        if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
+        if (R.m_byPassMode == 2 && !X.m_solveFlags.AllowSecondPass())
             return false;
         if (R.m_dwSpecialHeuristics != 0 && m_reg != nullptr)
             m_reg->AddDoubtfulUse(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
@@ -549,7 +549,7 @@ private:
                 if (relaxed != 0) {
                     if (relaxed & 0x80)
                         ++Q.Run().m_nProgressPasses;
-                    X.m_nPassMask = R.m_dwSpecialHeuristics;
+                    X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);
                     R.m_byPassMode = 1;
                 }
             } else {

@@ -542,9 +542,9 @@ TSearchResult RunWithKingOnEdgeFirst(TChessboard& position)
     {
         TKingOnEdgeGuard edge(position);
         edge.KeepKingOnEdge();
-        ++X->m_bKingOnEdgeFirst;
+        X->m_solveFlags.EnterKingOnEdgeFirst();
         result = FindBlackDefenceNode<Kind, Log>(position);
-        --X->m_bKingOnEdgeFirst;
+        X->m_solveFlags.LeaveKingOnEdgeFirst();
     }
     if (result != SEARCH_MATE) {
         TKingOnEdgeGuard restore(position);

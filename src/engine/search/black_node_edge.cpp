@@ -55,7 +55,7 @@ bool CannotBlackKingMove(const TChessboard& position)
 bool TestLastBlackKingMoveSpecialCase(TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || board.m_pParent == nullptr || board.m_pParent->m_pParent == nullptr)
+    if (X == nullptr || !X->m_solveFlags.KingMoveSpecialCaseEnabled() || board.m_pParent == nullptr || board.m_pParent->m_pParent == nullptr)
         return false;
     const TChessboard& A = *board.m_pParent;
     const int kingTo = A.m_LastMove.to;
@@ -79,7 +79,7 @@ bool TestLastBlackKingMoveSpecialCase(TChessboard& board)
 bool IsBlackKingStuckAfterEdgeStep(const TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || board.m_pParent == nullptr)
+    if (X == nullptr || !X->m_solveFlags.KingMoveSpecialCaseEnabled() || board.m_pParent == nullptr)
         return false;
     const int kingTo = board.m_LastMove.to;
     if (board.m_aBoard[kingTo] != BLACK_KING || kingTo != board.BlackKingSquare() || !IsInnerSquare(board.m_LastMove.from) ||

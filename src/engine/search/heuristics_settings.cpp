@@ -30,9 +30,9 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.byKeyLineFile = problem != nullptr ? problem->m_byKeyLineFile : 255;
     const auto diagonal = problem != nullptr ? static_cast<std::uint16_t>(problem->m_shKeyDiagonal) : 0xFFFF;
     settings.keyDiagonal = {static_cast<BYTE>(diagonal & 0xFF), static_cast<BYTE>(diagonal >> 8)};
-    settings.bRelaxHeuristics = x.m_bRelaxHeuristics;
-    settings.bHeuristicsFallback = x.m_bHeuristicsFallback;
-    settings.bAllowSecondPass = x.m_bAllowSecondPass;
+    settings.bRelaxHeuristics = x.m_solveFlags.RelaxHeuristics();
+    settings.bHeuristicsFallback = x.m_solveFlags.HeuristicsFallback();
+    settings.bAllowSecondPass = x.m_solveFlags.AllowSecondPass();
     settings.bApplyUnblockDynamically = x.m_unblockState.UnblockAppliedDynamically();
     settings.nFFMLevel = x.m_forcedMateState.ForcedMateLevel();
     settings.nFFMRelaxCount = x.m_forcedMateState.ForcedMateRelaxations();
@@ -69,9 +69,9 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     }
     x.m_unblockState.SetUnblockPawnsAllowed(settings.bBlockingListHasBlackPawn);
     x.m_unblockState.SetUnblockListAtRoot(settings.bBlockingListAsGiven);
-    x.m_bRelaxHeuristics = settings.bRelaxHeuristics;
-    x.m_bHeuristicsFallback = settings.bHeuristicsFallback;
-    x.m_bAllowSecondPass = settings.bAllowSecondPass;
+    x.m_solveFlags.SetRelaxHeuristics(settings.bRelaxHeuristics);
+    x.m_solveFlags.SetHeuristicsFallback(settings.bHeuristicsFallback);
+    x.m_solveFlags.SetAllowSecondPass(settings.bAllowSecondPass);
     x.m_unblockState.SetUnblockAppliedDynamically(settings.bApplyUnblockDynamically);
     x.m_forcedMateState.RestoreForcedMateSettings(settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel,
                                                   settings.bFFMAddCaptures, settings.cVerifyHeuristics, settings.bVerifyHeuristics2,

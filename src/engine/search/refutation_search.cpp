@@ -83,7 +83,7 @@ TRootRecord<kSearchKindRefutationRoot>::TRootRecord(TChessboard& root) : positio
 TRootRecord<kSearchKindRefutationRoot>::~TRootRecord()
 {
     if (!counts.FlushToProblem() && position.m_pSearchContext != nullptr)
-        position.m_pSearchContext->m_bReplyMeasurementsLost = 1;
+        position.m_pSearchContext->m_solveFlags.NoteReplyMeasurementsLost();
 }
 
 bool IsMarkedReplyToSearch(TChessboard& position, const TMove& reply, TRefutationRoot& root)
@@ -187,15 +187,15 @@ TSearchResult FindBlackDefenceAtRefutationRoot(TChessboard& board)
         return SEARCH_NO_MATE;
     // The reply measurements could not be had or kept: the analysis ends
     // with a reported error rather than a guess.
-    board.m_pSearchContext->m_bReplyMeasurementsLost = 0;
+    board.m_pSearchContext->m_solveFlags.ForgetReplyMeasurementsLost();
     TSearchResult result;
     try {
         result = FindBlackDefenceNode<kSearchKindRefutationRoot, false>(board);
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Cannot allocate memory");
     }
-    if (board.m_pSearchContext->m_bReplyMeasurementsLost != 0) {
-        board.m_pSearchContext->m_bReplyMeasurementsLost = 0;
+    if (board.m_pSearchContext->m_solveFlags.ReplyMeasurementsLost()) {
+        board.m_pSearchContext->m_solveFlags.ForgetReplyMeasurementsLost();
         throw std::runtime_error("Cannot allocate memory");
     }
     return result;

@@ -21,6 +21,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
 #include "engine/heuristics/selection/automatic_choice_state.h"
 #include "engine/search/single_queen_mate_state.h"
+#include "engine/search/solve_flags_state.h"
 #include "engine/search/stop_unwinding.h"
 #include "engine/search/sub_search_nesting_state.h"
 #include "engine/search/unblock_state.h"
@@ -84,16 +85,6 @@ struct TSearchContextBlock {
     TSaveQueenRookHandOff m_aSaveQueenRookHandOffs[kSaveQueenRookHandOffs] = {};
     BYTE m_nNextSaveQueenRookHandOff = 0;
 
-    // Solve flags set from the heuristics dialog: the king-move special case of
-    // the black node, the nesting of the king-on-the-edge wrappers, the second
-    // pass; relax the heuristics after a pass, fall back to stricter ones
-    // deeper in a line.
-    BYTE m_bEnableKingMoveSpecialCase = 1;
-    BYTE m_bKingOnEdgeFirst = 0;
-    BYTE m_bAllowSecondPass = 1;
-    BYTE m_bRelaxHeuristics = 1;
-    BYTE m_bHeuristicsFallback = 0;
-
     // The mating white move last proved by a node of this context, the pattern
     // mate search or a recording mate test.
     TMove m_movePatternMate{};
@@ -105,9 +96,6 @@ struct TSearchContextBlock {
     BYTE m_aWhiteMenCapturedByBlack[4] = {};
     BYTE m_aBlackMenCapturedByWhite[4] = {};
 
-    // Set when this thread's searches are to open no scheduler level (the
-    // white-move pre-evaluation's choice); a reset of the search state clears it.
-    BYTE m_bNoScheduler = 0;
     BYTE m_bKeyFigureTestGuard = 0;
 
     // The cut-offs that search, which Black's make-move leaves owed to the step
@@ -139,19 +127,13 @@ struct TSearchContextBlock {
     // for the length of its call (the position after White's gain); none accepts all.
     bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
 
-    // The SH_ mask the solve started with (written by the solve entry at the
-    // root); its SH_SWEEPINGWHITEROOK bit makes the promoted-figure sections
-    // strict. The SH_ mask in force when the current pass began.
-    DWORD m_uSolveStartMask = 0;
-    DWORD m_nPassMask = 0;
-    // The root of the defence analysis could not hand its reply measurements to the problem.
-    BYTE m_bReplyMeasurementsLost = 0;
 
     // The records of the areas that search with this context.
     TAnalysisLogState m_analysisLog;
     TProgressReportState m_progressReport;
     THandOverState m_handOver;
     TSubSearchNesting m_nesting;
+    TSolveFlagsState m_solveFlags;
     THeuristicParameterState m_heuristicParams;
     TUnblockState m_unblockState;
     TImmobilityState m_immobilityState;

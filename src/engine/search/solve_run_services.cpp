@@ -20,5 +20,5 @@ bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t
 bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context)
 {
     return (problem != nullptr && problem->Run().m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
-           (context != nullptr && context->m_bNoScheduler != 0);
+           (context != nullptr && context->m_solveFlags.SchedulerLevelsBarred());
 }

@@ -105,7 +105,7 @@ void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::ve
     const std::set<std::uint16_t> depths(ladder.begin(), ladder.end());
     const auto longDepths = static_cast<std::int64_t>(CountPlyCountsExceptShortMates(depths));
     const std::int64_t passes = (withoutStop + 1) + (withStop + 1) * (longDepths - 1) +
-                                (position.m_pSearchContext->m_bAllowSecondPass != 0 ? 1 : 0);
+                                (position.m_pSearchContext->m_solveFlags.AllowSecondPass() != 0 ? 1 : 0);
     problem.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1));
 }
 

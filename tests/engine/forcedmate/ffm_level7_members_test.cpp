@@ -146,7 +146,7 @@ TEST(FFMLevel7, ThePreStageIsDueOnlyAfterWhiteTookAQueenNoPromotionMadeWithTheFa
     for (const TQueenCaptureCase& c : kQueenCaptureCases) {
         TSearchSetup setup;
         ASSERT_TRUE(SetUpLevelPass(setup, c.fen, 6, 7)) << c.name;
-        setup.context->m_bHeuristicsFallback = c.bFallback ? 1 : 0;
+        setup.context->m_solveFlags.SetHeuristicsFallback(c.bFallback ? 1 : 0);
         TChessboard* node = PlayLine(setup.root, c.line);
         ASSERT_NE(node, nullptr) << c.name;
         EXPECT_EQ(ffmnode::IsQueenCaptureCheckDue(*node), c.bDue) << c.name;
@@ -159,7 +159,7 @@ std::uint64_t NodesOfMember(const TFFMVariant& v, bool bFallback)
     TSearchSetup setup;
     if (!SetUpLevelPass(setup, kQueenTaken, 6, v.level))
         return 0;
-    setup.context->m_bHeuristicsFallback = bFallback ? 1 : 0;
+    setup.context->m_solveFlags.SetHeuristicsFallback(bFallback ? 1 : 0);
     TChessboard* node = PlayLine(setup.root, {"d1d5", "e5e6"});
     if (node == nullptr)
         return 0;
@@ -308,7 +308,7 @@ TEST(FFMLevel7, NestedLevelsOfTheFourMoversAnswerAsTheMemberAlone)
             ASSERT_TRUE(SetUpLevelPass(setup, rows[i].fen, 8, 7));
             setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
             setup.context->m_nLevelThreadCap = 3;
-            setup.context->m_bHeuristicsFallback = 1;
+            setup.context->m_solveFlags.SetHeuristicsFallback(1);
             setup.root.m_wStatus |= kStatusEarlyMultithreading;
             std::size_t k = 0;
             int seen = 0;

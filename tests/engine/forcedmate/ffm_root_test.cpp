@@ -241,7 +241,7 @@ TEST(FFMRootTest, ThePreStageIsDueOnlyAfterWhiteTookTheBlackQueen)
     ASSERT_TRUE(root.SetUp("k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 4, "a1a1"));
     TChessboard& G = root.Board();
     TSearchContext& X = root.Context();
-    X.m_bHeuristicsFallback = 1;
+    X.m_solveFlags.SetHeuristicsFallback(1);
     EXPECT_FALSE(IsPreStageDue(G)) << "no parent";
     // White takes the queen, Black's king steps aside: the root after them.
     TChessboard* P = matesearch::Play(G, "d1d5");
@@ -249,9 +249,9 @@ TEST(FFMRootTest, ThePreStageIsDueOnlyAfterWhiteTookTheBlackQueen)
     TChessboard* R = matesearch::Play(*P, "a8b8");
     ASSERT_NE(R, nullptr);
     EXPECT_TRUE(IsPreStageDue(*R));
-    X.m_bHeuristicsFallback = 0;
+    X.m_solveFlags.SetHeuristicsFallback(0);
     EXPECT_FALSE(IsPreStageDue(*R)) << "the heuristic fallback is off";
-    X.m_bHeuristicsFallback = 1;
+    X.m_solveFlags.SetHeuristicsFallback(1);
     // A quiet white move before Black's reply.
     TChessboard* Q = matesearch::Play(G, "d1e1");
     ASSERT_NE(Q, nullptr);
@@ -271,7 +271,7 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     ASSERT_TRUE(root.SetUp("k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 3, "a1a1"));
     TChessboard& G = root.Board();
     TSearchContext& X = root.Context();
-    X.m_bHeuristicsFallback = 1;
+    X.m_solveFlags.SetHeuristicsFallback(1);
     TChessboard* P = matesearch::Play(G, "d1d5");
     ASSERT_NE(P, nullptr);
     TChessboard* R = matesearch::Play(*P, "a8b8");
@@ -313,7 +313,7 @@ TEST(FFMRootTest, ThePreStageSearchesOnlyAHintItsNodeWouldList)
     ASSERT_TRUE(root.SetUp("k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 3, "a1a1"));
     TChessboard& G = root.Board();
     TSearchContext& X = root.Context();
-    X.m_bHeuristicsFallback = 1;
+    X.m_solveFlags.SetHeuristicsFallback(1);
     TChessboard* P = matesearch::Play(G, "d1d5");
     ASSERT_NE(P, nullptr);
     TChessboard* R = matesearch::Play(*P, "a8b8");

@@ -702,7 +702,7 @@ TEST(FFMSoundForms, TheRootTakesItsHandOverBeforeThePreStage)
 {
     TSearchSetup setup;
     ASSERT_TRUE(SetUpPass(setup, "k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 3, 0, 7));
-    setup.context->m_bHeuristicsFallback = 1;
+    setup.context->m_solveFlags.SetHeuristicsFallback(1);
     TChessboard* P = Play(setup.root, "d1d5");
     ASSERT_NE(P, nullptr);
     TChessboard* R = Play(*P, "a8b8");

@@ -146,7 +146,7 @@ struct TDealing {
         R.m_dwHeurParams = ComputeHeurParams(R);
         TSearchContext& X = *R.m_pSearchContext;
         X.m_shBranchId = 0;
-        X.m_bAllowSecondPass = 1;
+        X.m_solveFlags.SetAllowSecondPass(1);
         X.m_abMoveCount[R.m_shPliesLeft] = count;
         X.m_apMoveList[R.m_shPliesLeft] = moves;
         main.m_vThreadData.push_back(worker.get());
@@ -289,7 +289,7 @@ TEST(FirstMoveDealing, ASkippedFirstMoveIsSearchedAgainAndStaysAKey)
     };
     for (const TCase c : {TCase{0, true}, TCase{1, true}, TCase{0, false}}) {
         TDealing t(r.row, {r.key});
-        t.worker->m_pBoard->m_pSearchContext->m_bAllowSecondPass = c.bClosingPass ? 1 : 0;
+        t.worker->m_pBoard->m_pSearchContext->m_solveFlags.SetAllowSecondPass(c.bClosingPass ? 1 : 0);
         const BYTE kKey = 0;
         const WORD pl = t.FirstMovePlies();
         const auto level = static_cast<std::uint16_t>(ResolveReorderLevel(kReorderAtFirstMoves, pl) + c.above);
@@ -381,7 +381,7 @@ TEST(FirstMoveDealing, AMoveNoPassIsLeftForIsSetAsideWhenTheWorkerEnds)
 {
     const TRow r = ThreeMover();
     TDealing t(r.row, {r.other});
-    t.worker->m_pBoard->m_pSearchContext->m_bAllowSecondPass = 0;
+    t.worker->m_pBoard->m_pSearchContext->m_solveFlags.SetAllowSecondPass(0);
     t.main.m_vFirstMoveResults[0] = kLeftUndecided;
     t.main.m_vFirstMoveTries[0] = 1;
     FirstMoveWorker(t.worker.get());

@@ -63,7 +63,7 @@ TEST(FirstMoveWorkerUndecided, AMoveSetAsideWithoutRelaxationLeftStaysUndecided)
         R.m_dwHeurParams = ComputeHeurParams(R);
         TSearchContext& X = *R.m_pSearchContext;
         X.m_shBranchId = 0;
-        X.m_bAllowSecondPass = 1;
+        X.m_solveFlags.SetAllowSecondPass(1);
         X.m_abMoveCount[R.m_shPliesLeft] = table.count;
         X.m_apMoveList[R.m_shPliesLeft] = table.moves;
 

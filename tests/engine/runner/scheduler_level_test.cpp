@@ -235,12 +235,12 @@ TEST(SchedulerLevel, EitherSchedulerOffByteSwitchesTheSchedulerOff)
     EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, nullptr));
     EXPECT_FALSE(IsSchedulerSwitchedOff(nullptr, &context));
     problem.Run().m_bSchedulerOff.store(0);
-    context.m_bNoScheduler = 1;
+    context.m_solveFlags.BarSchedulerLevels();
     EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, &context));
     EXPECT_TRUE(IsSchedulerSwitchedOff(nullptr, &context));
     // A new search starts with the scheduler allowed again.
     context.ResetSearchState(true);
-    EXPECT_EQ(context.m_bNoScheduler, 0);
+    EXPECT_FALSE(context.m_solveFlags.SchedulerLevelsBarred());
 }
 
 // The band node that opens a level at once (AStopEndsEveryWorkerOfTheLevel)
@@ -253,7 +253,7 @@ TEST(SchedulerLevel, ASetSchedulerOffByteKeepsTheLevelClosed)
         if (bProblemByte)
             band.setup.problem->Run().m_bSchedulerOff.store(1);
         else
-            band.setup.context->m_bNoScheduler = 1;
+            band.setup.context->m_solveFlags.BarSchedulerLevels();
         TakePeakSchedulerWorkers();
         auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

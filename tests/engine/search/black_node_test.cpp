@@ -309,7 +309,7 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
             EXPECT_EQ(child->m_dwSpecialHeuristics, mask);
             EXPECT_EQ(child->m_dwHeurParams, params);
             EXPECT_EQ(root.context->m_heuristicParams.EdgeStrict(), strict);
-            EXPECT_EQ(root.context->m_bKingOnEdgeFirst, 0);
+            EXPECT_EQ(root.context->m_solveFlags.KingOnEdgeFirstNesting(), 0);
         }
     }
 }

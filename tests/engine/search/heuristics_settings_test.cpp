@@ -73,7 +73,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     ListBlockingMen(start, {"a5", "c3"});
     x.m_forcedMateState.SetForcedMateLevel(7);
     x.m_forcedMateState.SetVerifyHeuristicsSource(0);
-    x.m_bHeuristicsFallback = 1;
+    x.m_solveFlags.SetHeuristicsFallback(1);
     line.problem.m_byKeyLineFile = 3;
 
     THeuristicsSettings snapshot;
@@ -85,7 +85,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     const DWORD params = start.m_dwHeurParams;
     x.m_forcedMateState.SetForcedMateLevel(2);
     x.m_forcedMateState.SetVerifyHeuristicsSource(-1);
-    x.m_bHeuristicsFallback = 0;
+    x.m_solveFlags.SetHeuristicsFallback(0);
     x.m_unblockState.SetBlockingFigureCount(0);
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
@@ -100,7 +100,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], Sq("c3")); // the context keeps the captured squares
     EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 7);
     EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
-    EXPECT_EQ(x.m_bHeuristicsFallback, 1);
+    EXPECT_EQ(x.m_solveFlags.HeuristicsFallback(), 1);
     EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
 
     THeuristicsSettings fromLater;

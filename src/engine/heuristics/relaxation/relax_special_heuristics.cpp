@@ -203,7 +203,7 @@ DWORD UnblockListStep(TChessboard& p)
     TSearchContext& X = *p.m_pSearchContext;
     if (!DropFiguresFromUnblockList(p)) {
         DropUnblockHeuristic(p);
-        if (X.m_bHeuristicsFallback)
+        if (X.m_solveFlags.HeuristicsFallback())
             X.m_unblockState.SetUnblockRelaxedAway(1);
     }
     return EndStep(p);
@@ -555,7 +555,7 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     const TRelaxationLogScope log(p);
     TSearchContext& X = *p.m_pSearchContext;
     X.m_unblockState.SetUnblockRelaxedAway(0);
-    if (!X.m_bRelaxHeuristics) {
+    if (!X.m_solveFlags.RelaxHeuristics()) {
         p.m_dwSpecialHeuristics = 0;
         p.m_dwHeurParams = 0;
         return kNothingLeft;

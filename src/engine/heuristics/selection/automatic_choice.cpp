@@ -58,7 +58,7 @@ void ResetContextForChoice(TChessboard& position)
     X.m_choiceState.SetEdgeRelaxedByMaterial(0);
     X.m_unblockState.SetUnblockPartialDrop(0);
     X.m_unblockState.SetUnblockDropCount(0);
-    X.m_bKingOnEdgeFirst = 0;
+    X.m_solveFlags.ClearKingOnEdgeFirst();
 
     // A former detection's moves and target sets would steer this choice's
     // Sea snake (the descriptor reads the target sets): they go with it.

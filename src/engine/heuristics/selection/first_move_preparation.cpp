@@ -143,7 +143,7 @@ void CountPassesFromLaterPosition(TChessboard& p)
     const auto [steps, marked] = CountRelaxationSteps(p, false);
     (void)marked;
     Q.Run().m_nProcessed = 0;
-    Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_bAllowSecondPass ? 1 : 0));
+    Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_solveFlags.AllowSecondPass() ? 1 : 0));
 }
 
 } // namespace

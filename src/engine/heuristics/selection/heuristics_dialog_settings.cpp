@@ -74,11 +74,11 @@ void ApplySeaSnake(TSeaSnakeState& snake, const TSettings& s)
 void ApplyPassOptions(TSearchContext& x, const TSettings& s)
 {
     if (s.relaxHeuristics)
-        x.m_bRelaxHeuristics = *s.relaxHeuristics;
+        x.m_solveFlags.SetRelaxHeuristics(*s.relaxHeuristics);
     if (s.heuristicsFallback)
-        x.m_bHeuristicsFallback = *s.heuristicsFallback;
+        x.m_solveFlags.SetHeuristicsFallback(*s.heuristicsFallback);
     if (s.allowSecondPass)
-        x.m_bAllowSecondPass = *s.allowSecondPass;
+        x.m_solveFlags.SetAllowSecondPass(*s.allowSecondPass);
 }
 
 void ApplyVerification(TForcedMateState& ffm, TSettings::TVerify verify)

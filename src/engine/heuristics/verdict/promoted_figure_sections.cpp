@@ -41,7 +41,7 @@ bool IsBlackPawnMan(BYTE man) { return (man & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN
 bool IsStrict(const TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    return context.m_heuristicParams.PromotedStrict() != 0 || (context.m_uSolveStartMask & SH_SWEEPINGWHITEROOK) != 0;
+    return context.m_heuristicParams.PromotedStrict() != 0 || (context.m_solveFlags.SolveStartMask() & SH_SWEEPINGWHITEROOK) != 0;
 }
 
 bool IsRootPromotionForced(const TChessboard& p) { return p.m_pSearchContext->m_choiceState.RootPromotionForced() != 0; }

@@ -83,7 +83,7 @@ TEST(RelaxSpecialHeuristics, RelaxationSwitchedOffClearsTheMask)
 {
     TRelaxation t(kLoneQueen);
     t.Mask(SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR);
-    t.X().m_bRelaxHeuristics = 0;
+    t.X().m_solveFlags.SetRelaxHeuristics(0);
     EXPECT_EQ(t.Relax(), 0u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
     EXPECT_EQ(t.R.m_dwHeurParams, 0u);

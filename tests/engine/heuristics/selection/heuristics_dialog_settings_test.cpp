@@ -35,7 +35,7 @@ TEST(HeuristicsDialogSettings, AnEmptyValueLeavesTheContextAsItIs)
     EXPECT_EQ(std::memcmp(&after.m_heuristicParams, &before.m_heuristicParams, sizeof before.m_heuristicParams), 0);
     EXPECT_EQ(std::memcmp(&after.m_unblockState, &before.m_unblockState, sizeof before.m_unblockState), 0);
     EXPECT_EQ(std::memcmp(&after.m_forcedMateState, &before.m_forcedMateState, sizeof before.m_forcedMateState), 0);
-    EXPECT_EQ(after.m_bRelaxHeuristics, before.m_bRelaxHeuristics);
+    EXPECT_EQ(after.m_solveFlags.RelaxHeuristics(), before.m_solveFlags.RelaxHeuristics());
     EXPECT_EQ(after.m_choiceState.RelaxationStep(), before.m_choiceState.RelaxationStep());
 }
 
@@ -83,7 +83,7 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_EQ(x.m_unblockState.UnblockListAtRoot(), 1);
     EXPECT_EQ(x.m_seaSnakeState.SeaSnakeRequested(), 1);
     EXPECT_EQ(x.m_seaSnakeState.SeaSnake().m_ucTurnBackSquare, Square("g6"));
-    EXPECT_EQ(x.m_bRelaxHeuristics, 0);
+    EXPECT_EQ(x.m_solveFlags.RelaxHeuristics(), 0);
     EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 5);
     EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
     EXPECT_EQ(x.m_choiceState.RelaxationStep(), 3);
@@ -92,9 +92,9 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_FALSE(s.edgeStrictness.has_value());
     EXPECT_FALSE(s.blockingList.has_value());
     EXPECT_FALSE(s.markUnblockListAtRoot);
-    r.X().m_bRelaxHeuristics = 1;
+    r.X().m_solveFlags.SetRelaxHeuristics(1);
     ApplyHeuristicsDialogSettings(r.Position(), s);
-    EXPECT_EQ(r.X().m_bRelaxHeuristics, 1);
+    EXPECT_EQ(r.X().m_solveFlags.RelaxHeuristics(), 1);
 }
 
 // A list the dialog stopped making at a bad square: the squares read so far

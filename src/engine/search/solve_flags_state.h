@@ -1,0 +1,57 @@
+// The flags a solve runs with in a search context: the heuristics dialog's
+// choices (relax the heuristics after a pass, fall back to stricter ones
+// deeper in a line, allow the second pass), the black node's king-move
+// special case and the nesting of its king-on-the-edge wrappers, the SH_
+// masks of the solve's start and of the current pass, whether this thread's
+// searches open no scheduler level, and whether the defence analysis's root
+// lost its reply measurements. A plain value, copied whole with its context.
+// Its fields are private: they are read through the const members and written
+// only through the named operations below.
+#pragma once
+
+#include <type_traits>
+
+#include "board/chessboard.h"
+
+class TSolveFlagsState {
+public:
+    BYTE KingMoveSpecialCaseEnabled() const { return m_bEnableKingMoveSpecialCase; }
+    BYTE KingOnEdgeFirstNesting() const { return m_bKingOnEdgeFirst; }
+    BYTE AllowSecondPass() const { return m_bAllowSecondPass; }
+    BYTE RelaxHeuristics() const { return m_bRelaxHeuristics; }
+    BYTE HeuristicsFallback() const { return m_bHeuristicsFallback; }
+    // The SH_ mask the solve started with (its SH_SWEEPINGWHITEROOK bit makes
+    // the promoted-figure sections strict), and the one in force when the current pass began.
+    DWORD SolveStartMask() const { return m_uSolveStartMask; }
+    DWORD PassMask() const { return m_nPassMask; }
+    bool SchedulerLevelsBarred() const { return m_bNoScheduler != 0; }
+    bool ReplyMeasurementsLost() const { return m_bReplyMeasurementsLost != 0; }
+
+    // The heuristics dialog's choices.
+    void SetAllowSecondPass(BYTE allow) { m_bAllowSecondPass = allow; }
+    void SetRelaxHeuristics(BYTE relax) { m_bRelaxHeuristics = relax; }
+    void SetHeuristicsFallback(BYTE fallback) { m_bHeuristicsFallback = fallback; }
+    // A king-on-the-edge wrapper of the black node begins and ends; the automatic choice clears the nesting.
+    void EnterKingOnEdgeFirst() { ++m_bKingOnEdgeFirst; }
+    void LeaveKingOnEdgeFirst() { --m_bKingOnEdgeFirst; }
+    void ClearKingOnEdgeFirst() { m_bKingOnEdgeFirst = 0; }
+    void NoteSolveStartMask(DWORD mask) { m_uSolveStartMask = mask; }
+    void NotePassMask(DWORD mask) { m_nPassMask = mask; }
+    // This thread's searches open no scheduler level until the next reset of the search state.
+    void BarSchedulerLevels() { m_bNoScheduler = 1; }
+    // The root of the defence analysis could not hand its reply measurements to the problem.
+    void NoteReplyMeasurementsLost() { m_bReplyMeasurementsLost = 1; }
+    void ForgetReplyMeasurementsLost() { m_bReplyMeasurementsLost = 0; }
+
+private:
+    BYTE m_bEnableKingMoveSpecialCase = 1;
+    BYTE m_bKingOnEdgeFirst = 0;
+    BYTE m_bAllowSecondPass = 1;
+    BYTE m_bRelaxHeuristics = 1;
+    BYTE m_bHeuristicsFallback = 0;
+    BYTE m_bNoScheduler = 0;
+    BYTE m_bReplyMeasurementsLost = 0;
+    DWORD m_uSolveStartMask = 0;
+    DWORD m_nPassMask = 0;
+};
+static_assert(std::is_trivially_copyable_v<TSolveFlagsState>, "a context clone copies the solve flags as bytes");
