@@ -260,12 +260,12 @@ struct TPlyMoves {
 TPlyMoves ReadPly(const TSearchContext& context, int J)
 {
     TPlyMoves ply;
-    ply.firstOpen = context.m_abCurrentMoveIndex2[J];
-    ply.current = context.m_abCurrentMoveIndex[J];
-    ply.count = context.m_abMoveCount[J];
-    ply.moves = context.m_apMoveList[J];
-    ply.firstMovePly = (J == TSearchContext::kPlies - 1 || context.m_apMoveList[J + 1] == nullptr) &&
-                       context.m_apSharedVectors[0] != nullptr;
+    ply.firstOpen = context.m_plyMoves.ListedMoveIndex(J);
+    ply.current = context.m_plyMoves.CurrentMoveIndex(J);
+    ply.count = context.m_plyMoves.MoveCount(J);
+    ply.moves = context.m_plyMoves.MoveList(J);
+    ply.firstMovePly = (J == TSearchContext::kPlies - 1 || context.m_plyMoves.MoveList(J + 1) == nullptr) &&
+                       context.m_plyMoves.SharedVector(0) != nullptr;
     return ply;
 }
 
@@ -312,7 +312,7 @@ void PrepareHoveredPreview(TProgressPanelState& s, const TChessboard& position, 
     // problem's multithreaded start position, copied under their lock.
     if (ply.firstMovePly && problem->HasMultithreadedStartPosition()) {
         auto* start = static_cast<TMultithreadedChessboard*>(problem->GetStartPosition());
-        if (start != nullptr && context->m_apSharedVectors[0] == &start->m_vFirstMoveResults) {
+        if (start != nullptr && context->m_plyMoves.SharedVector(0) == &start->m_vFirstMoveResults) {
             s.m_nFirstMoveStateCount = start->CopyFirstMoveStates(static_cast<std::size_t>(n), s.m_firstMoveResults.data(),
                                                                   s.m_firstMoveMarks.data(), s.m_firstMoveOrder.data());
             s.m_bPreviewFirstMoveStates = s.m_nFirstMoveStateCount != 0 ? 1 : 0;

@@ -566,10 +566,8 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     const int J = setup.root.m_shPliesLeft;
     TMove moves[3] = {matesearch::ParseCoordinates("a1a7"), matesearch::ParseCoordinates("b2b3"),
                       matesearch::ParseCoordinates("g6f7")};
-    context.m_apMoveList[J] = moves;
-    context.m_abMoveCount[J] = 3;
-    context.m_abCurrentMoveIndex2[J] = 1;
-    context.m_abCurrentMoveIndex[J] = 1;
+    context.m_plyMoves.ListMoves(J, moves, 3);
+    context.m_plyMoves.NoteCurrentMove(J, 1);
 
     const TProgressPanelState saved = SolveShared().progressPanel;
     DisplayedProblem().currentProblem.store(setup.problem.get());
@@ -592,8 +590,7 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
     EXPECT_EQ(SolveShared().progressPanel.m_bPreviewValid, 0);
-    context.m_apMoveList[J] = nullptr;
-    context.m_abMoveCount[J] = 0;
+    context.m_plyMoves.ForgetMoves(J);
     DisplayedProblem().currentProblem.store(nullptr);
     SolveShared().progressPanel = saved;
 }
@@ -615,13 +612,10 @@ TEST(ProgressCallback, TheHoveredMovesAlternativesFallBackToThePeekedContext)
     TMove own[2] = {matesearch::ParseCoordinates("a1a7"), matesearch::ParseCoordinates("b2b3")};
     TMove others[3] = {matesearch::ParseCoordinates("g6f7"), matesearch::ParseCoordinates("g6g5"),
                        matesearch::ParseCoordinates("a1a8")};
-    painted.m_apMoveList[J] = own;
-    painted.m_abMoveCount[J] = 2;
-    painted.m_abCurrentMoveIndex2[J] = 0;
-    peeked->m_apMoveList[J] = others;
-    peeked->m_abMoveCount[J] = 3;
-    peeked->m_abCurrentMoveIndex2[J] = 1;
-    peeked->m_abCurrentMoveIndex[J] = 2;
+    painted.m_plyMoves.ListMoves(J, own, 2);
+    painted.m_plyMoves.SetMoveIndices(J, painted.m_plyMoves.CurrentMoveIndex(J), 0);
+    peeked->m_plyMoves.ListMoves(J, others, 3);
+    peeked->m_plyMoves.SetMoveIndices(J, 2, 1);
     struct Case {
         BYTE paintedCurrent;
         bool withPeeked;
@@ -637,15 +631,14 @@ TEST(ProgressCallback, TheHoveredMovesAlternativesFallBackToThePeekedContext)
     s.m_analysedLine[0].pliesLeftBefore = static_cast<WORD>(J);
     s.m_shHoveredEntry = 0;
     for (const Case& c : cases) {
-        painted.m_abCurrentMoveIndex[J] = c.paintedCurrent;
+        painted.m_plyMoves.SetMoveIndices(J, c.paintedCurrent, painted.m_plyMoves.ListedMoveIndex(J));
         s.m_bPreviewValid = 0;
         PrepareHoveredPreview(s, *child, c.withPeeked ? peeked.get() : nullptr);
         EXPECT_EQ(s.m_bPreviewValid, 1) << int(c.paintedCurrent) << c.withPeeked;
         EXPECT_EQ(s.m_byPreviewCount, c.count) << int(c.paintedCurrent) << c.withPeeked;
         EXPECT_TRUE(s.m_previewMoves[0].from == c.first->from && s.m_previewMoves[0].to == c.first->to);
     }
-    painted.m_apMoveList[J] = nullptr;
-    painted.m_abMoveCount[J] = 0;
+    painted.m_plyMoves.ForgetMoves(J);
 }
 
 } // namespace

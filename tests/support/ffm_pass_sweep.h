@@ -94,7 +94,7 @@ inline TSweepCounts SweepRowDirect(const matesearch::TDirectMate& row, int level
     for (BYTE i = 0; i < count; ++i) {
         X.m_moveCurrentFirst = moves[i];
         X.m_forcedMateState.RecordForcedMateFirstMove(X.m_moveCurrentFirst);
-        X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = i;
+        X.m_plyMoves.NoteCurrentMove(plies, i);
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;
         const TSearchResult r = FindMateFFMPass(R);

@@ -406,15 +406,13 @@ TSearchResult FoldHandOffAnswer(TSearchResult driverAnswer)
 void RecordFFMMoves(TChessboard& position, int count, TMove* list)
 {
     TSearchContext* ctx = position.m_pSearchContext;
-    ctx->m_abMoveCount[position.m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
-    ctx->m_apMoveList[position.m_shPliesLeft] = list;
+    ctx->m_plyMoves.ListMoves(position.m_shPliesLeft, list, static_cast<BYTE>(std::min(count, 255)));
 }
 
 void RecordFFMMoveIndex(TChessboard& position, BYTE index)
 {
     TSearchContext* ctx = position.m_pSearchContext;
-    ctx->m_abCurrentMoveIndex[position.m_shPliesLeft] = index;
-    ctx->m_abCurrentMoveIndex2[position.m_shPliesLeft] = index;
+    ctx->m_plyMoves.NoteCurrentMove(position.m_shPliesLeft, index);
 }
 
 TChessboard* PlayFFMCandidateMove(TChessboard& node, TMove& move)

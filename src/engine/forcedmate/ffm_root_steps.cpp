@@ -65,8 +65,8 @@ TRootStateGuard::TRootStateGuard(TChessboard& root)
     : m_root(root), m_dwMask(root.m_dwSpecialHeuristics), m_dwParams(root.m_dwHeurParams),
       m_bStrict(root.m_pSearchContext->m_heuristicParams.EdgeStrict()),
       m_nLevel(root.m_pSearchContext->m_forcedMateState.ForcedMateLevel()),
-      m_nMoveCount(root.m_pSearchContext->m_abMoveCount[root.m_shPliesLeft]),
-      m_pMoveList(root.m_pSearchContext->m_apMoveList[root.m_shPliesLeft])
+      m_nMoveCount(root.m_pSearchContext->m_plyMoves.MoveCount(root.m_shPliesLeft)),
+      m_pMoveList(root.m_pSearchContext->m_plyMoves.MoveList(root.m_shPliesLeft))
 {
 }
 
@@ -77,8 +77,7 @@ TRootStateGuard::~TRootStateGuard()
     m_root.m_dwHeurParams = m_dwParams;
     X.m_heuristicParams.SetEdgeStrict(m_bStrict);
     X.m_forcedMateState.SetForcedMateLevel(m_nLevel);
-    X.m_abMoveCount[m_root.m_shPliesLeft] = m_nMoveCount;
-    X.m_apMoveList[m_root.m_shPliesLeft] = m_pMoveList;
+    X.m_plyMoves.ListMoves(m_root.m_shPliesLeft, m_pMoveList, m_nMoveCount);
 }
 
 TFFMLevelGuard::TFFMLevelGuard(TChessboard& position, BYTE level)
@@ -143,8 +142,7 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
 {
     TSearchContext& X = *root.m_pSearchContext;
     const WORD plies = afterHint.m_shPliesLeft;
-    X.m_abMoveCount[plies] = static_cast<BYTE>(std::clamp(count, 0, 255));
-    X.m_apMoveList[plies] = replies;
+    X.m_plyMoves.ListMoves(plies, replies, static_cast<BYTE>(std::clamp(count, 0, 255)));
     int played = 0;
     for (int j = 0; j < count; ++j) {
         TChessboard* afterReply = PrepareChildSlot(afterHint);
@@ -156,7 +154,7 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
         if (made == BLACK_MOVE_REFUSED)
             continue;
         ++played;
-        X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(j);
+        X.m_plyMoves.NoteCurrentMove(plies, static_cast<BYTE>(j));
         if (nodes.bLog)
             LogMoveToMovesLogger(*afterReply, &reply, true);
         // Black can repeat the position.

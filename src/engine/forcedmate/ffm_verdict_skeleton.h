@@ -204,14 +204,12 @@ inline BYTE CollectCheckEvasions(const TChessboard& after, TMove* replies)
 
 inline void RecordCurrentMove(TSearchContext* ctx, WORD plies, int index)
 {
-    ctx->m_abCurrentMoveIndex[plies] = static_cast<BYTE>(index);
-    ctx->m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(index);
+    ctx->m_plyMoves.NoteCurrentMove(plies, static_cast<BYTE>(index));
 }
 
 inline void PublishList(TSearchContext* ctx, WORD plies, TMove* list, BYTE count)
 {
-    ctx->m_abMoveCount[plies] = count;
-    ctx->m_apMoveList[plies] = list;
+    ctx->m_plyMoves.ListMoves(plies, list, count);
 }
 
 // The budget of the replies to the candidate: one move less, or the queen

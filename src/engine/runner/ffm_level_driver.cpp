@@ -134,7 +134,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
     HandBackQuantum(node, X);
-    PublishSlotResult(*slot, result, X.m_ashRepetitionPlies[node.m_shPliesLeft]);
+    PublishSlotResult(*slot, result, X.m_plyMoves.RepetitionWord(node.m_shPliesLeft));
     return 1;
 }
 

@@ -155,9 +155,7 @@ void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int cou
     }
     M.m_nFirstMoveCount = M.m_vFirstMoves.size();
     TSearchContext& X = *M.m_pSearchContext;
-    X.m_apSharedVectors[0] = &M.m_vFirstMoveResults;
-    X.m_apSharedVectors[1] = &M.m_vFirstMoveWorkers;
-    X.m_apSharedVectors[2] = &M.m_vFirstMoveTries;
+    X.m_plyMoves.ShareFirstMoveVectors(&M.m_vFirstMoveResults, &M.m_vFirstMoveWorkers, &M.m_vFirstMoveTries);
 }
 
 // The workers of one driver call, started and always joined.
@@ -185,8 +183,7 @@ public:
             TSearchContext& X = *d->m_pBoard->m_pSearchContext;
             X.m_shBranchId = static_cast<std::int16_t>(i);
             X.m_nLevelThreadCap = static_cast<BYTE>(T);
-            X.m_abMoveCount[m_main.m_shPliesLeft] = static_cast<BYTE>(count);
-            X.m_apMoveList[m_main.m_shPliesLeft] = moves;
+            X.m_plyMoves.ListMoves(m_main.m_shPliesLeft, moves, static_cast<BYTE>(count));
             d->m_pBoard->m_pProblem = &Q;
         }
         for (int i = 0; i < T; ++i) {
@@ -288,8 +285,7 @@ public:
     ~TParallelDriver()
     {
         // The prepared list lives in this object: the context must not point at it afterwards.
-        X.m_apMoveList[m_plies] = nullptr;
-        X.m_abMoveCount[m_plies] = 0;
+        X.m_plyMoves.ForgetMoves(m_plies);
     }
     TParallelDriver(const TParallelDriver&) = delete;
     TParallelDriver& operator=(const TParallelDriver&) = delete;
@@ -404,8 +400,7 @@ private:
         if (IsLoneQueenAgainstOneMobileRook(R))
             Q.m_byMultithreadingLevels = 1;
         ApplyPreliminaryFFMHeuristics(R);
-        X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_count);
-        X.m_apMoveList[m_plies] = m_moves;
+        X.m_plyMoves.ListMoves(m_plies, m_moves, static_cast<BYTE>(m_count));
         if (TryOneColourTrial(R, m_plies, m_keyMoves, m_trialSolve)) {
             if (StopsAfterKeys(Q, m_keyMoves))
                 return DRIVER_KEY_FOUND;
@@ -544,11 +539,7 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
         RunReportingFailure(data->m_pBoard->m_pProblem, [data] { FirstMoveWorker(data); });
     }
     TSearchContext& X = *data->m_pBoard->m_pSearchContext;
-    std::fill(std::begin(X.m_abCurrentMoveIndex), std::end(X.m_abCurrentMoveIndex), 0xFF);
-    std::fill(std::begin(X.m_abCurrentMoveIndex2), std::end(X.m_abCurrentMoveIndex2), 0xFF);
-    std::fill(std::begin(X.m_abMoveCount), std::end(X.m_abMoveCount), 0);
-    std::fill(std::begin(X.m_apMoveList), std::end(X.m_apMoveList), nullptr);
-    std::fill(std::begin(X.m_apSharedVectors), std::end(X.m_apSharedVectors), nullptr);
+    X.ResetPlyArrays();
     TChessProblem& Q = *data->m_pBoard->m_pProblem;
     {
         TCriticalSectionLock lock(g_csFinishedWorkers);

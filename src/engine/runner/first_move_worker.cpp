@@ -252,7 +252,7 @@ struct TWorker {
         if ((mask & SH_FINDFORCEDMATE) && pl > 1) {
             X.m_moveCurrentFirst = move;
             X.m_forcedMateState.RecordForcedMateFirstMove(move);
-            X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
+            X.m_plyMoves.NoteCurrentMove(pl, k);
             const DWORD savedParams = R.m_dwHeurParams;
             if (X.m_forcedMateState.ForcedMateRelaxations() == 0)
                 SwapKingOnEdgeForSurroundedKing(R);
@@ -276,7 +276,7 @@ struct TWorker {
             return true;
         }
         X.m_moveCurrentFirst = move;
-        X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
+        X.m_plyMoves.NoteCurrentMove(pl, k);
         if constexpr (Log)
             LogMoveToMovesLogger(*child, &played, true);
         DWORD cutReason = 0;

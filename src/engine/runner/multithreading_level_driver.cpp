@@ -197,8 +197,7 @@ private:
     void ForgetListsAboveNode(TSearchContext& clone) const
     {
         for (int ply = m_node.m_shPliesLeft + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
-            clone.m_abMoveCount[ply] = 0;
-            clone.m_apMoveList[ply] = nullptr;
+            clone.m_plyMoves.ForgetMoves(ply);
         }
     }
 
@@ -327,7 +326,7 @@ private:
         }
         ReportWorkersEnded();
         if (m_r == SEARCH_REPETITION)
-            m_ctx.m_ashRepetitionPlies[m_node.m_shPliesLeft - 1] = m_e == 0xFFFF ? 0 : m_e;
+            m_ctx.m_plyMoves.SetRepetitionWord(m_node.m_shPliesLeft - 1, m_e == 0xFFFF ? 0 : m_e);
         return m_r;
     }
 
@@ -591,7 +590,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     }
     if (X.m_progressReport.GiveBackBranchStop() && node.m_pProblem != nullptr)
         node.m_pProblem->Run().m_schedulerState.ReleaseBranchStop();
-    PublishSlotResult(*slot, result, X.m_ashRepetitionPlies[node.m_shPliesLeft]);
+    PublishSlotResult(*slot, result, X.m_plyMoves.RepetitionWord(node.m_shPliesLeft));
     return 1;
 }
 

@@ -229,8 +229,7 @@ TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
     position->m_pSearchContext->m_nPause.store(0);
     const int r = m_ctx->m_pOwnerBoard->m_shPliesLeft;
     for (int ply = r + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
-        m_ctx->m_abMoveCount[ply] = 0;
-        m_ctx->m_apMoveList[ply] = nullptr;
+        m_ctx->m_plyMoves.ForgetMoves(ply);
     }
     return position;
 }
@@ -359,7 +358,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     }
     {
         TCriticalSectionLock lock(level->m_cs);
-        w.repetitionWord.exchange(X.m_ashRepetitionPlies[Q.m_shPliesLeft - 1]);
+        w.repetitionWord.exchange(X.m_plyMoves.RepetitionWord(Q.m_shPliesLeft - 1));
         w.done.store(1);
         CallWorkerDoneHook(&X, bChildInWorker ? nullptr : level->m_ctx);
         // The move lists the per-ply entries point at lived in the search's frames.

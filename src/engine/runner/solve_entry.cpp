@@ -248,8 +248,7 @@ public:
     ~TRootSolve()
     {
         if (m_bListPublished) {
-            X.m_apMoveList[m_plies] = nullptr;
-            X.m_abMoveCount[m_plies] = 0;
+            X.m_plyMoves.ForgetMoves(m_plies);
         }
     }
 
@@ -476,8 +475,7 @@ private:
 
     void PublishFirstMoves()
     {
-        X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_first.count);
-        X.m_apMoveList[m_plies] = m_first.moves;
+        X.m_plyMoves.ListMoves(m_plies, m_first.moves, static_cast<BYTE>(m_first.count));
     }
 
     // Puts the set-aside bishop back; the pass, mask and parameters stay.
@@ -617,7 +615,7 @@ private:
 
     void MarkCurrentFirstMove(int m)
     {
-        X.m_abCurrentMoveIndex[m_plies] = X.m_abCurrentMoveIndex2[m_plies] = static_cast<BYTE>(m);
+        X.m_plyMoves.NoteCurrentMove(m_plies, static_cast<BYTE>(m));
     }
 
     // First move m in the current pass: skipped when decided, searched by the

@@ -83,7 +83,7 @@ void ObservePinnedRook(TChessboard& P)
     child->m_LastMove = TMove{static_cast<BYTE>(blackKing), static_cast<BYTE>(blackKing), 0, 0};
     child->m_shPliesLeft = static_cast<WORD>(P.m_shPliesLeft - 1);
     child->m_chWhiteKingChecker = NO_CHECKER;
-    X->m_ashRepetitionPlies[child->m_shPliesLeft] = 0;
+    X->m_plyMoves.SetRepetitionWord(child->m_shPliesLeft, 0);
     if (HasWhitePieceSafeMoveForDefenceSearch(*child, q))
         X->m_pinnedRookState.NotePinningQueen(static_cast<BYTE>(q));
 }
@@ -218,8 +218,7 @@ void CollectNextManReplies(const TChessboard& position, TReplyBatch& replies)
 void PublishReplies(const TChessboard& position, TReplyBatch& replies)
 {
     TSearchContext* X = position.m_pSearchContext;
-    X->m_abMoveCount[position.m_shPliesLeft] = static_cast<BYTE>(replies.count < 255 ? replies.count : 255);
-    X->m_apMoveList[position.m_shPliesLeft] = replies.list;
+    X->m_plyMoves.ListMoves(position.m_shPliesLeft, replies.list, static_cast<BYTE>(replies.count < 255 ? replies.count : 255));
 }
 
 bool IsReorderAboveDeepening(const TChessboard& position)
@@ -235,7 +234,7 @@ bool IsReorderAboveDeepening(const TChessboard& position)
 
 TSearchResult AnswerOrderingRepetition(TChessboard& position)
 {
-    WORD* R = position.m_pSearchContext->m_ashRepetitionPlies;
+    WORD* R = position.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();
     const WORD p = position.m_shPliesLeft;
     const WORD w = R[p - 1];
     if (p >= w)
@@ -314,7 +313,7 @@ bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child)
 
 TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result)
 {
-    WORD* R = position.m_pSearchContext->m_ashRepetitionPlies;
+    WORD* R = position.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();
     const WORD p = position.m_shPliesLeft;
     const WORD w = R[p - 1];
     if (w > p) {

@@ -424,8 +424,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
     if (made == BLACK_MOVE_REFUSED)
         return std::nullopt;
     bLegalPlayed = true;
-    X->m_abCurrentMoveIndex[p] = static_cast<BYTE>(j);
-    X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+    X->m_plyMoves.NoteCurrentMove(p, static_cast<BYTE>(j));
     if constexpr (Log)
         LogMoveToMovesLogger(*child, &reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
     if constexpr (Kind == kSearchKindRefutationRoot) {

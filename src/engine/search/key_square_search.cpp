@@ -211,8 +211,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
         BYTE count = CollectMoves(P, moves);
         if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.KeySquares(), i), k) == 1)
             return SEARCH_MATE;
-        X.m_abMoveCount[p] = count;
-        X.m_apMoveList[p] = moves;
+        X.m_plyMoves.ListMoves(p, moves, count);
         for (int j = 0; j < count; ++j) {
             if (Root && j % share != branch % share)
                 continue;
@@ -224,7 +223,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             TMove move = moves[j];
             if (!MakeWhiteMove(*child, move))
                 continue;
-            X.m_abCurrentMoveIndex[p] = X.m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+            X.m_plyMoves.NoteCurrentMove(p, static_cast<BYTE>(j));
             const TSearchResult r = FindBlackDefenceToKeySquare(*child, k);
             if (r == SEARCH_DOUBTFUL)
                 bDoubtful = true;
@@ -338,13 +337,12 @@ TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
         return SEARCH_NO_MATE;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(board, replies);
-    X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
-    X->m_apMoveList[p] = replies;
+    X->m_plyMoves.ListMoves(p, replies, static_cast<BYTE>(std::min(count, 255)));
     const BYTE key = KeySquareByte(X->m_singleQueenState.KeySquares(), X->m_singleQueenState.KeySquareIndex() & 3);
     const bool bDistanceRule = key < 64 && (k != 0 || X->m_singleQueenState.KeySquareSinglePass() == 0);
     TSearchResult refuted = SEARCH_MATE;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
-        X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+        X->m_plyMoves.NoteCurrentMove(p, static_cast<BYTE>(j));
         // The king escapes the drive when the key square lies beyond the moves left.
         if (bDistanceRule && KingDistance(child.BlackKingSquare(), key) > child.m_shPliesLeft / 2)
             refuted = SEARCH_DOUBTFUL;

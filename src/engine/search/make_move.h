@@ -96,7 +96,7 @@ struct TSearchContextHooks : TNoMoveHooks {
     {
         TSearchContext* ctx = pos.m_pSearchContext;
         if (ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
-            ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
+            ctx->m_plyMoves.SetRepetitionWord(pos.m_shPliesLeft, 0);
     }
 };
 

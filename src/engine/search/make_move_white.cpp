@@ -110,7 +110,7 @@ bool MakeNullMoveForWhite(TChessboard& board)
     board.m_LastMove.flags = 0;
     --board.m_shPliesLeft;
     if (board.m_pSearchContext != nullptr && board.m_shPliesLeft < TSearchContextBlock::kPlies)
-        board.m_pSearchContext->m_ashRepetitionPlies[board.m_shPliesLeft] = 0;
+        board.m_pSearchContext->m_plyMoves.SetRepetitionWord(board.m_shPliesLeft, 0);
     if (board.m_pParent != nullptr)
         board.m_chBlackKingChecker = board.m_pParent->m_chBlackKingChecker;
     return true;

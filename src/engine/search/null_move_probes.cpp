@@ -27,7 +27,7 @@ namespace {
 void ClearPlyResultWord(const TChessboard& b)
 {
     if (b.m_pSearchContext != nullptr && b.m_shPliesLeft < TSearchContextBlock::kPlies)
-        b.m_pSearchContext->m_ashRepetitionPlies[b.m_shPliesLeft] = 0;
+        b.m_pSearchContext->m_plyMoves.SetRepetitionWord(b.m_shPliesLeft, 0);
 }
 
 TChessboard* MakePassOnChildCopy(const TChessboard& position, int kingSquare)
@@ -38,7 +38,7 @@ TChessboard* MakePassOnChildCopy(const TChessboard& position, int kingSquare)
     --copy->m_shPliesLeft;
     copy->m_LastMove.from = copy->m_LastMove.to = static_cast<BYTE>(kingSquare);
     copy->m_LastMove.flags = 0;
-    copy->m_pSearchContext->m_ashRepetitionPlies[copy->m_shPliesLeft] = 0;
+    copy->m_pSearchContext->m_plyMoves.SetRepetitionWord(copy->m_shPliesLeft, 0);
     return copy;
 }
 

@@ -85,7 +85,7 @@ void MakeWhitePass(TChessboard& copy, const TChessboard& from)
     copy.m_LastMove = TMove{king, king, 0, 0};
     copy.m_shPliesLeft = static_cast<WORD>(from.m_shPliesLeft - 1);
     copy.m_chBlackKingChecker = from.m_chBlackKingChecker;
-    X->m_ashRepetitionPlies[copy.m_shPliesLeft] = 0;
+    X->m_plyMoves.SetRepetitionWord(copy.m_shPliesLeft, 0);
 }
 
 void SetHeuristicAndParams(TChessboard& position, DWORD bit, bool bOn)

@@ -145,7 +145,7 @@ TQuickerMateAnswer DeepenWithAnswer(TChessboard& P, int cap)
         } else {
             X->m_quickerMateState.AddNestedQuickerMateGain(t);
         }
-        X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
+        X->m_plyMoves.SetRepetitionWord(i, X->m_plyMoves.RepetitionWord(p));
         P.m_shPliesLeft = static_cast<WORD>(i);
         const TSearchResult r = StepAnswer(P, bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true));
         P = saved;
@@ -402,7 +402,7 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
         X->m_quickerMateState.SetOutermostQuickerMateGain(t, X->m_quickerMateState.QuickerMateExtraGain() > 0);
     else
         X->m_quickerMateState.AddNestedQuickerMateGain(t);
-    X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
+    X->m_plyMoves.SetRepetitionWord(d, X->m_plyMoves.RepetitionWord(n));
     const TChessboard saved = P;
     P.m_shPliesLeft = static_cast<WORD>(d);
     const TSearchResult r = StepAnswer(P, FindWhiteMate(P, true));

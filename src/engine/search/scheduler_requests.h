@@ -171,8 +171,7 @@ inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const T
                                   const bool bMoved = ReorderBeforeEntry(list, count, j, request.action);
                                   if ((!bMoved && !policy.bRepublishOnEveryReorder) || X == nullptr || p >= TSearchContext::kPlyStackSize)
                                       return;
-                                  X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
-                                  X->m_apMoveList[p] = list;
+                                  X->m_plyMoves.ListMoves(p, list, static_cast<BYTE>(std::min(count, 255)));
                               });
     if (outcome.verdict == TPollVerdict::Stop && X != nullptr)
         X->m_stopUnwinding.NoteGaveUp();

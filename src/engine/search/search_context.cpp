@@ -171,23 +171,12 @@ void TSearchContext::CopyConstructMembers(const TSearchContext& other)
 {
     static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
     CopyMembers(other);
-    // A snapshot owns deep copies of the shared vectors and no move lists.
-    for (auto*& shared : m_apSharedVectors)
-        if (shared != nullptr)
-            shared = new std::vector<BYTE>(*shared);
-    for (auto*& list : m_apMoveList)
-        list = nullptr;
+    m_plyMoves.OwnSharedVectorCopies();
 }
 
 void TSearchContext::ResetPlyArrays()
 {
-    std::memset(m_abCurrentMoveIndex, 0xFF, sizeof m_abCurrentMoveIndex);
-    std::memset(m_abCurrentMoveIndex2, 0xFF, sizeof m_abCurrentMoveIndex2);
-    std::memset(m_abMoveCount, 0, sizeof m_abMoveCount);
-    for (auto*& list : m_apMoveList)
-        list = nullptr;
-    for (auto*& shared : m_apSharedVectors)
-        shared = nullptr;
+    m_plyMoves.ResetPlyArrays();
 }
 
 void TSearchContext::ResetSearchState(bool bKeepRoot)

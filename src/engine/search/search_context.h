@@ -27,6 +27,7 @@
 #include "engine/search/unblock_state.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 #include "engine/search/pinned_rook_try_state.h"
+#include "engine/search/ply_moves_state.h"
 #include "engine/search/progress_report_state.h"
 #include "engine/search/quicker_mate_state.h"
 #include "platform/critical_section.h"
@@ -62,14 +63,6 @@ struct TSearchContextBlock {
     BYTE m_nTrackedMen = 0;
     BYTE m_aTrackedMenRootSquares[23] = {};
 
-    // Per-ply arrays, indexed by plies left.
-    BYTE m_abCurrentMoveIndex[kPlies];
-    BYTE m_abCurrentMoveIndex2[kPlies];
-    BYTE m_abMoveCount[kPlies];
-    TMove* m_apMoveList[kPlies];
-    // One byte per first move, owned by the start position of a multithreaded solve.
-    std::vector<BYTE>* m_apSharedVectors[3] = {};
-    WORD m_ashRepetitionPlies[kPlies];
 
     // Deadlines the save-queen/rook section of the verdict hands to the black
     // make-move for the replies it marks, one per reply: the key is the
@@ -134,6 +127,7 @@ struct TSearchContextBlock {
     THandOverState m_handOver;
     TSubSearchNesting m_nesting;
     TSolveFlagsState m_solveFlags;
+    TPlyMovesState m_plyMoves;
     THeuristicParameterState m_heuristicParams;
     TUnblockState m_unblockState;
     TImmobilityState m_immobilityState;

@@ -233,11 +233,10 @@ TSearchResult FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
         if (count < 0)
             return SEARCH_NO_MATE;
     }
-    X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
-    X->m_apMoveList[p] = replies;
+    X->m_plyMoves.ListMoves(p, replies, static_cast<BYTE>(std::min(count, 255)));
     TSearchResult refuted = SEARCH_MATE;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
-        X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+        X->m_plyMoves.NoteCurrentMove(p, static_cast<BYTE>(j));
         if ((target != NO_SQUARE || X->m_singleQueenState.PatternMode() == 0) && target < 64 &&
             child.m_shPliesLeft / 2 < KingDistance(child.BlackKingSquare(), target)) {
             refuted = SEARCH_DOUBTFUL;
@@ -317,8 +316,7 @@ bool PrepareWhiteMoves(TChessboard& board, TMove (&moves)[kMaxMoves], BYTE& coun
     count = GenerateLegalWhiteMoves(board, moves);
     if (OrderWhiteMovesForSingleQueenMate(board, count, moves, target))
         return true;
-    X->m_abMoveCount[board.m_shPliesLeft] = count;
-    X->m_apMoveList[board.m_shPliesLeft] = moves;
+    X->m_plyMoves.ListMoves(board.m_shPliesLeft, moves, count);
     return false;
 }
 
@@ -331,7 +329,7 @@ TSearchResult AnswerOfBlackNode(TChessboard& board, const TMove* moves, BYTE i, 
     TMove move = moves[i];
     if (!MakeWhiteMove(*child, move))
         return SEARCH_NO_MATE;
-    X->m_abCurrentMoveIndex[board.m_shPliesLeft] = X->m_abCurrentMoveIndex2[board.m_shPliesLeft] = i;
+    X->m_plyMoves.NoteCurrentMove(board.m_shPliesLeft, i);
     return FindBlackDefenceForSingleQueenMate(*child, flag);
 }
 
@@ -384,8 +382,7 @@ TSearchResult SearchSingleQueenMate(TChessboard& board, BYTE candidate)
         if (bFirstKeyOnly)
             break;
     }
-    X->m_abMoveCount[board.m_shPliesLeft] = 0;
-    X->m_apMoveList[board.m_shPliesLeft] = nullptr;
+    X->m_plyMoves.ForgetMoves(board.m_shPliesLeft);
     return X->m_vKeyMovesFound.empty() ? SEARCH_NO_MATE : SEARCH_MATE;
 }
 

@@ -195,7 +195,7 @@ BYTE ConcludeWhite(TChessboard& P, const TWhiteTally& tally)
     if (!tally.bLegal)
         return VERIFY_ESCAPE;
     if (tally.bRepetition && tally.nearest > p && tally.nearest != kNoRepetition) {
-        P.m_pSearchContext->m_ashRepetitionPlies[p] = tally.nearest;
+        P.m_pSearchContext->m_plyMoves.SetRepetitionWord(p, tally.nearest);
         return VERIFY_ABOVE;
     }
     StoreDepthVerdict(P, p, true);
@@ -246,7 +246,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
         if (IsReorderAboveDeepeningForVerification(P))
             return VERIFY_ABOVE;
         tally.bRepetition = true;
-        tally.nearest = std::min(tally.nearest, X->m_ashRepetitionPlies[p - 1]);
+        tally.nearest = std::min(tally.nearest, X->m_plyMoves.RepetitionWord(p - 1));
     }
     return std::nullopt;
 }
@@ -271,7 +271,7 @@ bool WaitWhilePausedForVerification(const TChessboard& P)
 // reaches above this node (3, the word passed on), or it does not (1).
 BYTE AnswerRepetitionBelowForVerification(TChessboard& P)
 {
-    WORD* R = P.m_pSearchContext->m_ashRepetitionPlies;
+    WORD* R = P.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();
     const WORD p = P.m_shPliesLeft;
     if (R[p - 1] > p) {
         R[p] = R[p - 1];
@@ -293,7 +293,7 @@ BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
 {
     const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
     if (const WORD k = FirstEarlierRepetitionPlies(Y, startPlies); k != 0) {
-        P.m_pSearchContext->m_ashRepetitionPlies[P.m_shPliesLeft] = k;
+        P.m_pSearchContext->m_plyMoves.SetRepetitionWord(P.m_shPliesLeft, k);
         return VERIFY_ABOVE;
     }
     // "Above 0" is read as the ordering reads the answer, signed: only a
@@ -374,8 +374,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
     const bool bInCheck = board.m_chBlackKingChecker != NO_CHECKER;
     if (count == 0)
         return bInCheck ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
-    X->m_abMoveCount[board.m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
-    X->m_apMoveList[board.m_shPliesLeft] = replies;
+    X->m_plyMoves.ListMoves(board.m_shPliesLeft, replies, static_cast<BYTE>(std::min(count, 255)));
     bool bLegal = false;
     for (int j = 0; j < count; ++j) {
         if (!PollBeforeBlackReply(P, replies, count, j))

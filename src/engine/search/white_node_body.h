@@ -324,7 +324,7 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
 // A repetition below the node: the node's result word takes the reach of the ply below.
 inline void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
 {
-    WORD* R = env.ctx->m_ashRepetitionPlies;
+    WORD* R = env.ctx->m_plyMoves.RepetitionWordsInPlace();
     const WORD p = env.Plies();
     Raise(R[p], R[p - 1]);
     ++tally.repetitions;
@@ -368,7 +368,7 @@ inline TSearchResult SearchChildHere(TNodeEnv& env, TChessboard& child, int inde
 {
     TSearchContext* ctx = env.ctx;
     const WORD p = env.Plies();
-    ctx->m_abCurrentMoveIndex2[p] = ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(index);
+    ctx->m_plyMoves.NoteCurrentMove(p, static_cast<BYTE>(index));
     const bool bKingOnEdgeFirst = p >= 17 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
                                   TestLastBlackKingMoveSpecialCase(child);
     if constexpr (Kind == kSearchKindRefutation)
@@ -400,7 +400,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     TChessboard* child = PrepareChildSlot(node);
     if (!MakeWhiteMove(*child, move))
         return TMoveVerdict::Next();
-    const TMoveTestOutcome repetition = ApplyRepetitionTest(node, *child, env.ctx->m_ashRepetitionPlies[env.Plies()]);
+    const TMoveTestOutcome repetition = ApplyRepetitionTest(node, *child, env.ctx->m_plyMoves.RepetitionWordSlot(env.Plies()));
     if constexpr (Log)
         LogMoveToMovesLogger(*child, &move, true);
     if (repetition == TMoveTestOutcome::Repetition) {
@@ -468,7 +468,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
         const TSearchResult r = StartMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
                                                          Log ? TLevelLog::Logged : TLevelLog::Silent);
         if (r == SEARCH_REPETITION) {
-            ctx->m_ashRepetitionPlies[p] = ctx->m_ashRepetitionPlies[p - 1];
+            ctx->m_plyMoves.SetRepetitionWord(p, ctx->m_plyMoves.RepetitionWord(p - 1));
             return SEARCH_REPETITION;
         }
         if (r != SEARCH_NO_THREAD_STARTED)
@@ -477,8 +477,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
         return AnswerGivingUp(env);
     // The context keeps the batch's move list for this ply.
-    ctx->m_abMoveCount[p] = batch.count;
-    ctx->m_apMoveList[p] = batch.moves;
+    ctx->m_plyMoves.ListMoves(p, batch.moves, batch.count);
     for (int i = 0;; ++i) {
         if (i == batch.count) {
             // One more poll after the last move: a reorder served here searches that move again.

@@ -175,7 +175,7 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
         return CollectFinishedWorkers(env, level, batch, tally, bMore, bMore, true);
     }
     if (IsRepetitionResult(r)) {
-        WORD* R = env.ctx->m_ashRepetitionPlies;
+        WORD* R = env.ctx->m_plyMoves.RepetitionWordsInPlace();
         Raise(R[env.Plies() - 1], level.GetRepetitionWord(index));
         CountRepetitionBelow(env, tally);
         return TMoveVerdict::Next();
@@ -250,8 +250,7 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
     TSchedulerLevel& workers = *level.m_pLevel;
     const WORD p = env.Plies();
     const std::int16_t slot = workers.FindFreeSlot();
-    ctx->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(index);
-    ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(slot >= 0 ? slot : index);
+    ctx->m_plyMoves.SetMoveIndices(p, static_cast<BYTE>(slot >= 0 ? slot : index), static_cast<BYTE>(index));
     // Up to four starts; a full register is purged between them.
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (workers.StartThread(child, index, count))
@@ -284,7 +283,7 @@ TMoveVerdict MateOfWorker(const TSchedulerLevel& level, const TBatch& batch, int
 TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, const TBatch& batch, TMoveTally& tally, bool bMoreFirst,
                                     bool bMoreLater, bool bStopTest)
 {
-    WORD* R = env.ctx->m_ashRepetitionPlies;
+    WORD* R = env.ctx->m_plyMoves.RepetitionWordsInPlace();
     const WORD p = env.Plies();
     bool bMoreNow = bMoreFirst;
     for (WORD j; (j = level.PopFinishedWorker(bMoreNow)) != kNoFinishedWorker; bMoreNow = bMoreLater) {
@@ -331,7 +330,7 @@ TSearchResult ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
     TSearchResult result;
     if (tally.repetitions != 0) {
         result = SEARCH_REPETITION;
-        WORD* R = env.ctx->m_ashRepetitionPlies;
+        WORD* R = env.ctx->m_plyMoves.RepetitionWordsInPlace();
         Raise(R[p], R[p - 1]);
         if (node.m_byPassMode < 2)
             ++tally.doubtful;
@@ -353,7 +352,7 @@ TSearchResult ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
 TSearchResult ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
 {
     const TChessboard& node = env.node;
-    WORD* R = env.ctx->m_ashRepetitionPlies;
+    WORD* R = env.ctx->m_plyMoves.RepetitionWordsInPlace();
     const WORD p = env.Plies();
     if (p < R[p]) {
         Raise(R[p], R[p - 1]);

@@ -66,7 +66,7 @@ std::vector<TSearchResult> PassAnswers(matesearch::TSearchSetup& setup, bool bLo
     for (BYTE i = 0; i < count; ++i) {
         X.m_moveCurrentFirst = moves[i];
         X.m_forcedMateState.RecordForcedMateFirstMove(X.m_moveCurrentFirst);
-        X.m_abCurrentMoveIndex[R.m_shPliesLeft] = X.m_abCurrentMoveIndex2[R.m_shPliesLeft] = i;
+        X.m_plyMoves.NoteCurrentMove(R.m_shPliesLeft, i);
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;
         const TSearchResult r = bLog ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);

@@ -126,8 +126,7 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     TSearchContext& X = root.Context();
     TChessboard& R = root.Board();
     TMove published[2] = {};
-    X.m_abMoveCount[R.m_shPliesLeft] = 2;
-    X.m_apMoveList[R.m_shPliesLeft] = published;
+    X.m_plyMoves.ListMoves(R.m_shPliesLeft, published, 2);
     X.m_forcedMateState.SetForcedMateLevel(1);
     const DWORD mask = R.m_dwSpecialHeuristics;
     const DWORD params = R.m_dwHeurParams;
@@ -135,8 +134,8 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     R.m_pProblem->Run().m_schedulerState.RequestReorder(kAllBranches, R.m_shPliesLeft, 1);
     root.HandOverHint();
     EXPECT_EQ((FindMateFFMRoot<1, 1, false>(R, 0x7FFF)), SEARCH_MATE);
-    EXPECT_EQ(X.m_abMoveCount[R.m_shPliesLeft], 2);
-    EXPECT_EQ(X.m_apMoveList[R.m_shPliesLeft], published);
+    EXPECT_EQ(X.m_plyMoves.MoveCount(R.m_shPliesLeft), 2);
+    EXPECT_EQ(X.m_plyMoves.MoveList(R.m_shPliesLeft), published);
     EXPECT_EQ(X.m_forcedMateState.ForcedMateLevel(), 1);
     EXPECT_EQ(R.m_dwSpecialHeuristics, mask);
     EXPECT_EQ(R.m_dwHeurParams, params);

@@ -101,8 +101,7 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
         moves[0] = a;
         moves[1] = b;
         S.SetNormal();
-        X.m_abMoveCount[p] = 0;
-        X.m_apMoveList[p] = nullptr;
+        X.m_plyMoves.ForgetMoves(p);
         X.m_nPause.store(1);
         S.RequestReorder(c.owner, p, c.action);
         int index = 1;
@@ -118,8 +117,8 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
             continue;
         EXPECT_EQ(index, c.action == 0 ? 1 : 0);
         EXPECT_TRUE(IsSameMove(moves[0], c.action == 0 ? a : b));
-        EXPECT_EQ(X.m_abMoveCount[p], 2) << "action " << int{c.action};
-        EXPECT_EQ(X.m_apMoveList[p], moves) << "action " << int{c.action};
+        EXPECT_EQ(X.m_plyMoves.MoveCount(p), 2) << "action " << int{c.action};
+        EXPECT_EQ(X.m_plyMoves.MoveList(p), moves) << "action " << int{c.action};
     }
 }
 

@@ -287,7 +287,7 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
         {10, 1, false, true, false, 9}, {3, 2, false, true, false, 9}, {3, 0, false, true, false, -11},
         {3, -1, true, false, true, 3},  {7, 1, false, true, false, 0},
     };
-    setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
+    setup.context->m_plyMoves.SetRepetitionWord(node->m_shPliesLeft, 77);
     for (const TFFMVariant& v : unlisted) {
         TSlotRun run;
         setup.context->m_handOver.ConsumeHandOver();
@@ -328,7 +328,7 @@ TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresTex
     };
     Place(2, 1);
     g_behaviour = [](int, TChessboard&) { return SEARCH_MATE; };
-    setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
+    setup.context->m_plyMoves.SetRepetitionWord(node->m_shPliesLeft, 77);
     for (const TRefusal& r : refusals) {
         TMultithreadingLevelThreadFFM slot;
         WriteSlotVariant(slot, kListed[0]);
@@ -682,22 +682,21 @@ TEST_F(TFFMLevelNode, OnlyTheFirstWorkerKeepsTheListsAboveTheNode)
     Place(8, 4);
     const WORD above = static_cast<WORD>(node->m_shPliesLeft + 1);
     TMove line[3] = {MoveNumbered(40), MoveNumbered(41), MoveNumbered(42)};
-    setup.context->m_abMoveCount[above] = 3;
-    setup.context->m_apMoveList[above] = line;
+    setup.context->m_plyMoves.ListMoves(above, line, 3);
     std::mutex lock;
     std::vector<std::pair<int, int>> seen; // worker, count above the node
     g_behaviour = [&](int worker, TChessboard& position) {
         const TSearchContext& X = *position.m_pSearchContext;
         std::lock_guard<std::mutex> held(lock);
-        seen.emplace_back(worker, X.m_apMoveList[above] != nullptr ? X.m_abMoveCount[above] : -1);
+        seen.emplace_back(worker, X.m_plyMoves.MoveList(above) != nullptr ? X.m_plyMoves.MoveCount(above) : -1);
         return SEARCH_NO_MATE;
     };
     EXPECT_EQ(RunGuarded(kListed[9]), SEARCH_NO_MATE);
     ASSERT_EQ(seen.size(), 4U);
     for (const auto& [worker, kept] : seen)
         EXPECT_EQ(kept, worker == 0 ? 3 : -1) << "worker " << worker;
-    EXPECT_EQ(setup.context->m_abMoveCount[above], 3);
-    EXPECT_EQ(setup.context->m_apMoveList[above], line);
+    EXPECT_EQ(setup.context->m_plyMoves.MoveCount(above), 3);
+    EXPECT_EQ(setup.context->m_plyMoves.MoveList(above), line);
 }
 
 // What the progress reporter was told of ended workers.

@@ -147,8 +147,7 @@ struct TDealing {
         TSearchContext& X = *R.m_pSearchContext;
         X.m_shBranchId = 0;
         X.m_solveFlags.SetAllowSecondPass(1);
-        X.m_abMoveCount[R.m_shPliesLeft] = count;
-        X.m_apMoveList[R.m_shPliesLeft] = moves;
+        X.m_plyMoves.ListMoves(R.m_shPliesLeft, moves, count);
         main.m_vThreadData.push_back(worker.get());
     }
     ~TDealing()

@@ -64,8 +64,7 @@ TEST(FirstMoveWorkerUndecided, AMoveSetAsideWithoutRelaxationLeftStaysUndecided)
         TSearchContext& X = *R.m_pSearchContext;
         X.m_shBranchId = 0;
         X.m_solveFlags.SetAllowSecondPass(1);
-        X.m_abMoveCount[R.m_shPliesLeft] = table.count;
-        X.m_apMoveList[R.m_shPliesLeft] = table.moves;
+        X.m_plyMoves.ListMoves(R.m_shPliesLeft, table.moves, table.count);
 
         EXPECT_FALSE(FirstMoveWorker(&worker)) << "no move was searched";
         int keys = 0;

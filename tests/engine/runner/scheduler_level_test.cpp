@@ -101,8 +101,8 @@ THookLog g_hookLog;
 bool HoldsPerPlyEntries(const TSearchContext& X)
 {
     for (int p = 0; p < TSearchContext::kPlies; ++p)
-        if (X.m_abCurrentMoveIndex[p] != 0xFF || X.m_abCurrentMoveIndex2[p] != 0xFF || X.m_abMoveCount[p] != 0 ||
-            X.m_apMoveList[p] != nullptr)
+        if (X.m_plyMoves.CurrentMoveIndex(p) != 0xFF || X.m_plyMoves.ListedMoveIndex(p) != 0xFF || X.m_plyMoves.MoveCount(p) != 0 ||
+            X.m_plyMoves.MoveList(p) != nullptr)
             return true;
     return false;
 }

@@ -338,9 +338,9 @@ private:
     static void Observe(void* user, TSchedulerState& state, std::int16_t branch, std::uint16_t plies)
     {
         auto& self = *static_cast<TInterruptFirstPromotion*>(user);
-        const TMove* replies = self.m_context.m_apMoveList[self.m_plies];
+        const TMove* replies = self.m_context.m_plyMoves.MoveList(self.m_plies);
         if (self.m_bLanded || plies != self.m_plies - 1 || replies == nullptr ||
-            replies[self.m_context.m_abCurrentMoveIndex[self.m_plies]].Promotion() == 0)
+            replies[self.m_context.m_plyMoves.CurrentMoveIndex(self.m_plies)].Promotion() == 0)
             return;
         state.RequestReorder(branch, self.m_plies, 1);
         self.m_context.m_bSkipOtherPromotions = 1;
@@ -380,9 +380,9 @@ TEST(BlackNode, APromotionWhoseSearchGaveUpLeavesTheOtherPromotionsToSearch)
         FindBlackDefence(node);
         ASSERT_TRUE(request.Landed()) << "White's search of a promotion polled";
     }
-    const TMove* replies = setup.context->m_apMoveList[p];
+    const TMove* replies = setup.context->m_plyMoves.MoveList(p);
     int promotions = 0;
-    for (int i = 0; i < setup.context->m_abMoveCount[p]; ++i)
+    for (int i = 0; i < setup.context->m_plyMoves.MoveCount(p); ++i)
         promotions += replies[i].Promotion() != 0;
     EXPECT_EQ(promotions, 4);
 }

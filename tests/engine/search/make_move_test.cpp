@@ -312,7 +312,7 @@ TEST(MakeMove, TheBoardsOwnMakeMoveLeavesTheSearchContextAlone)
     TLine line("4k3/8/8/3r4/8/8/8/3RK3 w - - 0 1");
     TSearchContext& context = *line.root.context;
     context.m_aBlackMenCapturedByWhite[0] = PIECE_EMPTY;
-    context.m_ashRepetitionPlies[line.root.board.m_shPliesLeft - 1] = 77;
+    context.m_plyMoves.SetRepetitionWord(line.root.board.m_shPliesLeft - 1, 77);
     TChessboard* child = PrepareChildSlot(line.root.board);
     TMove m{static_cast<BYTE>(Sq("d1d5")), static_cast<BYTE>(Sq("d5")), 0, 0};
     ASSERT_EQ(MakePlainWhiteMove(*child, m), WHITE_MOVE_MADE);
@@ -321,5 +321,5 @@ TEST(MakeMove, TheBoardsOwnMakeMoveLeavesTheSearchContextAlone)
     // No capture record and no repetition entry: those belong to the search.
     EXPECT_EQ(WhiteCaptureCount(*child), 0);
     EXPECT_EQ(context.m_aBlackMenCapturedByWhite[0], PIECE_EMPTY);
-    EXPECT_EQ(context.m_ashRepetitionPlies[child->m_shPliesLeft], 77);
+    EXPECT_EQ(context.m_plyMoves.RepetitionWord(child->m_shPliesLeft), 77);
 }

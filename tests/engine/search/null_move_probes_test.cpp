@@ -325,11 +325,11 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     TChessboard root = parent;
     TSearchContext context(&root);
     root.m_pSearchContext = &context;
-    context.m_ashRepetitionPlies[3] = 77;
+    context.m_plyMoves.SetRepetitionWord(3, 77);
     TChessboard slot = root;
     slot.m_pParent = &root;
     ASSERT_EQ(MakeBlackNullMoveInPlace(slot), BLACK_MOVE_MADE);
-    EXPECT_EQ(context.m_ashRepetitionPlies[3], 0);
+    EXPECT_EQ(context.m_plyMoves.RepetitionWord(3), 0);
     root.m_pSearchContext = nullptr;
 
     const TChessboard checked = placement::Board("4k3/8/8/8/8/8/8/4R1K1", 4);

@@ -30,11 +30,11 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_analysisLog.File(), nullptr);
     EXPECT_EQ(ctx.m_nPause.load(), 0);
     for (int p : {0, 1, 299, 599}) {
-        EXPECT_EQ(ctx.m_abCurrentMoveIndex[p], 0xFF);
-        EXPECT_EQ(ctx.m_abCurrentMoveIndex2[p], 0xFF);
-        EXPECT_EQ(ctx.m_abMoveCount[p], 0);
-        EXPECT_EQ(ctx.m_apMoveList[p], nullptr);
-        EXPECT_EQ(ctx.m_ashRepetitionPlies[p], 0);
+        EXPECT_EQ(ctx.m_plyMoves.CurrentMoveIndex(p), 0xFF);
+        EXPECT_EQ(ctx.m_plyMoves.ListedMoveIndex(p), 0xFF);
+        EXPECT_EQ(ctx.m_plyMoves.MoveCount(p), 0);
+        EXPECT_EQ(ctx.m_plyMoves.MoveList(p), nullptr);
+        EXPECT_EQ(ctx.m_plyMoves.RepetitionWord(p), 0);
         EXPECT_EQ(ctx.m_pPlyStack[p].m_shPliesLeft, 0); // zero-filled slots
     }
 }
@@ -80,13 +80,13 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
     ctx.m_forcedMateState.SetForcedMateLevel(5);
     ctx.m_shBranchId = 9;
     ctx.m_analysisLog.NoteDoubtfulReason(-7);
-    ctx.m_abMoveCount[3] = 4;
+    ctx.m_plyMoves.SetMoveCount(3, 4);
     ctx.ResetSearchState(true);
     EXPECT_EQ(ctx.m_pOwnerBoard, &board);
     EXPECT_EQ(ctx.m_pRootBoard, &board);
     EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
     EXPECT_EQ(ctx.m_shBranchId, 0);
-    EXPECT_EQ(ctx.m_abMoveCount[3], 0);
+    EXPECT_EQ(ctx.m_plyMoves.MoveCount(3), 0);
     EXPECT_EQ(ctx.m_analysisLog.DoubtfulReason(), -7); // not touched by the reset
     ctx.ResetSearchState(false);
     EXPECT_EQ(ctx.m_pOwnerBoard, nullptr);
@@ -152,16 +152,16 @@ TEST(SearchContext, SnapshotOwnsItsSharedVectorsAndNoMoveLists)
     TSearchContext source(&board);
     std::vector<BYTE> results{254, 254};
     TMove list[2] = {};
-    source.m_apSharedVectors[0] = &results;
-    source.m_apMoveList[4] = list;
+    source.m_plyMoves.ShareFirstMoveVectors(&results, nullptr, nullptr);
+    source.m_plyMoves.ListMoves(4, list, source.m_plyMoves.MoveCount(4));
     TSearchContext snapshot(nullptr);
     snapshot.CopyConstructMembers(source);
-    ASSERT_NE(snapshot.m_apSharedVectors[0], nullptr);
-    EXPECT_NE(snapshot.m_apSharedVectors[0], &results);
-    EXPECT_EQ(*snapshot.m_apSharedVectors[0], results);
-    EXPECT_EQ(snapshot.m_apMoveList[4], nullptr);
-    delete snapshot.m_apSharedVectors[0];
-    snapshot.m_apSharedVectors[0] = nullptr;
+    ASSERT_NE(snapshot.m_plyMoves.SharedVector(0), nullptr);
+    EXPECT_NE(snapshot.m_plyMoves.SharedVector(0), &results);
+    EXPECT_EQ(*snapshot.m_plyMoves.SharedVector(0), results);
+    EXPECT_EQ(snapshot.m_plyMoves.MoveList(4), nullptr);
+    delete snapshot.m_plyMoves.SharedVector(0);
+    snapshot.m_plyMoves.ForgetSharedVector(0);
 }
 
 TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
@@ -171,7 +171,7 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     const TChessboard* root = context.m_pRootBoard;
     context.m_heuristicParams.SetEdgeStrict(0);
     context.m_heuristicParams.SetDynamicRelaxation(0);
-    context.m_abMoveCount[5] = 3;
+    context.m_plyMoves.SetMoveCount(5, 3);
     context.m_shSideIndex = 4;
     for (int i = 0; i < 2; ++i)
         context.m_nesting.EnterVerdict();
@@ -185,7 +185,7 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     EXPECT_EQ(context.m_heuristicParams.DynamicRelaxation(), 0);
     EXPECT_EQ(context.m_immobilityState.ImmobileFigureCount(), 2);
     EXPECT_EQ(context.m_choiceState.RootBlackHeavyCount(), 1);
-    EXPECT_EQ(context.m_abMoveCount[5], 0);
+    EXPECT_EQ(context.m_plyMoves.MoveCount(5), 0);
     EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(context.m_nesting.VerdictNesting(), 0);
     EXPECT_EQ(context.m_pRootBoard, root);

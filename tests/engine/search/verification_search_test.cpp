@@ -141,7 +141,7 @@ TEST(VerificationSearch, AWhiteMoveBackToAPositionAboveTheNodeAnswersAbove)
     ASSERT_EQ(node.m_shPliesLeft, 5);
     ASSERT_FALSE(bruteforce::WhiteMatesIn(node, 2));
     EXPECT_EQ(FindWhiteMateWithinDepth(node, 2), 3);
-    EXPECT_EQ(setup.context->m_ashRepetitionPlies[5], 8);
+    EXPECT_EQ(setup.context->m_plyMoves.RepetitionWord(5), 8);
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
     EXPECT_EQ(moves[0].to, Sq("a3"));
     EXPECT_EQ(moves[1].to, Sq("a2"));
     EXPECT_EQ(state.State(), 0) << "the saved state is back";
-    EXPECT_EQ(setup.context->m_apMoveList[5], moves);
+    EXPECT_EQ(setup.context->m_plyMoves.MoveList(5), moves);
 }
 
 TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)

@@ -140,7 +140,7 @@ TRepetition TestReplyRepetition(TChessboard& position, const TChessboard& reply,
         return TRepetition::None;
     const TChessProblem* problem = position.m_pProblem;
     if (problem == nullptr || problem->m_bFullSearch == 0) {
-        WORD& word = position.m_pSearchContext->m_ashRepetitionPlies[position.m_shPliesLeft - 1];
+        WORD& word = position.m_pSearchContext->m_plyMoves.RepetitionWordSlot(position.m_shPliesLeft - 1);
         if (word < k)
             word = k;
         return TRepetition::EndCall;

@@ -174,7 +174,7 @@ private:
 
     void PassResultWordUp() const
     {
-        WORD* R = m_position.m_pSearchContext->m_ashRepetitionPlies;
+        WORD* R = m_position.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();
         R[m_position.m_shPliesLeft] = R[m_position.m_shPliesLeft - 1];
     }
 

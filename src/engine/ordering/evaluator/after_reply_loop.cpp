@@ -83,7 +83,7 @@ TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMo
 {
     TChessboard& b = position;
     if (call.bNearRepetition) {
-        WORD& word = b.m_pSearchContext->m_ashRepetitionPlies[b.m_shPliesLeft - 1];
+        WORD& word = b.m_pSearchContext->m_plyMoves.RepetitionWordSlot(b.m_shPliesLeft - 1);
         if (word < call.smallestRepeatedPlies)
             word = call.smallestRepeatedPlies;
         return TCycleEnd::Repetition;

@@ -199,13 +199,13 @@ public:
         for (int i = m_first; i <= m_last; ++i) {
             const int k = i - m_first;
             m_kept[k] = stack[i];
-            m_words[k] = m_context.m_ashRepetitionPlies[i];
-            m_moveIndex[k] = m_context.m_abCurrentMoveIndex[i];
-            m_moveIndex2[k] = m_context.m_abCurrentMoveIndex2[i];
-            m_moveCount[k] = m_context.m_abMoveCount[i];
-            m_moveList[k] = m_context.m_apMoveList[i];
+            m_words[k] = m_context.m_plyMoves.RepetitionWord(i);
+            m_moveIndex[k] = m_context.m_plyMoves.CurrentMoveIndex(i);
+            m_moveIndex2[k] = m_context.m_plyMoves.ListedMoveIndex(i);
+            m_moveCount[k] = m_context.m_plyMoves.MoveCount(i);
+            m_moveList[k] = m_context.m_plyMoves.MoveList(i);
         }
-        m_wordBelow = m_context.m_ashRepetitionPlies[R.m_shPliesLeft];
+        m_wordBelow = m_context.m_plyMoves.RepetitionWord(R.m_shPliesLeft);
         for (int i = m_first; i <= m_last; ++i)
             m_kept[i - m_first].m_pParent = Relinked(m_kept[i - m_first].m_pParent);
         // The kept copy of R's parent stands in for A.
@@ -213,7 +213,7 @@ public:
         *copy = R;
         copy->m_pParent = Relinked(R.m_pParent);
         copy->m_shPliesLeft = plies;
-        m_context.m_ashRepetitionPlies[plies] = m_wordBelow;
+        m_context.m_plyMoves.SetRepetitionWord(plies, m_wordBelow);
         m_pCopy = copy;
     }
     ~TLengthenedSearch()
@@ -223,11 +223,9 @@ public:
             const int k = i - m_first;
             stack[i] = m_kept[k];
             stack[i].m_pParent = Unlinked(stack[i].m_pParent);
-            m_context.m_ashRepetitionPlies[i] = m_words[k];
-            m_context.m_abCurrentMoveIndex[i] = m_moveIndex[k];
-            m_context.m_abCurrentMoveIndex2[i] = m_moveIndex2[k];
-            m_context.m_abMoveCount[i] = m_moveCount[k];
-            m_context.m_apMoveList[i] = m_moveList[k];
+            m_context.m_plyMoves.SetRepetitionWord(i, m_words[k]);
+            m_context.m_plyMoves.SetMoveIndices(i, m_moveIndex[k], m_moveIndex2[k]);
+            m_context.m_plyMoves.ListMoves(i, m_moveList[k], m_moveCount[k]);
         }
     }
     TLengthenedSearch(const TLengthenedSearch&) = delete;
@@ -284,7 +282,7 @@ TChessboard& ShortenedCopy(TWhiteMoveEvaluatorCall& call, WORD plies, bool bCopy
     *copy = R;
     copy->m_shPliesLeft = plies;
     if (bCopyWord)
-        X.m_ashRepetitionPlies[plies] = X.m_ashRepetitionPlies[R.m_shPliesLeft];
+        X.m_plyMoves.SetRepetitionWord(plies, X.m_plyMoves.RepetitionWord(R.m_shPliesLeft));
     return *copy;
 }
 

@@ -34,8 +34,8 @@ struct TCurrentMoveList {
 TCurrentMoveList CurrentMoveList(const TChessboard& b)
 {
     const TSearchContext* X = b.m_pSearchContext;
-    const TMove* moves = X->m_apMoveList[b.m_shPliesLeft];
-    return {moves, moves == nullptr ? 0 : X->m_abMoveCount[b.m_shPliesLeft]};
+    const TMove* moves = X->m_plyMoves.MoveList(b.m_shPliesLeft);
+    return {moves, moves == nullptr ? 0 : X->m_plyMoves.MoveCount(b.m_shPliesLeft)};
 }
 
 // The queen's check from `from` onto q is legal, unpinned and safe there:

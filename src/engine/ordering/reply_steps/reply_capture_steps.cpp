@@ -281,7 +281,7 @@ bool TryCheckingPromotion(TChessboard& position, TOrderingCall& call, int& resul
             const BYTE r = SearchMateWithIncreasingDepth(reply, kCheckingPromotionDepth, kCheckingPromotionDepth, true);
             if (r != 0) {
                 if (r == kRepetitionResult) {
-                    WORD* words = position.m_pSearchContext->m_ashRepetitionPlies;
+                    WORD* words = position.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();
                     words[position.m_shPliesLeft] = words[position.m_shPliesLeft - 1];
                 }
                 // The members that report refutations report the reply and go on with it.

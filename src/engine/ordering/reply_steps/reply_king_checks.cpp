@@ -66,23 +66,21 @@ int EscortChange(const TSquareList24& pawns, int from, int to, int distDiv, int 
 class TMoveListFieldsGuard {
 public:
     TMoveListFieldsGuard(TSearchContext& context, WORD ply)
-        : m_context(context), m_ply(ply), m_count(context.m_abMoveCount[ply]), m_list(context.m_apMoveList[ply])
+        : m_context(context), m_ply(ply), m_count(context.m_plyMoves.MoveCount(ply)), m_list(context.m_plyMoves.MoveList(ply))
     {
     }
     ~TMoveListFieldsGuard()
     {
-        m_context.m_abMoveCount[m_ply] = m_count;
-        m_context.m_apMoveList[m_ply] = m_list;
+        m_context.m_plyMoves.ListMoves(m_ply, m_list, m_count);
     }
     TMoveListFieldsGuard(const TMoveListFieldsGuard&) = delete;
     TMoveListFieldsGuard& operator=(const TMoveListFieldsGuard&) = delete;
 
     void Set(BYTE count, TMove* list)
     {
-        m_context.m_abMoveCount[m_ply] = count;
-        m_context.m_apMoveList[m_ply] = list;
+        m_context.m_plyMoves.ListMoves(m_ply, list, count);
     }
-    void SetCount(BYTE count) { m_context.m_abMoveCount[m_ply] = count; }
+    void SetCount(BYTE count) { m_context.m_plyMoves.SetMoveCount(m_ply, count); }
 
 private:
     TSearchContext& m_context;

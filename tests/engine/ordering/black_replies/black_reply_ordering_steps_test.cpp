@@ -41,7 +41,7 @@ struct TLineSetup {
         return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(*last, count, list);
     }
 
-    WORD ResultWord() const { return setup.context->m_ashRepetitionPlies[last->m_shPliesLeft - 1]; }
+    WORD ResultWord() const { return setup.context->m_plyMoves.RepetitionWord(last->m_shPliesLeft - 1); }
 };
 
 constexpr const char* kRookEnding = "7k/8/8/8/8/8/8/K2R4 w - - 0 1";

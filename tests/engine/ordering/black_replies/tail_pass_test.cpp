@@ -128,7 +128,7 @@ TEST(TailPass, TheFirstTryDepthFollowsTheProblemsDepth)
 TEST(TailPass, AStoppedSearchEndsTheCallWithoutPassingTheResultWordUp)
 {
     TTailSetup tail(14, 15, kQuietHeuristic, 1, {"g7g6", "h7h6"});
-    WORD* R = tail.setup.context->m_ashRepetitionPlies;
+    WORD* R = tail.setup.context->m_plyMoves.RepetitionWordsInPlace();
     R[14] = 111;
     R[13] = 222;
     tail.setup.problem->Run().m_schedulerState.StopAll();

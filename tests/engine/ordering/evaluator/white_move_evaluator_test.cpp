@@ -253,9 +253,9 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     X.m_pPlyStack[9] = sentinel;
     TMove ownList[1] = {};
     for (int i = 5; i <= 9; ++i) {
-        X.m_ashRepetitionPlies[i] = static_cast<WORD>(100 + i);
-        X.m_abCurrentMoveIndex[i] = static_cast<BYTE>(i);
-        X.m_apMoveList[i] = ownList;
+        X.m_plyMoves.SetRepetitionWord(i, static_cast<WORD>(100 + i));
+        X.m_plyMoves.SetMoveIndices(i, static_cast<BYTE>(i), X.m_plyMoves.ListedMoveIndex(i));
+        X.m_plyMoves.ListMoves(i, ownList, X.m_plyMoves.MoveCount(i));
     }
     const TChessboard before = s.root;
 
@@ -268,9 +268,9 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);
     EXPECT_EQ(std::memcmp(X.m_pPlyStack[9].m_aBoard, sentinel.m_aBoard, 64), 0);
     for (int i = 7; i <= 9; ++i) {
-        EXPECT_EQ(X.m_ashRepetitionPlies[i], 100 + i) << i;
-        EXPECT_EQ(X.m_abCurrentMoveIndex[i], i) << i;
-        EXPECT_EQ(X.m_apMoveList[i], ownList) << i;
+        EXPECT_EQ(X.m_plyMoves.RepetitionWord(i), 100 + i) << i;
+        EXPECT_EQ(X.m_plyMoves.CurrentMoveIndex(i), i) << i;
+        EXPECT_EQ(X.m_plyMoves.MoveList(i), ownList) << i;
     }
     // The position after the move is still the move played on the root.
     TChessboard expected = s.root;

@@ -62,16 +62,14 @@ bool IsTrueSoundCheck(const TChessboard& position, const TMove& move)
 class TCurrentListScope {
 public:
     TCurrentListScope(TChessboard& b, TMove* moves, int count)
-        : m_context(*b.m_pSearchContext), m_ply(b.m_shPliesLeft), m_count(m_context.m_abMoveCount[m_ply]),
-          m_list(m_context.m_apMoveList[m_ply])
+        : m_context(*b.m_pSearchContext), m_ply(b.m_shPliesLeft), m_count(m_context.m_plyMoves.MoveCount(m_ply)),
+          m_list(m_context.m_plyMoves.MoveList(m_ply))
     {
-        m_context.m_abMoveCount[m_ply] = static_cast<BYTE>(count);
-        m_context.m_apMoveList[m_ply] = moves;
+        m_context.m_plyMoves.ListMoves(m_ply, moves, static_cast<BYTE>(count));
     }
     ~TCurrentListScope()
     {
-        m_context.m_abMoveCount[m_ply] = m_count;
-        m_context.m_apMoveList[m_ply] = m_list;
+        m_context.m_plyMoves.ListMoves(m_ply, m_list, m_count);
     }
 
 private:

@@ -337,14 +337,13 @@ TEST(KingReplyChecks, TheMoveListFieldsArePutBack)
     b.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     TMove theirs[3] = {};
     for (int ply = 0; ply <= kFar; ++ply) {
-        setup.context->m_abMoveCount[ply] = 3;
-        setup.context->m_apMoveList[ply] = theirs;
+        setup.context->m_plyMoves.ListMoves(ply, theirs, 3);
     }
     TMove list[2] = {matesearch::ParseCoordinates("d5e5"), matesearch::ParseCoordinates("d5c4")};
     EXPECT_EQ((SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(b, 2, list)), 2);
     for (int ply = 0; ply <= kFar; ++ply) {
-        EXPECT_EQ(setup.context->m_abMoveCount[ply], 3) << ply;
-        EXPECT_EQ(setup.context->m_apMoveList[ply], theirs) << ply;
+        EXPECT_EQ(setup.context->m_plyMoves.MoveCount(ply), 3) << ply;
+        EXPECT_EQ(setup.context->m_plyMoves.MoveList(ply), theirs) << ply;
     }
 }
 
