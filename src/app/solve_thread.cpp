@@ -254,37 +254,37 @@ bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 
 } // namespace
 
-void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs,
-                    bool bAnswerFromRecord, std::int32_t* recordInfo)
+TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecord)
 {
-    elapsedMs = 0;
-    solutions.clear();
+    TEngineSolveOutcome outcome;
     // A stop that came before the engine started: nothing is solved (the
     // engine, too, ends at once on a stop that stands).
     if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
-        return;
+        return outcome;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
                                                       SOLVEMODE_ALL_KEYS);
     // The time the heuristics dialog stands open during this solve is left out of the time it reports.
     SolveShared().heuristicsDialogPausedMs = 0;
-    BYTE watchdogFlags[4] = {};
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
     problem.GetStartPosition()->m_pSearchContext = nullptr;
-    const TMoveVector keys = RunSolver(problem, {.elapsed = &elapsedMs,
-                                                 .bAnswerFromRecord = bAnswerFromRecord,
-                                                 .recordInfo = recordInfo,
-                                                 .pauseTotal = &SolveShared().heuristicsDialogPausedMs,
-                                                 .bRegression = SolveShared().runStates.regressionTestActive,
-                                                 .regressionQuery = &IsRegressionResultWanted,
-                                                 .watchdogFlags = watchdogFlags,
-                                                 .request = {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
-                                                                           .askHeuristics = &AskHeuristicsDuringSolve},
-                                                             .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning()}});
-    NoteSolvingTimeLimit(watchdogFlags[0] != 0);
-    solutions.assign(keys.begin(), keys.end());
+    const TRunSolverResult solved =
+        RunSolver(problem, {.bAnswerFromRecord = bAnswerFromRecord,
+                            .pauseTotal = &SolveShared().heuristicsDialogPausedMs,
+                            .bRegression = SolveShared().runStates.regressionTestActive,
+                            .regressionQuery = &IsRegressionResultWanted,
+                            .request = {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
+                                                      .askHeuristics = &AskHeuristicsDuringSolve},
+                                        .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning()}});
+    NoteSolvingTimeLimit(solved.bStoppedOnTime);
+    outcome.solutions.assign(solved.keys.begin(), solved.keys.end());
+    outcome.elapsedMs = solved.elapsedMs;
+    // An answer of the record is told as such when its entry has a date.
+    if (solved.bFromRecord && solved.record.date != 0)
+        outcome.fromRecord = TSolvedRecordStamp{solved.record.date, solved.record.time, solved.record.constant};
     AttachBoardContext(problem);
+    return outcome;
 }
 
 void SolveProblemThread(TSolveRequest request)
@@ -312,11 +312,9 @@ void SolveProblemThread(TSolveRequest request)
         ResetProblemClock(request.solveId, &problem);
         SetProblemClockRunning(request.solveId, true);
 
-        std::vector<TMove> solutions;
-        std::uint64_t elapsedMs = 0;
-        std::int32_t record[4] = {};
+        TEngineSolveOutcome solved;
         try {
-            RunEngineSolve(problem, solutions, elapsedMs, request.bAnswerFromRecord, record);
+            solved = RunEngineSolve(problem, request.bAnswerFromRecord);
         } catch (...) {
             ForgetProblemClock(request.solveId);
             BusyIndicator(0);
@@ -328,15 +326,15 @@ void SolveProblemThread(TSolveRequest request)
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
-        const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
-        const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
+        const std::vector<TMove>& solutions = solved.solutions;
+        const TSolvedRecordStamp* fromRecord = solved.fromRecord ? &*solved.fromRecord : nullptr;
         if (SolveShared().solveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
         else if (DisplayedProblem().currentProblem.load() == &problem)
-            ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
-                                     playStateAtStart, shownAtStart, request);
+            ReportToDisplayedProblem(problem, solutions, solved.elapsedMs, bStopped, fromRecord, playStateAtStart,
+                                     shownAtStart, request);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {

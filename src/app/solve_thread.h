@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/heuristics_request.h"
+#include "app/solve_reports.h"
 #include "app/solve_request.h"
 #include "board/chessboard.h"
 
@@ -17,12 +19,18 @@ class TChessProblem;
 // pending sets on every way out.
 void SolveProblemThread(TSolveRequest request);
 
-// Runs the engine on the problem's start position: the keys found, the time
-// taken; the engine-idle flag is lowered meanwhile. Throws what the engine throws.
-// With bAnswerFromRecord the solved-problem record answers when it can; recordInfo
-// (four values: date, time, version, milliseconds) then holds its stamp, else a zero date.
-void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs,
-                    bool bAnswerFromRecord = false, std::int32_t* recordInfo = nullptr);
+// What a solve of the start position gave: the keys found, the time taken and,
+// when the solved-problem record answered with a dated entry, that entry's stamp.
+struct TEngineSolveOutcome {
+    std::vector<TMove> solutions;
+    std::uint64_t elapsedMs = 0;
+    std::optional<TSolvedRecordStamp> fromRecord;
+};
+
+// Runs the engine on the problem's start position; the engine-idle flag is
+// lowered meanwhile. Throws what the engine throws. With bAnswerFromRecord the
+// solved-problem record answers when it can.
+TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecord = false);
 
 // The notes of the "no solution" box: the passes the user switched off and the
 // small chance of a miss in quick mode (bExactMode 0) beyond one ply; empty when none.

@@ -62,7 +62,7 @@ inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const 
     if (L.scheduler >= 0)
         problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
     TMoveVector solutions;
-    const auto solve = [&] { solutions = RunSolver(*problem, {.request = request}); };
+    const auto solve = [&] { solutions = RunSolver(*problem, {.request = request}).keys; };
     if (wrap)
         wrap(*problem, solve);
     else

@@ -38,7 +38,7 @@ inline std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, 
 {
     auto solved = std::async(std::launch::async, [&problem, request] {
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem, {.request = request}))
+        for (const TMove& key : RunSolver(problem, {.request = request}).keys)
             keys.insert(matesearch::MoveCoordinates(key));
         return keys;
     });

@@ -371,11 +371,9 @@ bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* 
 {
     if (NodeDepth(node, pliesLimit) < 13 || count == 0)
         return false;
-    int mates = 0;
-    BYTE preferred = 0;
-    const int kept = SortWhiteMoves(node, count, list, &mates, &preferred, false, nullptr);
-    count = static_cast<BYTE>(std::clamp(kept, 0, static_cast<int>(count)));
-    return mates != 0;
+    const TWhiteMoveOrder order = SortWhiteMoves(node, count, list, false);
+    count = static_cast<BYTE>(std::clamp(order.nToTry, 0, static_cast<int>(count)));
+    return order.nTablebaseWins != 0;
 }
 
 bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE count)

@@ -357,12 +357,10 @@ TCandidateOutcome SearchCandidate(TChessboard& node, TMove* list, int i, WORD nM
 // within the budget settles the node. The count of the moves to try.
 inline std::optional<BYTE> OrderWhiteCandidates(TChessboard& node, TMove* list, BYTE count, WORD budgetPlies)
 {
-    int tablebaseWins = 0;
-    BYTE preferred = 0;
-    const int kept = SortWhiteMoves(node, count, list, &tablebaseWins, &preferred, false, nullptr);
-    if (tablebaseWins > 0 && node.m_shPliesLeft <= budgetPlies)
+    const TWhiteMoveOrder order = SortWhiteMoves(node, count, list, false);
+    if (order.nTablebaseWins > 0 && node.m_shPliesLeft <= budgetPlies)
         return std::nullopt;
-    return static_cast<BYTE>(std::clamp(kept, 0, static_cast<int>(count)));
+    return static_cast<BYTE>(std::clamp(order.nToTry, 0, static_cast<int>(count)));
 }
 
 // The candidates: the handed-over list, or the node's own.

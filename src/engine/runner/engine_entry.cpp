@@ -173,29 +173,23 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
 
 // The solved-problem record's answer for the given plies: all key moves when
 // its all-solutions entry is for exactly these plies, else the single-solution
-// entry when it decides them. False when the record has no answer.
-bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std::int32_t* recordInfo)
+// entry when it decides them. Nothing when the record has no answer, else the
+// stamp of the entry that answered.
+std::optional<TRecordAnswerStamp> AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys)
 {
     const TChessboardRegister<bool>* record = problem.GetSolvedSubproblemsRegister();
     if (record == nullptr)
-        return false;
+        return std::nullopt;
     const TProblemRecord& r = record->GetProblemRecord();
     const TProblemRecordHeader& h = r.header;
-    auto info = [&](DWORD date, DWORD time, std::int32_t ms) {
-        if (recordInfo == nullptr)
-            return;
-        recordInfo[0] = static_cast<std::int32_t>(date);
-        recordInfo[1] = static_cast<std::int32_t>(time);
-        recordInfo[2] = kRecordConstant;
-        recordInfo[3] = ms;
+    auto stamp = [](DWORD date, DWORD time, std::int32_t ms) {
+        return TRecordAnswerStamp{static_cast<std::int32_t>(date), static_cast<std::int32_t>(time), kRecordConstant, ms};
     };
     if (record->MatchesPlies(plies)) {
-        info(h.dwSolutionDate, h.dwSolutionTime, h.nSolutionMs);
         keys.assign(r.moves.begin(), r.moves.end());
-        return true;
+        return stamp(h.dwSolutionDate, h.dwSolutionTime, h.nSolutionMs);
     }
     if (record->GetVerdictForPlies(plies)) {
-        info(h.dwVerdictDate, h.dwVerdictTime, h.nVerdictMs);
         if (h.dwWhiteMates != 0) {
             TMove key;
             key.from = h.byKeyFrom;
@@ -203,9 +197,9 @@ bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std
             key.flags = static_cast<BYTE>(h.byKeyFlags & TYPE_MASK);
             keys.push_back(key);
         }
-        return true;
+        return stamp(h.dwVerdictDate, h.dwVerdictTime, h.nVerdictMs);
     }
-    return false;
+    return std::nullopt;
 }
 
 // The start position with the first key played (made in its context's slot
@@ -278,12 +272,12 @@ void StartPass(TChessProblem& problem)
 // another thread count, once accepted, repeats the solve with that count.
 class TSolveAttempts {
 public:
-    TSolveAttempts(TChessProblem& problem, bool bRegression, std::atomic<std::uint64_t>* pauseTotal, BYTE* watchdogFlags)
-        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags)
+    TSolveAttempts(TChessProblem& problem, bool bRegression, std::atomic<std::uint64_t>* pauseTotal)
+        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal)
     {
     }
 
-    void Run(bool bAnswerFromRecord, std::int32_t* recordInfo)
+    void Run(bool bAnswerFromRecord)
     {
         for (bool bNextAttempt = true; bNextAttempt;) {
             // The start position has a search context only while the pass searches it; a
@@ -298,17 +292,21 @@ public:
             m_startTime += PrepareTablebaseAnswers(m_problem, start);
             m_keys.clear();
             m_keys.bCheckDuplicates = false;
-            if (bAnswerFromRecord && AnswerFromRecord(m_problem, start.m_shPliesAtStart, m_keys, recordInfo)) {
-                m_bAnswered = true;
-                return;
+            if (bAnswerFromRecord) {
+                m_recordAnswer = AnswerFromRecord(m_problem, start.m_shPliesAtStart, m_keys);
+                if (m_recordAnswer)
+                    return;
             }
             bNextAttempt = SolveUnderWatchdog(start);
         }
     }
 
     const TMoveVector& Keys() const { return m_keys; }
-    bool Answered() const { return m_bAnswered; }
-    bool MissedRequiredHeuristics() const { return !m_bAnswered && m_result == DRIVER_REQUIRED_HEURISTICS_MISSING; }
+    bool Answered() const { return m_recordAnswer.has_value(); }
+    // The stamp of the record entry that answered (zeros when none did).
+    TRecordAnswerStamp RecordAnswer() const { return m_recordAnswer.value_or(TRecordAnswerStamp{}); }
+    bool MissedRequiredHeuristics() const { return !Answered() && m_result == DRIVER_REQUIRED_HEURISTICS_MISSING; }
+    bool StoppedOnTime() const { return m_watchdogFlags[0] != 0; }
     std::uint64_t StartTime() const { return m_startTime; }
 
 private:
@@ -318,7 +316,7 @@ private:
     bool SolveUnderWatchdog(TChessboard& start)
     {
         bool bMayForceThreads = m_problem.m_chThreadsOption == -1;
-        TSolveWatchdog watchdog(start, m_pWatchdogFlags);
+        TSolveWatchdog watchdog(start, m_watchdogFlags);
         for (;;) {
             // The one-time request to show the heuristics is consumed by the
             // first moves' preparation; a repeated solve asks again.
@@ -376,12 +374,13 @@ private:
     TChessProblem& m_problem;
     bool m_bRegression;
     std::atomic<std::uint64_t>* m_pPauseTotal;
-    BYTE* m_pWatchdogFlags;
+    // Byte 0 is 1 after the watchdog stopped a solve on time (every watchdog start clears it).
+    BYTE m_watchdogFlags[4] = {};
     std::optional<TSearchContextLease> m_context;
     BYTE m_forcedThreads = 0;
     int m_restarts = 0;
     int m_result = 0;
-    bool m_bAnswered = false;
+    std::optional<TRecordAnswerStamp> m_recordAnswer;
     bool m_bAskHeuristicsOnce = false;
     std::uint64_t m_startTime = platform::GetTickCount64();
     TMoveVector m_keys;
@@ -418,19 +417,13 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
     --g_nBlocksInUse;
 }
 
-TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
+TRunSolverResult RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
 {
-    std::uint64_t* const elapsed = options.elapsed;
-    const bool bAnswerFromRecord = options.bAnswerFromRecord;
-    std::int32_t* const recordInfo = options.recordInfo;
     std::atomic<std::uint64_t>* const pauseTotal = options.pauseTotal;
-    const DWORD requiredHeuristics = options.requiredHeuristics;
     const bool bRegression = options.bRegression;
-    bool (*const regressionQuery)(std::int32_t number) = options.regressionQuery;
-    BYTE* const watchdogFlags = options.watchdogFlags;
     ResetSolveCounters(problem, options.request);
-    TPassScope scope(problem, requiredHeuristics);
-    TMoveVector result;
+    TPassScope scope(problem, options.requiredHeuristics);
+    TRunSolverResult result;
     // The user stopped the solve before the engine started it.
     if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
         return result;
@@ -441,29 +434,31 @@ TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
     const bool bMirrored = problem.m_bMirrored != 0;
     StartPass(problem);
 
-    TSolveAttempts attempts(problem, bRegression, pauseTotal, watchdogFlags);
-    attempts.Run(bAnswerFromRecord, recordInfo);
+    TSolveAttempts attempts(problem, bRegression, pauseTotal);
+    attempts.Run(options.bAnswerFromRecord);
     const TMoveVector& keys = attempts.Keys();
+    result.bFromRecord = attempts.Answered();
+    result.record = attempts.RecordAnswer();
+    result.bStoppedOnTime = attempts.StoppedOnTime();
     std::uint64_t endTime = platform::GetTickCount64();
     ReplaceFoundKeyMoves(problem, std::vector<TMove>(keys.begin(), keys.end()));
     if (pauseTotal != nullptr)
         endTime -= std::min(pauseTotal->load(), endTime);
     if (attempts.MissedRequiredHeuristics())
         return result;
+    const std::uint64_t elapsedMs = endTime - std::min(attempts.StartTime(), endTime);
     if (!attempts.Answered())
-        StoreSolutionRecord(problem, keys, endTime - std::min(attempts.StartTime(), endTime));
+        StoreSolutionRecord(problem, keys, elapsedMs);
     problem.m_pPositionAfterKey.reset();
     if (!keys.empty())
         problem.m_pPositionAfterKey = PlayFirstKey(*problem.m_pStartPosition, keys.front(), attempts.Answered());
-    if (elapsed != nullptr)
-        *elapsed = endTime - std::min(attempts.StartTime(), endTime);
-    result = keys;
+    result.elapsedMs = elapsedMs;
+    result.keys = keys;
     if (bRegression) {
         // Each problem of a regression run asks the tablebase afresh.
         ClearTablebaseAnswers();
-        const std::int64_t ms = static_cast<std::int64_t>(endTime - std::min(attempts.StartTime(), endTime));
-        if (regressionQuery == nullptr || regressionQuery(problem.m_nNumber))
-            WriteRegressionResultLine(problem, TRegressionSolve{keys, ms, bMirrored});
+        if (options.regressionQuery == nullptr || options.regressionQuery(problem.m_nNumber))
+            WriteRegressionResultLine(problem, TRegressionSolve{keys, static_cast<std::int64_t>(elapsedMs), bMirrored});
     }
     return result;
 }

@@ -3,7 +3,7 @@
 // shared found-key-move blocks and the default thread count.
 //
 // RunSolver (problem, options) solves the problem's start position on the
-// calling thread and returns its key moves (the options: TRunSolverOptions).
+// calling thread and returns what it found (TRunSolverResult).
 #pragma once
 
 #include <atomic>
@@ -16,15 +16,13 @@
 #include "engine/runner/solve_run_start.h"
 #include "problems/chess_problem.h"
 
-// How RunSolver solves and what it reports besides the key moves.
+// How RunSolver solves: inputs only (what it reports is its result).
 struct TRunSolverOptions {
-    // Receives the solving time in milliseconds.
-    std::uint64_t* elapsed = nullptr;
-    // Answer from the solved-problem record (its date, time and milliseconds go to recordInfo).
+    // Answer from the solved-problem record when it holds one for the start position's plies.
     bool bAnswerFromRecord = false;
-    std::int32_t* recordInfo = nullptr;
-    // Milliseconds spent waiting on the user, subtracted from the time; the heuristics dialog adds to it while the
-    // solve runs, on another thread.
+    // Milliseconds spent waiting on the user, left out of the solving time: a counter the caller owns and keeps
+    // alive for the call, which the heuristics dialog adds to on another thread while the solve runs; the entry
+    // adds the time of its own thread-count question and resets it when a solve starts again. May be null.
     std::atomic<std::uint64_t>* pauseTotal = nullptr;
     // SH_ bits the prepared start position must keep (else no solve).
     DWORD requiredHeuristics = 0;
@@ -33,15 +31,39 @@ struct TRunSolverOptions {
     bool bRegression = false;
     // Asked before a result line is written.
     bool (*regressionQuery)(std::int32_t number) = nullptr;
-    // Byte 0 is 1 after the watchdog stopped the solve on time.
-    BYTE* watchdogFlags = nullptr;
     // What the solve asks of its record: its callbacks and modes.
     TSolveRunRequest request{};
 };
 
+// The stamp of the solved-problem record's entry that answered a solve: its
+// date (YYYYMMDD), its time (HHMMSS), the record constant and the milliseconds
+// the stored solve took.
+struct TRecordAnswerStamp {
+    std::int32_t date = 0;
+    std::int32_t time = 0;
+    std::int32_t constant = 0;
+    std::int32_t ms = 0;
+};
+
+// What one RunSolver call found.
+struct TRunSolverResult {
+    // The key moves in the order they were found; empty when there is none
+    // within the stipulation, the search stopped before one was proved, or no
+    // pass ran.
+    TMoveVector keys;
+    // Solving time in milliseconds, the waits on the user left out; 0 when the
+    // pass did not run to its report.
+    std::uint64_t elapsedMs = 0;
+    // The solved-problem record gave the keys (no search ran); its entry's stamp.
+    bool bFromRecord = false;
+    TRecordAnswerStamp record{};
+    // The watchdog stopped the last solve on the time limit.
+    bool bStoppedOnTime = false;
+};
+
 // The one engine entry for a solve of the problem's start position, on one
 // thread or many.
-TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options = {});
+TRunSolverResult RunSolver(TChessProblem& problem, const TRunSolverOptions& options = {});
 
 // Time limit of a solve in seconds; kNoTimeLimit means none.
 constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFF;

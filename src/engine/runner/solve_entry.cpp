@@ -317,10 +317,9 @@ public:
             Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
             // The moves the ordering proves mating stand first: they are keys.
-            int provedFirst = 0;
-            BYTE preferred = 0;
-            n = static_cast<BYTE>(SortWhiteMoves(R, n, moves, &provedFirst, &preferred, false, nullptr));
-            known = static_cast<BYTE>(std::clamp(provedFirst, 0, static_cast<int>(n)));
+            const TWhiteMoveOrder order = SortWhiteMoves(R, n, moves, false);
+            n = static_cast<BYTE>(order.nToTry);
+            known = static_cast<BYTE>(std::clamp(order.nTablebaseWins, 0, static_cast<int>(n)));
         }
         m_first.count = n;
         // Keys the pre-evaluation already knows stand first in the list.

@@ -79,10 +79,13 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
         if (bSetA && bKingZone) {
             batch.count = PreScoreAndSortWhiteMoves(node, batch.count, batch.moves);
         } else {
-            int tablebaseWins = 0;
-            batch.count = static_cast<BYTE>(
-                SortWhiteMoves(node, batch.count, batch.moves, &tablebaseWins, &batch.schedulerHint, bSetA, &batch.bRelax));
-            if (tablebaseWins > 0) {
+            const TWhiteMoveOrder order = SortWhiteMoves(node, batch.count, batch.moves, bSetA);
+            batch.count = static_cast<BYTE>(order.nToTry);
+            // The preferred moves are the scheduler level's hint; an ordering that switched
+            // SH_DONTLETFIGUREUNBLOCK on permits the node one repeat without it.
+            batch.schedulerHint = order.nPreferred;
+            batch.bRelax = order.bDlfuSwitchedOn;
+            if (order.nTablebaseWins > 0) {
                 batch.bMateFound = true;
                 return;
             }

@@ -22,15 +22,25 @@ class TChessProblem;
 
 // --- White's moves (engine/ordering/white_moves/white_move_ordering.cpp) ---
 
+// What one ordering of White's candidate moves hands back.
+struct TWhiteMoveOrder {
+    // How many of the re-sorted moves to try (always the first ones).
+    int nToTry = 0;
+    // Leading moves the online tablebase proves mating within the plies left
+    // (set only by the tablebase shortcut; above 0 the node is decided).
+    int nTablebaseWins = 0;
+    // Moves the evaluation pass preferred: a white node's hint for the scheduler level.
+    BYTE nPreferred = 0;
+    // The call switched SH_DONTLETFIGUREUNBLOCK on and kept it: a white node
+    // whose moves all fail may search them once more without it.
+    bool bDlfuSwitchedOn = false;
+};
+
 // Scores, filters and orders White's candidate moves at a white node before
-// it tries them. Returns how many of the re-sorted moves to try;
-// *pnTablebaseWins is the number of leading moves the online tablebase proves
-// mating within the plies left, *pnPreferred the moves the evaluation pass
-// preferred, *pbDlfuSwitchedOn (may be null) is set when the call switched
-// SH_DONTLETFIGUREUNBLOCK on. Changes the node's SH mask, HeurParams and
-// status bits for its subtree.
-int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
-                   bool* pbDlfuSwitchedOn);
+// it tries them (keys written, the list re-sorted in place). bMidDepth comes
+// from the white nodes' mid-depth rule only. Changes the node's SH mask,
+// HeurParams and status bits for its subtree.
+[[nodiscard]] TWhiteMoveOrder SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, bool bMidDepth);
 
 // --- Multithreading levels (engine/runner/multithreading_level_driver.cpp) ---
 

@@ -45,10 +45,13 @@ using matesearch::MoveCoordinates;
 using matesearch::SetUpProblemForEngineEntry;
 using matesearch::SetUpProblemForEngineEntryUnchecked;
 
-std::set<std::string> SolveThroughEngineEntry(TChessProblem& problem, BYTE* watchdogFlags = nullptr)
+std::set<std::string> SolveThroughEngineEntry(TChessProblem& problem, bool* pbStoppedOnTime = nullptr)
 {
+    const TRunSolverResult result = RunSolver(problem);
+    if (pbStoppedOnTime != nullptr)
+        *pbStoppedOnTime = result.bStoppedOnTime;
     std::set<std::string> keys;
-    for (const TMove& key : RunSolver(problem, {.watchdogFlags = watchdogFlags}))
+    for (const TMove& key : result.keys)
         keys.insert(MoveCoordinates(key));
     return keys;
 }
@@ -105,23 +108,48 @@ TEST(EngineEntry, TimeLimitStopsASolveAndTheNextSolveIsWhole)
             TTimeLimitScope limit(1);
             TChessProblem problem;
             ASSERT_TRUE(SetUpProblemForEngineEntry(problem, endless, 7, threads));
-            BYTE flags[4] = {0xAA, 0, 0, 0};
+            bool bStoppedOnTime = false;
             const auto t0 = std::chrono::steady_clock::now();
-            EXPECT_TRUE(SolveThroughEngineEntry(problem, flags).empty());
+            EXPECT_TRUE(SolveThroughEngineEntry(problem, &bStoppedOnTime).empty());
             const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            EXPECT_EQ(flags[0], 1) << threads << " threads";
+            EXPECT_TRUE(bStoppedOnTime) << threads << " threads";
             EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
             EXPECT_LT(seconds, 30.0) << threads << " threads";
             // The same problem solves its next task whole.
             SolveTimeLimitSeconds = kNoTimeLimit;
             ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
-            EXPECT_EQ(SolveThroughEngineEntry(problem, flags), rows[0].keys) << threads << " threads";
-            EXPECT_EQ(flags[0], 0);
+            EXPECT_EQ(SolveThroughEngineEntry(problem, &bStoppedOnTime), rows[0].keys) << threads << " threads";
+            EXPECT_FALSE(bStoppedOnTime);
         }
         // And so does a fresh one.
         TChessProblem next;
         ASSERT_TRUE(SetUpProblemForEngineEntry(next, rows[1].fen, rows[1].n, threads));
         EXPECT_EQ(SolveThroughEngineEntry(next), rows[1].keys);
+    }
+}
+
+// The solving time runs from the start of the pass to its end, less what the
+// caller's pause counter holds then; pauses longer than the solve leave 0.
+TEST(EngineEntry, TheSolvingTimeLeavesOutTheWaitsOnTheUser)
+{
+    const std::string endless = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+    TTimeLimitScope limit(1);
+    for (const std::uint64_t paused : {std::uint64_t{0}, std::uint64_t{600}, std::uint64_t{100000000}}) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, endless, 7, 1));
+        std::atomic<std::uint64_t> pause{paused};
+        const auto t0 = std::chrono::steady_clock::now();
+        const TRunSolverResult result = RunSolver(problem, {.pauseTotal = &pause});
+        const auto wallMs = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+        EXPECT_TRUE(result.bStoppedOnTime) << paused;
+        EXPECT_FALSE(result.bFromRecord) << paused;
+        if (paused > wallMs) {
+            EXPECT_EQ(result.elapsedMs, 0u);
+        } else {
+            EXPECT_GE(result.elapsedMs + paused, 1000u) << paused;
+            EXPECT_LE(result.elapsedMs + paused, wallMs + 50) << paused;
+        }
     }
 }
 
@@ -428,14 +456,14 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
     record.header.dwSolutionTime = 221500;
     record.header.nSolutionMs = 42;
     record.moves = {Move("a1-a2")};
-    std::int32_t info[4] = {};
-    const TMoveVector keys = RunSolver(problem, {.bAnswerFromRecord = true, .recordInfo = info});
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(MoveCoordinates(keys[0]), "a1a2");
-    EXPECT_EQ(info[0], 20261217);
-    EXPECT_EQ(info[1], 221500);
-    EXPECT_EQ(info[2], 979);
-    EXPECT_EQ(info[3], 42);
+    const TRunSolverResult answered = RunSolver(problem, {.bAnswerFromRecord = true});
+    ASSERT_EQ(answered.keys.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(answered.keys[0]), "a1a2");
+    EXPECT_TRUE(answered.bFromRecord);
+    EXPECT_EQ(answered.record.date, 20261217);
+    EXPECT_EQ(answered.record.time, 221500);
+    EXPECT_EQ(answered.record.constant, 979);
+    EXPECT_EQ(answered.record.ms, 42);
     // The recorded key does not fit the start position (a1 is empty): no
     // position after it is kept.
     EXPECT_EQ(problem.m_pPositionAfterKey, nullptr);
@@ -443,9 +471,11 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
     problem.SetMateMoves(3);
     PrepareSolveSettings(problem, 0);
     record.header.bSolutionValid = 1;
-    const TMoveVector searched = RunSolver(problem, {.bAnswerFromRecord = true, .recordInfo = info});
-    EXPECT_FALSE(searched.empty());
-    for (const TMove& key : searched)
+    const TRunSolverResult searched = RunSolver(problem, {.bAnswerFromRecord = true});
+    EXPECT_FALSE(searched.keys.empty());
+    EXPECT_FALSE(searched.bFromRecord);
+    EXPECT_EQ(searched.record.date, 0);
+    for (const TMove& key : searched.keys)
         EXPECT_NE(MoveCoordinates(key), "a1a2");
 }
 
@@ -457,7 +487,7 @@ TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
 {
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 1));
-    const TMoveVector keys = RunSolver(problem);
+    const TMoveVector keys = RunSolver(problem).keys;
     ASSERT_EQ(keys.size(), 1u);
     ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
     const TChessboard& after = *problem.m_pPositionAfterKey;
@@ -591,7 +621,7 @@ TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheCons
     problem.m_nNumber = 17;
     g_queried.clear();
     std::set<std::string> keys;
-    for (const TMove& key : RunSolver(problem, {.bRegression = true, .regressionQuery = RecordQuery}))
+    for (const TMove& key : RunSolver(problem, {.bRegression = true, .regressionQuery = RecordQuery}).keys)
         keys.insert(MoveCoordinates(key));
     EXPECT_EQ(g_pfnProgressCallback.load(), &PrintConsoleProgress);
     SetSearchProgressCallback(nullptr);

@@ -154,7 +154,7 @@ TEST(FirstMoveAbandon, FifteenWorkersFindExactlyTheDeepKeys)
         TChessProblem problem;
         ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 15)) << row.fen;
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem))
+        for (const TMove& key : RunSolver(problem).keys)
             keys.insert(MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
         const auto* start = static_cast<const TMultithreadedChessboard*>(problem.GetStartPosition());

@@ -147,7 +147,7 @@ TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
             g_calls = 0;
             engine_settings::AskHeuristicsAtStart = true;
             std::set<std::string> keys;
-            for (const TMove& key : RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &Answer}}}))
+            for (const TMove& key : RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &Answer}}}).keys)
                 keys.insert(matesearch::MoveCoordinates(key));
             EXPECT_EQ(g_calls, 1) << threads;
             EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());

@@ -233,7 +233,7 @@ TEST_F(RegressionLog, ASolveOfThirteenPliesIsRecordedAndOneOfElevenIsNot)
         problem.m_bySolveModeRequest = 1;
         // The shell binds the record to the start position before it solves.
         problem.GetSolvedSubproblemsRegister()->SetProblemPosition(*PrepareSolveSettings(problem, 0), nullptr);
-        const TMoveVector keys = RunSolver(problem);
+        const TMoveVector keys = RunSolver(problem).keys;
         ASSERT_FALSE(keys.empty());
         const TProblemRecordHeader& h = problem.GetSolvedSubproblemsRegister()->GetProblemRecord().header;
         if (n == 6) {

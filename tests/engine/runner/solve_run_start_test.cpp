@@ -217,7 +217,7 @@ TEST(SolveRunStart, TheWholeProblemSolveStartsItsRecordTheSameWay)
     ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     TSolveRun& before = problem.Run();
     LeaveLeftovers(before);
-    EXPECT_EQ(Coordinates(RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &AcceptHeuristics}}})), rows[0].keys);
+    EXPECT_EQ(Coordinates(RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &AcceptHeuristics}}}).keys), rows[0].keys);
     const TSolveRun& after = problem.Run();
     ASSERT_NE(&after, &before);
     EXPECT_EQ(after.m_pfnSolutionsSoFar, nullptr);

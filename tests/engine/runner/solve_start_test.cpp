@@ -29,7 +29,7 @@ TEST(SolveStart, TheOptionsRequestReachesTheSolvingRecord)
     TRunSolverOptions options;
     options.request = {.callbacks = {.solutionsSoFar = &NoteSolutions, .askHeuristics = &AcceptHeuristics},
                        .bMirrorPass = true};
-    EXPECT_FALSE(RunSolver(problem, options).empty());
+    EXPECT_FALSE(RunSolver(problem, options).keys.empty());
     EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, &NoteSolutions);
     EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
     EXPECT_EQ(problem.Run().m_pfnRefutationsSoFar, nullptr);
@@ -47,7 +47,7 @@ TEST(SolveStart, ACallbackLeftNullIsNoneWhateverTheRecordBeforeHad)
     problem.Run().m_pfnRefutationsSoFar = &OtherRefutations;
     TRunSolverOptions options;
     options.request.callbacks.askHeuristics = &AcceptHeuristics;
-    EXPECT_FALSE(RunSolver(problem, options).empty());
+    EXPECT_FALSE(RunSolver(problem, options).keys.empty());
     EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, nullptr);
     EXPECT_EQ(problem.Run().m_pfnRefutationsSoFar, nullptr);
     EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
@@ -63,13 +63,13 @@ TEST(SolveStart, AStopPressedBeforeTheEngineStartedEndsTheSolveAtOnce)
         TChessProblem problem;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
         std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
-        EXPECT_TRUE(RunSolver(problem).empty()) << threads << " threads";
+        EXPECT_TRUE(RunSolver(problem).keys.empty()) << threads << " threads";
         EXPECT_EQ(problem.Run().m_nNodes.load(), 0u) << threads << " threads";
         EXPECT_EQ(std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load(), 1) << "the stop stands";
 
         // Asked for again (the shell clears the stop), the same problem solves whole.
         std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
-        EXPECT_FALSE(RunSolver(problem).empty()) << threads << " threads";
+        EXPECT_FALSE(RunSolver(problem).keys.empty()) << threads << " threads";
         EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll());
     }
 }
@@ -124,7 +124,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     problem.SetMoveMark(TMove{60, 52, 0, 0}, true);
 
     const TRunSolverOptions asked{.request = {.callbacks = {.solutionsSoFar = &NoteSolutions}, .bMirrorPass = true}};
-    EXPECT_EQ(RunSolver(problem, asked).size(), rows[0].keys.size());
+    EXPECT_EQ(RunSolver(problem, asked).keys.size(), rows[0].keys.size());
     const TSolveRun& after = problem.Run();
     ASSERT_NE(&after, &before);
     EXPECT_EQ(after.m_pfnSolutionsSoFar, &NoteSolutions);
@@ -144,7 +144,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
 
     // The next solve counts the same nodes again, from a record of its own.
     const std::uint64_t nodes = after.m_nNodes.load();
-    EXPECT_EQ(RunSolver(problem, asked).size(), rows[0].keys.size());
+    EXPECT_EQ(RunSolver(problem, asked).keys.size(), rows[0].keys.size());
     EXPECT_NE(&problem.Run(), &after);
     EXPECT_EQ(problem.Run().m_nNodes.load(), nodes);
 }

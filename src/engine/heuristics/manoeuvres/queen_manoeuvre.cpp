@@ -149,10 +149,9 @@ bool SearchQueenManoeuvreWhiteLevel(TChessboard& b, int plies, TMoveTreeLevel& l
     // gets its own back on every way out.
     const TPositionRestore restore(b);
     if (plies >= kSortedFromPlies) {
-        int mates = 0;
-        BYTE preferred = 0;
-        count = SortWhiteMoves(b, count, moves, &mates, &preferred, false, nullptr);
-        if (mates > 0)
+        const TWhiteMoveOrder order = SortWhiteMoves(b, count, moves, false);
+        count = order.nToTry;
+        if (order.nTablebaseWins > 0)
             return true;
     }
     for (int i = 0; i < count; ++i) {

@@ -399,10 +399,8 @@ TCandidateAnswer ApplyFreePawnPairRule(TSeaSnakeCandidateCall& call)
         return std::nullopt;
     SwitchSeaSnakeOffForNode(b);
     call.AppendAllWhiteMoves();
-    int wins = 0;
-    BYTE preferred = 0;
-    const int n = SortWhiteMoves(b, call.cursor, call.moves, &wins, &preferred, false, nullptr);
-    return TSeaSnakeCandidates{static_cast<BYTE>(n), static_cast<BYTE>(wins > 0 ? 1 : 0)};
+    const TWhiteMoveOrder order = SortWhiteMoves(b, call.cursor, call.moves, false);
+    return TSeaSnakeCandidates{static_cast<BYTE>(order.nToTry), static_cast<BYTE>(order.nTablebaseWins > 0 ? 1 : 0)};
 }
 
 TCandidateAnswer ApplyBlackPromotionRule(TSeaSnakeCandidateCall& call)

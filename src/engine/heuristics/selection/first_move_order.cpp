@@ -444,11 +444,10 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
         root.m_dwSpecialHeuristics &= SH_SINGLEQUEENMATE;
     root.m_dwHeurParams = ComputeHeurParams(root);
 
-    int tablebaseWins = 0;
-    BYTE preferred = 0;
-    const BYTE k = static_cast<BYTE>(SortWhiteMoves(root, m - f, moves + f, &tablebaseWins, &preferred, false, nullptr));
+    const TWhiteMoveOrder order = SortWhiteMoves(root, m - f, moves + f, false);
+    const BYTE k = static_cast<BYTE>(order.nToTry);
     // The tablebase's mating moves count only when no expected move stands before them.
-    knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
+    knownMates = static_cast<BYTE>(f == 0 ? order.nTablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
     X.m_heuristicParams.SetEdgeStrict(savedEdgeStrict);

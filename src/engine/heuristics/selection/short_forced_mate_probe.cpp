@@ -71,9 +71,7 @@ bool ProbeMoves(TChessboard& b, WORD n)
         for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
             if (IsWhitePiece(b.m_aBoard[square]))
                 count += b.GenerateWhitePieceMoves(square, moves + count);
-    int tablebaseWins = 0;
-    BYTE preferred = 0;
-    const BYTE tries = static_cast<BYTE>(SortWhiteMoves(b, count, moves, &tablebaseWins, &preferred, false, nullptr));
+    const BYTE tries = static_cast<BYTE>(SortWhiteMoves(b, count, moves, false).nToTry);
     if ((b.m_dwSpecialHeuristics & SH_KEYFIELD) != 0)
         return true;
     if (n == 0)

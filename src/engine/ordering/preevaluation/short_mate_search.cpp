@@ -102,14 +102,12 @@ bool AreKingsInEdgeOpposition(const TChessboard& board)
 int CollectWhiteMoves(TChessboard& board, int depth, TMove* moves)
 {
     int count = GenerateAllWhiteMovesInOrder(board, moves);
-    int wins = 0;
-    BYTE preferred = 0;
     if (board.IsRoot()) {
         board.m_dwSpecialHeuristics &= ~SH_CAPTUREKNIGHT;
-        count = SortWhiteMoves(board, count, moves, &wins, &preferred, false, nullptr);
+        count = SortWhiteMoves(board, count, moves, false).nToTry;
         board.m_dwSpecialHeuristics |= SH_CAPTUREKNIGHT;
     } else if (depth > 10 && board.m_shPliesLeft > 10) {
-        count = SortWhiteMoves(board, count, moves, &wins, &preferred, false, nullptr);
+        count = SortWhiteMoves(board, count, moves, false).nToTry;
     }
     return count;
 }

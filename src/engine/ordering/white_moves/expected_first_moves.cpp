@@ -24,9 +24,7 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
         TMove ordered[kMaxOrderedMoves];
         const int n = std::min<int>(count, kMaxOrderedMoves);
         std::copy(moves, moves + n, ordered);
-        int tablebaseWins = 0;
-        BYTE preferred = 0;
-        const BYTE sorted = static_cast<BYTE>(SortWhiteMoves(*position, n, ordered, &tablebaseWins, &preferred, false, nullptr));
+        const BYTE sorted = static_cast<BYTE>(SortWhiteMoves(*position, n, ordered, false).nToTry);
         CompareWithExpectedSortWhiteMoves(problem, ordered, sorted, nullptr);
         return;
     }

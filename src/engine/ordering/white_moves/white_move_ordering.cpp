@@ -103,19 +103,24 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
     return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
 }
 
-int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
-                   bool* pbDlfuSwitchedOn)
+TWhiteMoveOrder SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, bool bMidDepth)
 {
     const TPreEvaluationNesting nesting(board.m_pSearchContext);
-    *pnTablebaseWins = 0;
-    *pnPreferred = 0;
-    TWhiteMoveSortCall call(board, nMoves, moves, pnTablebaseWins, pnPreferred, bMidDepth, pbDlfuSwitchedOn);
+    TWhiteMoveOrder order;
+    // The sections of the call count into the order they hand back.
+    TWhiteMoveSortCall call(board, nMoves, moves, &order.nTablebaseWins, &order.nPreferred, bMidDepth,
+                            &order.bDlfuSwitchedOn);
     SwitchOnSaveQueenRookAfterPromotion(board);
-    if (ApplyRegisterGateAndTablebase(call))
-        return call.nMoves;
+    if (ApplyRegisterGateAndTablebase(call)) {
+        order.nToTry = call.nMoves;
+        return order;
+    }
     TestPromotionChancesAfterCapture(board);
-    if (SetUpWhiteMovePreEvaluation(call) && RunWhiteMoveEvaluationPass(call))
-        return call.nKept;
+    if (SetUpWhiteMovePreEvaluation(call) && RunWhiteMoveEvaluationPass(call)) {
+        order.nToTry = call.nKept;
+        return order;
+    }
     RunWhiteMoveScoringPass(call);
-    return FinishScoringPass(call);
+    order.nToTry = FinishScoringPass(call);
+    return order;
 }

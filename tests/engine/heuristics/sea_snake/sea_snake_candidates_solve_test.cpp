@@ -26,7 +26,7 @@ TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
     TSolve out;
     TChessProblem problem;
     EXPECT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads)) << fen;
-    for (const TMove& key : RunSolver(problem))
+    for (const TMove& key : RunSolver(problem).keys)
         out.keys.insert(matesearch::MoveCoordinates(key));
     // The detection stores the field set of the start placement.
     const auto* cache = problem.Run().m_kingFieldCache.Peek();

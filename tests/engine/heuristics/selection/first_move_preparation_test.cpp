@@ -597,7 +597,7 @@ TEST(FirstMovePreparation, ThoroughModeWithTheAutomaticChoiceFindsExactlyTheFixt
         TChessProblem problem;
         ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem))
+        for (const TMove& key : RunSolver(problem).keys)
             keys.insert(MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
         EXPECT_EQ(problem.Run().m_bPassWithoutHeuristics, 1) << row.fen;

@@ -143,7 +143,7 @@ TEST(BlackReplyOrderingProperty, TheFixtureKeysStayExactInThoroughModeWithOneThr
         TChessProblem problem;
         ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem))
+        for (const TMove& key : RunSolver(problem).keys)
             keys.insert(matesearch::MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
     }
@@ -179,7 +179,7 @@ TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesInEveryCallOfTheFixt
             TChessProblem problem;
             ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
             std::set<std::string> keys;
-            for (const TMove& key : RunSolver(problem))
+            for (const TMove& key : RunSolver(problem).keys)
                 keys.insert(matesearch::MoveCoordinates(key));
             if (!bQuickMode) {
                 EXPECT_EQ(keys, row.keys) << row.fen;

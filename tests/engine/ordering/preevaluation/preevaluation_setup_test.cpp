@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "board/attacks.h"
@@ -14,6 +15,7 @@
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
+#include "engine/ordering/white_moves/white_move_ordering.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
@@ -675,41 +677,54 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
 // The queen h8 cannot move (king g8, pawns g7 and h7) and guards its king,
 // which has no flight (f8 is the bishop's, f7 the pawn's); it has just come
 // next to the king. Below the root, in the first pass, with the edge
-// heuristic on, the node lists the walled-in queen for its subtree.
+// heuristic on, the node lists the walled-in queen for its subtree: by the
+// set-up alone, and by the whole ordering, whose order reports the switch.
 TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
 {
-    for (const bool bAllowed : {true, false}) {
-        perft::TRoot root;
-        ASSERT_TRUE(SetUpFen(root, "6kq/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
-        perft::TRoot start;
-        ASSERT_TRUE(SetUpFen(start, "k6q/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
-        TChessboard& node = root.board;
-        TChessboard before = node;
-        before.m_aBoard[Sq("h8")] = PIECE_EMPTY; // only the squares of the parent are read
-        node.m_pParent = &before;
-        node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
-        TSearchContext& ctx = *node.m_pSearchContext;
-        ctx.m_pRootBoard = &start.board;
-        ctx.m_unblockState.SetUnblockAppliedDynamically(bAllowed ? 1 : 0);
-        ctx.m_preEvaluationState.EnterPreEvaluation();
-        node.m_byPassMode = 1;
-        SetMark(node, kMarkMarkedLine);
-        node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        TChessProblem problem;
-        node.m_pProblem = &problem;
-        TSetUpRun run;
-        run.Run(node);
-        EXPECT_EQ(run.bDlfu, bAllowed);
-        // The king's safe route, found for the kept switch, marks the problem (no worker's context here).
-        EXPECT_EQ(problem.HasKingRouteMark(), bAllowed && HasMark(node, kMarkKeyField));
-        EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
-        EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
-        if (bAllowed) {
-            EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
-            ASSERT_GE(ctx.m_unblockState.BlockingFigureCount(), 1);
-            EXPECT_EQ(node.m_aBlockingFigureSquares[0], Sq("h8"));
+    for (const bool bWholeOrdering : {false, true}) {
+        for (const bool bAllowed : {true, false}) {
+            perft::TRoot root;
+            ASSERT_TRUE(SetUpFen(root, "6kq/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
+            perft::TRoot start;
+            ASSERT_TRUE(SetUpFen(start, "k6q/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
+            TChessboard& node = root.board;
+            TChessboard before = node;
+            before.m_aBoard[Sq("h8")] = PIECE_EMPTY; // only the squares of the parent are read
+            node.m_pParent = &before;
+            node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
+            TSearchContext& ctx = *node.m_pSearchContext;
+            ctx.m_pRootBoard = &start.board;
+            ctx.m_unblockState.SetUnblockAppliedDynamically(bAllowed ? 1 : 0);
+            node.m_byPassMode = 1;
+            SetMark(node, kMarkMarkedLine);
+            node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+            TChessProblem problem;
+            node.m_pProblem = &problem;
+            const std::string where = std::string(bWholeOrdering ? "ordering" : "set-up") + (bAllowed ? ", allowed" : "");
+            if (bWholeOrdering) {
+                TMove moves[kMaxMoves] = {};
+                const int n = GenerateLegalWhiteMoves(node, moves);
+                // Mid-depth, so that the scoring pass orders the moves (no evaluation pass: one rook, no queen).
+                const TWhiteMoveOrder order = SortWhiteMoves(node, n, moves, true);
+                EXPECT_EQ(order.bDlfuSwitchedOn, bAllowed) << where;
+                EXPECT_EQ(order.nTablebaseWins, 0) << where;
+            } else {
+                ctx.m_preEvaluationState.EnterPreEvaluation();
+                TSetUpRun run;
+                run.Run(node);
+                EXPECT_EQ(run.bDlfu, bAllowed);
+                EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
+                // The king's safe route, found for the kept switch, marks the problem (no worker's context here).
+                EXPECT_EQ(problem.HasKingRouteMark(), bAllowed && HasMark(node, kMarkKeyField));
+                if (bAllowed) {
+                    EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
+                    ASSERT_GE(ctx.m_unblockState.BlockingFigureCount(), 1);
+                    EXPECT_EQ(node.m_aBlockingFigureSquares[0], Sq("h8"));
+                }
+            }
+            EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed) << where;
+            node.m_pParent = nullptr;
         }
-        node.m_pParent = nullptr;
     }
 }
 

@@ -48,15 +48,16 @@ void CheckOneCall(TChessboard& node, const std::string& where, TTally& tally)
     TSearchContext* X = node.m_pSearchContext;
     const BYTE nesting = X->m_preEvaluationState.PreEvaluationNesting();
     X->m_preEvaluationState.EndEvaluationPass();
-    int wins = -1;
-    BYTE preferred = 0;
-    bool bDlfu = false;
-    const int kept = SortWhiteMoves(node, count, sorted, &wins, &preferred, false, &bDlfu);
+    const TWhiteMoveOrder order = SortWhiteMoves(node, count, sorted, false);
+    const int kept = order.nToTry;
     ++tally.calls;
     tally.evaluated += X->m_preEvaluationState.EvaluationPassRunning() != 0 ? 1 : 0;
     EXPECT_EQ(X->m_preEvaluationState.PreEvaluationNesting(), nesting) << where;
     EXPECT_EQ(kept, count) << where << ": a move was dropped";
-    EXPECT_LE(static_cast<int>(preferred), count) << where;
+    EXPECT_LE(static_cast<int>(order.nPreferred), count) << where;
+    // A switch of SH_DONTLETFIGUREUNBLOCK that the call reports is one the node keeps.
+    if (order.bDlfuSwitchedOn)
+        EXPECT_NE(node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, 0u) << where;
     EXPECT_EQ(Normalised(sorted, count), Normalised(legal, count)) << where << ": the list is not the one given";
     node = before;
 }

@@ -135,15 +135,15 @@ TEST(WhiteMoveKeyScale, EqualKeysKeepTheirOrderAndTheWorstAreTrimmed)
         EXPECT_EQ(f.moves[i].from, i);
 }
 
-TEST(SortWhiteMoves, WritesItsCountsEvenForAnEmptyList)
+TEST(SortWhiteMoves, AnEmptyListGivesAnEmptyOrder)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 3));
-    int wins = -1;
-    BYTE preferred = 9;
-    EXPECT_EQ(SortWhiteMoves(root.board, 0, nullptr, &wins, &preferred, false, nullptr), 0);
-    EXPECT_EQ(wins, 0);
-    EXPECT_EQ(preferred, 0);
+    const TWhiteMoveOrder order = SortWhiteMoves(root.board, 0, nullptr, false);
+    EXPECT_EQ(order.nToTry, 0);
+    EXPECT_EQ(order.nTablebaseWins, 0);
+    EXPECT_EQ(order.nPreferred, 0);
+    EXPECT_FALSE(order.bDlfuSwitchedOn);
     EXPECT_EQ(root.context->m_preEvaluationState.PreEvaluationNesting(), 0);
 }
 
@@ -156,13 +156,11 @@ TEST(SortWhiteMoves, KeepsEveryMoveOnWalkedPositions)
             return;
         std::vector<TMove> moves = Legal(node);
         std::vector<TMove> sorted = moves;
-        int wins = -1;
-        BYTE preferred = 0;
-        bool bDlfu = false;
         const BYTE nesting = node.m_pSearchContext->m_preEvaluationState.PreEvaluationNesting();
-        const int n = SortWhiteMoves(node, static_cast<int>(sorted.size()), sorted.data(), &wins, &preferred, false, &bDlfu);
+        const TWhiteMoveOrder order = SortWhiteMoves(node, static_cast<int>(sorted.size()), sorted.data(), false);
+        const int n = order.nToTry;
         EXPECT_EQ(node.m_pSearchContext->m_preEvaluationState.PreEvaluationNesting(), nesting);
-        EXPECT_EQ(wins, 0);
+        EXPECT_EQ(order.nTablebaseWins, 0);
         EXPECT_LE(n, static_cast<int>(moves.size()));
         if ((node.m_dwSpecialHeuristics & SH_SKIPWORSTWHITEMOVES) == 0) {
             EXPECT_EQ(n, static_cast<int>(moves.size()));
@@ -198,9 +196,7 @@ TEST(PromotedQueenSwitch, KeepsAQueenBlackCannotTake)
         TChessboard* afterPromotion = Play(root.board, "e7e8q");
         TChessboard* node = Play(*afterPromotion, "d4c4");
         std::vector<TMove> moves = Legal(*node);
-        int wins = 0;
-        BYTE preferred = 0;
-        SortWhiteMoves(*node, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+        (void)SortWhiteMoves(*node, static_cast<int>(moves.size()), moves.data(), false);
         EXPECT_EQ((node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK) != 0, c.bSwitched) << c.fen;
         if (c.bSwitched) {
             EXPECT_EQ(node->m_dwHeurParams, ComputeHeurParams(*node));
@@ -263,9 +259,7 @@ TEST_F(TablebaseShortcut, AskedOnlyNearTheRootOfLongProblemsWithFewMen)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies, c.atStart));
         g_questions = 0;
         std::vector<TMove> moves = Legal(root.board);
-        int wins = 0;
-        BYTE preferred = 0;
-        SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+        (void)SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), false);
         EXPECT_EQ(g_questions, c.questions) << c.fen << " " << c.plies;
     }
 }
@@ -278,11 +272,10 @@ TEST_F(TablebaseShortcut, MatingMovesFirstAndCounted)
     g_answer[9] = {WithValue("h1h8", 1)};
     g_answer[0] = {WithValue("e6d6", 7)};
     std::vector<TMove> moves = Legal(root.board);
-    int wins = 0;
-    BYTE preferred = 0;
-    const int n = SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+    const TWhiteMoveOrder order = SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), false);
+    const int n = order.nToTry;
     ASSERT_EQ(n, 2);
-    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(order.nTablebaseWins, 1);
     EXPECT_EQ(MoveCoordinates(moves[0]), "h1h8");
     EXPECT_EQ(MoveCoordinates(moves[1]), "a2a3");
     EXPECT_EQ(root.context->m_preEvaluationState.PreEvaluationNesting(), 0);
@@ -295,11 +288,10 @@ TEST_F(TablebaseShortcut, WithoutDistanceTheListIsFilteredAndOrderedByTheKeys)
     g_answer[kTablebaseWinNoDistance] = {WithValue("a2a3", 9), WithValue("h1h7", 2)};
     g_answer[kTablebaseScoreUnknown] = {WithValue("a1b1", 5)};
     std::vector<TMove> moves = Legal(root.board);
-    int wins = 0;
-    BYTE preferred = 0;
-    const int n = SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+    const TWhiteMoveOrder order = SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), false);
+    const int n = order.nToTry;
     ASSERT_EQ(n, 3);
-    EXPECT_EQ(wins, 0);
+    EXPECT_EQ(order.nTablebaseWins, 0);
     // The three moves the tablebase kept; the passes weigh their own scores by
     // the tablebase's keys, so the smallest key (h1h7's 2) comes first or ties with the first.
     std::vector<std::string> kept;
@@ -319,10 +311,9 @@ TEST_F(TablebaseShortcut, DistanceWithoutAMateInTimeGoesOnWithTheFilteredList)
     g_answer[0] = {WithValue("h1h7", 1)};
     std::vector<TMove> moves = Legal(root.board);
     const int all = static_cast<int>(moves.size());
-    int wins = 0;
-    BYTE preferred = 0;
-    const int n = SortWhiteMoves(root.board, all, moves.data(), &wins, &preferred, false, nullptr);
-    EXPECT_EQ(wins, 0);
+    const TWhiteMoveOrder order = SortWhiteMoves(root.board, all, moves.data(), false);
+    const int n = order.nToTry;
+    EXPECT_EQ(order.nTablebaseWins, 0);
     EXPECT_EQ(n, all - 2); // the drawing and the too slow move are dropped
     for (int i = 0; i < n; ++i) {
         EXPECT_NE(MoveCoordinates(moves[i]), "h1h7");
