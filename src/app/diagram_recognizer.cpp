@@ -292,7 +292,7 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
     if (rank != 0 && rank != 7 && f.thinTop >= 3 && bSolid)
         return static_cast<std::uint8_t>(colour | TYPE_PAWN);
     if (!bSolid && f.middleWidth > w / 2 && (f.narrowTop >= 3 || (f.thinTop >= 3 && f.middleWidth >= 3 * w / 4))) {
-        // The king test also takes the mane of a knight without base rows (the program's own style) for a crown: its proportions tell.
+        // Beyond the fixed table: it reads the program's own knights (no base rows, a mane) as kings; their proportions tell.
         if (f.baseRows == 0 && ClassifyNarrowFootedFigure(f, rank) == TYPE_KNIGHT)
             return static_cast<std::uint8_t>(colour | TYPE_KNIGHT);
         return static_cast<std::uint8_t>(colour | TYPE_KING);
@@ -305,7 +305,7 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
     }
     if (f.thinTop < 3 && f.middleWidth <= w / 2)
         return static_cast<std::uint8_t>(colour | TYPE_ROOK);
-    // The table's last rule makes a pawn or bishop of any man left; one without base rows is read by its proportions.
+    // Beyond the fixed table: its last rule reads the program's own men without base rows as pawns or bishops; their proportions tell.
     if (f.baseRows == 0)
         return static_cast<std::uint8_t>(colour | ClassifyNarrowFootedFigure(f, rank));
     return static_cast<std::uint8_t>(colour | (rank == 0 || rank == 7 ? TYPE_BISHOP : TYPE_PAWN));

@@ -194,11 +194,11 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
     ReturnToStartPosition(false);
     ClearCurrentRedoMoves();
     if (bAnimated) {
-        // Checked whole first: an invalid move shows nothing moving.
+        // Checked whole first: an invalid move shows nothing moving. The check
+        // leaves the variant in the redo list; each move animated takes its own
+        // from there, so after a stop the rest waits to be redone.
         if (!PlaySilently(*problem, variant, true))
             return false;
-        ReturnToStartPosition(false);
-        ClearCurrentRedoMoves();
         StartVariantPresentation(variant);
         return true;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/diagram_recognizer.h"
@@ -43,6 +44,15 @@ public:
                     const bool bOutline = x <= r.left + 1 || x >= r.right - 1 || y <= first + 1 || y >= last - 1;
                     Set(ox + x, oy + y, bOutline ? 0 : (bWhite ? 255 : 20));
                 }
+    }
+
+    // Rectangles of one grey inside a square's inner area (lines drawn inside a man).
+    void DrawLines(int file, int rank, const std::vector<TRow>& lines, std::uint8_t grey)
+    {
+        for (const TRow& r : lines)
+            for (int y = r.top; y <= r.bottom; ++y)
+                for (int x = r.left; x <= r.right; ++x)
+                    Set(file * 50 + 1 + x, (7 - rank) * 50 + 1 + y, grey);
     }
 
     void Set(int x, int y, std::uint8_t grey) { m_grey[static_cast<std::size_t>(y) * 400 + x] = grey; }
@@ -105,6 +115,62 @@ TEST(DiagramRecognizer, ANarrowFootedRookIsReadByTheTable)
     ASSERT_TRUE(reader.Recognize(400, 400, pixels.data()));
     EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(3, 3))], WHITE_ROOK);
     EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(4, 4))], BLACK_ROOK);
+}
+
+// Men without base rows, as the program's own diagrams draw them, which the
+// table alone misreads: each pair gives the rows of the man and what it is.
+struct TNarrowFootedCase {
+    const char* name;
+    std::vector<TDrawnBoard::TRow> rows;
+    std::uint8_t white, black;
+    std::vector<TDrawnBoard::TRow> lines; // drawn inside the man in the other colour
+    // The measurements that bring the man to the rule the table would misread it by.
+    std::function<bool(const TSquareFigure&)> bReachesRule;
+};
+
+// A knight with a narrow ear over its head, a chest reaching far to the left
+// and a mane line drawn inside its head: the ear is a narrow top and the
+// mane makes it hollow, so the king test takes it; its average width (about
+// two fifths of the square) and its height tell a knight.
+const TNarrowFootedCase kEaredKnight = {
+    "knight",
+    {{4, 7, 22, 25}, {8, 18, 16, 34}, {19, 30, 8, 34}, {31, 43, 16, 34}},
+    WHITE_KNIGHT,
+    BLACK_KNIGHT,
+    {{10, 16, 24, 25}},
+    [](const TSquareFigure& f) { return f.leaningRows < 2 && f.narrowTop >= 3 && f.transitionRows > 2; }};
+// A rook whose battlements are no wider than its foot and whose foot is
+// wider than its body: its middle spans more than half the square, so the
+// rook test (a narrow middle) fails and the table's last rule would make it a
+// pawn; its flat top (no thin rows) and its width tell a rook.
+const TNarrowFootedCase kWideMiddleRook = {
+    "rook",
+    {{6, 10, 12, 36}, {11, 40, 14, 36}, {41, 43, 12, 38}},
+    WHITE_ROOK,
+    BLACK_ROOK,
+    {},
+    [](const TSquareFigure& f) { return f.thinTop == 0 && !f.bWideTop && f.averageSpan < 6 * f.innerWidth / 10; }};
+
+TEST(DiagramRecognizer, MenWithoutBaseRowsAreToldByTheirProportionsWhereTheTableWouldMisreadThem)
+{
+    for (const TNarrowFootedCase* c : {&kEaredKnight, &kWideMiddleRook}) {
+        TDrawnBoard board;
+        board.DrawMan(3, 3, c->rows, true);  // d4
+        board.DrawMan(4, 4, c->rows, false); // e5
+        board.DrawLines(3, 3, c->lines, 0);
+        board.DrawLines(4, 4, c->lines, 255);
+        const auto pixels = board.Pixels();
+        TDiagramRecognizer reader;
+        ASSERT_TRUE(reader.Recognize(400, 400, pixels.data()));
+        // No base row, a middle wider than half the square, and what takes the
+        // man past the table's other rules (the square d4).
+        const TSquareFigure f = reader.MeasureSquareFigure({150, 200, 199, 249});
+        EXPECT_EQ(f.baseRows, 0) << c->name;
+        EXPECT_GT(f.middleWidth, f.innerWidth / 2) << c->name;
+        EXPECT_TRUE(c->bReachesRule(f)) << c->name;
+        EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(3, 3))], c->white) << c->name;
+        EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(4, 4))], c->black) << c->name;
+    }
 }
 
 TEST(DiagramRecognizer, APictureWithoutAlternatingSquaresHasNoBoard)
