@@ -118,7 +118,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
-    while (SolveShared().boardAnimationFlag) {
+    while (SolveShared().board.IsMoveBeingPlayed()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }

@@ -47,31 +47,82 @@ TSolveSharedState* InstallSolveShared(TSolveSharedState* shared)
     return before;
 }
 
-namespace {
-
-std::atomic<std::int64_t>& CountOf(TSolveSharedState& shared, TLaterSolveKind kind)
+std::atomic<std::int64_t>& TBoardGate::CountOf(TLaterSolveKind kind)
 {
-    return kind == TLaterSolveKind::DefenceSearch ? shared.defenceSearches : shared.fromPositionSolves;
+    return kind == TLaterSolveKind::DefenceSearch ? m_defenceSearches : m_fromPositionSolves;
 }
 
-// One attempt: counts the solve when no solve of the other kind runs and no move is shown.
-bool TryAdmitLaterSolve(TSolveSharedState& shared, TLaterSolveKind kind)
+bool TBoardGate::TryAdmitLaterSolve(TLaterSolveKind kind)
 {
     const TLaterSolveKind other =
         kind == TLaterSolveKind::DefenceSearch ? TLaterSolveKind::FromPosition : TLaterSolveKind::DefenceSearch;
-    const std::lock_guard<std::mutex> admission(shared.laterSolveAdmission);
-    if (CountOf(shared, other).load() != 0 || shared.boardAnimationCounter.load() != 0)
+    const std::lock_guard<std::mutex> admission(m_admission);
+    if (CountOf(other).load() != 0 || m_shownMoves.load() != 0)
         return false;
-    ++CountOf(shared, kind);
+    ++CountOf(kind);
     return true;
 }
 
-} // namespace
-
-TLaterSolvePass::TLaterSolvePass(TSolveSharedState& shared, TLaterSolveKind kind) : m_count(CountOf(shared, kind))
+void TBoardGate::AdmitLaterSolve(TLaterSolveKind kind)
 {
-    while (!TryAdmitLaterSolve(shared, kind))
+    while (!TryAdmitLaterSolve(kind))
         std::this_thread::yield();
 }
 
-TLaterSolvePass::~TLaterSolvePass() { --m_count; }
+void TBoardGate::LeaveLaterSolve(TLaterSolveKind kind)
+{
+    const std::int64_t before = CountOf(kind)--;
+    TQ_CHECK(before > 0);
+}
+
+std::int64_t TBoardGate::Running(TCountedSolve kind) const
+{
+    switch (kind) {
+    case TCountedSolve::WholeProblem:
+        return m_wholeProblemSolves.load();
+    case TCountedSolve::DefenceSearch:
+        return m_defenceSearches.load();
+    case TCountedSolve::FromPosition:
+        return m_fromPositionSolves.load();
+    }
+    TQ_CHECK(false);
+    return 0;
+}
+
+bool TBoardGate::IsAnySolveOrShownMoveRunning() const
+{
+    return m_wholeProblemSolves.load() != 0 || m_defenceSearches.load() != 0 || m_fromPositionSolves.load() != 0 ||
+           m_shownMoves.load() != 0;
+}
+
+void TBoardGate::BeginShownMove()
+{
+    {
+        const std::lock_guard<std::mutex> admission(m_admission);
+        ++m_shownMoves;
+    }
+    m_movePlaying = true;
+}
+
+void TBoardGate::EndShownMove()
+{
+    m_movePlaying = false;
+    const std::uint64_t before = m_shownMoves--;
+    TQ_CHECK(before > 0);
+}
+
+void TBoardGate::WaitForNoPaint() const
+{
+    while (m_paintsUnderWay.load() != 0)
+        std::this_thread::yield();
+}
+
+TDisplayedPositionLease::TDisplayedPositionLease(TSolveSharedState& shared, TLaterSolveKind kind)
+    : m_gate(shared.board), m_kind(kind)
+{
+    shared.runStates.displayedProblemBusy = true;
+    m_gate.AdmitLaterSolve(kind);
+    m_gate.WaitForNoPaint();
+}
+
+TDisplayedPositionLease::~TDisplayedPositionLease() { m_gate.LeaveLaterSolve(m_kind); }
