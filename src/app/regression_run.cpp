@@ -65,9 +65,7 @@ bool IsAnythingSolved()
 {
     if (SolveShared().board.IsAnySolveOrShownMoveRunning())
         return true;
-    TCriticalSectionLock lock(SolveShared().pendingLock);
-    TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
-    return !SolveShared().pendingProblems.empty();
+    return SolveShared().pending.IsAnyPending();
 }
 
 void WaitUntilNothingIsSolved()

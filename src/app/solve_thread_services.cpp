@@ -47,6 +47,89 @@ TSolveSharedState* InstallSolveShared(TSolveSharedState* shared)
     return before;
 }
 
+namespace {
+
+void WriteSetOfNumbers(std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number, bool insert)
+{
+    TWriteSpinLockGuard guard(lock);
+    if (insert)
+        set.insert(number);
+    else
+        set.erase(number);
+}
+
+bool SetContains(const std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number)
+{
+    TReadSpinLockGuard guard(lock);
+    return set.count(number) != 0;
+}
+
+std::vector<std::int32_t> NumbersOf(const std::set<std::int32_t>& set, TRegisterSpinLock& lock)
+{
+    TReadSpinLockGuard guard(lock);
+    return {set.begin(), set.end()};
+}
+
+} // namespace
+
+void TPendingProblems::Mark(std::int32_t number, bool on)
+{
+    TCriticalSectionLock lock(m_lock);
+    WriteSetOfNumbers(m_pending, m_pendingSpinLock, number, on);
+    if (!on)
+        WriteSetOfNumbers(m_stopRequested, m_stopRequestedSpinLock, number, false);
+}
+
+void TPendingProblems::Erase(std::int32_t number)
+{
+    TCriticalSectionLock lock(m_lock);
+    WriteSetOfNumbers(m_pending, m_pendingSpinLock, number, false);
+}
+
+void TPendingProblems::Clear()
+{
+    TCriticalSectionLock lock(m_lock);
+    TWriteSpinLockGuard guard(m_pendingSpinLock);
+    m_pending.clear();
+}
+
+bool TPendingProblems::IsAnyPending() const { return Count() != 0; }
+
+std::size_t TPendingProblems::Count() const
+{
+    TCriticalSectionLock lock(m_lock);
+    TReadSpinLockGuard guard(m_pendingSpinLock);
+    return m_pending.size();
+}
+
+bool TPendingProblems::Check(std::int32_t number, bool bRequestStop)
+{
+    TCriticalSectionLock lock(m_lock);
+    if (!SetContains(m_pending, m_pendingSpinLock, number))
+        return false;
+    if (bRequestStop)
+        WriteSetOfNumbers(m_stopRequested, m_stopRequestedSpinLock, number, true);
+    return true;
+}
+
+bool TPendingProblems::IsStopRequested(std::int32_t number) const
+{
+    TCriticalSectionLock lock(m_lock);
+    return SetContains(m_stopRequested, m_stopRequestedSpinLock, number);
+}
+
+std::vector<std::int32_t> TPendingProblems::Pending() const
+{
+    TCriticalSectionLock lock(m_lock);
+    return NumbersOf(m_pending, m_pendingSpinLock);
+}
+
+std::vector<std::int32_t> TPendingProblems::StopRequested() const
+{
+    TCriticalSectionLock lock(m_lock);
+    return NumbersOf(m_stopRequested, m_stopRequestedSpinLock);
+}
+
 std::atomic<std::int64_t>& TBoardGate::CountOf(TLaterSolveKind kind)
 {
     return kind == TLaterSolveKind::DefenceSearch ? m_defenceSearches : m_fromPositionSolves;

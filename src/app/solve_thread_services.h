@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/progress_panel_state.h"
 #include "platform/critical_section.h"
@@ -110,15 +111,36 @@ private:
     std::atomic<int> m_paintsUnderWay{0};
 };
 
+// The numbers of the problems being solved and of those of them asked to
+// stop. Every change is made under the pending lock and the writer side of
+// the set's spin lock; a lookup takes the reader side. Any thread.
+class TPendingProblems {
+public:
+    // Adds the problem (on), or removes it from both sets.
+    void Mark(std::int32_t number, bool on);
+    // Removes it from the problems being solved only.
+    void Erase(std::int32_t number);
+    // No problem is being solved any more (those asked to stop stay asked).
+    void Clear();
+    bool IsAnyPending() const;
+    std::size_t Count() const;
+    // Whether the problem is being solved; when it is and bRequestStop is set, it is asked to stop.
+    bool Check(std::int32_t number, bool bRequestStop);
+    bool IsStopRequested(std::int32_t number) const;
+    std::vector<std::int32_t> Pending() const;
+    std::vector<std::int32_t> StopRequested() const;
+
+private:
+    mutable platform::CriticalSection m_lock;
+    std::set<std::int32_t> m_pending;
+    mutable TRegisterSpinLock m_pendingSpinLock;
+    std::set<std::int32_t> m_stopRequested;
+    mutable TRegisterSpinLock m_stopRequestedSpinLock;
+};
+
 class TSolveSharedState {
 public:
-    // Problems being solved and those asked to stop; pendingLock is taken
-    // before the spin lock of either set.
-    platform::CriticalSection pendingLock;
-    std::set<std::int32_t> pendingProblems;
-    TRegisterSpinLock pendingSpinLock;
-    std::set<std::int32_t> stopRequestedProblems;
-    TRegisterSpinLock stopRequestedSpinLock;
+    TPendingProblems pending;
 
     TRunStates runStates;
 
