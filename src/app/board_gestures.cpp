@@ -91,7 +91,7 @@ bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
 // the counter only after it).
 bool IsMoveAnimationRunning()
 {
-    return SolveShared().boardAnimationFlag.load();
+    return SolveShared().board.IsMoveBeingPlayed();
 }
 
 // The upper half of an area ends at its top plus half the distance from its top to its bottom.

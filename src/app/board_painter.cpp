@@ -832,8 +832,8 @@ namespace {
 // count left raised would hold every later solve at its start.
 class TPaintInProgressGuard {
 public:
-    TPaintInProgressGuard() { ++SolveShared().runStates.paintInProgress; }
-    ~TPaintInProgressGuard() { --SolveShared().runStates.paintInProgress; }
+    TPaintInProgressGuard() { SolveShared().board.BeginPaint(); }
+    ~TPaintInProgressGuard() { SolveShared().board.EndPaint(); }
     TPaintInProgressGuard(const TPaintInProgressGuard&) = delete;
     TPaintInProgressGuard& operator=(const TPaintInProgressGuard&) = delete;
 };

@@ -415,10 +415,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
-    SolveShared().runStates.displayedProblemBusy = true;
-    const TLaterSolvePass running(SolveShared(), TLaterSolveKind::DefenceSearch);
-    while (SolveShared().runStates.paintInProgress.load() != 0)
-        std::this_thread::yield();
+    const TDisplayedPositionLease lease(SolveShared(), TLaterSolveKind::DefenceSearch);
     TDefenceRun run(request, Q, displayed, bQuick);
     try {
         std::unique_ptr<TDetachedPosition> work;

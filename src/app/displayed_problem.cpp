@@ -210,21 +210,6 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
         g_hooks.startTablebaseQuery(*shown);
 }
 
-void WriteSetOfNumbers(std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number, bool insert)
-{
-    TWriteSpinLockGuard guard(lock);
-    if (insert)
-        set.insert(number);
-    else
-        set.erase(number);
-}
-
-bool SetContains(const std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number)
-{
-    TReadSpinLockGuard guard(lock);
-    return set.count(number) != 0;
-}
-
 void RefreshDisplayedPendingFlag()
 {
     DisplayedProblem().pending.store(IsCurrentProblemPending() ? 1 : 0);
@@ -526,13 +511,7 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 
 void MarkProblemPending(bool on, std::int32_t problemNumber)
 {
-    {
-        TSolveSharedState& shared = SolveShared();
-        TCriticalSectionLock lock(shared.pendingLock);
-        WriteSetOfNumbers(shared.pendingProblems, shared.pendingSpinLock, problemNumber, on);
-        if (!on)
-            WriteSetOfNumbers(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber, false);
-    }
+    SolveShared().pending.Mark(problemNumber, on);
     // The flag follows the displayed problem, whichever problem changed.
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
@@ -540,11 +519,7 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
 
 void ErasePendingProblem(std::int32_t problemNumber)
 {
-    {
-        TSolveSharedState& shared = SolveShared();
-        TCriticalSectionLock lock(shared.pendingLock);
-        WriteSetOfNumbers(shared.pendingProblems, shared.pendingSpinLock, problemNumber, false);
-    }
+    SolveShared().pending.Erase(problemNumber);
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
 }
@@ -560,28 +535,17 @@ void MarkCurrentProblemPending(bool on)
 
 bool IsAnySolvePending()
 {
-    TSolveSharedState& shared = SolveShared();
-    TCriticalSectionLock lock(shared.pendingLock);
-    TReadSpinLockGuard guard(shared.pendingSpinLock);
-    return !shared.pendingProblems.empty();
+    return SolveShared().pending.IsAnyPending();
 }
 
 bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop)
 {
-    TSolveSharedState& shared = SolveShared();
-    TCriticalSectionLock lock(shared.pendingLock);
-    if (!SetContains(shared.pendingProblems, shared.pendingSpinLock, problemNumber))
-        return false;
-    if (bRequestStop)
-        WriteSetOfNumbers(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber, true);
-    return true;
+    return SolveShared().pending.Check(problemNumber, bRequestStop);
 }
 
 bool IsStopRequested(std::int32_t problemNumber)
 {
-    TSolveSharedState& shared = SolveShared();
-    TCriticalSectionLock lock(shared.pendingLock);
-    return SetContains(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber);
+    return SolveShared().pending.IsStopRequested(problemNumber);
 }
 
 bool IsCurrentProblemPending()

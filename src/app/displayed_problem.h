@@ -157,8 +157,7 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 
 // ---------------------------------------------------------------------------
 // Problems being solved (any thread). The sets are solve control's
-// (TSolveSharedState, app/solve_thread_services.h); its pending lock is
-// taken before the spin lock of either set.
+// (TPendingProblems of TSolveSharedState, app/solve_thread_services.h).
 
 void MarkCurrentProblemPending(bool on);
 // Takes the number out of the pending set only: a stop asked for stays

@@ -170,7 +170,7 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     hooks.loadLichessAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, true); };
     // The window never waits for another request to end: its request waits on its own thread.
     hooks.startTablebaseQuery = [](const TChessboard& position) {
-        StartOnlineTablebaseQuery(position, OnTablebaseAnswer, true);
+        StartOnlineTablebaseQuery(position, TSolveSettings::Current(), OnTablebaseAnswer, true);
     };
     SetDisplayHooks(std::move(hooks));
     SetMainWindowOwner(this);

@@ -47,8 +47,7 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
                         std::uint32_t generation, std::atomic<bool>* done)
 {
-    ++SolveShared().boardAnimationCounter;
-    SolveShared().boardAnimationFlag = true;
+    SolveShared().board.BeginShownMove();
     bool bMade = false;
     try {
         RunOnUiThread([&] {
@@ -65,7 +64,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                 else if (DisplayedProblem().currentProblem.load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
-            SolveShared().boardAnimationFlag = false;
+            SolveShared().board.MovePlayed();
             if (done != nullptr)
                 done->store(false);
             RepaintMainWindow(false);
@@ -82,7 +81,6 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
     }
-    SolveShared().boardAnimationFlag = false;
-    --SolveShared().boardAnimationCounter;
+    SolveShared().board.EndShownMove();
     return bMade;
 }

@@ -118,7 +118,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
-    while (SolveShared().boardAnimationFlag) {
+    while (SolveShared().board.IsMoveBeingPlayed()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }
@@ -377,9 +377,7 @@ bool ConfirmQuitWithPendingSolves()
         return true;
     std::size_t count = 0;
     {
-        TCriticalSectionLock lock(SolveShared().pendingLock);
-        TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
-        count = SolveShared().pendingProblems.size();
+        count = SolveShared().pending.Count();
     }
     const std::wstring n = std::to_wstring(count);
     return ShowMessageBoxByLanguage(

@@ -63,12 +63,9 @@ bool OnUi(F&& task)
 
 bool IsAnythingSolved()
 {
-    if (SolveShared().wholeProblemSolves.load() != 0 || SolveShared().defenceSearches.load() != 0 ||
-        SolveShared().fromPositionSolves.load() != 0 || SolveShared().boardAnimationCounter.load() != 0)
+    if (SolveShared().board.IsAnySolveOrShownMoveRunning())
         return true;
-    TCriticalSectionLock lock(SolveShared().pendingLock);
-    TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
-    return !SolveShared().pendingProblems.empty();
+    return SolveShared().pending.IsAnyPending();
 }
 
 void WaitUntilNothingIsSolved()
@@ -99,12 +96,11 @@ std::uint64_t StartSolveOnUi(bool bAll)
 // Waits while a solve thread started after the serial runs, the kind's own
 // count says busy or the board moves. The thread is waited for even when it
 // has not yet reached the point where it counts itself.
-template <class Count>
-void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCount)
+void WaitForSolvesAfter(std::uint64_t serial, TCountedSolve kind)
 {
-    SleepWhile([serial, &kindCount] {
-        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 ||
-               SolveShared().boardAnimationCounter.load() != 0;
+    SleepWhile([serial, kind] {
+        return IsSolveThreadStartedAfterRunning(serial) || SolveShared().board.Running(kind) != 0 ||
+               SolveShared().board.IsMoveShown();
     });
 }
 
@@ -208,7 +204,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 2 || !Active())
             continue;
-        WaitForSolvesAfter(solveStart, SolveShared().wholeProblemSolves);
+        WaitForSolvesAfter(solveStart, TCountedSolve::WholeProblem);
         bool bMoved = false;
         OnUi([&] {
             bMoved = DisplayedProblem().displayedPosition.load() != nullptr &&
@@ -216,7 +212,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         });
         if (!bMoved || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), SolveShared().defenceSearches);
+        WaitForSolvesAfter(StartSolveOnUi(bAll), TCountedSolve::DefenceSearch);
         CompareLastMove(v, j, "Error in best defence:");
         if (!(problem.m_wOptions & PO_GUICHECK))
             continue;
@@ -225,7 +221,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 3 || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), SolveShared().fromPositionSolves);
+        WaitForSolvesAfter(StartSolveOnUi(bAll), TCountedSolve::FromPosition);
         CompareLastMove(v, j, "Error in auxMate:");
     }
 }

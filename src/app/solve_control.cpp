@@ -287,11 +287,7 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
 void StopAllSolves()
 {
     ++SolveShared().solveGeneration;
-    bool anyPending = false;
-    {
-        TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
-        anyPending = !SolveShared().pendingProblems.empty();
-    }
+    const bool anyPending = SolveShared().pending.IsAnyPending();
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : g_openCollection.m_problems)
@@ -307,9 +303,7 @@ void StopAllSolves()
     }
     if (anyPending)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TCriticalSectionLock lock(SolveShared().pendingLock);
-    TWriteSpinLockGuard guard(SolveShared().pendingSpinLock);
-    SolveShared().pendingProblems.clear();
+    SolveShared().pending.Clear();
 }
 
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)

@@ -309,10 +309,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
-    SolveShared().runStates.displayedProblemBusy = true;
-    const TLaterSolvePass running(SolveShared(), TLaterSolveKind::FromPosition);
-    while (SolveShared().runStates.paintInProgress.load() != 0)
-        std::this_thread::yield();
+    const TDisplayedPositionLease lease(SolveShared(), TLaterSolveKind::FromPosition);
     TFromPositionRun run(request, Q, displayed);
     try {
         std::unique_ptr<TDetachedPosition> work;

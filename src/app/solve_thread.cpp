@@ -234,8 +234,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
             shown = DisplayedProblem().displayedPosition.load();
         }
     });
-    while (SolveShared().runStates.paintInProgress.load() != 0)
-        std::this_thread::yield();
+    SolveShared().board.WaitForNoPaint();
     return shown;
 }
 
@@ -296,7 +295,7 @@ void SolveProblemThread(TSolveRequest request)
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
     SolveShared().runStates.displayedProblemBusy = true;
-    ++SolveShared().wholeProblemSolves;
+    SolveShared().board.BeginWholeProblemSolve();
     const int playStateAtStart = SolveShared().runStates.mainVariantPlayState.load();
     try {
         SolveShared().runStates.peekedThreadIndex = -1;
@@ -347,5 +346,5 @@ void SolveProblemThread(TSolveRequest request)
     // This thread is done with the start position: the window may read it again.
     TChessboard* start = problem.GetStartPosition();
     PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
-    --SolveShared().wholeProblemSolves;
+    SolveShared().board.EndWholeProblemSolve();
 }

@@ -49,29 +49,163 @@ TSolveSharedState* InstallSolveShared(TSolveSharedState* shared)
 
 namespace {
 
-std::atomic<std::int64_t>& CountOf(TSolveSharedState& shared, TLaterSolveKind kind)
+void WriteSetOfNumbers(std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number, bool insert)
 {
-    return kind == TLaterSolveKind::DefenceSearch ? shared.defenceSearches : shared.fromPositionSolves;
+    TWriteSpinLockGuard guard(lock);
+    if (insert)
+        set.insert(number);
+    else
+        set.erase(number);
 }
 
-// One attempt: counts the solve when no solve of the other kind runs and no move is shown.
-bool TryAdmitLaterSolve(TSolveSharedState& shared, TLaterSolveKind kind)
+bool SetContains(const std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number)
 {
-    const TLaterSolveKind other =
-        kind == TLaterSolveKind::DefenceSearch ? TLaterSolveKind::FromPosition : TLaterSolveKind::DefenceSearch;
-    const std::lock_guard<std::mutex> admission(shared.laterSolveAdmission);
-    if (CountOf(shared, other).load() != 0 || shared.boardAnimationCounter.load() != 0)
-        return false;
-    ++CountOf(shared, kind);
-    return true;
+    TReadSpinLockGuard guard(lock);
+    return set.count(number) != 0;
+}
+
+std::vector<std::int32_t> NumbersOf(const std::set<std::int32_t>& set, TRegisterSpinLock& lock)
+{
+    TReadSpinLockGuard guard(lock);
+    return {set.begin(), set.end()};
 }
 
 } // namespace
 
-TLaterSolvePass::TLaterSolvePass(TSolveSharedState& shared, TLaterSolveKind kind) : m_count(CountOf(shared, kind))
+void TPendingProblems::Mark(std::int32_t number, bool on)
 {
-    while (!TryAdmitLaterSolve(shared, kind))
+    TCriticalSectionLock lock(m_lock);
+    WriteSetOfNumbers(m_pending, m_pendingSpinLock, number, on);
+    if (!on)
+        WriteSetOfNumbers(m_stopRequested, m_stopRequestedSpinLock, number, false);
+}
+
+void TPendingProblems::Erase(std::int32_t number)
+{
+    TCriticalSectionLock lock(m_lock);
+    WriteSetOfNumbers(m_pending, m_pendingSpinLock, number, false);
+}
+
+void TPendingProblems::Clear()
+{
+    TCriticalSectionLock lock(m_lock);
+    TWriteSpinLockGuard guard(m_pendingSpinLock);
+    m_pending.clear();
+}
+
+bool TPendingProblems::IsAnyPending() const { return Count() != 0; }
+
+std::size_t TPendingProblems::Count() const
+{
+    TCriticalSectionLock lock(m_lock);
+    TReadSpinLockGuard guard(m_pendingSpinLock);
+    return m_pending.size();
+}
+
+bool TPendingProblems::Check(std::int32_t number, bool bRequestStop)
+{
+    TCriticalSectionLock lock(m_lock);
+    if (!SetContains(m_pending, m_pendingSpinLock, number))
+        return false;
+    if (bRequestStop)
+        WriteSetOfNumbers(m_stopRequested, m_stopRequestedSpinLock, number, true);
+    return true;
+}
+
+bool TPendingProblems::IsStopRequested(std::int32_t number) const
+{
+    TCriticalSectionLock lock(m_lock);
+    return SetContains(m_stopRequested, m_stopRequestedSpinLock, number);
+}
+
+std::vector<std::int32_t> TPendingProblems::Pending() const
+{
+    TCriticalSectionLock lock(m_lock);
+    return NumbersOf(m_pending, m_pendingSpinLock);
+}
+
+std::vector<std::int32_t> TPendingProblems::StopRequested() const
+{
+    TCriticalSectionLock lock(m_lock);
+    return NumbersOf(m_stopRequested, m_stopRequestedSpinLock);
+}
+
+std::atomic<std::int64_t>& TBoardGate::CountOf(TLaterSolveKind kind)
+{
+    return kind == TLaterSolveKind::DefenceSearch ? m_defenceSearches : m_fromPositionSolves;
+}
+
+bool TBoardGate::TryAdmitLaterSolve(TLaterSolveKind kind)
+{
+    const TLaterSolveKind other =
+        kind == TLaterSolveKind::DefenceSearch ? TLaterSolveKind::FromPosition : TLaterSolveKind::DefenceSearch;
+    const std::lock_guard<std::mutex> admission(m_admission);
+    if (CountOf(other).load() != 0 || m_shownMoves.load() != 0)
+        return false;
+    ++CountOf(kind);
+    return true;
+}
+
+void TBoardGate::AdmitLaterSolve(TLaterSolveKind kind)
+{
+    while (!TryAdmitLaterSolve(kind))
         std::this_thread::yield();
 }
 
-TLaterSolvePass::~TLaterSolvePass() { --m_count; }
+void TBoardGate::LeaveLaterSolve(TLaterSolveKind kind)
+{
+    const std::int64_t before = CountOf(kind)--;
+    TQ_CHECK(before > 0);
+}
+
+std::int64_t TBoardGate::Running(TCountedSolve kind) const
+{
+    switch (kind) {
+    case TCountedSolve::WholeProblem:
+        return m_wholeProblemSolves.load();
+    case TCountedSolve::DefenceSearch:
+        return m_defenceSearches.load();
+    case TCountedSolve::FromPosition:
+        return m_fromPositionSolves.load();
+    }
+    TQ_CHECK(false);
+    return 0;
+}
+
+bool TBoardGate::IsAnySolveOrShownMoveRunning() const
+{
+    return m_wholeProblemSolves.load() != 0 || m_defenceSearches.load() != 0 || m_fromPositionSolves.load() != 0 ||
+           m_shownMoves.load() != 0;
+}
+
+void TBoardGate::BeginShownMove()
+{
+    {
+        const std::lock_guard<std::mutex> admission(m_admission);
+        ++m_shownMoves;
+    }
+    m_movePlaying = true;
+}
+
+void TBoardGate::EndShownMove()
+{
+    m_movePlaying = false;
+    const std::uint64_t before = m_shownMoves--;
+    TQ_CHECK(before > 0);
+}
+
+void TBoardGate::WaitForNoPaint() const
+{
+    while (m_paintsUnderWay.load() != 0)
+        std::this_thread::yield();
+}
+
+TDisplayedPositionLease::TDisplayedPositionLease(TSolveSharedState& shared, TLaterSolveKind kind)
+    : m_gate(shared.board), m_kind(kind)
+{
+    shared.runStates.displayedProblemBusy = true;
+    m_gate.AdmitLaterSolve(kind);
+    m_gate.WaitForNoPaint();
+}
+
+TDisplayedPositionLease::~TDisplayedPositionLease() { m_gate.LeaveLaterSolve(m_kind); }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/progress_panel_state.h"
 #include "platform/critical_section.h"
@@ -52,8 +53,6 @@ struct TRunStates {
     // Raised at the end of every paint and of every complete paint of the board.
     std::atomic<bool> paintFinished{false};
     std::atomic<bool> fullPaintFinished{false};
-    // Paints under way; solve threads wait for 0 before changing the displayed position.
-    std::atomic<int> paintInProgress{0};
     // Number of problems loaded so far by the first collection load.
     std::atomic<int> problemsLoadedSoFar{0};
     std::atomic<bool> startBoardRefreshPending{false};
@@ -62,15 +61,86 @@ struct TRunStates {
     std::atomic<bool> registerClearing{false};
 };
 
+// The solves that change the displayed position, a defence search and a
+// solve from a position, never run at once, nor while a found move is shown.
+enum class TLaterSolveKind { DefenceSearch, FromPosition };
+// The kinds of solve thread that the gate counts while they run.
+enum class TCountedSolve { WholeProblem, DefenceSearch, FromPosition };
+
+// Who works on the displayed board: the solves counted while they run, the
+// found moves being shown and the paints under way. Admission to a later
+// solve waits until no solve of the other kind runs and no move is shown,
+// and counts the solve in the same step, under the lock that also counts a
+// shown move, so two starts cannot pass each other's test. Any thread.
+class TBoardGate {
+public:
+    // Waits for admission and counts the solve; LeaveLaterSolve uncounts it.
+    void AdmitLaterSolve(TLaterSolveKind kind);
+    void LeaveLaterSolve(TLaterSolveKind kind);
+    void BeginWholeProblemSolve() { ++m_wholeProblemSolves; }
+    void EndWholeProblemSolve() { --m_wholeProblemSolves; }
+    std::int64_t Running(TCountedSolve kind) const;
+    // A solve of any kind runs or a found move is shown.
+    bool IsAnySolveOrShownMoveRunning() const;
+
+    // A found move is shown from BeginShownMove to EndShownMove; it is being
+    // played until MovePlayed (the board stands still for the closing pause).
+    void BeginShownMove();
+    void MovePlayed() { m_movePlaying = false; }
+    void EndShownMove();
+    bool IsMoveShown() const { return m_shownMoves.load() != 0; }
+    bool IsMoveBeingPlayed() const { return m_movePlaying.load(); }
+
+    void BeginPaint() { ++m_paintsUnderWay; }
+    void EndPaint() { --m_paintsUnderWay; }
+    int PaintsUnderWay() const { return m_paintsUnderWay.load(); }
+    // Returns once no paint is under way (the solve threads, before they change the displayed position).
+    void WaitForNoPaint() const;
+
+private:
+    // One attempt: counts the solve when no solve of the other kind runs and no move is shown.
+    bool TryAdmitLaterSolve(TLaterSolveKind kind);
+    std::atomic<std::int64_t>& CountOf(TLaterSolveKind kind);
+
+    std::mutex m_admission;
+    std::atomic<std::int64_t> m_wholeProblemSolves{0};
+    std::atomic<std::int64_t> m_fromPositionSolves{0};
+    std::atomic<std::int64_t> m_defenceSearches{0};
+    std::atomic<std::uint64_t> m_shownMoves{0};
+    std::atomic<bool> m_movePlaying{false};
+    std::atomic<int> m_paintsUnderWay{0};
+};
+
+// The numbers of the problems being solved and of those of them asked to
+// stop. Every change is made under the pending lock and the writer side of
+// the set's spin lock; a lookup takes the reader side. Any thread.
+class TPendingProblems {
+public:
+    // Adds the problem (on), or removes it from both sets.
+    void Mark(std::int32_t number, bool on);
+    // Removes it from the problems being solved only.
+    void Erase(std::int32_t number);
+    // No problem is being solved any more (those asked to stop stay asked).
+    void Clear();
+    bool IsAnyPending() const;
+    std::size_t Count() const;
+    // Whether the problem is being solved; when it is and bRequestStop is set, it is asked to stop.
+    bool Check(std::int32_t number, bool bRequestStop);
+    bool IsStopRequested(std::int32_t number) const;
+    std::vector<std::int32_t> Pending() const;
+    std::vector<std::int32_t> StopRequested() const;
+
+private:
+    mutable platform::CriticalSection m_lock;
+    std::set<std::int32_t> m_pending;
+    mutable TRegisterSpinLock m_pendingSpinLock;
+    std::set<std::int32_t> m_stopRequested;
+    mutable TRegisterSpinLock m_stopRequestedSpinLock;
+};
+
 class TSolveSharedState {
 public:
-    // Problems being solved and those asked to stop; pendingLock is taken
-    // before the spin lock of either set.
-    platform::CriticalSection pendingLock;
-    std::set<std::int32_t> pendingProblems;
-    TRegisterSpinLock pendingSpinLock;
-    std::set<std::int32_t> stopRequestedProblems;
-    TRegisterSpinLock stopRequestedSpinLock;
+    TPendingProblems pending;
 
     TRunStates runStates;
 
@@ -88,9 +158,6 @@ public:
     // Guards the found-so-far texts; taken after the status-text lock when both are held.
     platform::CriticalSection progressLock{1000};
     std::map<std::int32_t, std::wstring> foundSoFarTexts;
-    // Raised while a found move is shown on the board.
-    std::atomic<std::uint64_t> boardAnimationCounter{0};
-    std::atomic<bool> boardAnimationFlag{false};
 
     // Busy and paused jobs (BusyIndicator).
     std::atomic<int> busyJobs{0};
@@ -98,14 +165,8 @@ public:
     // Advanced by StopAllSolves: a solve started before reports nothing to the
     // window (its collection or the window is going away).
     std::atomic<std::uint32_t> solveGeneration{0};
-    // Raised while a whole-problem solve thread runs (a count of them).
-    std::atomic<int> wholeProblemSolves{0};
-    // Solves from a position with White to move running at the moment.
-    std::atomic<std::int64_t> fromPositionSolves{0};
-    // Defence searches (positions with Black to move) running at the moment.
-    std::atomic<std::int64_t> defenceSearches{0};
-    // Held only to admit one of the two later solves (TLaterSolvePass).
-    std::mutex laterSolveAdmission;
+    // The solves, shown moves and paints at work on the displayed board.
+    TBoardGate board;
     // Set while a free-play move is being chosen; a second start meanwhile does nothing.
     std::atomic<bool> freePlayMoveRunning{false};
 
@@ -137,21 +198,21 @@ private:
     const TChessProblem* m_previous;
 };
 
-// The two later solves that change the displayed position, a defence search
-// and a solve from a position, never run at once, nor while a found move is
-// shown. Admission waits until neither holds and counts the solve in the same
-// step, under one lock, so two starts of the two kinds cannot pass each
-// other's test; the pass counts the solve for as long as it lives.
-enum class TLaterSolveKind { DefenceSearch, FromPosition };
-class TLaterSolvePass {
+// A later solve's hold on the displayed position, for as long as it lives:
+// the problem is marked busy, the solve is admitted and counted by the gate,
+// and no paint is under way when the constructor returns. The busy mark is
+// the solve's to lower (it may hand it on to the next solve); the count ends
+// with the lease.
+class TDisplayedPositionLease {
 public:
-    TLaterSolvePass(TSolveSharedState& shared, TLaterSolveKind kind);
-    ~TLaterSolvePass();
-    TLaterSolvePass(const TLaterSolvePass&) = delete;
-    TLaterSolvePass& operator=(const TLaterSolvePass&) = delete;
+    TDisplayedPositionLease(TSolveSharedState& shared, TLaterSolveKind kind);
+    ~TDisplayedPositionLease();
+    TDisplayedPositionLease(const TDisplayedPositionLease&) = delete;
+    TDisplayedPositionLease& operator=(const TDisplayedPositionLease&) = delete;
 
 private:
-    std::atomic<std::int64_t>& m_count;
+    TBoardGate& m_gate;
+    TLaterSolveKind m_kind;
 };
 
 // Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.

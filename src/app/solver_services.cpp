@@ -64,8 +64,9 @@ void InstallSolverTablebase()
 {
     TTablebaseServices services;
     services.loadAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, false); };
-    services.startQuery = [](const TChessboard& position, std::function<void(const std::string&, int)> done) {
-        return StartOnlineTablebaseQuery(position, std::move(done));
+    services.startQuery = [](const TChessboard& position, const TSolveSettings& settings,
+                             std::function<void(const std::string&, int)> done) {
+        return StartOnlineTablebaseQuery(position, settings, std::move(done));
     };
     services.clearAnswers = [] { ClearLichessAnswers(); };
     SetTablebaseServices(std::move(services));

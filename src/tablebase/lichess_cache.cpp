@@ -201,10 +201,11 @@ void ClearLichessAnswers()
 }
 
 int QueryLichessWithCache(CLiChessHTTP& client, std::string_view fen, const BYTE (&startSquares)[64],
-                          const std::vector<TLichessMoveKey>& legal, const TLichessQueryCallback& callback)
+                          const std::vector<TLichessMoveKey>& legal, const TSolveSettings& settings,
+                          const TLichessQueryCallback& callback)
 {
     TPendingRelease release;
-    if (engine_settings::LichessLevels.load() < 0)
+    if (settings.lichessLevels < 0)
         return 0;
     const std::string key = LichessKeyOfFen(fen);
     int state = 0;

@@ -16,6 +16,7 @@
 
 #include "board/chessboard.h"
 #include "platform/critical_section.h"
+#include "problems/solve_run.h"
 #include "tablebase/lichess_answer.h"
 
 // Keys are complete FEN texts with "_" for every blank.
@@ -48,9 +49,11 @@ using TLichessQueryCallback = std::function<void(const std::string& key, int sta
 // move is dropped as an invalid one is, and an answer already in the map that
 // names one (an older file's) is replaced by the service's. 0 failed, 1
 // answered and stored, 2 already in the map. Lowers the pending count once,
-// whatever happens.
+// whatever happens. The settings are those of the solve that asks (a change
+// reaches the next solve), or the current ones for the shell's own requests.
 int QueryLichessWithCache(CLiChessHTTP& client, std::string_view fen, const BYTE (&startSquares)[64],
-                          const std::vector<TLichessMoveKey>& legal, const TLichessQueryCallback& callback);
+                          const std::vector<TLichessMoveKey>& legal, const TSolveSettings& settings,
+                          const TLichessQueryCallback& callback);
 
 // A second running instance of the program reads the files but never writes them.
 void SetLichessFilesReadOnly(bool bReadOnly);

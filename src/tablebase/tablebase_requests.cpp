@@ -159,10 +159,16 @@ std::shared_ptr<CLiChessHTTP> LichessClient() { return RequestState().Client(); 
 
 void SetLichessClientLimits(const platform::HttpLimits& limits) { RequestState().SetLimits(limits); }
 
-bool IsTablebaseQueryWanted(const TChessboard& position)
+TSolveSettings TablebaseSettingsOf(const TChessboard& position)
+{
+    const TSolveRun* run = position.m_pProblem != nullptr ? position.m_pProblem->PeekRun() : nullptr;
+    return run != nullptr ? run->m_settings : TSolveSettings::Current();
+}
+
+bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& settings)
 {
     const TChessProblem* problem = position.m_pProblem;
-    const bool bAsked = engine_settings::LichessLevels.load() >= 0 || (problem && problem->m_shLichessLevelsOption > 0);
+    const bool bAsked = settings.lichessLevels >= 0 || (problem && problem->m_shLichessLevelsOption > 0);
     return bAsked && CountMenOnBoard(position) <= kMaxTablebaseMen;
 }
 
@@ -183,20 +189,23 @@ BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
     }
 }
 
-BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback, bool bGateOnRequestThread)
+BYTE StartOnlineTablebaseQuery(const TChessboard& position, const TSolveSettings& settings,
+                               TLichessQueryCallback callback, bool bGateOnRequestThread)
 {
-    if (!IsTablebaseQueryWanted(position))
+    if (!IsTablebaseQueryWanted(position, settings))
         return TABLEBASE_NOT_ASKED;
     struct TRequest {
         std::string fen;
         BYTE startSquares[64];
         // Taken now: the answer comes when the position may be gone.
         std::vector<TLichessMoveKey> legal;
+        TSolveSettings settings;
     };
     auto request = std::make_shared<TRequest>();
     request->fen = FenForRequest(position);
     CopyStartSquares(position, request->startSquares);
     request->legal = LegalLichessMoves(position);
+    request->settings = settings;
     std::shared_ptr<CLiChessHTTP> client = LichessClient();
     if (bGateOnRequestThread) {
         const std::atomic<bool>* stop = RequestState().StopFlag();
@@ -206,7 +215,7 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
                     callback(LichessKeyOfFen(request->fen), 0);
                 return;
             }
-            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, callback);
+            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, request->settings, callback);
         });
         return TABLEBASE_STARTED;
     }
@@ -214,7 +223,7 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
         return TABLEBASE_SKIPPED_AT_GATE;
     try {
         RequestState().Start([request, client, callback = std::move(callback)] {
-            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, callback);
+            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, request->settings, callback);
         });
     } catch (...) {
         // No request runs to give the gate back.
@@ -224,9 +233,9 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
     return TABLEBASE_STARTED;
 }
 
-BYTE QueryOnlineTablebaseSync(const TChessboard& board)
+BYTE QueryOnlineTablebaseSync(const TChessboard& board, const TSolveSettings& settings)
 {
-    if (!IsTablebaseQueryWanted(board))
+    if (!IsTablebaseQueryWanted(board, settings))
         return TABLEBASE_NOT_ASKED;
     BYTE startSquares[64];
     CopyStartSquares(board, startSquares);
@@ -234,7 +243,7 @@ BYTE QueryOnlineTablebaseSync(const TChessboard& board)
     const std::shared_ptr<CLiChessHTTP> client = LichessClient();
     if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
         return TABLEBASE_SKIPPED_AT_GATE;
-    QueryLichessWithCache(*client, fen, startSquares, LegalLichessMoves(board), nullptr);
+    QueryLichessWithCache(*client, fen, startSquares, LegalLichessMoves(board), settings, nullptr);
     return TABLEBASE_NOT_ASKED;
 }
 

@@ -33,9 +33,15 @@ std::shared_ptr<CLiChessHTTP> LichessClient();
 // Limits of the clients built from now on (the client in use is dropped).
 void SetLichessClientLimits(const platform::HttpLimits& limits);
 
+// The settings of "options.ini" a request reads: a solve's requests read those
+// the solve started with (problems/solve_run.h), the shell's the current ones.
+// For a position of a problem that has a solve record, the record's; else the
+// settings as they stand.
+TSolveSettings TablebaseSettingsOf(const TChessboard& position);
+
 // Whether the position may be asked about: the setting (or the position's
 // problem) asks for the tablebase and the board holds at most seven men.
-bool IsTablebaseQueryWanted(const TChessboard& position);
+bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& settings);
 // Waits for the request under way (yielding, then sleeping 50 ms at a time)
 // and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s (or
 // once the stop flag, when given, is raised).
@@ -46,8 +52,8 @@ BYTE EnterTablebaseGate(const std::atomic<bool>* stop = nullptr);
 // the gate, unless it asks that the request thread wait there instead (the
 // user-interface thread, which must not stall): the result is then 1 at once
 // and a request skipped at the gate reports state 0 to the callback.
-BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback,
-                               bool bGateOnRequestThread = false);
+BYTE StartOnlineTablebaseQuery(const TChessboard& position, const TSolveSettings& settings,
+                               TLichessQueryCallback callback, bool bGateOnRequestThread = false);
 // Ends every request thread: asks transfers under way to stop and waits for
 // the threads. Called at exit before the client and the answers go; requests
 // asked for afterwards run as before.
@@ -76,4 +82,4 @@ bool FillMoveMapFromTablebaseAnswer(const TLichessAnswer* answer, TTablebaseMove
 // Asks the online tablebase about this position on the calling thread
 // (tablebase/tablebase_requests.cpp): 255 skipped at the gate, else 0; the
 // answer, when one came, is in the answer map.
-BYTE QueryOnlineTablebaseSync(const TChessboard& board);
+BYTE QueryOnlineTablebaseSync(const TChessboard& board, const TSolveSettings& settings);

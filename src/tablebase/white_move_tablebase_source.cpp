@@ -29,6 +29,6 @@ bool ReadTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap
 {
     if (!node.IsWhiteToMove())
         return false;
-    QueryOnlineTablebaseSync(node);
+    QueryOnlineTablebaseSync(node, TablebaseSettingsOf(node));
     return ReadCachedTablebaseScoresOfWhiteMoves(node, map);
 }

@@ -132,8 +132,8 @@ TEST(SolveSharedStateInstance, ThePendingSetsAreThoseOfTheInstalledState)
     MarkProblemPending(true, 12);
     EXPECT_TRUE(CheckProblemPending(12, true));
     EXPECT_TRUE(IsStopRequested(12));
-    EXPECT_EQ(own.pendingProblems, (std::set<std::int32_t>{12}));
-    EXPECT_EQ(own.stopRequestedProblems, (std::set<std::int32_t>{12}));
+    EXPECT_EQ(own.pending.Pending(), (std::vector<std::int32_t>{12}));
+    EXPECT_EQ(own.pending.StopRequested(), (std::vector<std::int32_t>{12}));
     EXPECT_EQ(InstallSolveShared(before), &own);
     // The state installed before knows nothing of that solve.
     EXPECT_FALSE(CheckProblemPending(12, false));
@@ -209,8 +209,8 @@ TEST_F(DisplayedProblemTest, PendingSetStaysConsistentUnderSolveThreads)
     for (auto& thread : threads)
         thread.join();
     // Every fourth number stays pending, and those of them asked to stop stay asked.
-    EXPECT_EQ(SolveShared().pendingProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
-    EXPECT_EQ(SolveShared().stopRequestedProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(SolveShared().pending.Count(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(SolveShared().pending.StopRequested().size(), static_cast<std::size_t>(kThreads * kRounds / 4));
     EXPECT_TRUE(CheckProblemPending(1004, false));
     EXPECT_FALSE(CheckProblemPending(1005, false));
 }

@@ -134,7 +134,7 @@ protected:
     static bool Idle()
     {
         return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
-               SolveShared().boardAnimationCounter.load() == 0;
+               !SolveShared().board.IsMoveShown();
     }
 
     // The regression run over the GUICHECK collection, answering "no" to the
@@ -486,7 +486,7 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
     m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
     ASSERT_TRUE(IsCurrentProblemPending());
     PumpUntil([] { return false; }, 500ms);
-    ASSERT_EQ(SolveShared().fromPositionSolves.load(), 1) << "the later-position solve still runs";
+    ASSERT_EQ(SolveShared().board.Running(TCountedSolve::FromPosition), 1) << "the later-position solve still runs";
     const auto openAsked = std::chrono::steady_clock::now();
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_nextPath = m_start;
@@ -520,7 +520,7 @@ TEST_F(LaterSolvesTest, TheTimeOfALaterSolveCountsThePauseTheUserMade)
     m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
     ASSERT_TRUE(IsCurrentProblemPending());
     PumpUntil([] { return false; }, 500ms);
-    ASSERT_EQ(SolveShared().fromPositionSolves.load(), 1) << "the later-position solve still runs";
+    ASSERT_EQ(SolveShared().board.Running(TCountedSolve::FromPosition), 1) << "the later-position solve still runs";
     constexpr auto kPause = 1500ms;
     m_frame->RunCommand(res::CMD_PAUSE);
     PumpUntil([] { return false; }, kPause);

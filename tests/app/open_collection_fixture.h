@@ -22,8 +22,7 @@ inline void ResetOpenCollectionState()
 {
     SetDisplayHooks({});
     ClearDisplayedProblem();
-    for (std::int32_t number :
-         std::vector<std::int32_t>(SolveShared().pendingProblems.begin(), SolveShared().pendingProblems.end()))
+    for (std::int32_t number : SolveShared().pending.Pending())
         MarkProblemPending(false, number);
     {
         TCriticalSectionLock lock(g_collectionLock);

@@ -92,14 +92,14 @@ TEST_F(PaintFailureTest, AFailedPaintShowsItsNoticeAndASolveStartedAfterwardsFin
         SetPaintFaultForTesting(c.fault);
         wxImage painted;
         EXPECT_NO_THROW(painted = Render());
-        EXPECT_EQ(SolveShared().runStates.paintInProgress.load(), 0) << "the paint still counts as under way";
+        EXPECT_EQ(SolveShared().board.PaintsUnderWay(), 0) << "the paint still counts as under way";
         ASSERT_TRUE(painted.IsOk());
         EXPECT_TRUE(HasDarkTextInHeader(painted));
         // The window's own paints fail the same way and the program goes on.
         m_frame->Refresh(false);
         m_frame->Update();
         Pump([] { return false; }, 100ms);
-        EXPECT_EQ(SolveShared().runStates.paintInProgress.load(), 0);
+        EXPECT_EQ(SolveShared().board.PaintsUnderWay(), 0);
     }
     SetPaintFaultForTesting({});
 

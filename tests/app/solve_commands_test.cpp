@@ -204,7 +204,7 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
     EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
     // The key stands on the board once shown.
-    ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
     EXPECT_NE(DisplayedProblem().displayedPosition.load(),
               DisplayedProblem().currentProblem.load()->GetStartPosition());
 
@@ -238,7 +238,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         EXPECT_EQ(int{problem->m_byBoardThreads}, c.threads);
         EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
         EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
-        ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
+        ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
         EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, problem->GetStartPosition())
             << "the key stands on the board";
     }
@@ -524,7 +524,7 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
         const TChessboard* start = problem->GetStartPosition();
         return displayed && (displayed == start || displayed->m_pParent == start);
     };
-    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && SolveShared().boardAnimationCounter.load() == 0 &&
+    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && !SolveShared().board.IsMoveShown() &&
                                   ShownStartPosition(problem) == problem->GetStartPosition(); }, 10s))
         << "the copy goes once the solve has ended";
     EXPECT_TRUE(Pump(onStartPosition, 2s)) << "the start position (or its key) is shown again";
@@ -932,7 +932,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
-    EXPECT_EQ(SolveShared().boardAnimationCounter.load(), 0u);
+    EXPECT_FALSE(SolveShared().board.IsMoveShown());
     EXPECT_EQ(m_frame->View().board.highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.
@@ -953,7 +953,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     EXPECT_TRUE(animate(after, matesearch::MoveCoordinates(replies[0]), false));
     EXPECT_NE(DisplayedProblem().displayedPosition.load(), after);
     EXPECT_TRUE(SolveShared().runStates.displayedProblemBusy.load()) << "no flag was given to clear";
-    EXPECT_EQ(SolveShared().boardAnimationCounter.load(), 0u);
+    EXPECT_FALSE(SolveShared().board.IsMoveShown());
     SolveShared().runStates.displayedProblemBusy = false;
 }
 

@@ -132,7 +132,7 @@ protected:
         bool pressed = false;
         for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
             m_simulator.Char(WXK_F5);
-            pressed = Pump([] { return SolveShared().defenceSearches.load() != 0; }, Scaled(std::chrono::milliseconds(1500)));
+            pressed = Pump([] { return SolveShared().board.Running(TCountedSolve::DefenceSearch) != 0; }, Scaled(std::chrono::milliseconds(1500)));
             if (!pressed)
                 m_frame->ReclaimKeyboardFocus();
         }

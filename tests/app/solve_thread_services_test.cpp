@@ -1,8 +1,12 @@
 // The later solves that change the displayed position are admitted one kind
-// at a time: a defence search and a solve from a position never overlap.
+// at a time: a defence search and a solve from a position never overlap, and
+// neither starts while a found move is shown or the window paints. The
+// threads here also run under the thread sanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -10,63 +14,118 @@
 
 namespace {
 
-class LaterSolvePassTest : public ::testing::Test {
+using namespace std::chrono_literals;
+
+class DisplayedPositionLeaseTest : public ::testing::Test {
 protected:
     void SetUp() override { m_before = InstallSolveShared(&m_shared); }
     void TearDown() override { InstallSolveShared(m_before); }
+
+    static TCountedSolve Counted(TLaterSolveKind kind)
+    {
+        return kind == TLaterSolveKind::DefenceSearch ? TCountedSolve::DefenceSearch : TCountedSolve::FromPosition;
+    }
 
     TSolveSharedState m_shared;
     TSolveSharedState* m_before = nullptr;
 };
 
-TEST_F(LaterSolvePassTest, TheTwoKindsNeverHoldAPassAtOnce)
+TEST_F(DisplayedPositionLeaseTest, TheTwoKindsNeverHoldALeaseAtOnce)
 {
-    // Threads of both kinds enter at once again and again; while a pass is
-    // held, no solve of the other kind may be counted.
+    // Threads of both kinds enter at once again and again while moves are
+    // shown and paints come and go; while a lease is held, no solve of the
+    // other kind may be counted.
     std::atomic<int> overlaps{0};
     std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             const TLaterSolveKind kind = t % 2 == 0 ? TLaterSolveKind::DefenceSearch : TLaterSolveKind::FromPosition;
-            std::atomic<std::int64_t>& other =
-                kind == TLaterSolveKind::DefenceSearch ? m_shared.fromPositionSolves : m_shared.defenceSearches;
+            const TCountedSolve other = Counted(t % 2 == 0 ? TLaterSolveKind::FromPosition : TLaterSolveKind::DefenceSearch);
             while (!go.load())
                 std::this_thread::yield();
-            for (int i = 0; i < 2000; ++i) {
-                const TLaterSolvePass pass(m_shared, kind);
-                overlaps += other.load() != 0;
+            for (int i = 0; i < 1000; ++i) {
+                const TDisplayedPositionLease lease(m_shared, kind);
+                overlaps += m_shared.board.Running(other) != 0;
             }
         });
+    std::thread board([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        while (!done.load()) {
+            m_shared.board.BeginShownMove();
+            m_shared.board.MovePlayed();
+            m_shared.board.EndShownMove();
+            m_shared.board.BeginPaint();
+            m_shared.board.EndPaint();
+        }
+    });
     go = true;
     for (std::thread& thread : threads)
         thread.join();
+    done = true;
+    board.join();
     EXPECT_EQ(overlaps.load(), 0);
-    EXPECT_EQ(m_shared.defenceSearches.load(), 0);
-    EXPECT_EQ(m_shared.fromPositionSolves.load(), 0);
+    EXPECT_EQ(m_shared.board.Running(TCountedSolve::DefenceSearch), 0);
+    EXPECT_EQ(m_shared.board.Running(TCountedSolve::FromPosition), 0);
+    EXPECT_FALSE(m_shared.board.IsAnySolveOrShownMoveRunning());
 }
 
-TEST_F(LaterSolvePassTest, SolvesOfOneKindRunSideBySideAndWaitForAShownMove)
+TEST_F(DisplayedPositionLeaseTest, SolvesOfOneKindRunSideBySide)
 {
     {
-        const TLaterSolvePass first(m_shared, TLaterSolveKind::DefenceSearch);
-        const TLaterSolvePass second(m_shared, TLaterSolveKind::DefenceSearch);
-        EXPECT_EQ(m_shared.defenceSearches.load(), 2);
+        const TDisplayedPositionLease first(m_shared, TLaterSolveKind::DefenceSearch);
+        const TDisplayedPositionLease second(m_shared, TLaterSolveKind::DefenceSearch);
+        EXPECT_EQ(m_shared.board.Running(TCountedSolve::DefenceSearch), 2);
+        EXPECT_TRUE(m_shared.runStates.displayedProblemBusy.load()) << "the lease marks the problem busy";
+        EXPECT_TRUE(m_shared.board.IsAnySolveOrShownMoveRunning());
     }
-    EXPECT_EQ(m_shared.defenceSearches.load(), 0);
+    EXPECT_EQ(m_shared.board.Running(TCountedSolve::DefenceSearch), 0);
+    EXPECT_TRUE(m_shared.runStates.displayedProblemBusy.load()) << "the solve lowers the mark, not the lease";
+}
 
-    // A shown move holds the next solve back until it ends.
-    m_shared.boardAnimationCounter = 1;
-    std::atomic<bool> admitted{false};
-    std::thread solve([&] {
-        const TLaterSolvePass pass(m_shared, TLaterSolveKind::FromPosition);
-        admitted = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(admitted.load()) << "admitted while a move was shown";
-    m_shared.boardAnimationCounter = 0;
-    solve.join();
-    EXPECT_TRUE(admitted.load());
+// Each of these holds a lease of either kind back until it ends.
+TEST_F(DisplayedPositionLeaseTest, AShownMoveAPaintOrASolveOfTheOtherKindHoldsTheLeaseBack)
+{
+    struct Case {
+        const char* what;
+        TLaterSolveKind kind;
+        std::function<void(TSolveSharedState&)> begin, end;
+    };
+    const Case cases[] = {
+        {"a shown move", TLaterSolveKind::FromPosition, [](TSolveSharedState& s) { s.board.BeginShownMove(); },
+         [](TSolveSharedState& s) { s.board.EndShownMove(); }},
+        {"the closing pause of a shown move", TLaterSolveKind::DefenceSearch,
+         [](TSolveSharedState& s) {
+             s.board.BeginShownMove();
+             s.board.MovePlayed();
+         },
+         [](TSolveSharedState& s) { s.board.EndShownMove(); }},
+        {"a paint", TLaterSolveKind::DefenceSearch, [](TSolveSharedState& s) { s.board.BeginPaint(); },
+         [](TSolveSharedState& s) { s.board.EndPaint(); }},
+        {"a defence search", TLaterSolveKind::FromPosition,
+         [](TSolveSharedState& s) { s.board.AdmitLaterSolve(TLaterSolveKind::DefenceSearch); },
+         [](TSolveSharedState& s) { s.board.LeaveLaterSolve(TLaterSolveKind::DefenceSearch); }},
+        {"a solve from a position", TLaterSolveKind::DefenceSearch,
+         [](TSolveSharedState& s) { s.board.AdmitLaterSolve(TLaterSolveKind::FromPosition); },
+         [](TSolveSharedState& s) { s.board.LeaveLaterSolve(TLaterSolveKind::FromPosition); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.begin(m_shared);
+        std::atomic<bool> admitted{false};
+        std::thread solve([&] {
+            const TDisplayedPositionLease lease(m_shared, c.kind);
+            admitted = true;
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(admitted.load()) << "the lease was taken meanwhile";
+        c.end(m_shared);
+        solve.join();
+        EXPECT_TRUE(admitted.load());
+        EXPECT_EQ(m_shared.board.Running(Counted(c.kind)), 0);
+    }
 }
 
 } // namespace

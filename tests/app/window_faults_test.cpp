@@ -297,15 +297,17 @@ TEST_F(WindowFaultsTest, TheStipulationBoxSplitsAtHalfItsSpanAndOnlyAShownMoveSt
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
     ASSERT_FALSE(m_frame->View().board.positionSettingMode);
 
-    SolveShared().boardAnimationCounter = 1;
+    // The closing pause of a shown move: the move stands, the board is free.
+    SolveShared().board.BeginShownMove();
+    SolveShared().board.MovePlayed();
     DragPiece("a1", "a7");
-    SolveShared().boardAnimationCounter = 0;
+    SolveShared().board.EndShownMove();
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8");
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     ASSERT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
-    SolveShared().boardAnimationFlag = true;
+    SolveShared().board.BeginShownMove();
     DragPiece("a1", "a7");
-    SolveShared().boardAnimationFlag = false;
+    SolveShared().board.EndShownMove();
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition()) << "a shown move holds the board";
 }
 
@@ -338,7 +340,7 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_TRUE(Pump([] { return SolveShared().progressPanel.m_nTempRegisterEntries > 0; }, 10s))
         << "the solve fills the register";
     StopByClick();
-    ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
     const std::uint32_t solved = DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount();
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);

@@ -59,7 +59,7 @@ int Query(const std::string& host, const std::string& fen, const TChessboard& st
 {
     CLiChessHTTP client(host.c_str(), ShortLimits());
     PendingLichessRequests()++;
-    return QueryLichessWithCache(client, fen, start.m_aBoard, LegalLichessMoves(start), callback);
+    return QueryLichessWithCache(client, fen, start.m_aBoard, LegalLichessMoves(start), TSolveSettings::Current(), callback);
 }
 
 // kBody with its one move replaced.

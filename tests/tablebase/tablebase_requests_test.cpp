@@ -42,7 +42,7 @@ TEST(TablebaseRequests, SideThreadAsksAndStoresTheAnswer)
     const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
     std::atomic<int> state{-1};
     std::string key;
-    EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string& k, int s) { key = k; state = s; }),
+    EXPECT_EQ(StartOnlineTablebaseQuery(position, TSolveSettings::Current(), [&](const std::string& k, int s) { key = k; state = s; }),
               TABLEBASE_STARTED);
     ASSERT_TRUE(WaitFor([&] { return state.load() >= 0; }));
     StopTablebaseRequests();
@@ -51,7 +51,7 @@ TEST(TablebaseRequests, SideThreadAsksAndStoresTheAnswer)
     EXPECT_TRUE(FindLichessAnswer(position).has_value());
     EXPECT_EQ(PendingLichessRequests().load(), 0);
     // The synchronous request finds it known and asks nothing more.
-    EXPECT_EQ(QueryOnlineTablebaseSync(position), 0);
+    EXPECT_EQ(QueryOnlineTablebaseSync(position, TSolveSettings::Current()), 0);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -67,7 +67,7 @@ TEST(TablebaseRequests, AnswerCutShortIsNeitherUsedNorWrittenToTheAnswerFile)
     SetLichessClientLimits(ShortLimits());
     const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
     std::atomic<int> state{-1};
-    EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
+    EXPECT_EQ(StartOnlineTablebaseQuery(position, TSolveSettings::Current(), [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
     ASSERT_TRUE(WaitFor([&] { return state.load() >= 0; }));
     StopTablebaseRequests();
     EXPECT_EQ(state.load(), 0) << "the request failed";
@@ -86,8 +86,8 @@ TEST(TablebaseRequests, AskingCondition)
         SetLichessClientLimits(ShortLimits());
         // Eight men are never asked about.
         const TChessboard eight = Position("k7/pppp4/1QK5/8/8/8/8/1R6");
-        EXPECT_EQ(StartOnlineTablebaseQuery(eight, nullptr), TABLEBASE_NOT_ASKED);
-        EXPECT_EQ(QueryOnlineTablebaseSync(eight), TABLEBASE_NOT_ASKED);
+        EXPECT_EQ(StartOnlineTablebaseQuery(eight, TSolveSettings::Current(), nullptr), TABLEBASE_NOT_ASKED);
+        EXPECT_EQ(QueryOnlineTablebaseSync(eight, TSolveSettings::Current()), TABLEBASE_NOT_ASKED);
     }
     {
         TTablebaseScope scope(server.Address(), -1);
@@ -95,14 +95,14 @@ TEST(TablebaseRequests, AskingCondition)
         TChessProblem problem;
         TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
         position.m_pProblem = &problem;
-        EXPECT_EQ(StartOnlineTablebaseQuery(position, nullptr), TABLEBASE_NOT_ASKED);
+        EXPECT_EQ(StartOnlineTablebaseQuery(position, TSolveSettings::Current(), nullptr), TABLEBASE_NOT_ASKED);
         // The problem's own option passes the gate; the body, seeing the
         // setting negative, still asks nothing.
         problem.m_shLichessLevelsOption = 1;
-        EXPECT_EQ(StartOnlineTablebaseQuery(position, nullptr), TABLEBASE_STARTED);
+        EXPECT_EQ(StartOnlineTablebaseQuery(position, TSolveSettings::Current(), nullptr), TABLEBASE_STARTED);
         StopTablebaseRequests();
         EXPECT_EQ(PendingLichessRequests().load(), 0);
-        EXPECT_EQ(QueryOnlineTablebaseSync(position), 0);
+        EXPECT_EQ(QueryOnlineTablebaseSync(position, TSolveSettings::Current()), 0);
         EXPECT_EQ(PendingLichessRequests().load(), 0);
     }
     EXPECT_TRUE(server.Requests().empty());
@@ -118,16 +118,16 @@ TEST(TablebaseRequests, SecondRequestWaitsAndIsSkippedAfterOneAndAHalfSeconds)
     limits.totalTimeout = 5000ms;
     SetLichessClientLimits(limits);
     const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
-    EXPECT_EQ(StartOnlineTablebaseQuery(position, nullptr), TABLEBASE_STARTED);
+    EXPECT_EQ(StartOnlineTablebaseQuery(position, TSolveSettings::Current(), nullptr), TABLEBASE_STARTED);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(QueryOnlineTablebaseSync(Position("k7/8/2K5/1Q6/8/8/8/8")), TABLEBASE_SKIPPED_AT_GATE);
+    EXPECT_EQ(QueryOnlineTablebaseSync(Position("k7/8/2K5/1Q6/8/8/8/8"), TSolveSettings::Current()), TABLEBASE_SKIPPED_AT_GATE);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 1400ms);
     EXPECT_LT(waited, 4000ms);
     // A request of the window waits on its own thread and returns at once.
     std::atomic<int> windowState{-1};
     const auto windowStart = std::chrono::steady_clock::now();
-    EXPECT_EQ(StartOnlineTablebaseQuery(Position("k7/8/2K5/2Q5/8/8/8/8"), [&](const std::string&, int s) { windowState = s; },
+    EXPECT_EQ(StartOnlineTablebaseQuery(Position("k7/8/2K5/2Q5/8/8/8/8"), TSolveSettings::Current(), [&](const std::string&, int s) { windowState = s; },
                                         true),
               TABLEBASE_STARTED);
     EXPECT_LT(std::chrono::steady_clock::now() - windowStart, 200ms);

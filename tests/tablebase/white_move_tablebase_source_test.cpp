@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_settings.h"
+#include "problems/chess_problem.h"
 #include "support/loopback_http_server.h"
 #include "tablebase/tablebase_requests.h"
 #include "tablebase/tablebase_test_support.h"
@@ -44,6 +46,39 @@ TEST(WhiteMoveTablebaseSource, AnAnswerWithAForeignMoveIsNotUsed)
     SetLichessClientLimits(ShortLimits());
     TWhiteMoveScoreMap map;
     EXPECT_FALSE(ReadTablebaseScoresOfWhiteMoves(Position("k7/8/1QK5/8/8/8/8/8"), map));
+}
+
+// The search's requests read the levels the node's solve started with; a
+// position of no solve reads them as they stand. The options dialog may
+// change them while a solve runs: the change reaches the next solve.
+TEST(WhiteMoveTablebaseSource, ASearchAsksWithTheLevelsItsSolveStartedWith)
+{
+    struct Case {
+        const char* what;
+        bool bSolve;
+        std::int16_t atStart, now;
+        bool bAsked;
+    } const cases[] = {
+        {"switched off during the solve", true, 1, -1, true},
+        {"switched on during the solve", true, -1, 1, false},
+        {"no solve, on", false, -1, 1, true},
+        {"no solve, off", false, 1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLoopbackHttpServer server([](const TLoopbackRequest&) { return TLoopbackReply{200, kBody}; });
+        TTablebaseScope scope(server.Address(), c.atStart);
+        SetLichessClientLimits(ShortLimits());
+        TChessProblem problem;
+        if (c.bSolve)
+            (void)problem.Run(); // the solve's record, made when it starts
+        engine_settings::LichessLevels = c.now;
+        TChessboard node = Position("k7/8/1QK5/8/8/8/8/8");
+        node.m_pProblem = &problem;
+        TWhiteMoveScoreMap map;
+        EXPECT_EQ(ReadTablebaseScoresOfWhiteMoves(node, map), c.bAsked);
+        EXPECT_EQ(server.Requests().size(), c.bAsked ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -117,9 +117,11 @@ void CheckPositionWarnings(const TChessProblem& problem);
 struct TTablebaseServices {
     // Loads the cached answers kept for a start position.
     std::function<void(const TChessboard& start)> loadAnswers;
-    // Starts a request about the position; the callback gets the key (the FEN
-    // with '_' for spaces) and the request's state. 0 when nothing was asked.
-    std::function<BYTE(const TChessboard& position, std::function<void(const std::string& key, int state)> done)>
+    // Starts a request about the position with the settings the solve started
+    // with; the callback gets the key (the FEN with '_' for spaces) and the
+    // request's state. 0 when nothing was asked.
+    std::function<BYTE(const TChessboard& position, const TSolveSettings& settings,
+                       std::function<void(const std::string& key, int state)> done)>
         startQuery;
     // Forgets every answer (between the problems of a regression run).
     std::function<void()> clearAnswers;

@@ -575,9 +575,12 @@ TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock
     };
     for (const Case& c : cases) {
         int asked = 0;
+        std::int16_t askedLevels = 0;
         TTablebaseServices services;
-        services.startQuery = [&](const TChessboard& position, std::function<void(const std::string&, int)> done) {
+        services.startQuery = [&](const TChessboard& position, const TSolveSettings& settings,
+                                  std::function<void(const std::string&, int)> done) {
             ++asked;
+            askedLevels = settings.lichessLevels;
             std::string key = position.GetFENString(false);
             std::replace(key.begin(), key.end(), ' ', '_');
             if (c.bAnswers)
@@ -588,9 +591,16 @@ TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock
         TChessProblem problem;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", c.n, 1));
         SetDepthAndValidateStart(*problem.GetStartPosition(), static_cast<WORD>(2 * c.n - 1), true, nullptr);
+        // The solve starts with 3 levels; the options dialog changes them meanwhile.
+        const std::int16_t levelsBefore = engine_settings::LichessLevels.exchange(3);
+        (void)StartSolveRecord(problem, TSolveRunRequest{});
+        engine_settings::LichessLevels = -1;
         const std::uint64_t waited = PrepareTablebaseAnswers(problem, *problem.GetStartPosition());
+        engine_settings::LichessLevels = levelsBefore;
         SetTablebaseServices({});
         EXPECT_EQ(asked, c.bAsked ? 1 : 0) << c.n;
+        if (c.bAsked)
+            EXPECT_EQ(askedLevels, 3) << "the request reads the levels the solve started with";
         EXPECT_EQ(problem.Run().m_shPendingTablebaseRequests.load(), 0);
         if (c.bAsked && !c.bAnswers)
             EXPECT_GE(waited, 1400u);
