@@ -417,6 +417,7 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
     --g_nBlocksInUse;
 }
 
+// The elapsed time, the record's stamp and the watchdog's stop come back in the result, not through out-pointers.
 TRunSolverResult RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
 {
     std::atomic<std::uint64_t>* const pauseTotal = options.pauseTotal;

@@ -103,6 +103,7 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
     return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
 }
 
+// The counts a caller reads come back in the order, not through out-arguments whose meaning changed at each call.
 TWhiteMoveOrder SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, bool bMidDepth)
 {
     const TPreEvaluationNesting nesting(board.m_pSearchContext);
