@@ -436,7 +436,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         }
     }
 
-    const bool showTail = SolveShared().runningDefenceAnalyses.load() == 0;
+    // The percentage and the node count are left out while a defence search runs.
+    const bool showTail = SolveShared().board.Running(TCountedSolve::DefenceSearch) == 0;
     s.m_percentChipRect = {};
 
     // The alternatives of the hovered move are read from the painted

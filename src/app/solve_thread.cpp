@@ -329,7 +329,7 @@ void SolveProblemThread(TSolveRequest request)
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
-        if (SolveShared().solveGeneration.load() != request.generation)
+        if (!SolveShared().generation.IsCurrent(request.generation))
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
@@ -340,7 +340,7 @@ void SolveProblemThread(TSolveRequest request)
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
         // A solve abandoned with its collection or window has no one to tell.
-        if (SolveShared().solveGeneration.load() != request.generation)
+        if (!SolveShared().generation.IsCurrent(request.generation))
             LeavePending(number);
         else
             ReportSolveThreadError(problem, SolveErrorText());

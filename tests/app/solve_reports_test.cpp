@@ -775,7 +775,7 @@ TEST_F(ReportBoxTest, TheSolveThreadWaitsUntilItsReportBoxIsClosedOrTheSolvesAre
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(returned.load()) << "the box is not shown yet: the thread waits for it";
         if (bStop) {
-            ++SolveShared().solveGeneration;
+            SolveShared().generation.Advance();
             for (int i = 0; i < 200 && !returned.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_TRUE(returned.load()) << "a stop of every solve ends the wait without the box";
