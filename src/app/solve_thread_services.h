@@ -138,6 +138,25 @@ private:
     mutable TRegisterSpinLock m_stopRequestedSpinLock;
 };
 
+// The search context that reported last; the progress panel's preview falls
+// back to it. Any thread.
+class TPeekedSearchContext {
+public:
+    TSearchContext* Get() const { return m_context.load(); }
+    void Set(TSearchContext* context) { m_context = context; }
+    // A worker's context goes away: the replacement is shown in its place when
+    // it was the one shown. Answers the context shown before.
+    TSearchContext* ReplaceIfShown(TSearchContext* worker, TSearchContext* replacement)
+    {
+        TSearchContext* shown = worker;
+        m_context.compare_exchange_strong(shown, replacement);
+        return shown;
+    }
+
+private:
+    std::atomic<TSearchContext*> m_context{nullptr};
+};
+
 // The engine jobs running and paused, which the window's busy icon follows
 // (BusyIndicator). Any thread.
 class TBusyJobs {
@@ -203,8 +222,7 @@ public:
     // The progress panel's state; guarded by the status-text lock (the
     // painter adds its own lock inside).
     TProgressPanelState progressPanel;
-    // The search context that reported last; the preview falls back to it.
-    std::atomic<TSearchContext*> peekedSearchContext{nullptr};
+    TPeekedSearchContext peekedSearchContext;
 
     // Guards the found-so-far texts; taken after the status-text lock when both are held.
     platform::CriticalSection progressLock{1000};
