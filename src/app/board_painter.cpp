@@ -349,7 +349,7 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     // stalemate, every other one its check.
     for (std::size_t i = 0; i < moves.size(); ++i)
         cells[i].text +=
-            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && SolveShared().busyJobs.load() == 0);
+            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && SolveShared().jobs.Busy() == 0);
     if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)

@@ -424,7 +424,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         const TDefenceRunScope scope(Q, run.bHandedOn);
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
-        if (SolveShared().solveGeneration.load() == request.generation) {
+        if (SolveShared().generation.IsCurrent(request.generation)) {
             if (NoteUserStop(run)) {
                 if (run.bIncomplete && !run.bStopped)
                     ReportIncompleteAnalysis(run);
@@ -434,7 +434,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         }
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        if (SolveShared().solveGeneration.load() == request.generation)
+        if (SolveShared().generation.IsCurrent(request.generation))
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);

@@ -500,10 +500,7 @@ void OnTablebaseAnswer(const std::string& answerKey, int state)
 
 TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
 {
-    TSearchContext* shown = workerContext;
-    // On failure `shown` receives the context shown, which stays.
-    SolveShared().peekedSearchContext.compare_exchange_strong(shown, replacement);
-    return shown;
+    return SolveShared().peekedSearchContext.ReplaceIfShown(workerContext, replacement);
 }
 
 // ---------------------------------------------------------------------------

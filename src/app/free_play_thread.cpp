@@ -69,7 +69,7 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
 
 void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
 {
-    if (SolveShared().freePlayMoveRunning.exchange(true))
+    if (!SolveShared().freePlayMove.TryBegin())
         return;
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
@@ -88,7 +88,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         bHasBefore = true;
         ChooseFreePlayMove(position, result);
         MarkProblemPending(false, number);
-        if (SolveShared().solveGeneration.load() == request.generation) {
+        if (SolveShared().generation.IsCurrent(request.generation)) {
             if (DisplayedProblem().currentProblem.load() == &Q) {
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation,
@@ -109,7 +109,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
     } catch (...) {
         MarkProblemPending(false, number);
     }
-    SolveShared().freePlayMoveRunning = false;
+    SolveShared().freePlayMove.End();
     if (!result.empty() && bHasBefore)
         SetStatusText(CStrToWideViaString(MoveTextFrom(before, result.front()).c_str()));
     else

@@ -80,7 +80,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
-        bBusy = SolveShared().busyJobs.load() != 0;
+        bBusy = SolveShared().jobs.Busy() != 0;
         if (problem != nullptr)
             stoppedClocks = StopRunningProblemClocks(problem);
         if (bBusy)

@@ -620,8 +620,8 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 {
     // The window's icon follows the engine jobs: animated while one runs,
     // the paused icon while every running job is paused, else the idle one.
-    const bool busy = SolveShared().busyJobs.load() > 0;
-    const bool paused = SolveShared().pausedJobs.load() > 0;
+    const bool busy = SolveShared().jobs.Busy() > 0;
+    const bool paused = SolveShared().jobs.Paused() > 0;
     const unsigned frame = busy ? m_busyFrame++ : 0;
     if (m_trayIcon)
         m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));

@@ -18,7 +18,7 @@ namespace {
 void AnimationPause(int ms, std::uint32_t generation)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && SolveShared().solveGeneration.load() == generation)
+    while (std::chrono::steady_clock::now() < end && SolveShared().generation.IsCurrent(generation))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -57,7 +57,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.to);
-            if (SolveShared().solveGeneration.load() == generation) {
+            if (SolveShared().generation.IsCurrent(generation)) {
                 if (DisplayedProblem().currentProblem.load() == &problem &&
                     DisplayedProblem().displayedPosition.load() == from)
                     bMade = MakeMoveOnBoard(move);

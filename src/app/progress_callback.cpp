@@ -154,7 +154,7 @@ void RepaintOnNextProgressReport()
 
 void ShellProgressCallback(const TChessboard* position, const char* text)
 {
-    ++SolveShared().progressReports;
+    SolveShared().progressReports.Note();
     TCriticalSectionLock statusLock(SolveShared().statusTextLock);
     TCriticalSectionLock mapLock(SolveShared().progressLock);
     if (!position) {

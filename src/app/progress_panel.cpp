@@ -436,7 +436,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         }
     }
 
-    const bool showTail = SolveShared().runningDefenceAnalyses.load() == 0;
+    // The percentage and the node count are left out while a defence search runs.
+    const bool showTail = SolveShared().board.Running(TCountedSolve::DefenceSearch) == 0;
     s.m_percentChipRect = {};
 
     // The alternatives of the hovered move are read from the painted
@@ -490,7 +491,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
                 break;
         }
         if (bReadContexts && static_cast<std::int16_t>(i) == s.m_shHoveredEntry)
-            PrepareHoveredPreview(s, *position, SolveShared().peekedSearchContext.load());
+            PrepareHoveredPreview(s, *position, SolveShared().peekedSearchContext.Get());
         drawChip(wxString(e.text), true);
     }
     if (s.m_shHoveredEntry >= 0)
@@ -567,7 +568,7 @@ void RepaintProgressPanel(const TChessboard* position)
     // Workers never paint: the panel is repainted by the window's own paint
     // on the user-interface thread, which this only asks for.
     if (position)
-        SolveShared().peekedSearchContext = position->m_pSearchContext;
+        SolveShared().peekedSearchContext.Set(position->m_pSearchContext);
     if (!wxTheApp)
         return;
     wxTheApp->CallAfter([] {

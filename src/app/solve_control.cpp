@@ -286,7 +286,7 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
 
 void StopAllSolves()
 {
-    ++SolveShared().solveGeneration;
+    SolveShared().generation.Advance();
     const bool anyPending = SolveShared().pending.IsAnyPending();
     {
         TCriticalSectionLock lock(g_collectionLock);
@@ -343,7 +343,7 @@ void StartNextSolve()
 // Starts the free-play move thread for the displayed position.
 void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
 {
-    const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load()};
+    const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current()};
     TChessboard* position = &displayed;
     StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
 }
@@ -415,7 +415,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
     }
     SolveShared().runStates.startBoardRefreshPending = true;
-    const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load(), bAnswerFromRecord,
+    const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
@@ -480,7 +480,7 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveShared().solveGeneration.load(),
+    const TSolveRequest request{problem, NewSolveId(), SolveShared().generation.Current(),
                                 TakeSolveButtonCornerClick(), StartNextSolve};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.

@@ -320,7 +320,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         SolveShared().runStates.peekedThreadIndex = -1;
         RunSolve(run, position);
         const bool bSecondPassOff = work->Context().m_solveFlags.AllowSecondPass() == 0;
-        if (SolveShared().solveGeneration.load() != request.generation)
+        if (!SolveShared().generation.IsCurrent(request.generation))
             MarkProblemPending(false, number);
         else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
@@ -330,7 +330,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        if (SolveShared().solveGeneration.load() == request.generation)
+        if (SolveShared().generation.IsCurrent(request.generation))
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);

@@ -47,7 +47,7 @@ public:
     void Wait(std::uint32_t generation)
     {
         std::unique_lock lock(m_mutex);
-        while (!m_closed && SolveShared().solveGeneration.load() == generation)
+        while (!m_closed && SolveShared().generation.IsCurrent(generation))
             m_closedSignal.wait_for(lock, std::chrono::milliseconds(50));
     }
 
@@ -66,7 +66,7 @@ void ShowReportBox(const std::wstring& body, const std::wstring& caption, long s
         ShowMessageBox(MainWindowOrNull(), body, caption, style);
         return;
     }
-    const std::uint32_t generation = SolveShared().solveGeneration.load();
+    const std::uint32_t generation = SolveShared().generation.Current();
     auto wait = std::make_shared<TReportBoxWait>();
     // The box counts as closed once the posted call is gone, run or dropped
     // unrun by an application that ends.

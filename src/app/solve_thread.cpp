@@ -327,7 +327,7 @@ void SolveProblemThread(TSolveRequest request)
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const std::vector<TMove>& solutions = solved.solutions;
         const TSolvedRecordStamp* fromRecord = solved.fromRecord ? &*solved.fromRecord : nullptr;
-        if (SolveShared().solveGeneration.load() != request.generation)
+        if (!SolveShared().generation.IsCurrent(request.generation))
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
@@ -338,7 +338,7 @@ void SolveProblemThread(TSolveRequest request)
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
         // A solve abandoned with its collection or window has no one to tell.
-        if (SolveShared().solveGeneration.load() != request.generation)
+        if (!SolveShared().generation.IsCurrent(request.generation))
             LeavePending(number);
         else
             ReportSolveThreadError(problem, SolveErrorText());

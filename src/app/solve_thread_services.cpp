@@ -18,21 +18,23 @@ TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previ
 
 TSolveThreadProblem::~TSolveThreadProblem() { t_solvingProblem = m_previous; }
 
-void BusyIndicator(int event)
+void TBusyJobs::Note(int event)
 {
-    // The main window's icon follows the counts on its busy timer.
     if (event == 2) {
-        --SolveShared().pausedJobs;
+        --m_paused;
         event = 1;
     } else if (event == -1) {
-        ++SolveShared().pausedJobs;
+        ++m_paused;
         event = 0;
     }
     if (event > 0)
-        ++SolveShared().busyJobs;
+        ++m_busy;
     else
-        --SolveShared().busyJobs;
+        --m_busy;
 }
+
+// The main window's icon follows the counts on its busy timer.
+void BusyIndicator(int event) { SolveShared().jobs.Note(event); }
 
 TSolveSharedState& SolveShared()
 {

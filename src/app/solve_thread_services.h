@@ -138,6 +138,78 @@ private:
     mutable TRegisterSpinLock m_stopRequestedSpinLock;
 };
 
+// The search context that reported last; the progress panel's preview falls
+// back to it. Any thread.
+class TPeekedSearchContext {
+public:
+    TSearchContext* Get() const { return m_context.load(); }
+    void Set(TSearchContext* context) { m_context = context; }
+    // A worker's context goes away: the replacement is shown in its place when
+    // it was the one shown. Answers the context shown before.
+    TSearchContext* ReplaceIfShown(TSearchContext* worker, TSearchContext* replacement)
+    {
+        TSearchContext* shown = worker;
+        m_context.compare_exchange_strong(shown, replacement);
+        return shown;
+    }
+
+private:
+    std::atomic<TSearchContext*> m_context{nullptr};
+};
+
+// The engine jobs running and paused, which the window's busy icon follows
+// (BusyIndicator). Any thread.
+class TBusyJobs {
+public:
+    // 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
+    void Note(int event);
+    int Busy() const { return m_busy.load(); }
+    int Paused() const { return m_paused.load(); }
+    // No job counted (between the tests of a test program).
+    void Forget()
+    {
+        m_busy = 0;
+        m_paused = 0;
+    }
+
+private:
+    std::atomic<int> m_busy{0};
+    std::atomic<int> m_paused{0};
+};
+
+// Advanced by StopAllSolves: a solve started in an earlier generation reports
+// nothing to the window (its collection or the window is going away). Any thread.
+class TSolveGeneration {
+public:
+    std::uint32_t Current() const { return m_generation.load(); }
+    void Advance() { ++m_generation; }
+    bool IsCurrent(std::uint32_t generation) const { return m_generation.load() == generation; }
+
+private:
+    std::atomic<std::uint32_t> m_generation{0};
+};
+
+// Raised while a free-play move is being chosen; a second start meanwhile does nothing.
+class TFreePlayMoveFlag {
+public:
+    // False when a free-play move is being chosen already.
+    bool TryBegin() { return !m_running.exchange(true); }
+    void End() { m_running = false; }
+
+private:
+    std::atomic<bool> m_running{false};
+};
+
+// Progress reports received so far (all of them, before any throttling).
+class TProgressReportCount {
+public:
+    void Note() { ++m_count; }
+    std::uint64_t Count() const { return m_count.load(); }
+
+private:
+    std::atomic<std::uint64_t> m_count{0};
+};
+
 class TSolveSharedState {
 public:
     TPendingProblems pending;
@@ -150,28 +222,18 @@ public:
     // The progress panel's state; guarded by the status-text lock (the
     // painter adds its own lock inside).
     TProgressPanelState progressPanel;
-    // The search context that reported last; the preview falls back to it.
-    std::atomic<TSearchContext*> peekedSearchContext{nullptr};
-    // Set while a defence analysis runs (the panel then shows no percentage).
-    std::atomic<int> runningDefenceAnalyses{0};
+    TPeekedSearchContext peekedSearchContext;
 
     // Guards the found-so-far texts; taken after the status-text lock when both are held.
     platform::CriticalSection progressLock{1000};
     std::map<std::int32_t, std::wstring> foundSoFarTexts;
 
-    // Busy and paused jobs (BusyIndicator).
-    std::atomic<int> busyJobs{0};
-    std::atomic<int> pausedJobs{0};
-    // Advanced by StopAllSolves: a solve started before reports nothing to the
-    // window (its collection or the window is going away).
-    std::atomic<std::uint32_t> solveGeneration{0};
+    TBusyJobs jobs;
+    TSolveGeneration generation;
     // The solves, shown moves and paints at work on the displayed board.
     TBoardGate board;
-    // Set while a free-play move is being chosen; a second start meanwhile does nothing.
-    std::atomic<bool> freePlayMoveRunning{false};
-
-    // Progress reports received so far (all of them, before any throttling).
-    std::atomic<std::uint64_t> progressReports{0};
+    TFreePlayMoveFlag freePlayMove;
+    TProgressReportCount progressReports;
     // The heuristics settings accepted with OK in the current solve run; each
     // solve thread empties them at its start.
     THeuristicsSettings solveRunHeuristics;

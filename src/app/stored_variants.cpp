@@ -155,7 +155,7 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem)
         if (!from)
             break;
         const int pauseMs = SolveShared().runStates.regressionTestActive ? 100 : 800;
-        if (!AnimateMoveOnBoard(*problem, from, stored.m_move, pauseMs, SolveShared().solveGeneration.load(), nullptr))
+        if (!AnimateMoveOnBoard(*problem, from, stored.m_move, pauseMs, SolveShared().generation.Current(), nullptr))
             break;
         if (g_presentationStopRequest || !isShown())
             break;

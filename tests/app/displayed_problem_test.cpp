@@ -542,12 +542,12 @@ TEST_F(DisplayedProblemTest, WorkerHookReplacesOnlyTheShownContext)
     auto* worker = reinterpret_cast<TSearchContext*>(0x1000);
     auto* other = reinterpret_cast<TSearchContext*>(0x2000);
     auto* replacement = reinterpret_cast<TSearchContext*>(0x3000);
-    SolveShared().peekedSearchContext.store(worker);
+    SolveShared().peekedSearchContext.Set(worker);
     EXPECT_EQ(SchedulerWorkerDoneHook(worker, replacement), worker);
-    EXPECT_EQ(SolveShared().peekedSearchContext.load(), replacement);
+    EXPECT_EQ(SolveShared().peekedSearchContext.Get(), replacement);
     EXPECT_EQ(SchedulerWorkerDoneHook(other, worker), replacement);
-    EXPECT_EQ(SolveShared().peekedSearchContext.load(), replacement);
-    SolveShared().peekedSearchContext.store(nullptr);
+    EXPECT_EQ(SolveShared().peekedSearchContext.Get(), replacement);
+    SolveShared().peekedSearchContext.Set(nullptr);
 }
 
 TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel)

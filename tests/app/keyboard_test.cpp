@@ -322,7 +322,7 @@ protected:
     bool Idle() const
     {
         return !IsCurrentProblemPending() && SolveShared().runStates.mainVariantPlayState == 0 &&
-               SolveShared().busyJobs.load() == 0;
+               SolveShared().jobs.Busy() == 0;
     }
 
     // Presses the key until the condition holds (a press made while the

@@ -108,7 +108,7 @@ TEST_F(PaintFailureTest, AFailedPaintShowsItsNoticeAndASolveStartedAfterwardsFin
     ASSERT_TRUE(PressUntil(WXK_F5, [] { return IsCurrentProblemPending() || RunningSolveThreadCount() != 0; }));
     ASSERT_TRUE(Pump(
         [] {
-            return !IsCurrentProblemPending() && RunningSolveThreadCount() == 0 && SolveShared().busyJobs.load() == 0;
+            return !IsCurrentProblemPending() && RunningSolveThreadCount() == 0 && SolveShared().jobs.Busy() == 0;
         },
         sanitizerbuild::Scaled(30s)))
         << "the solve never ended";

@@ -291,7 +291,7 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
         ASSERT_NE(rook.Get(), nullptr);
     }
     ASSERT_NE(manager.FindRegister(KeyOfTypeName("R")), nullptr);
-    const int busyBefore = SolveShared().busyJobs.load();
+    const int busyBefore = SolveShared().jobs.Busy();
     AnswerBoxes({{kFixQuestion, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     // Held by the pause from its start, so that its marks can be seen.
@@ -300,15 +300,15 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     EXPECT_EQ(manager.FindRegister(KeyOfTypeName("R")), nullptr) << "every loaded register went";
     ASSERT_TRUE(IsPrecalcWorkRunning());
     const bool bMarked = Pump(
-        [&] { return IsAnySolvePending() && SolveShared().busyJobs.load() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
+        [&] { return IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
         std::chrono::seconds(10));
-    EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().busyJobs.load() << " "
+    EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().jobs.Busy() << " "
                          << ProblemClockSeconds(problem);
     PausePrecalcWork(false);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
     EXPECT_FALSE(IsAnySolvePending());
-    EXPECT_EQ(SolveShared().busyJobs.load(), busyBefore);
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
     EXPECT_EQ(ProblemClockSeconds(problem), -1);
 
     // The generation command empties the manager and shrinks the register too.

@@ -241,6 +241,28 @@ TEST_F(ProgressPanelPaintTest, ThePercentageAndTheNodeCountFollowTheLineWhenTher
     }
 }
 
+// While a defence search runs the panel shows neither the percentage nor the
+// node count; a solve from a position shows both.
+TEST_F(ProgressPanelPaintTest, ADefenceSearchShowsNoPercentage)
+{
+    for (const TLaterSolveKind kind : {TLaterSolveKind::DefenceSearch, TLaterSolveKind::FromPosition}) {
+        const bool bDefence = kind == TLaterSolveKind::DefenceSearch;
+        const TPanelRect panel{55, 470, 610, 584};
+        SolveShared().progressPanel = TProgressPanelState{};
+        SolveShared().progressPanel.m_panelRect = panel;
+        SolveShared().progressPanel.m_bMessageMode = 0;
+        SolveShared().progressPanel.m_progressText = L"Solving";
+        SolveShared().progressPanel.m_fPercent = 8.3f;
+        SolveShared().progressPanel.m_nNodeCount = 1234567;
+        SolveShared().progressPanel.m_analysedLine.push_back(Entry("Ka1-a2", 200, 1));
+        SolveShared().board.AdmitLaterSolve(kind);
+        InkBelow(panel, 0);
+        SolveShared().board.LeaveLaterSolve(kind);
+        const TPanelRect percent = SolveShared().progressPanel.m_percentChipRect;
+        EXPECT_EQ(percent.left <= percent.right, !bDefence) << (bDefence ? "defence search" : "solve from a position");
+    }
+}
+
 // A chip of the line keeps the gap it was measured with when it is pushed to a
 // new row: the first chip of every later row starts 5 pixels in.
 TEST_F(ProgressPanelPaintTest, AChipPushedToANewRowKeepsItsGap)

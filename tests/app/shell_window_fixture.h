@@ -108,11 +108,10 @@ protected:
         // Every solve that ended took its busy and paused counts back; the
         // next test starts from none either way.
         if (bEnded) {
-            EXPECT_EQ(SolveShared().busyJobs.load(), 0) << "busy jobs left counted after the solves ended";
-            EXPECT_EQ(SolveShared().pausedJobs.load(), 0) << "paused jobs left counted after the solves ended";
+            EXPECT_EQ(SolveShared().jobs.Busy(), 0) << "busy jobs left counted after the solves ended";
+            EXPECT_EQ(SolveShared().jobs.Paused(), 0) << "paused jobs left counted after the solves ended";
         }
-        SolveShared().busyJobs = 0;
-        SolveShared().pausedJobs = 0;
+        SolveShared().jobs.Forget();
         if (m_frame) {
             m_frame->Destroy();
             wxTheApp->ProcessIdle();

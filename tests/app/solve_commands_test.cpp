@@ -170,7 +170,7 @@ protected:
     }
 
     // The engine's progress reports so far: they stand still while the search does.
-    static std::uint64_t LastProgress() { return SolveShared().progressReports.load(); }
+    static std::uint64_t LastProgress() { return SolveShared().progressReports.Count(); }
 
     // Problem 181 (#4) asked for all keys in seven moves: a solve of many seconds.
     void StartLongSolve()
@@ -917,7 +917,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
         std::atomic<bool> bDone{false};
         std::thread thread([&] {
             bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20,
-                                       SolveShared().solveGeneration.load(),
+                                       SolveShared().generation.Current(),
                                        bClearsBusy ? &SolveShared().runStates.displayedProblemBusy : nullptr);
             bDone = true;
         });

@@ -225,12 +225,12 @@ TEST_F(SolveControlTest, APausedSolveEndedByTheStopOfEverySolveLeavesNoJobCounte
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ChooseMenuItem(res::CMD_PAUSE);
     ASSERT_TRUE(IsPausedForAll(*problem));
-    EXPECT_EQ(SolveShared().pausedJobs.load(), 1);
+    EXPECT_EQ(SolveShared().jobs.Paused(), 1);
     StopAllSolves();
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, Scaled(std::chrono::milliseconds(10000))))
         << "the paused solve ends";
-    EXPECT_EQ(SolveShared().busyJobs.load(), 0);
-    EXPECT_EQ(SolveShared().pausedJobs.load(), 0);
+    EXPECT_EQ(SolveShared().jobs.Busy(), 0);
+    EXPECT_EQ(SolveShared().jobs.Paused(), 0);
 }
 
 // Closing the window while the preparation runs ends the solve and the window

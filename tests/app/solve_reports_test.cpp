@@ -539,15 +539,15 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
     for (const Case& c : cases) {
         setup.context->m_shBranchId = c.branch;
         SolveShared().progressPanel.m_shHoveredEntry = c.hovered;
-        SolveShared().peekedSearchContext.store(nullptr);
+        SolveShared().peekedSearchContext.Set(nullptr);
         RepaintOnNextProgressReport();
         ShellProgressCallback(child, nullptr);
-        EXPECT_EQ(SolveShared().peekedSearchContext.load() == setup.context.get(), c.panelOnly) << c.branch << " " << c.hovered;
+        EXPECT_EQ(SolveShared().peekedSearchContext.Get() == setup.context.get(), c.panelOnly) << c.branch << " " << c.hovered;
     }
     EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, 0);
     EXPECT_TRUE(SolveShared().progressPanel.m_previewBoard == SolveShared().progressPanel.m_analysedLine[0].board);
     EXPECT_EQ(ThreadNumbersInUse(problem.m_nNumber), std::vector<std::int16_t>{9});
-    SolveShared().peekedSearchContext.store(nullptr);
+    SolveShared().peekedSearchContext.Set(nullptr);
     ForgetThreadNumbers(problem.m_nNumber);
     DisplayedProblem().currentProblem.store(nullptr);
     SolveShared().progressPanel = saved;
@@ -768,7 +768,7 @@ TEST_F(ReportBoxTest, TheSolveThreadWaitsUntilItsReportBoxIsClosedOrTheSolvesAre
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(returned.load()) << "the box is not shown yet: the thread waits for it";
         if (bStop) {
-            ++SolveShared().solveGeneration;
+            SolveShared().generation.Advance();
             for (int i = 0; i < 200 && !returned.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_TRUE(returned.load()) << "a stop of every solve ends the wait without the box";

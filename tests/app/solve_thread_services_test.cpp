@@ -128,4 +128,35 @@ TEST_F(DisplayedPositionLeaseTest, AShownMoveAPaintOrASolveOfTheOtherKindHoldsTh
     }
 }
 
+// Solve threads mark, check and end their problems at once; the sets stay
+// whole and a stop asked for stays asked until the problem's solve ends.
+TEST(PendingProblems, StayConsistentUnderSolveThreads)
+{
+    TPendingProblems pending;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&pending, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const std::int32_t number = 1000 * t + i;
+                pending.Mark(number, true);
+                EXPECT_TRUE(pending.Check(number, i % 2 == 0));
+                EXPECT_EQ(pending.IsStopRequested(number), i % 2 == 0);
+                if (i % 4 != 0)
+                    pending.Mark(number, false);
+                (void)pending.Count();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(pending.Count(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(pending.StopRequested().size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    pending.Erase(0);
+    EXPECT_FALSE(pending.Check(0, false));
+    EXPECT_TRUE(pending.IsStopRequested(0)) << "erased from the pending set only";
+    pending.Clear();
+    EXPECT_FALSE(pending.IsAnyPending());
+}
+
 } // namespace
