@@ -237,7 +237,9 @@ TEST(EngineAreas, RecordAccessHeadersIncludeOnlyTheirRecord)
                 EXPECT_EQ(include.target, record) << header << " includes " << include.target << ", not its record header";
             }
     }
-    EXPECT_EQ(headers, 10 - static_cast<int>(kRecordsWithMemberOperations.size()))
+    // Every record header but the heuristic choice record's (whose records the context keeps in a vector).
+    const int records = static_cast<int>(kContextRecordHeaders.size()) - 1;
+    EXPECT_EQ(headers, records - static_cast<int>(kRecordsWithMemberOperations.size()))
         << "one access header per record of the search context whose fields are public";
     for (const std::string& record : kRecordsWithMemberOperations) {
         EXPECT_EQ(kContextRecordHeaders.count(record), 1u) << record;

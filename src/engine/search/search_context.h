@@ -63,7 +63,6 @@ struct TSearchContextBlock {
     BYTE m_nTrackedMen = 0;
     BYTE m_aTrackedMenRootSquares[23] = {};
 
-
     // Deadlines the save-queen/rook section of the verdict hands to the black
     // make-move for the replies it marks, one per reply: the key is the
     // position the reply is made from and the move, so that no reply's
@@ -81,7 +80,6 @@ struct TSearchContextBlock {
     // The mating white move last proved by a node of this context, the pattern
     // mate search or a recording mate test.
     TMove m_movePatternMate{};
-
 
     // Capture records, indexed by the capture counts of the play byte.
     BYTE m_aBlackCaptureSquares[4] = {};
@@ -119,7 +117,6 @@ struct TSearchContextBlock {
     // The test a caller of CanWhiteForceMaterialGainWithTest installs
     // for the length of its call (the position after White's gain); none accepts all.
     bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
-
 
     // The records of the areas that search with this context.
     TAnalysisLogState m_analysisLog;
