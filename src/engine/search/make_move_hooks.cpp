@@ -342,12 +342,13 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
 enum class TMaterialVerdict { Stands, MateImpossible, MateInOneOwed, MateInTwoOwed };
 
 // The owed mate test of the material rules, for the step after make-move.
-void OweMaterialMateTest(TChessboard& p, TMaterialVerdict verdict, BYTE captured, bool bFinishAfterTest)
+void OweMaterialMateTest(TOwedBlackMoveCuts& owed, TMaterialVerdict verdict, const TMove& move, BYTE captured,
+                         bool bFinishAfterTest)
 {
-    auto& owed = p.m_pSearchContext->m_owedBlackMoveCuts;
     owed.materialMateTest = verdict == TMaterialVerdict::MateInOneOwed ? owed.kMateInOne : owed.kMateInTwo;
     owed.captured = captured;
-    owed.bFinishAfterMateTest = bFinishAfterTest ? 1 : 0;
+    owed.bFinishAfterMateTest = bFinishAfterTest;
+    owed.move = move;
 }
 
 // B6: too little white material to mate: MateImpossible when White can no longer force mate.
@@ -637,7 +638,7 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
         SetStatus(pos, kStatusLowMaterial);
 }
 
-void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
+void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move, TOwedBlackMoveCuts& owed)
 {
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
         return;
@@ -658,10 +659,8 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, move, false, -1, -1);
     pos.m_chBlackKingChecker = NO_CHECKER;
     if (pos.m_shPliesLeft - 1 > 2) {
-        TChessboard& tested = ctx->m_keyFigureTestPosition;
-        tested = pos;
+        TChessboard& tested = owed.keyFigureTestPosition.emplace(pos);
         tested.m_shPliesLeft = static_cast<WORD>(pos.m_shPliesLeft - 1);
-        ctx->m_owedBlackMoveCuts.bKeyFigureTest = 1;
         return;
     }
     // Too few plies for a checking move to lead anywhere: nothing to search.
@@ -750,7 +749,8 @@ TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, BYT
 
 } // namespace
 
-TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
+TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs,
+                                                  TOwedBlackMoveCuts& owed)
 {
     if (!IsInProblemSearch(pos))
         return BLACK_MOVE_MADE;
@@ -761,7 +761,7 @@ TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove&
             return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (verdict != TMaterialVerdict::Stands) {
             // The rest waits for the mate test (BlackMoveHooksAfterMateTest).
-            OweMaterialMateTest(pos, verdict, captured, true);
+            OweMaterialMateTest(owed, verdict, move, captured, true);
             return BLACK_MOVE_MADE;
         }
     }
@@ -777,7 +777,7 @@ TMakeMoveResult BlackMoveHooksAfterMateTest(TChessboard& pos, const TMove& move,
     return BLACK_MOVE_MADE;
 }
 
-TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
+TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, const TMove& move, BYTE captured, TOwedBlackMoveCuts& owed)
 {
     if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
         return BLACK_MOVE_MADE;
@@ -785,7 +785,7 @@ TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
     if (verdict == TMaterialVerdict::MateImpossible)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
     if (verdict != TMaterialVerdict::Stands)
-        OweMaterialMateTest(pos, verdict, captured, false);
+        OweMaterialMateTest(owed, verdict, move, captured, false);
     return BLACK_MOVE_MADE;
 }
 
