@@ -65,6 +65,8 @@ TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMa
     const TOwedCuts& owed = made.owed;
     if (position.m_pSearchContext == nullptr || made.result == BLACK_MOVE_REFUSED)
         return made.result;
+    if (owed.bSingleQueenSetUp)
+        ApplySingleQueenSetUp(position, owed.move, owed.captured);
     if (owed.keyFigureTestPosition.has_value() && !DoesCheckLeadSomewhereNew(position, *owed.keyFigureTestPosition))
         SwitchOffKeyWhiteFigure(position);
     if (owed.materialMateTest == TOwedCuts::kNoMateTest)

@@ -10,8 +10,9 @@
 // The cut-offs that search, which Black's make-move leaves owed to the step
 // after it (SettleOwedBlackMoveCuts): the key-white-figure test of a king move,
 // played on the position as the king's move left it, and the mate test of the
-// two-knights material rule with the man the move took and whether make-move's
-// last steps wait for the test.
+// two-knights material rule with whether make-move's last steps wait for the
+// test, and the single-queen set-up (which lifts a man off the board); with
+// the man the move took.
 struct TOwedBlackMoveCuts {
     static constexpr BYTE kNoMateTest = 0;
     static constexpr BYTE kMateInOne = 1;
@@ -19,11 +20,15 @@ struct TOwedBlackMoveCuts {
     BYTE materialMateTest = kNoMateTest;
     BYTE captured = 0;
     bool bFinishAfterMateTest = false;
-    // The move as make-move played it, for the last steps that wait for the mate test.
+    bool bSingleQueenSetUp = false;
+    // The move as make-move played it, for the steps owed.
     TMove move{};
     std::optional<TChessboard> keyFigureTestPosition;
 
-    bool IsEmpty() const { return materialMateTest == kNoMateTest && !keyFigureTestPosition.has_value(); }
+    bool IsEmpty() const
+    {
+        return materialMateTest == kNoMateTest && !bSingleQueenSetUp && !keyFigureTestPosition.has_value();
+    }
 };
 
 // Black's make-move's answer and what it left owed.
@@ -48,8 +53,9 @@ TBlackMoveMade MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, boo
 TBlackMoveMade PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child);
 
 // The step after Black's make-move, on the position it made: settles what it
-// left owed (engine/search/black_move_search_cuts.cpp): the key-white-figure
-// test (the heuristic switched off when no checking move leads anywhere new),
+// left owed (engine/search/black_move_search_cuts.cpp): the single-queen
+// set-up, the key-white-figure test (the heuristic switched off when no
+// checking move leads anywhere new),
 // then the mate test of the two-knights material rule
 // (BLACK_MOVE_MATE_IMPOSSIBLE when it finds no mate; otherwise the steps of
 // make-move that waited for it). Nothing owed: the make-move's result as it is.

@@ -466,13 +466,20 @@ bool IsAttackedByFreeBlackPawn(const TChessboard& p, int square)
 }
 
 // B9: a lone queen against a weakened Black may switch on the single-queen-mate heuristic.
-void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
+bool IsSingleQueenSetUpDue(const TChessboard& p, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx == nullptr || p.m_shPliesLeft <= 9 || p.m_byPassMode != 1 || p.m_nWhiteQueens != 1 || p.m_nWhitePawns != 0 ||
         p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.QuickerMateNesting() != 0 || ctx->m_nDeepeningNesting != 0)
-        return;
-    if (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p) && PreviousPromotion(p) == 0)
+        return false;
+    return captured != PIECE_EMPTY || DidPreviousMoveCapture(p) || PreviousPromotion(p) != 0;
+}
+
+} // namespace
+
+void ApplySingleQueenSetUp(TChessboard& p, const TMove& m, BYTE captured)
+{
+    if (!IsSingleQueenSetUpDue(p, captured))
         return;
     if (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) {
         DecideGlobalRegister(p, m, true);
@@ -506,8 +513,6 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
     if (lifted != 0 && liftedSquare < 64)
         p.PutPiece(liftedSquare, lifted);
 }
-
-} // namespace
 
 // ---- White ----
 
@@ -733,9 +738,9 @@ bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
 
 namespace {
 
-// The steps after the material rules: the wrong bishop, the register decision, the single-queen rules.
-TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs,
-                                        bool bMaterialRules)
+// The steps after the material rules: the wrong bishop and the register
+// decision; the single-queen set-up, which follows them, is the caller's.
+TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, TBlackMoveCutOffs cutOffs, bool bMaterialRules)
 {
     if (cutOffs != TBlackMoveCutOffs::None) {
         if (bMaterialRules && ApplyWrongBishopRule(pos) == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -743,7 +748,6 @@ TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, BYT
         if (bMaterialRules || move.Promotion() != 0)
             DecideGlobalRegister(pos, move);
     }
-    ApplySingleQueenRules(pos, move, captured);
     return BLACK_MOVE_MADE;
 }
 
@@ -765,14 +769,23 @@ TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove&
             return BLACK_MOVE_MADE;
         }
     }
-    return ApplyRulesAfterMaterial(pos, move, captured, cutOffs, bMaterialRules);
+    if (ApplyRulesAfterMaterial(pos, move, cutOffs, bMaterialRules) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
+    // The set-up lifts a man off the board: it is owed to the step after make-move.
+    if (IsSingleQueenSetUpDue(pos, captured)) {
+        owed.bSingleQueenSetUp = true;
+        owed.captured = captured;
+        owed.move = move;
+    }
+    return BLACK_MOVE_MADE;
 }
 
 TMakeMoveResult BlackMoveHooksAfterMateTest(TChessboard& pos, const TMove& move, BYTE captured)
 {
     SetMark(pos, kMarkMinorMaterial);
-    if (ApplyRulesAfterMaterial(pos, move, captured, TBlackMoveCutOffs::All, true) == BLACK_MOVE_MATE_IMPOSSIBLE)
+    if (ApplyRulesAfterMaterial(pos, move, TBlackMoveCutOffs::All, true) == BLACK_MOVE_MATE_IMPOSSIBLE)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
+    ApplySingleQueenSetUp(pos, move, captured);
     makemove::TSearchContextHooks::ClearRepetitionEntry(pos);
     return BLACK_MOVE_MADE;
 }

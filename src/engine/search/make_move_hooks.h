@@ -52,11 +52,18 @@ enum class TBlackMoveCutOffs { All, WrongBishopDrawOnly, None };
 TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured,
                                        TBlackMoveCutOffs cutOffs, TOwedBlackMoveCuts& owed);
 // What the hooks above left for after a mate test that found the mate: the
-// minor-material mark, the rules after the material rules, the repetition entry.
+// minor-material mark, the rules after the material rules, the single-queen
+// set-up, the repetition entry.
 TMakeMoveResult BlackMoveHooksAfterMateTest(TChessboard& pos, const TMove& move, BYTE captured);
 // The minor-piece material cut-off alone (255 cut off), for searches outside
 // a problem; its mate test is owed as above, with nothing waiting for it.
 TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, const TMove& move, BYTE captured, TOwedBlackMoveCuts& owed);
+
+// The single-queen rules after Black's move (`captured` the man it took): a
+// lone queen against a weakened Black may switch the single-queen-mate
+// heuristic on, tried with White's one minor piece lifted off the board and
+// put back. Make-move only owes it (TOwedBlackMoveCuts); the step after it runs it.
+void ApplySingleQueenSetUp(TChessboard& pos, const TMove& move, BYTE captured);
 
 // True when the black man on the square got there by a black promotion.
 bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square);

@@ -65,3 +65,33 @@ TEST(BlackMoveSearchCuts, SettlingDecidesWhatIsOwed)
         }
     }
 }
+
+TEST(BlackMoveSearchCuts, MakeMoveLeavesTheSingleQueenSetUpOwed)
+{
+    struct TCase {
+        WORD plies; // before Black's move
+        const char* from;
+        const char* to;
+        bool bOwed;
+        const char* why;
+    };
+    // White keeps king and queen after Black takes the knight; the set-up
+    // wants more than nine plies left after the move and a capture.
+    const TCase cases[] = {
+        {12, "c8", "c3", true, "a capture with eleven plies left"},
+        {10, "c8", "c3", false, "nine plies left"},
+        {12, "c8", "c7", false, "no capture, none before"},
+    };
+    for (const TCase& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("2r4k/8/8/8/8/2N5/8/K2Q4 b - - 0 1", 6, 1)) << c.why;
+        setup.root.m_shPliesLeft = c.plies;
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove move{BYTE(Sq(c.from)), BYTE(Sq(c.to)), 0, 0};
+        const TBlackMoveMade made = MakeBlackMove(*child, move);
+        EXPECT_EQ(made.result, BLACK_MOVE_MADE) << c.why;
+        EXPECT_EQ(made.owed.bSingleQueenSetUp, c.bOwed) << c.why;
+        EXPECT_EQ(made.owed.IsEmpty(), !c.bOwed) << c.why;
+        EXPECT_EQ(SettleOwedBlackMoveCuts(*child, made), BLACK_MOVE_MADE) << c.why;
+    }
+}
