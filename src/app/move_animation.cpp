@@ -36,7 +36,7 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
     TChessboard* child = PrepareChildSlot(*shown);
     TMove made = move;
     const bool bMade = shown->IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made) != WHITE_MOVE_REFUSED
-                                              : MakeBlackMoveDrawCutoffOnly(*child, made, true) != BLACK_MOVE_REFUSED;
+                                              : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, true)) != BLACK_MOVE_REFUSED;
     if (!bMade)
         return nullptr;
     SyncRedoMovesWithMove(move, problem.m_nNumber);

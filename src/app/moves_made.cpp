@@ -43,7 +43,7 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
     const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made)
-                                                 : MakeBlackMoveDrawCutoffOnly(*child, made, true);
+                                                 : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, true));
     if (result)
         *result = answer;
     if (position.IsWhiteToMove())

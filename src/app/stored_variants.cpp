@@ -87,7 +87,7 @@ TChessboard* PlayVariantMove(TChessboard& position, const TVariantMove& stored)
     TChessboard* child = PrepareChildSlot(position);
     TMove move = stored.m_move;
     const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveNoRegister(*child, move)
-                                                 : MakeBlackMoveNoCutoff(*child, move);
+                                                 : SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move));
     return IsMoveMade(answer) ? child : nullptr;
 }
 

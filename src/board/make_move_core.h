@@ -465,9 +465,10 @@ TMakeMoveResult PlayWhiteMove(TChessboard& pos, TMove& m)
 
 // Black's move: BLACK_MOVE_REFUSED, BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
 // With bLegalityKnown (believed only by hooks that trust it) the own-king
-// safety tests are skipped.
+// safety tests are skipped. The hooks are called on `hooks`, so that hooks
+// with state of their own (what the move leaves owed) keep it per move.
 template <class Hooks>
-TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
+TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown, Hooks& hooks)
 {
     constexpr bool bFullBookkeeping = Hooks::kFullBookkeeping;
     if constexpr (!Hooks::kTrustsLegality)
@@ -476,7 +477,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     const int t = m.to;
     if (f == t) {
         --pos.m_shPliesLeft;
-        Hooks::FinishBlackPass(pos);
+        hooks.FinishBlackPass(pos);
         pos.m_LastMove = m;
         pos.m_chWhiteKingChecker = NO_CHECKER;
         return BLACK_MOVE_MADE;
@@ -489,7 +490,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     if (IsBlackPawnByte(mover)) { // wide: a marked pawn still takes and takes en passant
         if (bFullBookkeeping && (mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
             return BLACK_MOVE_REFUSED;
-        if (bFullBookkeeping && Hooks::ArePawnMovesBlocked(pos))
+        if (bFullBookkeeping && hooks.ArePawnMovesBlocked(pos))
             return BLACK_MOVE_REFUSED;
         if (captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t)) {
             bEnPassant = true;
@@ -506,7 +507,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     if (promotion != 0) {
         pos.m_aBoard[t] = static_cast<BYTE>(COLOR_BLACK | promotion);
         pos.ApplyBlackPromotionToCounts(m);
-        Hooks::AfterBlackPromotion(pos);
+        hooks.AfterBlackPromotion(pos);
         if constexpr (bFullBookkeeping)
             AddBlackPromotion(pos);
     } else {
@@ -518,7 +519,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     if (mover == BLACK_KING && SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) > 1) {
         const bool bKingSide = SquareFile(t) == 6;
         const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
-        if (!IsCastlingRookUntouched(pos, rookHome, Hooks::SearchRoot(pos)))
+        if (!IsCastlingRookUntouched(pos, rookHome, hooks.SearchRoot(pos)))
             return BLACK_MOVE_REFUSED;
         rookSquare = bKingSide ? t - 1 : t + 1;
         pos.m_aBoard[rookSquare] = BLACK_ROOK;
@@ -529,9 +530,9 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
 
     if (captured != PIECE_EMPTY) {
         detail::RemoveWhiteMan(pos, captured, t);
-        Hooks::RecordBlackCapture(pos, captured, capturedSquare);
+        hooks.RecordBlackCapture(pos, captured, capturedSquare);
         if (bFullBookkeeping && PieceType(captured) != TYPE_PAWN)
-            Hooks::AfterWhiteOfficerTaken(pos, m, captured);
+            hooks.AfterWhiteOfficerTaken(pos, m, captured);
     }
 
     if (mover == BLACK_KING) {
@@ -541,7 +542,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         if (!bLegalityKnown && pos.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
             return BLACK_MOVE_REFUSED;
         if constexpr (bFullBookkeeping)
-            Hooks::AfterBlackKingMove(pos, m);
+            hooks.AfterBlackKingMove(pos, m);
     } else if (!bLegalityKnown) {
         const int king = pos.BlackKingSquare();
         if (king >= 0) {
@@ -557,19 +558,26 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         }
     }
 
-    if (bFullBookkeeping && Hooks::BeforeBlackRecord(pos, m) == BLACK_MOVE_MATE_IMPOSSIBLE)
+    if (bFullBookkeeping && hooks.BeforeBlackRecord(pos, m) == BLACK_MOVE_MATE_IMPOSSIBLE)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
 
     pos.m_LastMove = m;
     pos.m_chWhiteKingChecker = detail::CheckerAfterMove(pos, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
     --pos.m_shPliesLeft;
     if constexpr (bFullBookkeeping)
-        Hooks::AfterBlackPlies(pos, m);
+        hooks.AfterBlackPlies(pos, m);
     pos.m_chBlackKingChecker = NO_CHECKER;
-    const TMakeMoveResult made = Hooks::FinishBlackMove(pos, m, captured);
+    const TMakeMoveResult made = hooks.FinishBlackMove(pos, m, captured);
     if (made == BLACK_MOVE_MADE)
         CheckMadeMove(pos, m, mover, false);
     return made;
+}
+
+template <class Hooks>
+TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
+{
+    Hooks hooks;
+    return PlayBlackMove(pos, m, bLegalityKnown, hooks);
 }
 
 } // namespace makemove

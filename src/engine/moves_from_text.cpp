@@ -39,7 +39,7 @@ BYTE PlayInSearch(TChessboard& copy, TMove& move)
 {
     if (copy.IsWhiteToMove())
         return MakeWhiteMove(copy, move) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED;
-    return MakeBlackMove(copy, move);
+    return SettleOwedBlackMoveCuts(copy, MakeBlackMove(copy, move));
 }
 
 } // namespace
@@ -294,7 +294,7 @@ bool IsLegalMove(const TChessboard& board, TMove move)
     if (copy == nullptr)
         copy = &local;
     TMove played = move;
-    return (board.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*copy, played) : MakeBlackMoveDrawCutoffOnly(*copy, played)) != 0;
+    return (board.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*copy, played) : SettleOwedBlackMoveCuts(*copy, MakeBlackMoveDrawCutoffOnly(*copy, played))) != 0;
 }
 
 bool IsStoredVariantMoveValid(const TChessboard& board, const TVariantMove& stored)

@@ -367,7 +367,7 @@ TEST_F(LaterSolvesTest, TheOnlyReplyAfterWhichTheRegisterKnowsTheMateIsNoDefence
     // After Ka7 White mates at once (Ra1): the register is told so.
     TChessboard* after = PrepareChildSlot(*shown);
     TMove reply = ParseCoordinates("a8a7");
-    ASSERT_NE(MakeBlackMove(*after, reply, false), BLACK_MOVE_REFUSED);
+    ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply, false)), BLACK_MOVE_REFUSED);
     ASSERT_TRUE(BruteForceWhiteMatesIn(*after, 1));
     TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
     reg->ResizeBuckets(RegisterBucketsForPlies(problem.GetStartPosition()->m_shPliesAtStart), true);

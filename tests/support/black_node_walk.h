@@ -34,7 +34,7 @@ void WalkBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& lin
         for (BYTE j = 0; j < n; ++j) {
             TChessboard* next = PrepareChildSlot(*black);
             TMove reply = replies[j];
-            if (MakeBlackMove(*next, reply) != BLACK_MOVE_REFUSED)
+            if (SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, reply)) != BLACK_MOVE_REFUSED)
                 WalkBlackNodes(*next, lowestPlies, here + " " + matesearch::MoveCoordinates(reply), visit);
         }
     }

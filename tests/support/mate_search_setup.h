@@ -152,7 +152,7 @@ inline TChessboard* Play(TChessboard& from, const char* move)
 {
     TChessboard* child = PrepareChildSlot(from);
     TMove m = ParseCoordinates(move);
-    const bool made = from.IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED;
+    const bool made = from.IsWhiteToMove() ? MakeWhiteMove(*child, m) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) != BLACK_MOVE_REFUSED;
     return made ? child : nullptr;
 }
 
@@ -185,7 +185,7 @@ bool ForEachThreeMoverWhitePosition(TChessProblem* problem, WORD pliesAtStart, F
                 // Tests run on the reply position use only the slots below it.
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
-                if (MakeBlackMove(*afterBlack, reply) != BLACK_MOVE_REFUSED)
+                if (SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)) != BLACK_MOVE_REFUSED)
                     visit(*afterBlack, row.fen + " " + MoveCoordinates(move) + " " + MoveCoordinates(reply));
             }
         }
@@ -212,7 +212,7 @@ void ForEachSampledWhiteChild(TChessboard& white, F&& visit)
         for (BYTE j = 0; j < n; j = static_cast<BYTE>(j + std::max(1, n - 1))) {
             TChessboard* next = PrepareChildSlot(*black);
             TMove reply = replies[j];
-            if (MakeBlackMove(*next, reply) != BLACK_MOVE_REFUSED)
+            if (SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, reply)) != BLACK_MOVE_REFUSED)
                 visit(*next, moves[i], replies[j]);
         }
     }

@@ -44,7 +44,7 @@ inline bool SetUp(TRoot& root, const std::string& fen, int depth)
 
 inline bool Make(TChessboard& child, TMove& move)
 {
-    return child.IsWhiteToMove() ? MakeWhiteMove(child, move) : MakeBlackMove(child, move) != BLACK_MOVE_REFUSED;
+    return child.IsWhiteToMove() ? MakeWhiteMove(child, move) : SettleOwedBlackMoveCuts(child, MakeBlackMove(child, move)) != BLACK_MOVE_REFUSED;
 }
 
 // Leaf count over the search's make-move and the context's ply stack.

@@ -102,7 +102,7 @@ inline TReport CheckOnThreeMovers(const TMateTest& test, const TMateTest& twin, 
                     continue;
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
-                if (MakeBlackMove(*afterBlack, reply) == BLACK_MOVE_MADE)
+                if (SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)) == BLACK_MOVE_MADE)
                     ask(*afterBlack, true);
             }
         }

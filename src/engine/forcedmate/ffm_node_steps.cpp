@@ -454,7 +454,7 @@ int GenerateFFMReplies(const TChessboard& child, TMove* list)
 TChessboard* PlayFFMReply(TChessboard& child, TMove& reply, BYTE& made)
 {
     TChessboard* position = PrepareChildSlot(child);
-    made = MakeBlackMove(*position, reply, false);
+    made = SettleOwedBlackMoveCuts(*position, MakeBlackMove(*position, reply, false));
     return made == BLACK_MOVE_REFUSED ? nullptr : position;
 }
 

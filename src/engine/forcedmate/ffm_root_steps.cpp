@@ -147,7 +147,7 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
     for (int j = 0; j < count; ++j) {
         TChessboard* afterReply = PrepareChildSlot(afterHint);
         TMove reply = replies[j];
-        const TMakeMoveResult made = MakeBlackMove(*afterReply, reply);
+        const TMakeMoveResult made = SettleOwedBlackMoveCuts(*afterReply, MakeBlackMove(*afterReply, reply));
         // Past this reply White can no longer mate, by the make-move's own rules.
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return TRootVerdict::Fails;

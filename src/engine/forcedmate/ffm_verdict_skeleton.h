@@ -283,7 +283,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
     for (BYTE k = 0; k < count; ++k) {
         TChessboard* reply = PrepareChildSlot(after);
         TMove played = replies[k];
-        const BYTE made = MakeBlackMove(*reply, played);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played));
         if (!IsMoveMade(made))
             continue;
         if (IsMoveCutOff(made))

@@ -208,7 +208,7 @@ bool FindMateByGlobalRegisterCore(TChessboard& position, WORD n, const TFixedSqu
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = MakeBlackMoveBareWithCutoffs(*s, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*s, MakeBlackMoveBareWithCutoffs(*s, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)

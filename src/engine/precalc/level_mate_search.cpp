@@ -245,7 +245,7 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
         TChessboard* child = PrepareChildSlot(p);
         TMove move = generated;
         // The make-move refuses a move that leaves the black king attacked.
-        if (MakeBlackMoveNoCutoff(*child, move) == BLACK_MOVE_REFUSED)
+        if (SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move)) == BLACK_MOVE_REFUSED)
             return true;
         ++legal;
         return IsWhiteToMoveMatedWithin(*child, reg, plies - 1) || IsAnsweredByEnPassant(*child, reg, generated, plies - 1);

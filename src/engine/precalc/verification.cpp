@@ -77,7 +77,7 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
             continue;
         TChessboard* g = PrepareChildSlot(s);
         TMove reply = replies[j];
-        const TMakeMoveResult made = MakeBlackMoveBareWithCutoffs(*g, reply);
+        const TMakeMoveResult made = SettleOwedBlackMoveCuts(*g, MakeBlackMoveBareWithCutoffs(*g, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         // White's material can no longer mate.

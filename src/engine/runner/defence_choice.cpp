@@ -27,7 +27,7 @@ TReply PlayBlackCandidate(TChessboard& position, const TMove& candidate, TChessb
 {
     after = PrepareChildSlot(position);
     TMove move = candidate;
-    const BYTE result = MakeBlackMove(*after, move);
+    const BYTE result = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move));
     if (result == BLACK_MOVE_REFUSED)
         return TReply::Illegal;
     if (result == BLACK_MOVE_MADE)
@@ -390,7 +390,7 @@ bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
-    const BYTE result = MakeBlackMove(*after, made);
+    const BYTE result = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made));
     // Only a mate the register knows leaves no escape: a doubtful entry or
     // none at all says nothing about the reply.
     return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) == SEARCH_MATE;
@@ -411,7 +411,7 @@ bool IsRegisterMateAfterBlackMove(TChessboard& position, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
-    return MakeBlackMove(*after, made) != BLACK_MOVE_REFUSED && IsMateKnownInTemporaryRegister(*after);
+    return SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)) != BLACK_MOVE_REFUSED && IsMateKnownInTemporaryRegister(*after);
 }
 
 const TChessboard& GetRootPosition(const TChessboard& position)

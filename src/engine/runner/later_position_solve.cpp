@@ -188,7 +188,7 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
         for (int j = 0; j < replyCount && !bRefuted && !bAbandoned; ++j) {
             TChessboard* reply = PrepareChildSlot(*after);
             TMove answer = replies[j];
-            const BYTE made2 = MakeBlackMove(*reply, answer);
+            const BYTE made2 = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, answer));
             if (made2 == BLACK_MOVE_REFUSED)
                 continue;
             bAnyReply = true;

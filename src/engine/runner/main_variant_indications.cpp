@@ -32,7 +32,7 @@ std::string ToSortIndicationsText(const TProblemVariant& variant, const TChessbo
         TChessboard* child = PrepareChildSlot(*from);
         TMove move = moves[i].m_move;
         const bool bWhite = i % 2 == 0;
-        const BYTE made = bWhite ? MakeWhiteMoveUnpruned(*child, move) : MakeBlackMoveDrawCutoffOnly(*child, move);
+        const BYTE made = bWhite ? MakeWhiteMoveUnpruned(*child, move) : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, move));
         if (made != BLACK_MOVE_MADE)
             break;
         if (bWhite) {

@@ -85,7 +85,7 @@ TSearchResult CollectRegisterDefences(TChessboard& position, std::vector<TMoveWi
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = candidates[i];
-            const BYTE result = MakeBlackMove(*after, move);
+            const BYTE result = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move));
             if (result == BLACK_MOVE_REFUSED)
                 continue;
             if (result == BLACK_MOVE_MATE_IMPOSSIBLE || !AgreesWithRegisterKey(*after))
@@ -122,7 +122,7 @@ TSearchResult CollectRegisterDefences(TChessboard& position, std::vector<TMoveWi
         for (auto it = group.begin(); it != group.end();) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = candidates[*it];
-            (void)MakeBlackMove(*after, move);
+            (void)SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move));
             after->m_byPassMode = 2;
             after->m_dwSpecialHeuristics = 0;
             after->m_dwHeurParams = 0;
@@ -150,7 +150,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
         for (const TMove& m : candidates) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = m;
-            if (MakeBlackMove(*after, move) != BLACK_MOVE_REFUSED)
+            if (SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move)) != BLACK_MOVE_REFUSED)
                 legal.push_back(m);
         }
         candidates.swap(legal);
@@ -172,7 +172,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         TChessboard* after = PrepareChildSlot(position);
         TMove move = candidates[i];
-        const BYTE result = MakeBlackMove(*after, move);
+        const BYTE result = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move));
         if (result == BLACK_MOVE_MATE_IMPOSSIBLE) {
             takeEscape(i);
             continue;

@@ -75,7 +75,7 @@ bool IsBlackMoveLegalOnCopy(const TChessboard& board, const TMove& move)
         return false;
     TChessboard* child = PrepareChildSlot(board);
     TMove played = move;
-    return MakeBlackMove(*child, played) != BLACK_MOVE_REFUSED;
+    return SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, played)) != BLACK_MOVE_REFUSED;
 }
 
 // The legality of one black move by the cheap rules of the single-move test.

@@ -47,7 +47,7 @@ inline BYTE TryBlackMove(const TChessboard& b, const TMove& move, TChessboard** 
 {
     *child = PrepareChildSlot(b);
     TMove played = move;
-    return MakeBlackMove(*(*child), played);
+    return SettleOwedBlackMoveCuts(**child, MakeBlackMove(**child, played));
 }
 
 // Runs the counting body on the position, or on a White pass in the child slot

@@ -420,7 +420,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         if (!IsMarkedReplyToSearch(position, reply, root))
             return std::nullopt;
     TChessboard* child = PrepareChildSlot(position);
-    const BYTE made = MakeBlackMove(*child, reply, replies.bDeep);
+    const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, reply, replies.bDeep));
     if (made == BLACK_MOVE_REFUSED)
         return std::nullopt;
     bLegalPlayed = true;

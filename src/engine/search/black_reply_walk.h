@@ -33,7 +33,7 @@ enum class TCutOffMoves : BYTE {
 };
 
 // The search's black make-moves, chosen by a walk.
-using TBlackMakeMove = TMakeMoveResult (*)(TChessboard&, TMove&, bool);
+using TBlackMakeMove = TBlackMoveMade (*)(TChessboard&, TMove&, bool);
 
 namespace movewalk {
 
@@ -65,7 +65,7 @@ inline TReplyWalkOutcome WalkBlackReplies(const TChessboard& afterWhite, List* r
         TChessboard* reply = PrepareChildSlot(afterWhite);
         TMove copy;
         TMove& played = bCopy ? (copy = replies[i]) : const_cast<TMove&>(replies[i]);
-        const TMakeMoveResult made = Make(*reply, played, bLegalityKnown);
+        const TMakeMoveResult made = SettleOwedBlackMoveCuts(*reply, Make(*reply, played, bLegalityKnown));
         if (!IsMoveMade(made))
             continue;
         bLegal = true;

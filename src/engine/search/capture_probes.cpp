@@ -29,7 +29,7 @@ bool CanBlackCaptureOnSquareWithoutMateInOne(TChessboard& board, int file, int r
             if (moves[i].to != target)
                 continue;
             TChessboard* child = PrepareChildSlot(board);
-            const BYTE made = MakeBlackMove(*child, moves[i]);
+            const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, moves[i]));
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (made != BLACK_MOVE_REFUSED && !IsMateInOne(*child)))
                 return true;
         }

@@ -66,7 +66,7 @@ std::int32_t CaptureGain(TChessboard& position, bool bWhite)
             continue;
         TChessboard* after = PrepareChildSlot(position);
         TMove made = move;
-        const bool bMade = bWhite ? MakeWhiteMove(*after, made) : MakeBlackMove(*after, made) != BLACK_MOVE_REFUSED;
+        const bool bMade = bWhite ? MakeWhiteMove(*after, made) : SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)) != BLACK_MOVE_REFUSED;
         if (!bMade)
             continue;
         gain = std::max(gain, value - CaptureGain(*after, !bWhite));
@@ -151,7 +151,7 @@ void ChooseFreePlayMove(TChessboard& position, std::vector<TMove>& out, bool bUn
     for (const TMove& move : CandidateMoves(position, bWhite)) {
         TChessboard* after = PrepareChildSlot(position);
         TMove made = move;
-        const bool bMade = bWhite ? MakeWhiteMove(*after, made) : MakeBlackMove(*after, made) == BLACK_MOVE_MADE;
+        const bool bMade = bWhite ? MakeWhiteMove(*after, made) : SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)) == BLACK_MOVE_MADE;
         if (!bMade)
             continue;
         const std::int32_t score = EvaluateFreePlayMove(*after, move);

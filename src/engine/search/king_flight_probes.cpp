@@ -32,7 +32,7 @@ BYTE CountBlackKingFlightSquaresAfterMove(TChessboard& board, const TMove& move)
     if (board.IsWhiteToMove())
         made = MakeWhiteMove(*child, played) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED;
     else
-        made = MakeBlackMove(*child, played);
+        made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, played));
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return 8;
     const int king = child->BlackKingSquare();

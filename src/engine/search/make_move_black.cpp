@@ -1,35 +1,36 @@
 // Black's make-moves of the search and outside it: the board's make-move with
-// the search's hooks (make_move_black_hooks.h), alone. The cut-offs that
-// search are left owed to the step after make-move (black_move_search_cuts.cpp,
-// which defines the search's MakeBlackMove and its variants as the two in turn).
+// the search's hooks (make_move_black_hooks.h). They only move: the cut-offs
+// that search are left owed in the answer, for the step after make-move
+// (SettleOwedBlackMoveCuts, black_move_search_cuts.cpp).
 #include "engine/search/make_move_black.h"
 
 #include "engine/search/make_move_black_hooks.h"
+#include "engine/search/search_context.h"
 
-namespace makemove {
+using namespace makemove;
 
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::Search>(TChessboard& board, TMove& m, bool bLegalityKnown)
+TBlackMoveMade MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
 {
-    return PlayBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
+    return PlayOwingBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
 }
 
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::DrawCutoffOnly>(TChessboard& board, TMove& m, bool)
+TBlackMoveMade MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
 {
-    return PlayBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
+    return PlayOwingBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
 }
 
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::NoCutoff>(TChessboard& board, TMove& m, bool)
+TBlackMoveMade MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool)
 {
-    return PlayBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::None>>(board, m, false);
+    return PlayOwingBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::None>>(board, m, false);
 }
 
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::BareWithCutoffs>(TChessboard& board, TMove& m, bool)
+TBlackMoveMade MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
 {
-    return PlayBlackMove<TBareBlackMoveHooks>(board, m, false);
+    return PlayOwingBlackMove<TBareBlackMoveHooks>(board, m, false);
 }
 
-} // namespace makemove
+TBlackMoveMade PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child)
+{
+    child = PrepareChildSlot(position);
+    return MakeBlackMove(*child, move);
+}

@@ -2,43 +2,65 @@
 // (the search's black make-moves)?
 #pragma once
 
+#include <optional>
+
 #include "board/chessboard.h"
 #include "board/make_move.h"
 
-// Make-move on a fresh copy of the parent, then the cut-offs that search
-// (make-move in engine/search/make_move_black.cpp, the step after it in
-// engine/search/black_move_search_cuts.cpp).
-TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+// The cut-offs that search, which Black's make-move leaves owed to the step
+// after it (SettleOwedBlackMoveCuts): the key-white-figure test of a king move,
+// played on the position as the king's move left it, and the mate test of the
+// two-knights material rule with whether make-move's last steps wait for the
+// test, and the single-queen set-up (which lifts a man off the board); with
+// the man the move took.
+struct TOwedBlackMoveCuts {
+    static constexpr BYTE kNoMateTest = 0;
+    static constexpr BYTE kMateInOne = 1;
+    static constexpr BYTE kMateInTwo = 2;
+    BYTE materialMateTest = kNoMateTest;
+    BYTE captured = 0;
+    bool bFinishAfterMateTest = false;
+    bool bSingleQueenSetUp = false;
+    // The move as make-move played it, for the steps owed.
+    TMove move{};
+    std::optional<TChessboard> keyFigureTestPosition;
+
+    bool IsEmpty() const
+    {
+        return materialMateTest == kNoMateTest && !bSingleQueenSetUp && !keyFigureTestPosition.has_value();
+    }
+};
+
+// Black's make-move's answer and what it left owed.
+struct TBlackMoveMade {
+    TMakeMoveResult result = BLACK_MOVE_REFUSED;
+    TOwedBlackMoveCuts owed;
+};
+
+// Make-move on a fresh copy of the parent (engine/search/make_move_black.cpp);
+// it only moves: what would search is left owed in its answer, for
+// SettleOwedBlackMoveCuts.
+TBlackMoveMade MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
 
 // Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
 // material cut-off. Legality is always tested (the flag is not read).
-TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
-TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
-TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TBlackMoveMade MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TBlackMoveMade MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TBlackMoveMade MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);
 
 // Black's move played on the position's child slot (a fresh copy of the
-// position), which `child` is set to: MakeBlackMove's result.
-TMakeMoveResult PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child);
+// position), which `child` is set to: MakeBlackMove's answer, to be settled on `*child`.
+TBlackMoveMade PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child);
 
-namespace makemove {
-
-// The forms of Black's make-move above.
-enum class TBlackMoveForm { Search, DrawCutoffOnly, NoCutoff, BareWithCutoffs };
-
-// Black's make-move of the form alone: the board update with the search's
-// hooks and the cut-offs that read the position. A cut-off that searches is
-// left owed in the search context for ApplyOwedBlackMoveCuts
-// (engine/search/black_move_search_cuts.h); MakeBlackMove and its variants
-// are the two in turn.
-template <TBlackMoveForm Form>
-TMakeMoveResult PlayBlackMoveOfForm(TChessboard& board, TMove& move, bool bLegalityKnown);
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::Search>(TChessboard& board, TMove& move, bool bLegalityKnown);
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::DrawCutoffOnly>(TChessboard& board, TMove& move, bool bLegalityKnown);
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::NoCutoff>(TChessboard& board, TMove& move, bool bLegalityKnown);
-template <>
-TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::BareWithCutoffs>(TChessboard& board, TMove& move, bool bLegalityKnown);
-
-} // namespace makemove
+// The step after Black's make-move, on the position it made: settles what it
+// left owed (engine/search/black_move_search_cuts.cpp): the single-queen
+// set-up, the key-white-figure test (the heuristic switched off when no
+// checking move leads anywhere new),
+// then the mate test of the two-knights material rule
+// (BLACK_MOVE_MATE_IMPOSSIBLE when it finds no mate; otherwise the steps of
+// make-move that waited for it). Nothing owed: the make-move's result as it is.
+TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made);
+inline TMakeMoveResult SettleOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made)
+{
+    return made.owed.IsEmpty() ? made.result : ApplyOwedBlackMoveCuts(position, made);
+}

@@ -1,8 +1,8 @@
 // The hooks of Black's make-moves of the search: the board's make-move
 // (board/make_move_core.h) played with them is the make-move of each form,
-// which reads the position only (make_move_black.cpp); the search's
-// MakeBlackMove plays the same and then settles what it left owed
-// (black_move_search_cuts.cpp).
+// which reads the position only and answers with what it left owed
+// (make_move_black.cpp); the step after it settles that
+// (SettleOwedBlackMoveCuts, black_move_search_cuts.cpp).
 #pragma once
 
 #include "board/chessboard.h"
@@ -16,10 +16,13 @@ namespace makemove {
 
 // The hooks of the full black make-moves; Cuts says which cut-offs apply: the
 // search's all, the board's make-move only the wrong-bishop draw (with the
-// register decision), the replay of stored variants none.
+// register decision), the replay of stored variants none. What would search
+// is left in `owed`, the answer's record of the move being made.
 template <TBlackMoveCutOffs Cuts>
 struct TBlackMoveHooks : TSearchContextHooks {
     static constexpr bool kTrustsLegality = Cuts == TBlackMoveCutOffs::All;
+
+    TOwedBlackMoveCuts& owed;
 
     static void FinishBlackPass(TChessboard& pos) { ClearRepetitionEntry(pos); }
 
@@ -28,7 +31,7 @@ struct TBlackMoveHooks : TSearchContextHooks {
         BlackMoveOfficerCapturedHook(pos, m, captured);
     }
 
-    static void AfterBlackKingMove(TChessboard& pos, const TMove& m) { BlackMoveKingMovedHook(pos, m); }
+    void AfterBlackKingMove(TChessboard& pos, const TMove& m) { BlackMoveKingMovedHook(pos, m, owed); }
 
     static TMakeMoveResult BeforeBlackRecord(TChessboard& pos, const TMove& m)
     {
@@ -37,12 +40,12 @@ struct TBlackMoveHooks : TSearchContextHooks {
 
     static void AfterBlackPlies(TChessboard& pos, const TMove& m) { BlackMoveHooksAfterPlies(pos, m); }
 
-    static TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove& m, BYTE captured)
+    TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove& m, BYTE captured)
     {
-        if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, Cuts) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, Cuts, owed) == BLACK_MOVE_MATE_IMPOSSIBLE)
             return BLACK_MOVE_MATE_IMPOSSIBLE;
         // An owed mate test clears the entry after it (BlackMoveHooksAfterMateTest).
-        if (pos.m_pSearchContext == nullptr || pos.m_pSearchContext->m_owedBlackMoveCuts.bFinishAfterMateTest == 0)
+        if (!owed.bFinishAfterMateTest)
             ClearRepetitionEntry(pos);
         return BLACK_MOVE_MADE;
     }
@@ -53,10 +56,22 @@ struct TBlackMoveHooks : TSearchContextHooks {
 struct TBareBlackMoveHooks : TSearchContextHooks {
     static constexpr bool kFullBookkeeping = false;
 
-    static TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove&, BYTE captured)
+    TOwedBlackMoveCuts& owed;
+
+    TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove& m, BYTE captured)
     {
-        return BlackMoveMinorMaterialCutOff(pos, captured);
+        return BlackMoveMinorMaterialCutOff(pos, m, captured, owed);
     }
 };
+
+// Black's make-move with the hooks: the answer and what the move left owed.
+template <class Hooks>
+inline TBlackMoveMade PlayOwingBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown)
+{
+    TBlackMoveMade made;
+    Hooks hooks{{}, made.owed};
+    made.result = PlayBlackMove(board, move, bLegalityKnown, hooks);
+    return made;
+}
 
 } // namespace makemove

@@ -342,12 +342,13 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
 enum class TMaterialVerdict { Stands, MateImpossible, MateInOneOwed, MateInTwoOwed };
 
 // The owed mate test of the material rules, for the step after make-move.
-void OweMaterialMateTest(TChessboard& p, TMaterialVerdict verdict, BYTE captured, bool bFinishAfterTest)
+void OweMaterialMateTest(TOwedBlackMoveCuts& owed, TMaterialVerdict verdict, const TMove& move, BYTE captured,
+                         bool bFinishAfterTest)
 {
-    auto& owed = p.m_pSearchContext->m_owedBlackMoveCuts;
     owed.materialMateTest = verdict == TMaterialVerdict::MateInOneOwed ? owed.kMateInOne : owed.kMateInTwo;
     owed.captured = captured;
-    owed.bFinishAfterMateTest = bFinishAfterTest ? 1 : 0;
+    owed.bFinishAfterMateTest = bFinishAfterTest;
+    owed.move = move;
 }
 
 // B6: too little white material to mate: MateImpossible when White can no longer force mate.
@@ -465,13 +466,20 @@ bool IsAttackedByFreeBlackPawn(const TChessboard& p, int square)
 }
 
 // B9: a lone queen against a weakened Black may switch on the single-queen-mate heuristic.
-void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
+bool IsSingleQueenSetUpDue(const TChessboard& p, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx == nullptr || p.m_shPliesLeft <= 9 || p.m_byPassMode != 1 || p.m_nWhiteQueens != 1 || p.m_nWhitePawns != 0 ||
         p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.QuickerMateNesting() != 0 || ctx->m_nesting.DeepeningNesting() != 0)
-        return;
-    if (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p) && PreviousPromotion(p) == 0)
+        return false;
+    return captured != PIECE_EMPTY || DidPreviousMoveCapture(p) || PreviousPromotion(p) != 0;
+}
+
+} // namespace
+
+void ApplySingleQueenSetUp(TChessboard& p, const TMove& m, BYTE captured)
+{
+    if (!IsSingleQueenSetUpDue(p, captured))
         return;
     if (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) {
         DecideGlobalRegister(p, m, true);
@@ -505,8 +513,6 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
     if (lifted != 0 && liftedSquare < 64)
         p.PutPiece(liftedSquare, lifted);
 }
-
-} // namespace
 
 // ---- White ----
 
@@ -637,7 +643,7 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
         SetStatus(pos, kStatusLowMaterial);
 }
 
-void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
+void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move, TOwedBlackMoveCuts& owed)
 {
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
         return;
@@ -658,10 +664,8 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, move, false, -1, -1);
     pos.m_chBlackKingChecker = NO_CHECKER;
     if (pos.m_shPliesLeft - 1 > 2) {
-        TChessboard& tested = ctx->m_keyFigureTestPosition;
-        tested = pos;
+        TChessboard& tested = owed.keyFigureTestPosition.emplace(pos);
         tested.m_shPliesLeft = static_cast<WORD>(pos.m_shPliesLeft - 1);
-        ctx->m_owedBlackMoveCuts.bKeyFigureTest = 1;
         return;
     }
     // Too few plies for a checking move to lead anywhere: nothing to search.
@@ -734,9 +738,9 @@ bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
 
 namespace {
 
-// The steps after the material rules: the wrong bishop, the register decision, the single-queen rules.
-TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs,
-                                        bool bMaterialRules)
+// The steps after the material rules: the wrong bishop and the register
+// decision; the single-queen set-up, which follows them, is the caller's.
+TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, TBlackMoveCutOffs cutOffs, bool bMaterialRules)
 {
     if (cutOffs != TBlackMoveCutOffs::None) {
         if (bMaterialRules && ApplyWrongBishopRule(pos) == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -744,13 +748,13 @@ TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, BYT
         if (bMaterialRules || move.Promotion() != 0)
             DecideGlobalRegister(pos, move);
     }
-    ApplySingleQueenRules(pos, move, captured);
     return BLACK_MOVE_MADE;
 }
 
 } // namespace
 
-TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
+TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs,
+                                                  TOwedBlackMoveCuts& owed)
 {
     if (!IsInProblemSearch(pos))
         return BLACK_MOVE_MADE;
@@ -761,23 +765,32 @@ TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove&
             return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (verdict != TMaterialVerdict::Stands) {
             // The rest waits for the mate test (BlackMoveHooksAfterMateTest).
-            OweMaterialMateTest(pos, verdict, captured, true);
+            OweMaterialMateTest(owed, verdict, move, captured, true);
             return BLACK_MOVE_MADE;
         }
     }
-    return ApplyRulesAfterMaterial(pos, move, captured, cutOffs, bMaterialRules);
+    if (ApplyRulesAfterMaterial(pos, move, cutOffs, bMaterialRules) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
+    // The set-up lifts a man off the board: it is owed to the step after make-move.
+    if (IsSingleQueenSetUpDue(pos, captured)) {
+        owed.bSingleQueenSetUp = true;
+        owed.captured = captured;
+        owed.move = move;
+    }
+    return BLACK_MOVE_MADE;
 }
 
 TMakeMoveResult BlackMoveHooksAfterMateTest(TChessboard& pos, const TMove& move, BYTE captured)
 {
     SetMark(pos, kMarkMinorMaterial);
-    if (ApplyRulesAfterMaterial(pos, move, captured, TBlackMoveCutOffs::All, true) == BLACK_MOVE_MATE_IMPOSSIBLE)
+    if (ApplyRulesAfterMaterial(pos, move, TBlackMoveCutOffs::All, true) == BLACK_MOVE_MATE_IMPOSSIBLE)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
+    ApplySingleQueenSetUp(pos, move, captured);
     makemove::TSearchContextHooks::ClearRepetitionEntry(pos);
     return BLACK_MOVE_MADE;
 }
 
-TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
+TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, const TMove& move, BYTE captured, TOwedBlackMoveCuts& owed)
 {
     if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
         return BLACK_MOVE_MADE;
@@ -785,7 +798,7 @@ TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
     if (verdict == TMaterialVerdict::MateImpossible)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
     if (verdict != TMaterialVerdict::Stands)
-        OweMaterialMateTest(pos, verdict, captured, false);
+        OweMaterialMateTest(owed, verdict, move, captured, false);
     return BLACK_MOVE_MADE;
 }
 

@@ -35,7 +35,7 @@ bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
         } else {
             child = PrepareChildSlot(afterWhite);
         }
-        const BYTE made = MakeBlackMove(*child, replies[i], false);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, replies[i], false));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bReplyMade = true;

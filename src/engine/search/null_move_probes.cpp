@@ -56,7 +56,7 @@ bool HasQualifyingBlackMove(const TChessboard& position, int square, bool bCaptu
             !(bPawn && SquareFile(move.from) != SquareFile(move.to)))
             continue;
         TChessboard* child = PrepareChildSlot(position);
-        const BYTE made = MakeBlackMove(*child, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)

@@ -199,7 +199,7 @@ bool DoesSingleReplyLoseDeep(TChessboard& after)
         return false;
     TChessboard* reply = PrepareChildSlot(after);
     TMove r = replies[0];
-    const BYTE made = MakeBlackMove(*reply, r);
+    const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, r));
     return made != BLACK_MOVE_REFUSED && !IsMoveCutOff(made) && LookForQuickerMateDepth15(*reply);
 }
 

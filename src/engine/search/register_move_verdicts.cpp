@@ -288,7 +288,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
         for (const TMove& move : ListBlackReplies(position)) {
             TChessboard* q = PrepareChildSlot(position);
             TMove made = move;
-            const BYTE result = MakeBlackMoveDrawCutoffOnly(*q, made);
+            const BYTE result = SettleOwedBlackMoveCuts(*q, MakeBlackMoveDrawCutoffOnly(*q, made));
             if (result == BLACK_MOVE_REFUSED)
                 continue;
             verdicts[BlackMoveKey(*q, result, settled)].push_back({move, VerdictMoveText(position, move)});

@@ -204,7 +204,7 @@ bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
         bool bAllMated = true;
         for (BYTE j = 0; j < legal && bAllMated; ++j) {
             TChessboard* evaded = PrepareChildSlot(*afterCheck);
-            bAllMated = MakeBlackMove(*evaded, evasions[j], true) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
+            bAllMated = SettleOwedBlackMoveCuts(*evaded, MakeBlackMove(*evaded, evasions[j], true)) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
         }
         if (bAllMated)
             return true;

@@ -89,22 +89,6 @@ struct TSearchContextBlock {
 
     BYTE m_bKeyFigureTestGuard = 0;
 
-    // The cut-offs that search, which Black's make-move leaves owed to the step
-    // that follows it (ApplyOwedBlackMoveCuts): the key-white-figure test of a
-    // king move (played on m_keyFigureTestPosition), and the mate test of the
-    // two-knights material rule with the man the move took and whether
-    // make-move's last steps wait for the test. All zero between moves.
-    struct TOwedBlackMoveCuts {
-        BYTE bKeyFigureTest = 0;
-        static constexpr BYTE kNoMateTest = 0;
-        static constexpr BYTE kMateInOne = 1;
-        static constexpr BYTE kMateInTwo = 2;
-        BYTE materialMateTest = kNoMateTest;
-        BYTE captured = 0;
-        BYTE bFinishAfterMateTest = 0;
-    };
-    TOwedBlackMoveCuts m_owedBlackMoveCuts;
-
     // A scheduler worker's context: the plies left of the node whose level
     // made it (0 in every other context).
     WORD m_wSchedulerWorkerPlies = 0;
@@ -218,9 +202,6 @@ struct TSearchContext : TSearchContextBlock {
     // node has returned (a clone starts without one).
     TStopUnwinding m_stopUnwinding;
     TChessboard* m_pSideStack = nullptr;
-    // The position a king move left for the key-white-figure test it owes: as
-    // make-move had it when the king stood on its new square.
-    TChessboard m_keyFigureTestPosition;
 
     // The solving record the nodes of this context count in, poll and read the
     // solve's modes from, and the problem it is the record of. It is bound

@@ -194,7 +194,7 @@ int OrderBlackRepliesForSingleQueenMate(TChessboard& board, int count, TMove* re
     for (int i = 0; i < count; ++i) {
         TMove& reply = replies[i];
         TChessboard* child = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*child, reply, false);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, reply, false));
         if (IsMoveCutOff(made))
             return -1;
         if (made == BLACK_MOVE_REFUSED) {

@@ -380,7 +380,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
         if (!PollBeforeBlackReply(P, replies, count, j))
             return VERIFY_ABOVE;
         TChessboard* Y = PrepareChildSlot(P);
-        const BYTE made = MakeBlackMove(*Y, replies[j], false);
+        const BYTE made = SettleOwedBlackMoveCuts(*Y, MakeBlackMove(*Y, replies[j], false));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)

@@ -144,7 +144,7 @@ bool ChooseAmongDefences(TChessProblem& problem, TChessboard& position, const TM
     const bool bThreat = FindSingleThreat(position, threat);
     TChessboard* after = PrepareChildSlot(position);
     TMove made = first;
-    if (MakeBlackMoveDrawCutoffOnly(*after, made) == BLACK_MOVE_REFUSED)
+    if (SettleOwedBlackMoveCuts(*after, MakeBlackMoveDrawCutoffOnly(*after, made)) == BLACK_MOVE_REFUSED)
         return false;
     problem.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     const WORD length = QuickestMateAfter(*after);

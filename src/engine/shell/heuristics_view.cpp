@@ -37,7 +37,7 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
         const BYTE count = position.GenerateBlackPieceMoves(square, moves);
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(position);
-            const BYTE made = MakeBlackMove(*child, moves[i], false);
+            const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, moves[i], false));
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !LookForQuickerMateDepth11(*child)) {

@@ -27,7 +27,7 @@ bool DoesMoveMateAgainstEveryReply(TChessboard& after, WORD plies)
     for (BYTE r = 0; r < count; ++r) {
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = replies[r];
-        if (MakeBlackMove(*reply, move, true) != BLACK_MOVE_MADE)
+        if (SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, move, true)) != BLACK_MOVE_MADE)
             return false;
         if (!DoesWhiteMateWithinMoves(*reply, (plies - 1) / 2))
             return false;

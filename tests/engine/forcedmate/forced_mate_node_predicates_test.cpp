@@ -219,7 +219,7 @@ TEST(ForcedMateNodeTests, LineRepetitionJudgesOnlyTheNearestEqualPosition)
         if (i % 2 == 0) {
             ASSERT_TRUE(MakeWhiteMove(line[i], m));
         } else {
-            ASSERT_EQ(MakeBlackMove(line[i], m), BLACK_MOVE_MADE);
+            ASSERT_EQ(SettleOwedBlackMoveCuts(line[i], MakeBlackMove(line[i], m)), BLACK_MOVE_MADE);
         }
         parent = &line[i];
     }

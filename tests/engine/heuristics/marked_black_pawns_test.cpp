@@ -40,7 +40,7 @@ int PushTest(const char* fen, const std::vector<const char*>& marked, const char
     Mark(root.board, marked);
     TChessboard* after = PrepareChildSlot(root.board);
     TMove move = matesearch::ParseCoordinates(push);
-    if (MakeBlackMove(*after, move) == BLACK_MOVE_REFUSED)
+    if (SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move)) == BLACK_MOVE_REFUSED)
         return -1;
     return IsDoubtfulKeepKingOnTheEdgeD(*after) ? 1 : 0;
 }

@@ -233,7 +233,7 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
         TChessboard* child = PrepareChildSlot(*position);
         TMove move;
         ParseMoveText(move, moves[i], i % 2 == 0);
-        ASSERT_TRUE(i % 2 == 0 ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) != BLACK_MOVE_REFUSED) << moves[i];
+        ASSERT_TRUE(i % 2 == 0 ? MakeWhiteMove(*child, move) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move)) != BLACK_MOVE_REFUSED) << moves[i];
         position = child;
     }
     ASSERT_EQ(position->m_shPliesLeft, 2);

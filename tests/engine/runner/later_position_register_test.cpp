@@ -80,7 +80,7 @@ WORD TrueKey(const retrograde::TKxk& truth, const TChessboard& root, const TMove
     for (const TMove& reply : replies) {
         TChessboard* next = PrepareChildSlot(*after);
         TMove answer = reply;
-        if (MakeBlackMove(*next, answer) == BLACK_MOVE_REFUSED)
+        if (SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, answer)) == BLACK_MOVE_REFUSED)
             continue;
         const int n = TrueMateIn(truth, *next);
         if (n <= 0)
@@ -142,7 +142,7 @@ TEST_F(LaterPositionRegister, AReplyWithoutAValueLeavesTheDecisionToTheSearch)
     for (const TMove& reply : replies) {
         TChessboard* next = PrepareChildSlot(*after);
         TMove answer = reply;
-        ASSERT_NE(MakeBlackMove(*next, answer), BLACK_MOVE_REFUSED);
+        ASSERT_NE(SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, answer)), BLACK_MOVE_REFUSED);
         mates.push_back(TrueMateIn(truth, *next));
         if (mates.back() == 5) {
             TGlobalRegister* reg = GetGlobalRegisterForPosition(*next);

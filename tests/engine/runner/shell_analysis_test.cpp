@@ -117,7 +117,7 @@ TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
         for (const TMove& reply : replies) {
             TChessboard* after = PrepareChildSlot(defence.root);
             TMove made = reply;
-            ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
+            ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)), BLACK_MOVE_REFUSED);
             const int mates = CountMatesInOne(*after);
             ASSERT_GT(mates, 0) << row.fen << " " << MoveCoordinates(reply);
             fewest = std::min(fewest, mates);
@@ -142,7 +142,7 @@ TEST(DefenceChoice, WithoutABestDefenceTheCollectedOnesStillGoOut)
     for (const TMove& reply : Legal(setup.root)) {
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove made = reply;
-        ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
+        ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)), BLACK_MOVE_REFUSED);
         const bool bMated = bruteforce::WhiteMatesIn(*after, 1);
         if (MoveCoordinates(reply) == "a3a2")
             ASSERT_TRUE(bMated);
@@ -159,7 +159,7 @@ TEST(DefenceChoice, WithoutABestDefenceTheCollectedOnesStillGoOut)
     for (const TDefenceChoice& d : listed) {
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove made = d.move;
-        ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
+        ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)), BLACK_MOVE_REFUSED);
         EXPECT_TRUE(bruteforce::WhiteMatesIn(*after, 1)) << MoveCoordinates(d.move) << " is listed but escapes";
     }
 }

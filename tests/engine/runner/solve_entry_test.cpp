@@ -158,7 +158,7 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
     ASSERT_EQ(count, 20);
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(*afterE4);
-        ASSERT_EQ(MakeBlackMove(*reply, replies[i]), BLACK_MOVE_MADE);
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, replies[i])), BLACK_MOVE_MADE);
         reg->Insert(5, *reply, true);
     }
     setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;

@@ -1,6 +1,6 @@
 // Black's make-move plays no search: the mate test of the two-knights
-// material rule is left owed to the step after it, and the search's
-// make-move (the two in turn) cuts the move off exactly when that test finds
+// material rule is left owed in its answer, and the step after it
+// (SettleOwedBlackMoveCuts) cuts the move off exactly when that test finds
 // no mate.
 #include <gtest/gtest.h>
 
@@ -14,15 +14,15 @@
 
 namespace {
 
-using TOwedCuts = TSearchContextBlock::TOwedBlackMoveCuts;
-using TBlackMakeMoveForTest = TMakeMoveResult (*)(TChessboard&, TMove&, bool);
+using TOwedCuts = TOwedBlackMoveCuts;
+using TBlackMakeMoveForTest = TBlackMoveMade (*)(TChessboard&, TMove&, bool);
 
 struct TCutCase {
     const char* fen; // Black to move, two moves to go
     const char* from;
     const char* to;
     BYTE owedTest;            // what make-move alone leaves owed
-    TMakeMoveResult expected; // the search's make-move
+    TMakeMoveResult expected; // make-move, then the step after it
 };
 
 // White keeps king and two knights; Black's king stands on the edge with a
@@ -46,15 +46,14 @@ TEST(BlackMoveSearchCuts, MakeMoveLeavesTheMateTestOwed)
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove move = MoveOf(c);
-        EXPECT_EQ(makemove::PlayBlackMoveOfForm<makemove::TBlackMoveForm::Search>(*child, move, false), BLACK_MOVE_MADE)
-            << c.fen << " " << c.from << c.to;
-        EXPECT_EQ(setup.context->m_owedBlackMoveCuts.materialMateTest, c.owedTest) << c.fen << " " << c.from << c.to;
-        EXPECT_EQ(ApplyOwedBlackMoveCuts(*child, move, BLACK_MOVE_MADE), c.expected) << c.fen << " " << c.from << c.to;
-        EXPECT_EQ(setup.context->m_owedBlackMoveCuts.materialMateTest, TOwedCuts::kNoMateTest) << c.fen;
+        const TBlackMoveMade made = MakeBlackMove(*child, move);
+        EXPECT_EQ(made.result, BLACK_MOVE_MADE) << c.fen << " " << c.from << c.to;
+        EXPECT_EQ(made.owed.materialMateTest, c.owedTest) << c.fen << " " << c.from << c.to;
+        EXPECT_EQ(SettleOwedBlackMoveCuts(*child, made), c.expected) << c.fen << " " << c.from << c.to;
     }
 }
 
-TEST(BlackMoveSearchCuts, SearchMakeMoveSettlesWhatIsOwed)
+TEST(BlackMoveSearchCuts, SettlingDecidesWhatIsOwed)
 {
     for (const TCutCase& c : kCases) {
         for (const TBlackMakeMoveForTest make : {&MakeBlackMove, &MakeBlackMoveBareWithCutoffs}) {
@@ -62,8 +61,37 @@ TEST(BlackMoveSearchCuts, SearchMakeMoveSettlesWhatIsOwed)
             ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
             TChessboard* child = PrepareChildSlot(setup.root);
             TMove move = MoveOf(c);
-            EXPECT_EQ(make(*child, move, false), c.expected) << c.fen << " " << c.from << c.to;
-            EXPECT_EQ(setup.context->m_owedBlackMoveCuts.materialMateTest, TOwedCuts::kNoMateTest) << c.fen;
+            EXPECT_EQ(SettleOwedBlackMoveCuts(*child, make(*child, move, false)), c.expected) << c.fen << " " << c.from << c.to;
         }
+    }
+}
+
+TEST(BlackMoveSearchCuts, MakeMoveLeavesTheSingleQueenSetUpOwed)
+{
+    struct TCase {
+        WORD plies; // before Black's move
+        const char* from;
+        const char* to;
+        bool bOwed;
+        const char* why;
+    };
+    // White keeps king and queen after Black takes the knight; the set-up
+    // wants more than nine plies left after the move and a capture.
+    const TCase cases[] = {
+        {12, "c8", "c3", true, "a capture with eleven plies left"},
+        {10, "c8", "c3", false, "nine plies left"},
+        {12, "c8", "c7", false, "no capture, none before"},
+    };
+    for (const TCase& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("2r4k/8/8/8/8/2N5/8/K2Q4 b - - 0 1", 6, 1)) << c.why;
+        setup.root.m_shPliesLeft = c.plies;
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove move{BYTE(Sq(c.from)), BYTE(Sq(c.to)), 0, 0};
+        const TBlackMoveMade made = MakeBlackMove(*child, move);
+        EXPECT_EQ(made.result, BLACK_MOVE_MADE) << c.why;
+        EXPECT_EQ(made.owed.bSingleQueenSetUp, c.bOwed) << c.why;
+        EXPECT_EQ(made.owed.IsEmpty(), !c.bOwed) << c.why;
+        EXPECT_EQ(SettleOwedBlackMoveCuts(*child, made), BLACK_MOVE_MADE) << c.why;
     }
 }

@@ -253,7 +253,7 @@ struct TLine {
         TChessboard& parent = Last();
         TChessboard* child = PrepareChildSlot(parent);
         TMove move{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
-        const bool bMade = parent.IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == BLACK_MOVE_MADE;
+        const bool bMade = parent.IsWhiteToMove() ? MakeWhiteMove(*child, move) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move)) == BLACK_MOVE_MADE;
         if (bMade)
             positions.push_back(child);
         return bMade;

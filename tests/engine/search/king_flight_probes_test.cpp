@@ -38,7 +38,7 @@ TEST(KingFlightProbes, ACutOffMakeMoveCountsAsEight)
     const TMove capture{BYTE(Sq("h2")), BYTE(Sq("g2")), 0, 0};
     TChessboard* probe = PrepareChildSlot(*afterWhite);
     TMove played = capture;
-    ASSERT_EQ(MakeBlackMove(*probe, played), BLACK_MOVE_MATE_IMPOSSIBLE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*probe, MakeBlackMove(*probe, played)), BLACK_MOVE_MATE_IMPOSSIBLE);
     EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(*afterWhite, capture), 8);
 }
 

@@ -155,7 +155,7 @@ TEST(KingSurroundings, PromotedQueenIsRecognisedAfterWalkingAway)
             if (i % 2 == 0) {
                 ASSERT_TRUE(MakeWhiteMove(p[i], m)) << line.fen << " move " << i;
             } else {
-                ASSERT_EQ(MakeBlackMove(p[i], m), BLACK_MOVE_MADE) << line.fen << " move " << i;
+                ASSERT_EQ(SettleOwedBlackMoveCuts(p[i], MakeBlackMove(p[i], m)), BLACK_MOVE_MADE) << line.fen << " move " << i;
             }
             parent = &p[i];
         }

@@ -38,7 +38,7 @@ struct THookSetup : matesearch::TSearchSetup {
         TMove m{static_cast<BYTE>(Sq(move)), static_cast<BYTE>(Sq(move + 2)), flags, 0};
         if (root.IsWhiteToMove())
             return MakeWhiteMove(*child, m) ? 1 : 0;
-        return MakeBlackMove(*child, m);
+        return SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m));
     }
 };
 

@@ -190,7 +190,7 @@ TEST(MakeMove, PassesAndTheCheckerBytes)
     // Black's pass leaves the black king's checker as it was.
     TChessboard* pass = PrepareChildSlot(line.Last());
     TMove null{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e8")), 0, 0};
-    EXPECT_EQ(MakeBlackMove(*pass, null), BLACK_MOVE_MADE);
+    EXPECT_EQ(SettleOwedBlackMoveCuts(*pass, MakeBlackMove(*pass, null)), BLACK_MOVE_MADE);
     EXPECT_EQ(pass->m_chBlackKingChecker, Sq("h8"));
     EXPECT_EQ(pass->m_shPliesLeft, line.Last().m_shPliesLeft - 1);
 
@@ -277,7 +277,7 @@ int CountDifferencesFromTheBoardsMakeMove(const TChessboard& pos, int depth, std
         TMove boardMove = moves[i];
         const bool bWhite = pos.IsWhiteToMove();
         const BYTE searchAnswer =
-            bWhite ? (MakeWhiteMove(*searchChild, searchMove) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED) : MakeBlackMove(*searchChild, searchMove);
+            bWhite ? (MakeWhiteMove(*searchChild, searchMove) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED) : SettleOwedBlackMoveCuts(*searchChild, MakeBlackMove(*searchChild, searchMove));
         const BYTE boardAnswer =
             bWhite ? MakePlainWhiteMove(boardChild, boardMove) : MakePlainBlackMove(boardChild, boardMove);
         if (searchAnswer != boardAnswer || !placement::SameBytes(*searchChild, boardChild) ||

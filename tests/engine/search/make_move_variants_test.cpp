@@ -44,10 +44,10 @@ void ExpectSameRecord(const TChessboard& a, const TChessboard& b, const std::str
 }
 
 using TMaker = BYTE (*)(TChessboard&, TMove&);
-BYTE Search(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? (MakeWhiteMove(c, m) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED) : MakeBlackMove(c, m); }
-BYTE Board(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveUnpruned(c, m) : MakeBlackMoveDrawCutoffOnly(c, m); }
-BYTE Replay(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveNoRegister(c, m) : MakeBlackMoveNoCutoff(c, m); }
-BYTE Bare(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveBare(c, m) : MakeBlackMoveBareWithCutoffs(c, m); }
+BYTE Search(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? (MakeWhiteMove(c, m) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED) : SettleOwedBlackMoveCuts(c, MakeBlackMove(c, m)); }
+BYTE Board(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveUnpruned(c, m) : SettleOwedBlackMoveCuts(c, MakeBlackMoveDrawCutoffOnly(c, m)); }
+BYTE Replay(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveNoRegister(c, m) : SettleOwedBlackMoveCuts(c, MakeBlackMoveNoCutoff(c, m)); }
+BYTE Bare(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveBare(c, m) : SettleOwedBlackMoveCuts(c, MakeBlackMoveBareWithCutoffs(c, m)); }
 
 // Two plies from every fixture position, each move made by all four forms on
 // separate copies and compared with the search's.
@@ -131,7 +131,7 @@ TEST(MakeMoveVariants, WrongBishopCaptureIsCutOffOnlyByTheDrawCutOffForm)
         TChessboard drawCut = *afterWhite;
         drawCut.m_pParent = afterWhite;
         TMove m1 = capture;
-        EXPECT_EQ(MakeBlackMoveDrawCutoffOnly(drawCut, m1), c.drawCutOff) << c.fen;
+        EXPECT_EQ(SettleOwedBlackMoveCuts(drawCut, MakeBlackMoveDrawCutoffOnly(drawCut, m1)), c.drawCutOff) << c.fen;
         // A cut-off copy is complete all the same.
         EXPECT_EQ(drawCut.m_LastMove.to, Sq("h2")) << c.fen;
         EXPECT_EQ(drawCut.m_nWhiteKnights, 0) << c.fen;
@@ -139,7 +139,7 @@ TEST(MakeMoveVariants, WrongBishopCaptureIsCutOffOnlyByTheDrawCutOffForm)
         TChessboard replay = *afterWhite;
         replay.m_pParent = afterWhite;
         TMove m2 = capture;
-        EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), BLACK_MOVE_MADE) << c.fen;
+        EXPECT_EQ(SettleOwedBlackMoveCuts(replay, MakeBlackMoveNoCutoff(replay, m2)), BLACK_MOVE_MADE) << c.fen;
         ExpectSameRecord(replay, drawCut, c.fen);
     }
 }
@@ -156,12 +156,12 @@ TEST(MakeMoveVariants, BareBlackFormCutsOffLostMaterial)
     TChessboard bare = *afterWhite;
     bare.m_pParent = afterWhite;
     TMove m1 = capture;
-    EXPECT_EQ(MakeBlackMoveBareWithCutoffs(bare, m1), BLACK_MOVE_MATE_IMPOSSIBLE);
+    EXPECT_EQ(SettleOwedBlackMoveCuts(bare, MakeBlackMoveBareWithCutoffs(bare, m1)), BLACK_MOVE_MATE_IMPOSSIBLE);
     EXPECT_EQ(bare.m_nWhitePawns, 0);
     TChessboard replay = *afterWhite;
     replay.m_pParent = afterWhite;
     TMove m2 = capture;
-    EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), BLACK_MOVE_MADE);
+    EXPECT_EQ(SettleOwedBlackMoveCuts(replay, MakeBlackMoveNoCutoff(replay, m2)), BLACK_MOVE_MADE);
 }
 
 // The promoted-men count falls when White takes a man that came from a pawn,
@@ -174,7 +174,7 @@ TEST(MakeMoveVariants, CaptureOfAManFollowedBackToAPawnLowersThePromotedCount)
     TChessboard promoted = root.board;
     promoted.m_pParent = &root.board;
     TMove promotion{BYTE(Sq("e2")), BYTE(Sq("e1")), TYPE_QUEEN, 0};
-    ASSERT_EQ(MakeBlackMoveNoCutoff(promoted, promotion), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(promoted, MakeBlackMoveNoCutoff(promoted, promotion)), BLACK_MOVE_MADE);
     ASSERT_EQ(PromotionCount(promoted), 1);
     TChessboard kingStep = promoted;
     kingStep.m_pParent = &promoted;
@@ -183,7 +183,7 @@ TEST(MakeMoveVariants, CaptureOfAManFollowedBackToAPawnLowersThePromotedCount)
     TChessboard queenMove = kingStep;
     queenMove.m_pParent = &kingStep;
     TMove queen{BYTE(Sq("e1")), BYTE(Sq("e4")), 0, 0};
-    ASSERT_EQ(MakeBlackMoveNoCutoff(queenMove, queen), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(queenMove, MakeBlackMoveNoCutoff(queenMove, queen)), BLACK_MOVE_MADE);
     const TMove capture{BYTE(Sq("b4")), BYTE(Sq("e4")), 0, 0};
     for (const TMaker maker : {Search, Board, Replay}) {
         TChessboard taken = queenMove;
@@ -238,7 +238,7 @@ TEST(MakeMoveVariants, BareBlackFormMaterialCutOffAtAnyPlies)
         TChessboard bare = root.board;
         bare.m_pParent = &root.board;
         TMove m{BYTE(Sq("f6")), BYTE(Sq("e4")), 0, 0};
-        EXPECT_EQ(MakeBlackMoveBareWithCutoffs(bare, m), c.bare) << c.fen << " depth " << c.depth;
+        EXPECT_EQ(SettleOwedBlackMoveCuts(bare, MakeBlackMoveBareWithCutoffs(bare, m)), c.bare) << c.fen << " depth " << c.depth;
         EXPECT_EQ(bare.m_shPliesLeft, 2 * c.depth + 1);
     }
 }

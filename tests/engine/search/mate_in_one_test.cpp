@@ -91,7 +91,7 @@ bool DoesCheckingMoveWinInTwo(const TChessboard& position, TMove move)
     for (BYTE j = 0; j < replyCount; ++j) {
         TChessboard* afterBlack = PrepareChildSlot(*child);
         TMove reply = replies[j];
-        if (MakeBlackMove(*afterBlack, reply) == BLACK_MOVE_REFUSED || !IsMateInOneByEveryMove(*afterBlack))
+        if (SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)) == BLACK_MOVE_REFUSED || !IsMateInOneByEveryMove(*afterBlack))
             return false;
     }
     return true;
@@ -119,7 +119,7 @@ bool HasCheckingMateInTwoByEveryMove(const TChessboard& position)
         for (BYTE j = 0; j < replyCount && bAllMated; ++j) {
             TChessboard* afterBlack = PrepareChildSlot(*child);
             TMove reply = replies[j];
-            bAllMated = MakeBlackMove(*afterBlack, reply) != BLACK_MOVE_REFUSED && IsMateInOneByEveryMove(*afterBlack);
+            bAllMated = SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)) != BLACK_MOVE_REFUSED && IsMateInOneByEveryMove(*afterBlack);
         }
         if (bAllMated)
             return true;
@@ -195,7 +195,7 @@ bool CrossCheckTree(TChessboard& position, int moves, TTally& tally)
         for (BYTE j = 0; j < replyCount; ++j) {
             TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
             TMove reply = replies[j];
-            if (MakeBlackMove(*afterBlack, reply) != BLACK_MOVE_REFUSED && !CrossCheckTree(*afterBlack, moves - 1, tally))
+            if (SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)) != BLACK_MOVE_REFUSED && !CrossCheckTree(*afterBlack, moves - 1, tally))
                 return false;
         }
     }
@@ -244,7 +244,7 @@ TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
                 break;
             TChessboard* child = PrepareChildSlot(*position);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool bMade = position->IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == BLACK_MOVE_MADE;
+            const bool bMade = position->IsWhiteToMove() ? MakeWhiteMove(*child, move) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move)) == BLACK_MOVE_MADE;
             ASSERT_TRUE(bMade) << c.fen << " " << text;
             position = child;
         }
@@ -381,7 +381,7 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
                 pick = i;
         TChessboard* position = PrepareChildSlot(root.board);
         TMove reply = replies[pick];
-        if (MakeBlackMove(*position, reply) == BLACK_MOVE_REFUSED)
+        if (SettleOwedBlackMoveCuts(*position, MakeBlackMove(*position, reply)) == BLACK_MOVE_REFUSED)
             continue;
         enPassantChances += position->GetWhiteEnPassantSquare() >= 0;
         ASSERT_TRUE(CrossCheck(*position, tally));

@@ -141,7 +141,7 @@ TEST(QuickerMate, ComputedCapCountsPiecesLockedInAfterAPromotion)
         ASSERT_TRUE(MakeWhiteMove(*promoted, promotion)) << c.fen;
         TChessboard* P = PrepareChildSlot(*promoted);
         TMove reply{36, 35, 0, 0}; // Ke5-d5
-        ASSERT_EQ(MakeBlackMove(*P, reply), BLACK_MOVE_MADE) << c.fen;
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*P, MakeBlackMove(*P, reply)), BLACK_MOVE_MADE) << c.fen;
         caps[i] = ComputeQuickerMateCap(*P);
     }
     EXPECT_EQ(caps[0], caps[1] + 2);

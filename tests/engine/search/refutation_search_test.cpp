@@ -71,7 +71,7 @@ struct TDefenceSetup {
     {
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove move = reply;
-        EXPECT_NE(MakeBlackMove(*child, move, false), BLACK_MOVE_REFUSED);
+        EXPECT_NE(SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move, false)), BLACK_MOVE_REFUSED);
         return child->GetFENString(false);
     }
 };

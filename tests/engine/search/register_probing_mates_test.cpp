@@ -235,7 +235,7 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     for (const char* text : {"h1h2", "e8d8", "h2h1", "d8e8"}) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        ASSERT_TRUE(next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != BLACK_MOVE_REFUSED) << text;
+        ASSERT_TRUE(next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move)) != BLACK_MOVE_REFUSED) << text;
         position = next;
     }
     ASSERT_EQ(std::memcmp(position->m_aBoard, root.board.m_aBoard, sizeof root.board.m_aBoard), 0);
@@ -291,7 +291,7 @@ bool PlainCheckLeavesOnlyMatedEvasions(TChessboard& position)
         bool bAllMated = true;
         for (BYTE j = 0; j < legal && bAllMated; ++j) {
             TChessboard* evaded = PrepareChildSlot(*afterCheck);
-            bAllMated = MakeBlackMove(*evaded, evasions[j], true) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
+            bAllMated = SettleOwedBlackMoveCuts(*evaded, MakeBlackMove(*evaded, evasions[j], true)) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
         }
         if (bAllMated)
             return true;

@@ -98,7 +98,7 @@ TEST(RegisterUse, EnPassantPositionsAreNeitherStoredNorProbed)
             TMove m{};
             m.from = static_cast<BYTE>(MakeSquare(text[0] - 'a', text[1] - '1'));
             m.to = static_cast<BYTE>(MakeSquare(text[2] - 'a', text[3] - '1'));
-            ASSERT_TRUE(child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED) << text;
+            ASSERT_TRUE(child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) != BLACK_MOVE_REFUSED) << text;
             pos = child;
         }
         ASSERT_EQ(pos->m_shPliesLeft, 3);

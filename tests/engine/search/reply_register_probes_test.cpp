@@ -38,7 +38,7 @@ void StoreReplies(TSearchSetup& setup, const std::vector<BYTE>& answers)
         if (answers[i] == 254)
             continue;
         TChessboard* child = PrepareChildSlot(setup.root);
-        ASSERT_NE(MakeBlackMove(*child, replies[i], false), BLACK_MOVE_REFUSED);
+        ASSERT_NE(SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, replies[i], false)), BLACK_MOVE_REFUSED);
         setup.problem->GetTemporaryRegister()->Insert(3, *child, answers[i] == 1);
     }
 }

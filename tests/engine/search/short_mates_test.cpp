@@ -61,7 +61,7 @@ TEST(MateInOne, FindsTheEnPassantCaptureThatMates)
     ASSERT_TRUE(perft::SetUp(root, "1n5R/1pkp4/1p6/4P3/B7/8/8/3R3K b - - 0 1", 1));
     TChessboard* afterBlack = PrepareChildSlot(root.board);
     TMove doubleStep{static_cast<BYTE>(Sq("d7")), static_cast<BYTE>(Sq("d5")), 0, 0};
-    ASSERT_EQ(MakeBlackMove(*afterBlack, doubleStep), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, doubleStep)), BLACK_MOVE_MADE);
     EXPECT_TRUE(IsMateInOne(*afterBlack));
 }
 
@@ -236,7 +236,7 @@ TEST(MateInOne, AgreesWithTryingEveryMoveTwoPliesIntoTheFixtures)
                 for (BYTE j = 0; j < replyCount; ++j) {
                     TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                     TMove reply = replies[j];
-                    ASSERT_EQ(MakeBlackMove(*afterBlack, reply), BLACK_MOVE_MADE);
+                    ASSERT_EQ(SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)), BLACK_MOVE_MADE);
                     const bool bExpected = IsMateInOneByEveryMove(*afterBlack);
                     ++positions;
                     mates += bExpected;

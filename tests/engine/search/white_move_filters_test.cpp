@@ -139,7 +139,7 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
         if (i % 2 == 0) {
             ASSERT_TRUE(MakeWhiteMove(line[i], m));
         } else {
-            ASSERT_EQ(MakeBlackMove(line[i], m), BLACK_MOVE_MADE);
+            ASSERT_EQ(SettleOwedBlackMoveCuts(line[i], MakeBlackMove(line[i], m)), BLACK_MOVE_MADE);
         }
         parent = &line[i];
     }
@@ -188,7 +188,7 @@ TEST(WhiteMoveFilters, OnlyTheNearestEqualPositionIsJudged)
         if (i % 2 == 0) {
             ASSERT_TRUE(MakeWhiteMove(line[i], m));
         } else {
-            ASSERT_EQ(MakeBlackMove(line[i], m), BLACK_MOVE_MADE);
+            ASSERT_EQ(SettleOwedBlackMoveCuts(line[i], MakeBlackMove(line[i], m)), BLACK_MOVE_MADE);
         }
         parent = &line[i];
     }

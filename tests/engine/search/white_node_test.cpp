@@ -54,7 +54,7 @@ TChessboard* Play(TChessboard& from, std::initializer_list<const char*> moves)
     for (const char* text : moves) {
         TChessboard* child = PrepareChildSlot(*pos);
         TMove m = MoveOf(text);
-        const bool ok = child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED;
+        const bool ok = child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) != BLACK_MOVE_REFUSED;
         if (!ok)
             return nullptr;
         pos = child;
@@ -457,7 +457,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         TChessboard* p = PrepareChildSlot(*afterWhite);
         TMove reply = MoveOf("a2a1");
         reply.flags = kReplyExamineMark; // the verdict's mark on Black's move
-        ASSERT_NE(MakeBlackMove(*p, reply), BLACK_MOVE_REFUSED);
+        ASSERT_NE(SettleOwedBlackMoveCuts(*p, MakeBlackMove(*p, reply)), BLACK_MOVE_REFUSED);
         TChessboard* y = Play(*p, {c.whiteAfter});
         ASSERT_NE(y, nullptr) << c.whiteAfter;
         EXPECT_FALSE(ApplyPostMoveHeuristics(*y, *p, nullptr));
@@ -537,7 +537,7 @@ TEST(PostMoveTests, FirstMovesOfALaterPositionRecordTheLostFigure)
     ASSERT_NE(afterWhite, nullptr);
     TChessboard* later = PrepareChildSlot(*afterWhite);
     TMove reply = MoveOf("a2a1"); // takes the rook, unmarked
-    ASSERT_NE(MakeBlackMove(*later, reply), BLACK_MOVE_REFUSED);
+    ASSERT_NE(SettleOwedBlackMoveCuts(*later, MakeBlackMove(*later, reply)), BLACK_MOVE_REFUSED);
     for (const bool bFirstMove : {false, true}) {
         TChessboard* y = Play(*later, {"h1h2"});
         ASSERT_NE(y, nullptr);
@@ -722,7 +722,7 @@ TEST(WhiteNodePromotionMate, MarksWhetherTheMateTakesThePromotedMan)
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove promotion = MoveOf(c.promotion);
         promotion.flags = TYPE_QUEEN;
-        ASSERT_NE(MakeBlackMove(*after, promotion), BLACK_MOVE_REFUSED);
+        ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, promotion)), BLACK_MOVE_REFUSED);
         // The chess fact the case rests on, owed to nothing of the search.
         const std::set<std::string> mates = MatesWithinTwo(*after);
         if (c.onlyMate != nullptr) {

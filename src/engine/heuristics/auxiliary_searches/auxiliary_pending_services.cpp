@@ -87,7 +87,7 @@ bool HasBlackSingleDefenceAgainstQuickMate(TChessboard& board, TMove& out)
     for (int i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(board);
         TMove reply = replies[i];
-        const TMakeMoveResult made = MakeBlackMove(*after, reply);
+        const TMakeMoveResult made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply));
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return false;
         if (made == BLACK_MOVE_REFUSED || !IsDefenceAgainstQuickMate(*after))

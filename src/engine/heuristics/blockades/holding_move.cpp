@@ -126,7 +126,7 @@ bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, in
         const bool bCaptures = !candidate.IsNull() && afterWhite->m_aBoard[candidate.to] != PIECE_EMPTY;
         TChessboard* reply = PrepareChildSlot(*afterWhite);
         TMove played = candidate;
-        const BYTE made = MakeBlackMove(*reply, played);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made) || bCaptures)

@@ -101,7 +101,7 @@ bool SearchCheckingLine(TChessboard& b, int plies)
         if (bNarrow && reply.to == checks[i].to && kind != TCheckKind::CaptureAllowed)
             continue;
         TChessboard* next = PrepareChildSlot(*after);
-        if (MakeBlackMove(*next, reply) == BLACK_MOVE_MADE && SearchCheckingLine<bNarrow>(*next, m - 2))
+        if (SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, reply)) == BLACK_MOVE_MADE && SearchCheckingLine<bNarrow>(*next, m - 2))
             return true;
     }
     return false;

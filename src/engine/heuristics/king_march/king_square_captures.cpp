@@ -56,7 +56,7 @@ BYTE HasBlackCheckAfterPawnMove(TChessboard& board, const TMove& move)
         if (!MakeWhiteMove(*after, played))
             return 0;
     } else {
-        const BYTE made = MakeBlackMove(*after, played);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, played));
         if (made == BLACK_MOVE_REFUSED)
             return 0;
         if (made != BLACK_MOVE_MADE)

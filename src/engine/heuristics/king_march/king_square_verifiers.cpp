@@ -79,7 +79,7 @@ TVerdict JudgeBlackMove(TChessboard& board, const TMove& move, int described, bo
         return TVerdict::Holds;
     TChessboard* after = PrepareChildSlot(board);
     TMove played = move;
-    const BYTE made = MakeBlackMove(*after, played);
+    const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, played));
     if (made == BLACK_MOVE_REFUSED)
         return TVerdict::GoOn;
     if (made != BLACK_MOVE_MADE)

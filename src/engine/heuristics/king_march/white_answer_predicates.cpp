@@ -210,7 +210,7 @@ bool CanBlackEscape(TChessboard& position, const TMove& blackMove)
         if (moves[i].from == blackMove.to && moves[i].to == blackMove.from)
             continue;
         TChessboard* reply = PrepareChildSlot(position);
-        const BYTE made = MakeBlackMove(*reply, moves[i]);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, moves[i]));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made != BLACK_MOVE_MADE)

@@ -69,7 +69,7 @@ bool AnswerEveryQueenManoeuvreReply(TChessboard& b, const TMove* replies, int co
         const bool bKingMove = b.m_aBoard[replies[i].from] == BLACK_KING && !replies[i].IsNull();
         TChessboard* after = PrepareChildSlot(b);
         TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made) || verdict::RaisesDoubt(IsMateDoubtful(*after)))
@@ -128,7 +128,7 @@ bool DoesCheckForceTarget(TChessboard& after, const TChessboard& target)
         return false;
     TChessboard* reply = PrepareChildSlot(after);
     TMove move = replies[0];
-    return MakeBlackMove(*reply, move) >= 1 && SameSquares(*reply, target);
+    return SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, move)) >= 1 && SameSquares(*reply, target);
 }
 
 } // namespace

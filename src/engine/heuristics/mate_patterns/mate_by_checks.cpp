@@ -68,7 +68,7 @@ bool CanWhiteMateByChecks(TChessboard& board, int excludedSquare)
             continue;
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove played = reply;
-        const BYTE made = MakeBlackMove(*afterReply, played);
+        const BYTE made = SettleOwedBlackMoveCuts(*afterReply, MakeBlackMove(*afterReply, played));
         if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made) || DoesPositionRepeatInSearch(*afterReply))
             continue;
         if (CanWhiteMateByChecks(*afterReply, excludedSquare))

@@ -64,7 +64,7 @@ bool DoListedRepliesAllowMateInOne(TChessboard& position, TMove* replies, int co
 {
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(position);
-        if (MakeBlackMove(*reply, replies[i]) != BLACK_MOVE_MADE || !IsMateInOne(*reply))
+        if (SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, replies[i])) != BLACK_MOVE_MADE || !IsMateInOne(*reply))
             return false;
     }
     return true;
@@ -92,7 +92,7 @@ TReplies TryCheckWithSingleReply(TChessboard& afterCheck, bool& bStore)
     if (legal >= 2 || !IsAcceptedSingleReply(afterCheck, replies[0]))
         return TReplies::Defended;
     TChessboard* reply = PrepareChildSlot(afterCheck);
-    switch (MakeBlackMove(*reply, replies[0])) {
+    switch (SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, replies[0]))) {
     case BLACK_MOVE_REFUSED: return IsBlackInCheck(afterCheck) ? TReplies::Mated : TReplies::Defended;
     case BLACK_MOVE_MADE: return IsMateInOne(*reply) ? TReplies::Mated : TReplies::Defended;
     default: return TReplies::CutOff;

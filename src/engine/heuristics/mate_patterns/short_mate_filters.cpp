@@ -45,7 +45,7 @@ BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, B
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, reply));
         if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made) || (HasChildSlot(*child) && HasWhiteShortMate(*child)))
             continue;
         replies[kept++] = replies[i];

@@ -145,7 +145,7 @@ bool IsPostponedReplyRefuted(TChessboard& b, const TMove& postponed)
 {
     TChessboard* u = PrepareChildSlot(b);
     TMove reply = postponed;
-    if (MakeBlackMove(*u, reply) != BLACK_MOVE_MADE)
+    if (SettleOwedBlackMoveCuts(*u, MakeBlackMove(*u, reply)) != BLACK_MOVE_MADE)
         return false;
     TMove captures[kMaxMoves];
     const int count = u->m_bPieceSquaresValid ? u->GenerateWhiteMovesToSquareFromPieceLists(captures, postponed.to)

@@ -95,7 +95,7 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
             continue;
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made))

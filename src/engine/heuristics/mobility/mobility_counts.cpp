@@ -254,7 +254,7 @@ BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove m = moves[i];
-        const BYTE made = MakeBlackMove(*child, m);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (!IsLastMovedPieceCapturable(*child) && !IsCapturableBlackQueenOnLastFromDiagonal(*child) &&

@@ -105,7 +105,7 @@ bool FindWhiteMoveLeavingSingleReply(TChessboard& board, TMove& out)
                 success = true;
             } else if (k == 1) {
                 TChessboard* d = PrepareChildSlot(*p1);
-                if (MakeBlackMove(*d, reply) == BLACK_MOVE_REFUSED)
+                if (SettleOwedBlackMoveCuts(*d, MakeBlackMove(*d, reply)) == BLACK_MOVE_REFUSED)
                     continue;
                 // A forced line that comes back to an earlier position proves nothing.
                 if (WalkToEarlierEqualPosition(*d, RepetitionBound(board)) != 0)

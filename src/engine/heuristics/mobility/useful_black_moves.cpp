@@ -56,7 +56,7 @@ bool HasBlackManRelievingMove(TChessboard& board, int square, bool bCapturesOnly
             continue;
         TChessboard* r = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*r, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*r, MakeBlackMove(*r, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)

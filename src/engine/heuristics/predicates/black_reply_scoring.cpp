@@ -116,7 +116,7 @@ BYTE ScoreAndSortBlackRepliesBy(TChessboard& board, BYTE count, TMove* moves)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
         if (made == BLACK_MOVE_REFUSED) {
             moves[i].key = kIllegalReplyKey;
             continue;

@@ -91,7 +91,7 @@ BYTE CountBlackUncapturableChecks(TChessboard& board)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)

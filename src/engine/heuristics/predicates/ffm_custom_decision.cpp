@@ -161,7 +161,7 @@ bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*child, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*child) == 0)

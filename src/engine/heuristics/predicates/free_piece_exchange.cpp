@@ -157,7 +157,7 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     recapture.to = target;
     if (PieceType(taken->m_aBoard[winner]) == TYPE_PAWN && SquareRank(target) == 0)
         recapture.flags = TYPE_QUEEN;
-    if (MakeBlackMove(*won, recapture) == BLACK_MOVE_REFUSED || CountBlackKingFlightSquaresLiftedInPlace(*won) > flightsBefore)
+    if (SettleOwedBlackMoveCuts(*won, MakeBlackMove(*won, recapture)) == BLACK_MOVE_REFUSED || CountBlackKingFlightSquaresLiftedInPlace(*won) > flightsBefore)
         return nullptr;
     return won;
 }

@@ -176,7 +176,7 @@ bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, 
             continue;
         TChessboard* reply = PrepareChildSlot(board);
         TMove played = replies[i];
-        const BYTE made = MakeBlackMove(*reply, played);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made))

@@ -148,7 +148,7 @@ bool DoesKingStepEscapeRoute(const TChessboard& before, TChessboard& after, int 
             TMove kingStep;
             kingStep.from = static_cast<BYTE>(king);
             kingStep.to = static_cast<BYTE>(to);
-            const BYTE made = MakeBlackMove(*step, kingStep);
+            const BYTE made = SettleOwedBlackMoveCuts(*step, MakeBlackMove(*step, kingStep));
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             if (IsMoveCutOff(made))

@@ -173,7 +173,7 @@ bool DoAllBlackRepliesAllowShortMateSeaSnake(TChessboard& board, const BYTE* pai
             continue;
         TChessboard* child = PrepareChildSlot(board);
         TMove move = reply;
-        const BYTE made = MakeBlackMove(*child, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)

@@ -34,7 +34,7 @@ bool CanWhiteRookBlockadePromotionSquare(TChessboard& board, int rookSquare, int
             continue;
         TChessboard* afterReply = PrepareChildSlot(*afterRook);
         TMove played = reply;
-        const BYTE made = MakeBlackMove(*afterReply, played);
+        const BYTE made = SettleOwedBlackMoveCuts(*afterReply, MakeBlackMove(*afterReply, played));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made) || (!reply.IsNull() && afterRook->m_aBoard[reply.to] != PIECE_EMPTY))

@@ -206,7 +206,7 @@ bool SearchSafeWhiteKingRoute(TChessboard& board, BYTE depth)
         if (!single)
             continue;
         TChessboard* grandchild = PrepareChildSlot(*child);
-        const BYTE made = MakeBlackMove(*grandchild, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*grandchild, MakeBlackMove(*grandchild, reply));
         if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made))
             continue;
         if (HasSafeWhiteKingRouteAgainstHeavyPieces(*grandchild, 1) ||

@@ -78,7 +78,7 @@ int PlayCheckReply(const TChessboard& before, const TMove& reply, TChessboard*& 
 {
     after = PrepareChildSlot(before);
     TMove played = reply;
-    const BYTE made = MakeBlackMove(*after, played);
+    const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, played));
     if (made == BLACK_MOVE_REFUSED)
         return 0;
     if (made != BLACK_MOVE_MADE)

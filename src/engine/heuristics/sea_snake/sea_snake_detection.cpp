@@ -143,7 +143,7 @@ TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDe
     if (single != 1)
         return nullptr;
     TChessboard* q = PrepareChildSlot(*v);
-    if (MakeBlackMove(*q, reply) != BLACK_MOVE_MADE)
+    if (SettleOwedBlackMoveCuts(*q, MakeBlackMove(*q, reply)) != BLACK_MOVE_MADE)
         return nullptr;
     route.clear();
     d = X.m_seaSnakeState.FillSeaSnakeKingTable(
@@ -248,7 +248,7 @@ bool DetectSeaSnakeAfterForcedLine(TChessboard& board)
         if (!MakeWhiteMove(*s, m) || !HasSingleSafeBlackReplyAvoidingShortMate(*s, reply))
             continue;
         TChessboard* p = PrepareChildSlot(*s);
-        const BYTE made = MakeBlackMove(*p, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*p, MakeBlackMove(*p, reply));
         if (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MATE_IMPOSSIBLE)
             continue;
         TMove moves[kMaxMoves];
@@ -278,7 +278,7 @@ BYTE ListWhiteMovesForcingSingleReply(TChessboard& board, TMove* out)
         if (!MakeWhiteMove(*s, m) || !HasSingleSafeBlackReplyAvoidingShortMate(*s, reply))
             continue;
         TChessboard* p = PrepareChildSlot(*s);
-        const BYTE made = MakeBlackMove(*p, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*p, MakeBlackMove(*p, reply));
         if (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MATE_IMPOSSIBLE)
             continue;
         if (CountMobileBlackMenAfterPass(*p) == 1)
@@ -317,7 +317,7 @@ TReplyFate JudgeSeaSnakeReply(TChessboard& b, const TMove& reply, bool bDeep)
 {
     TChessboard* child = PrepareChildSlot(b);
     TMove m = reply;
-    const BYTE made = MakeBlackMove(*child, m);
+    const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m));
     if (made == BLACK_MOVE_REFUSED)
         return TReplyFate::Illegal;
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -384,7 +384,7 @@ bool HasSingleSafeBlackReplyAvoidingShortMate(TChessboard& board, TMove& out)
             continue;
         TChessboard* child = PrepareChildSlot(board);
         TMove m = replies[i];
-        MakeBlackMove(*child, m);
+        SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m));
         if (IsLastMovedBlackPieceEnPrise(*child))
             continue;
         if (++escapes > 1)

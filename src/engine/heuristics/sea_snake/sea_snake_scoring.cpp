@@ -532,7 +532,7 @@ bool IsKingStepSafeAfterPendulumSwing(TChessboard& board, int file, int rank)
         return true;
     TChessboard* swung = PrepareChildSlot(board);
     TMove swing{S, other, 0, 0};
-    const BYTE made = MakeBlackMove(*swung, swing);
+    const BYTE made = SettleOwedBlackMoveCuts(*swung, MakeBlackMove(*swung, swing));
     if (IsMoveCutOff(made))
         return false;
     if (made == BLACK_MOVE_REFUSED)

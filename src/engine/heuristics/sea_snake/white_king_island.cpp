@@ -124,7 +124,7 @@ bool DoesPushShutTheKingIn(TChessboard& position, const TMove& push, int square)
     TChessboard* child = PrepareChildSlot(*base);
     TMove move = push;
     // A push the make-move cuts off is skipped like a refused one.
-    if (MakeBlackMove(*child, move) != BLACK_MOVE_MADE)
+    if (SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move)) != BLACK_MOVE_MADE)
         return false;
     const TSeaSnakeDescriptor& d = position.m_pSearchContext->m_seaSnakeState.SeaSnake();
     if (child->m_pProblem == nullptr || d.m_ucApproachSquare >= 64)

@@ -259,7 +259,7 @@ bool KeepsKingConfined(TChessboard& p, const TMove& candidate)
             continue;
         TChessboard* step = PrepareChildSlot(*child);
         TMove kingStep{static_cast<BYTE>(king), static_cast<BYTE>(s), 0, 0};
-        if (MakeBlackMove(*step, kingStep) == BLACK_MOVE_REFUSED)
+        if (SettleOwedBlackMoveCuts(*step, MakeBlackMove(*step, kingStep)) == BLACK_MOVE_REFUSED)
             continue;
         if (CountBlackKingFlightSquaresLifted(*step) >= 3)
             return false;

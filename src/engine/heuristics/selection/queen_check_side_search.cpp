@@ -214,7 +214,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
 {
     TChessboard* child = PrepareChildSlot(b);
     TMove played = move;
-    const BYTE made = MakeBlackMove(*child, played, false);
+    const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, played, false));
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return true;
     if (made == BLACK_MOVE_REFUSED || IsSeventhRankQueenPawnNet(*child))
@@ -288,7 +288,7 @@ BYTE SearchBlackNode(TSideNode& n)
             continue;
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move, bOrdered);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move, bOrdered));
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         if (made == BLACK_MOVE_REFUSED)

@@ -72,7 +72,7 @@ bool CanWhiteSqueeze(TChessboard& x)
         if (kind != 1 || x.m_aBoard[reply.to] != PIECE_EMPTY || !HasChildSlot(*after))
             continue;
         TChessboard* next = PrepareChildSlot(*after);
-        if (IsMadeAndGoesOn(MakeBlackMove(*next, reply)) && CanWhiteSqueeze(*next))
+        if (IsMadeAndGoesOn(SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, reply))) && CanWhiteSqueeze(*next))
             return true;
     }
     return false;

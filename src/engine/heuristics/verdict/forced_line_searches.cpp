@@ -150,7 +150,7 @@ bool TryForcedCheck(TChessboard& p, TMove move, int d, TFamily family, bool bLas
     if (single != 1 || (family != TFamily::SingleReplies && !bLastTry && reply.to == move.to))
         return false;
     TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-    return MakeBlackMove(*afterReply, reply) == BLACK_MOVE_MADE && ContinueAfterReply(*afterReply, d - 2, family);
+    return SettleOwedBlackMoveCuts(*afterReply, MakeBlackMove(*afterReply, reply)) == BLACK_MOVE_MADE && ContinueAfterReply(*afterReply, d - 2, family);
 }
 
 bool SearchForcedLine(TChessboard& p, int depth, TFamily family)

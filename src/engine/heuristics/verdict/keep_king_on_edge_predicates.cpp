@@ -182,7 +182,7 @@ bool IsDoubtfulKeepKingOnTheEdgeC(TChessboard& board)
     if (replies != 1)
         return false;
     TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-    if (MakeBlackMove(*afterReply, reply) == BLACK_MOVE_REFUSED)
+    if (SettleOwedBlackMoveCuts(*afterReply, MakeBlackMove(*afterReply, reply)) == BLACK_MOVE_REFUSED)
         return false;
     if (CountBlackKingFlightSquaresLifted(*afterReply) >= 2)
         return false;

@@ -107,7 +107,7 @@ bool IsDoubtfulKeyWhiteFigureA(TChessboard& position, int a, int b, int c)
         return true;
     TChessboard* retaken = PrepareChildSlot(*exchanged);
     TMove retake = MoveWithQueenPromotion(*exchanged, c, b, BLACK_PAWN, 0);
-    const BYTE made = MakeBlackMove(*retaken, retake);
+    const BYTE made = SettleOwedBlackMoveCuts(*retaken, MakeBlackMove(*retaken, retake));
     if (made == BLACK_MOVE_REFUSED)
         return false;
     if (made != BLACK_MOVE_MADE)

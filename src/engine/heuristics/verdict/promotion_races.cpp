@@ -346,7 +346,7 @@ bool CanBlackStopSeventhRankPawn(TChessboard& board, int square)
     const BYTE count = GenerateAllBlackMovesInOrder(board, moves);
     for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
         TChessboard* after = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*after, moves[i]);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, moves[i]));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made) || CanBlackWinSupportingPawn(*after, support))
@@ -364,7 +364,7 @@ bool CanBlackSecurePromotionSquare(TChessboard& board, int square)
     const BYTE count = GenerateAllBlackMovesInOrder(board, moves);
     for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
         TChessboard* after = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*after, moves[i]);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, moves[i]));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made))

@@ -78,7 +78,7 @@ bool QualifiesAfterAdvance(TChessboard& b, int s, int g)
         return false;
     TChessboard* child = PrepareChildSlot(b);
     TMove move{static_cast<BYTE>(s), static_cast<BYTE>(MakeSquare(g, 1)), 0, 0};
-    if (MakeBlackMove(*child, move, false) == BLACK_MOVE_REFUSED)
+    if (SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move, false)) == BLACK_MOVE_REFUSED)
         return false;
     return !child->IsSquareAttackedByWhite(g, 0) && !CanWhiteReachSquareInTwoMoves(*child, g, 0) && !HasWhiteForcingMove(*child);
 }

@@ -112,7 +112,7 @@ TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves
     TChessboard* reply = PrepareChildSlot(position);
     call.replyPosition = reply;
     TMove played = call.reply;
-    const BYTE made = MakeBlackMove(*reply, played, false);
+    const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played, false));
     if (made == BLACK_MOVE_REFUSED) {
         entry.key = kDroppedKey;
         return TReplyStep::Done;

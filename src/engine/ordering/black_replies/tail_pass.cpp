@@ -200,7 +200,7 @@ TChessboard* PlayKept(const TChessboard& position, TMove* moves, int i)
 {
     TChessboard* reply = PrepareChildSlot(position);
     TMove move = moves[i];
-    return MakeBlackMove(*reply, move, false) == BLACK_MOVE_MADE ? reply : nullptr;
+    return SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, move, false)) == BLACK_MOVE_MADE ? reply : nullptr;
 }
 
 WORD PliesMade(const TChessboard& b) { return static_cast<WORD>(b.m_shPliesAtStart - b.m_shPliesLeft); }

@@ -93,7 +93,8 @@ void CheckPreparedPosition(TWhiteMoveEvaluatorCall& call, const TMove& refutatio
     if (call.P.m_shPliesLeft + 2 != call.P.m_shPliesAtStart || !HasPreparedPositions(call.P))
         return;
     TChessboard* child = nullptr;
-    if (PlayBlackMoveOnChildSlot(*call.A, refutation, child) == 1 && IsPreparedPosition(*child))
+    const TBlackMoveMade played = PlayBlackMoveOnChildSlot(*call.A, refutation, child);
+    if (SettleOwedBlackMoveCuts(*child, played) == 1 && IsPreparedPosition(*child))
         call.N = kEvaluationPreparedPosition;
 }
 
@@ -103,7 +104,8 @@ BYTE DoesLoneRefutationUnblock(TWhiteMoveEvaluatorCall& call, const TMove& refut
     if (call.P.m_aBoard[move.to] != PIECE_EMPTY && move.from != move.to)
         return 0;
     TChessboard* child = nullptr;
-    const BYTE made = PlayBlackMoveOnChildSlot(*call.A, refutation, child);
+    const TBlackMoveMade played = PlayBlackMoveOnChildSlot(*call.A, refutation, child);
+    const BYTE made = SettleOwedBlackMoveCuts(*child, played);
     if (made == kMadeCutOff)
         return 1;
     if (made == BLACK_MOVE_REFUSED)
@@ -155,7 +157,8 @@ void WithdrawRefutation(TWhiteMoveEvaluatorCall& call, const TMove& refutation, 
 void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation, const TMove& other)
 {
     TChessboard* child = nullptr;
-    if (PlayBlackMoveOnChildSlot(*call.A, refutation, child) != 1)
+    const TBlackMoveMade played = PlayBlackMoveOnChildSlot(*call.A, refutation, child);
+    if (SettleOwedBlackMoveCuts(*child, played) != 1)
         return;
     const bool bShortLine = call.P.m_shPliesLeft < kLongLinePlies;
     if (FindMateFFMForHeuristics(*child, bShortLine ? kShortBudget : kLongBudget, ffm::THeuristicForcedMate::MoveEvaluation) != SEARCH_MATE)
@@ -179,7 +182,8 @@ void TestKingPairByChecks(TWhiteMoveEvaluatorCall& call, const TMove& t0, const 
         return;
     const bool bFirst = c0 <= c1;
     TChessboard* child = nullptr;
-    if (PlayBlackMoveOnChildSlot(A, bFirst ? t0 : t1, child) != 1)
+    const TBlackMoveMade played = PlayBlackMoveOnChildSlot(A, bFirst ? t0 : t1, child);
+    if (SettleOwedBlackMoveCuts(*child, played) != 1)
         return;
     if (CanWhiteMateByChecks(*child, bFirst ? t1.to : t0.to))
         call.record.m_bLoneDefence = 1;
@@ -205,7 +209,8 @@ bool HasOnlyHopelessPawnDefences(TWhiteMoveEvaluatorCall& call)
             if (king < 0 || (KingDistance(reply.from, king) != 1 && KingDistance(reply.to, king) != 1))
                 continue;
             TChessboard* child = nullptr;
-            const BYTE made = PlayBlackMoveOnChildSlot(A, reply, child);
+            const TBlackMoveMade played = PlayBlackMoveOnChildSlot(A, reply, child);
+            const BYTE made = SettleOwedBlackMoveCuts(*child, played);
             if (made == kMadeCutOff || (made != BLACK_MOVE_REFUSED && !IsMateInOne(*child)))
                 return false;
         } else if (!bFreeMan) {

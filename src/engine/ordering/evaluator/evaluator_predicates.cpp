@@ -163,7 +163,7 @@ bool MakeWhiteNullMoveInPlace(TChessboard& board)
 BYTE FindImmobileBlackPiecesAfterBlackMove(TChessboard& board, TMove move)
 {
     TChessboard* child = PrepareChildSlot(board);
-    const TMakeMoveResult result = MakeBlackMove(*child, move);
+    const TMakeMoveResult result = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move));
     if (result != BLACK_MOVE_MADE)
         return 0;
     // The immobility search may rebuild the must-not-unblock record for the

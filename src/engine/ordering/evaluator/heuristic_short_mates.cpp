@@ -140,7 +140,7 @@ bool DoesCheckDriveBlackKingToEdge(TChessboard& board)
         if (KingEdgeDistance(SquareFile(answers[i].to), SquareRank(answers[i].to)) < edge)
             continue;
         TChessboard* reply = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*reply, answers[i]);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, answers[i]));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made != BLACK_MOVE_MADE || !IsMateInFourHeuristic(*reply))

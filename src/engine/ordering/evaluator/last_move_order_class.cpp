@@ -228,7 +228,7 @@ BYTE GetBlackLossAfterKingStepToEdge(TChessboard& board, int file, int rank)
     TMove step{};
     step.from = static_cast<BYTE>(king);
     step.to = static_cast<BYTE>(square);
-    if (MakeBlackMove(*child, step) != BLACK_MOVE_MADE)
+    if (SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, step)) != BLACK_MOVE_MADE)
         return 0;
     return GetBlackManAbandonedByKingValue(*child);
 }

@@ -336,7 +336,8 @@ BYTE RateBlackCaptureOnSquare(TChessboard& board, BYTE target, BYTE capturer)
     capture.to = target;
     capture.flags = IsBlackPawnByte(board.m_aBoard[capturer]) && SquareRank(target) == 0 ? TYPE_QUEEN : 0;
     TChessboard* child = nullptr;
-    const BYTE made = PlayBlackMoveOnChildSlot(board, capture, child);
+    const TBlackMoveMade played = PlayBlackMoveOnChildSlot(board, capture, child);
+    const BYTE made = SettleOwedBlackMoveCuts(*child, played);
     if (made == BLACK_MOVE_REFUSED)
         return 2;
     if (IsRefusedCode(made))
@@ -358,7 +359,8 @@ bool DoAllBlackCapturesAllowSafeCheck(TChessboard& board, BYTE target)
     const BYTE count = GenerateBlackArrivalsOnSquare(board, target, captures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = nullptr;
-        const BYTE made = PlayBlackMoveOnChildSlot(board, captures[i], child);
+        const TBlackMoveMade played = PlayBlackMoveOnChildSlot(board, captures[i], child);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, played);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsRefusedCode(made) || !HasWhiteSafeCheck(*child))
@@ -384,7 +386,8 @@ bool CanWhiteAnswerEveryCaptureOnSquare(TChessboard& board, BYTE target)
     const BYTE count = GenerateBlackArrivalsOnSquare(board, target, captures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* n1 = nullptr;
-        const BYTE made = PlayBlackMoveOnChildSlot(board, captures[i], n1);
+        const TBlackMoveMade played = PlayBlackMoveOnChildSlot(board, captures[i], n1);
+        const BYTE made = SettleOwedBlackMoveCuts(*n1, played);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsRefusedCode(made) || !HasAnsweringRecapture(*n1, target))

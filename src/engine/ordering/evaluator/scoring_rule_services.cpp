@@ -212,7 +212,7 @@ bool TestBlackCapturesOnSquare(TChessboard& position, int square)
         if (!bCapture && bLegal)
             continue;
         TChessboard* reply = PrepareChildSlot(position);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, replies[i]));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegal = true;

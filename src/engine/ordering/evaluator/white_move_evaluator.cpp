@@ -115,7 +115,7 @@ BYTE PlayCurrentReply(TWhiteMoveEvaluatorCall& call)
 {
     call.R = PrepareChildSlot(*call.A);
     TMove reply = CurrentReply(call);
-    return MakeBlackMove(*call.R, reply);
+    return SettleOwedBlackMoveCuts(*call.R, MakeBlackMove(*call.R, reply));
 }
 
 // The global register's word on R. Next: not asked or no value;

@@ -112,7 +112,7 @@ bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
             continue;
         TChessboard* after = PrepareChildSlot(p);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*after, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !CanWhiteKeepKingOnEdge(*after, checks, bNear))

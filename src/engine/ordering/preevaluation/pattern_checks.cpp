@@ -297,7 +297,7 @@ TChessboard* ReplayTreeMove(const TChessboard& p, const TMove& move)
     TMove m = move;
     if (bWhite)
         return MakeWhiteMove(*child, m) ? child : nullptr;
-    return MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED ? child : nullptr;
+    return SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) != BLACK_MOVE_REFUSED ? child : nullptr;
 }
 
 } // namespace
@@ -543,7 +543,7 @@ void CollectQueenManoeuvreSquares(TChessboard& board)
     if (n != 1)
         return;
     TChessboard* afterKing = PrepareChildSlot(*passed);
-    if (MakeBlackMove(*afterKing, kingMoves[0]) == BLACK_MOVE_REFUSED)
+    if (SettleOwedBlackMoveCuts(*afterKing, MakeBlackMove(*afterKing, kingMoves[0])) == BLACK_MOVE_REFUSED)
         return;
     TMoveTreeLevel tree;
     if (SearchQueenManoeuvreToPosition(*afterKing, 11, tree, board, true, true))

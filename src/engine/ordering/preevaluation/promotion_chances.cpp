@@ -234,7 +234,7 @@ bool KeepsPromotionAfterEveryReply(TChessboard& node)
         TChessboard* child = PrepareChildSlot(node);
         if (child == nullptr)
             return true; // no room to look: leave the question open
-        const BYTE made = MakeBlackMove(*child, replies[i]);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, replies[i]));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made) || !CanWhiteForcePawnPromotion(*child))

@@ -457,7 +457,7 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
             continue;
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*reply, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, move));
         if (IsMoveCutOff(made)) {
             AddCoarseClamped(mv, 8);
             return;

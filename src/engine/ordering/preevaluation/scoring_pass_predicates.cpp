@@ -268,7 +268,7 @@ bool CanBlackWinManWithin(TChessboard& x, int square, int plies)
             continue;
         TChessboard* after = PrepareChildSlot(x);
         TMove played = moves[i];
-        if (MakeBlackMove(*after, played) != BLACK_MOVE_REFUSED)
+        if (SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, played)) != BLACK_MOVE_REFUSED)
             return true;
     }
     return !IsUnrefuted(ForEachBlackReply(x, moves, count, [&](TChessboard& after) {

@@ -242,7 +242,7 @@ bool FindShortMateDefence(TChessboard& board, int depth, bool bStore, TSolutionT
         }
         TChessboard* reply = PrepareChildSlot(board);
         TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*reply, move);
+        const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, move));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         // The draw cut-off is a successful defence.

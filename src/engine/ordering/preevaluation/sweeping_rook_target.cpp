@@ -315,7 +315,7 @@ bool HasRookFilePawnEscape(TChessboard& board, int square)
                 continue;
             TChessboard* after = PrepareChildSlot(board);
             TMove move = moves[i];
-            const BYTE made = MakeBlackMove(*after, move);
+            const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move));
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
                 return true;
             if (made != BLACK_MOVE_REFUSED && IsAttackedByBlack(*after, square) && !IsLastMovedPieceCapturable(*after) &&

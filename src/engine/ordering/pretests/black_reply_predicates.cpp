@@ -282,7 +282,7 @@ bool CanBlackReplyCoverMatingSquare(TChessboard& board, int matingSquare, int mo
             continue;
         TChessboard* after = PrepareChildSlot(board);
         TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsMoveCutOff(made))

@@ -28,7 +28,7 @@ TChessboard* PlayBlackMoveUnchecked(TChessboard& position, const TMove& move)
         return nullptr;
     TChessboard* after = PrepareChildSlot(position);
     TMove played = move;
-    (void)MakeBlackMove(*after, played, true);
+    (void)SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, played, true));
     return after;
 }
 

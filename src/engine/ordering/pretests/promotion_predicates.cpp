@@ -91,7 +91,7 @@ bool DoesEveryBlackMoveOntoSquareAllowPromotion(TChessboard& position, int squar
             continue;
         TChessboard* after = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply));
         if (IsMoveCutOff(made))
             return false;
         if (made == BLACK_MOVE_REFUSED)

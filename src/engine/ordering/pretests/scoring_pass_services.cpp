@@ -166,7 +166,7 @@ bool CanBlackRescueManOnSquare(TChessboard& position, int square)
     for (int i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
+        const BYTE made = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made != BLACK_MOVE_MADE)

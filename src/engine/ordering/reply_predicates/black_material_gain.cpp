@@ -74,7 +74,7 @@ BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int bala
         TChessboard* child = PrepareChildSlot(board);
         const int taken = PieceValue(board.m_aBoard[moves[i].to]);
         TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move, false);
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move, false));
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegal = true;

@@ -97,7 +97,7 @@ TEST(TrackedSquareMate, TrackedManReachingTheGoalCountsAsAnswered)
             for (BYTE k = 0; k < n; ++k) {
                 TChessboard* reply = PrepareChildSlot(afterMove);
                 TMove r = replies[k];
-                if (MakeBlackMove(*reply, r) == BLACK_MOVE_REFUSED || bruteforce::WhiteMatesIn(*reply, 1))
+                if (SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, r)) == BLACK_MOVE_REFUSED || bruteforce::WhiteMatesIn(*reply, 1))
                     continue;
                 if (afterMove.m_aBoard[replies[k].from] != BLACK_KING)
                     break;

@@ -65,7 +65,7 @@ TEST(ShortMateFilters, FilterKeepsRepliesWithoutShortMate)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* after = PrepareChildSlot(setup.root);
             TMove reply = replies[i];
-            ASSERT_NE(MakeBlackMove(*after, reply), BLACK_MOVE_REFUSED);
+            ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply)), BLACK_MOVE_REFUSED);
             if (bruteforce::WhiteMatesIn(*after, depth))
                 continue;
             ASSERT_LT(expected, n) << c.fen << ": reply " << matesearch::MoveCoordinates(replies[i]) << " dropped";

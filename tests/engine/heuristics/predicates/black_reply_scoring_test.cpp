@@ -119,7 +119,7 @@ TEST(BlackReplyScoring, RefutationAfterTheReply)
         ASSERT_TRUE(SetUpBlackToMove(setup, c.fen)) << c.fen;
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove reply = matesearch::ParseCoordinates(c.reply);
-        ASSERT_NE(MakeBlackMove(*after, reply), BLACK_MOVE_REFUSED) << c.why;
+        ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply)), BLACK_MOVE_REFUSED) << c.why;
         EXPECT_EQ(DoesBlackReplyRefute(*after), c.refutes) << c.why;
     }
 }

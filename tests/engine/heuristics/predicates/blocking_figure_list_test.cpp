@@ -176,7 +176,7 @@ TEST(BlockingFigureList, RootSquareFollowsTheMovesBack)
     p.root.m_shPliesLeft = p.root.m_shPliesAtStart = 16;
     TChessboard* child = PrepareChildSlot(p.root);
     TMove move{static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("c6")), 0, 0};
-    ASSERT_NE(MakeBlackMove(*child, move), BLACK_MOVE_REFUSED);
+    ASSERT_NE(SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move)), BLACK_MOVE_REFUSED);
     EXPECT_EQ(FindRootSquareOfFigure(*child, Sq("c6")), Sq("b8"));
     EXPECT_EQ(FindRootSquareOfFigure(*child, Sq("a8")), Sq("a8"));
 }

@@ -72,7 +72,7 @@ TEST(SafeArrival, EnPassantCaptureArrivesAboveThePawn)
     ASSERT_TRUE(SetUpPosition(setup, "7k/3p4/8/4P3/8/8/8/K7 b - - 0 1"));
     TChessboard* after = PrepareChildSlot(setup.root);
     TMove push = matesearch::ParseCoordinates("d7d5");
-    ASSERT_NE(MakeBlackMove(*after, push), BLACK_MOVE_REFUSED);
+    ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, push)), BLACK_MOVE_REFUSED);
     BYTE list[kMaxSafeArrivalEntries];
     ASSERT_EQ(ListWhitePiecesSafelyReachingSquare(*after, 3, 4, list), 1);
     EXPECT_EQ(list[0], Sq("e5"));

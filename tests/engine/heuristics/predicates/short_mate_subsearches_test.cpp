@@ -58,7 +58,7 @@ TEST(ShortMateSubsearches, AfterABlackCaptureOnlyAMateNowCounts)
     ASSERT_TRUE(SetUpWithPlies(setup, "7k/6pp/8/8/8/8/r7/RR4K1 b - - 0 1", 10));
     TChessboard* after = PrepareChildSlot(setup.root);
     TMove capture = matesearch::ParseCoordinates("a2a1");
-    ASSERT_NE(MakeBlackMove(*after, capture), BLACK_MOVE_REFUSED);
+    ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, capture)), BLACK_MOVE_REFUSED);
     EXPECT_FALSE(FindWhiteMoveForcingShortMate(*after, 0, nullptr, nullptr));
 }
 

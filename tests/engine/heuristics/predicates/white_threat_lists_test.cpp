@@ -34,7 +34,7 @@ TChessboard* Play(TChessboard& position, const char* text)
     TChessboard* child = PrepareChildSlot(position);
     TMove move = matesearch::ParseCoordinates(text);
     // The plain make-moves: the search's own would refuse the move that repeats the root.
-    const bool bMade = (position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, move) : MakeBlackMoveNoCutoff(*child, move)) != BLACK_MOVE_REFUSED;
+    const bool bMade = (position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, move) : SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move))) != BLACK_MOVE_REFUSED;
     EXPECT_TRUE(bMade) << text;
     return child;
 }

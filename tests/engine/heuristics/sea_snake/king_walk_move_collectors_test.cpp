@@ -99,7 +99,7 @@ TEST(KingWalkMoveCollectors, AManThatLeftTheRecordedSquareIsFollowed)
     ASSERT_TRUE(MakeWhiteMove(*afterWhite, white));
     TChessboard* now = PrepareChildSlot(*afterWhite);
     TMove black = ParseCoordinates("h7h6");
-    ASSERT_EQ(MakeBlackMove(*now, black), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*now, MakeBlackMove(*now, black)), BLACK_MOVE_MADE);
     SetStatus(*now, kStatusSeaSnakeArrivalsRecorded);
     setup.context->m_seaSnakeState.ClearSeaSnakeArrivals();
     setup.context->m_seaSnakeState.RecordSeaSnakeArrival(S("e1"));

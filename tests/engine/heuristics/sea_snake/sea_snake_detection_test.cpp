@@ -141,7 +141,7 @@ TEST(SeaSnakeDetection, APieceIsTracedFromThePositionAfterTheFirstMove)
     ASSERT_TRUE(MakeWhiteMove(*first, m1));
     TChessboard* reply = PrepareChildSlot(*first);
     TMove m2 = matesearch::ParseCoordinates("a8b8");
-    ASSERT_EQ(MakeBlackMove(*reply, m2), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, m2)), BLACK_MOVE_MADE);
     TChessboard* second = PrepareChildSlot(*reply);
     TMove m3 = matesearch::ParseCoordinates("h2h8");
     ASSERT_TRUE(MakeWhiteMove(*second, m3));

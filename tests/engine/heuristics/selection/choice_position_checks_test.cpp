@@ -40,7 +40,7 @@ int CountMenAvoidingMateInOneByBruteForce(const TChessboard& blackToMove, bool b
             continue;
         TChessboard* child = PrepareChildSlot(blackToMove);
         TMove reply = replies[i];
-        if (MakeBlackMove(*child, reply) == BLACK_MOVE_REFUSED)
+        if (SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, reply)) == BLACK_MOVE_REFUSED)
             continue;
         if (!bruteforce::WhiteMatesIn(*child, 1)) {
             counted[from] = true;

@@ -254,7 +254,7 @@ TChessboard* PlayKeepingList(TChessboard& position, const char* text)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove move = matesearch::ParseCoordinates(text);
-    const bool bMade = position.IsWhiteToMove() ? MakeWhiteMove(*after, move) : MakeBlackMove(*after, move) != BLACK_MOVE_REFUSED;
+    const bool bMade = position.IsWhiteToMove() ? MakeWhiteMove(*after, move) : SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move)) != BLACK_MOVE_REFUSED;
     if (!bMade)
         return nullptr;
     for (BYTE& square : after->m_aBlockingFigureSquares)
@@ -421,7 +421,7 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                 for (BYTE j = 0; j < replyCount; ++j) {
                     TChessboard* after = PrepareChildSlot(*afterWhite);
                     TMove reply = replies[j];
-                    if (MakeBlackMove(*after, reply) == BLACK_MOVE_REFUSED)
+                    if (SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply)) == BLACK_MOVE_REFUSED)
                         continue;
                     for (BYTE& square : after->m_aBlockingFigureSquares)
                         square = square == reply.from ? reply.to : square;

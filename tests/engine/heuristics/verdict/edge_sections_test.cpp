@@ -102,7 +102,7 @@ struct TLine {
         for (const std::string& text : list) {
             TChessboard* next = PrepareChildSlot(*last);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool made = last->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != BLACK_MOVE_REFUSED;
+            const bool made = last->IsWhiteToMove() ? MakeWhiteMove(*next, move) : SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move)) != BLACK_MOVE_REFUSED;
             if (!made)
                 return false;
             last = next;
@@ -344,11 +344,11 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
         if (!position->IsWhiteToMove()) {
             // The verdict on the reply, as the ordering asks it, marks the record.
             TChessboard* trial = PrepareChildSlot(*position);
-            ASSERT_NE(MakeBlackMove(*trial, move), BLACK_MOVE_REFUSED) << text;
+            ASSERT_NE(SettleOwedBlackMoveCuts(*trial, MakeBlackMove(*trial, move)), BLACK_MOVE_REFUSED) << text;
             IsMateDoubtful(*trial, &move);
             next = PrepareChildSlot(*position);
         }
-        const bool made = position->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != BLACK_MOVE_REFUSED;
+        const bool made = position->IsWhiteToMove() ? MakeWhiteMove(*next, move) : SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move)) != BLACK_MOVE_REFUSED;
         ASSERT_TRUE(made) << text;
         position = next;
         if (position->IsWhiteToMove())

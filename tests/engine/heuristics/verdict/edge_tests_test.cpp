@@ -32,7 +32,7 @@ TChessboard* AfterReply(perft::TRoot& root, const char* fen, const char* reply, 
         return nullptr;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove move = matesearch::ParseCoordinates(reply);
-    return MakeBlackMove(*after, move) != BLACK_MOVE_REFUSED ? after : nullptr;
+    return SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move)) != BLACK_MOVE_REFUSED ? after : nullptr;
 }
 
 // The test leaves the position as it found it.

@@ -68,7 +68,7 @@ TEST(ForcedLineSearches, NeverClaimAMateThatMinimaxRefutes)
             for (BYTE j = 0; j < replyCount; j += 3) {
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
-                if (MakeBlackMove(*afterBlack, reply) == BLACK_MOVE_MADE)
+                if (SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, reply)) == BLACK_MOVE_MADE)
                     CheckClaims(*afterBlack, tally);
             }
         }

@@ -65,7 +65,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     for (const std::string& text : moves) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        const bool bMade = next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != BLACK_MOVE_REFUSED;
+        const bool bMade = next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move)) != BLACK_MOVE_REFUSED;
         ASSERT_TRUE(bMade) << c.fen << ": " << text;
         position = next;
     }
@@ -178,7 +178,7 @@ TEST(LostFiguresSection, MarksTheReplyWhenTheBlackKingIsHeld)
     root.board.m_pSearchContext->m_pRootBoard = &root.board;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove reply = matesearch::ParseCoordinates("c8c3");
-    ASSERT_EQ(MakeBlackMove(*after, reply), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply)), BLACK_MOVE_MADE);
     after->m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES;
     TMove record = reply;
     EXPECT_EQ(IsMateDoubtful(*after, &record), kNo);
@@ -379,7 +379,7 @@ TEST(ReductionSection, ACaptureOfAFixedManBelowTheRoot)
         EXPECT_FALSE(verdict::DoesCaptureTakeFixedMan(root.board)) << c.why << ": the root itself";
         TChessboard* after = PrepareChildSlot(root.board);
         TMove reply = matesearch::ParseCoordinates(c.reply);
-        ASSERT_NE(MakeBlackMove(*after, reply), BLACK_MOVE_REFUSED) << c.reply;
+        ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply)), BLACK_MOVE_REFUSED) << c.reply;
         EXPECT_EQ(verdict::DoesCaptureTakeFixedMan(*after), c.expected) << c.reply << ": " << c.why;
     }
 }

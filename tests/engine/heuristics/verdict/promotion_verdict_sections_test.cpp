@@ -37,7 +37,7 @@ struct TLine {
         for (const char* text : moves) {
             TChessboard* child = PrepareChildSlot(*p);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool bMade = p->IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == BLACK_MOVE_MADE;
+            const bool bMade = p->IsWhiteToMove() ? MakeWhiteMove(*child, move) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move)) == BLACK_MOVE_MADE;
             if (!bMade)
                 return false;
             p = child;

@@ -228,7 +228,7 @@ TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
             for (int i = 0; i < count; ++i) {
                 TChessboard* reply = PrepareChildSlot(after);
                 TMove r = replies[i];
-                const BYTE made = MakeBlackMove(*reply, r);
+                const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, r));
                 bPlain = bPlain && (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MADE);
                 if (made == BLACK_MOVE_MADE && !bruteforce::WhiteMatesIn(*reply, 1))
                     defences.push_back(replies[i]);

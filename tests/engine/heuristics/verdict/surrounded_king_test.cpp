@@ -63,7 +63,7 @@ struct TLine {
         EXPECT_TRUE(MakeWhiteMove(*afterWhite, w)) << fen << " " << whiteMove;
         afterBlack = PrepareChildSlot(*afterWhite);
         TMove b = matesearch::ParseCoordinates(blackReply);
-        EXPECT_NE(MakeBlackMove(*afterBlack, b), BLACK_MOVE_REFUSED) << fen << " " << blackReply;
+        EXPECT_NE(SettleOwedBlackMoveCuts(*afterBlack, MakeBlackMove(*afterBlack, b)), BLACK_MOVE_REFUSED) << fen << " " << blackReply;
     }
 };
 

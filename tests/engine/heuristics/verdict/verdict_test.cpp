@@ -71,7 +71,7 @@ void JudgeAfterReply(const char* fen, const char* reply, verdict::TAnswer answer
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 6, 10)) << fen;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove move = matesearch::ParseCoordinates(reply);
-    ASSERT_NE(MakeBlackMove(*after, move), BLACK_MOVE_REFUSED) << fen;
+    ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move)), BLACK_MOVE_REFUSED) << fen;
     after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
     context.m_pRootBoard = &root.board;

@@ -42,7 +42,7 @@ TMakeMoveResult PlayOnNextPly(TChessboard& position, const TMove& move)
 {
     TChessboard* reply = PrepareChildSlot(position);
     TMove played = move;
-    return MakeBlackMove(*reply, played, false);
+    return SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played, false));
 }
 
 // One call judged from outside: the position unchanged, and unless the call

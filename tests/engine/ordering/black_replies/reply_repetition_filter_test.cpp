@@ -44,7 +44,7 @@ void CompareReplies(TChessboard& position, TTally& tally)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* reply = PrepareChildSlot(position);
         TMove played = replies[i];
-        if (MakeBlackMove(*reply, played, false) != BLACK_MOVE_MADE)
+        if (SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played, false)) != BLACK_MOVE_MADE)
             continue;
         const bool bWalkFinds = FindEarlierRepetition(*reply, position.m_shPliesLeft) != 0;
         EXPECT_EQ(ordering::TestReplyRepetition(position, *reply, call) != TRepetition::None, bWalkFinds) << int(i);
@@ -85,7 +85,7 @@ void PlayGame(const std::string& fen, BYTE thorough, unsigned seed, TTally& tall
         }
         TChessboard* child = PrepareChildSlot(*node);
         TMove played = move;
-        const bool bMade = node->IsWhiteToMove() ? MakeWhiteMove(*child, played) : MakeBlackMove(*child, played) != BLACK_MOVE_REFUSED;
+        const bool bMade = node->IsWhiteToMove() ? MakeWhiteMove(*child, played) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, played)) != BLACK_MOVE_REFUSED;
         if (!bMade)
             return;
         line.push_back(move);
@@ -117,7 +117,7 @@ TEST(ReplyRepetitionFilter, TheNearestEqualPositionDecides)
     for (const char* text : moves) {
         TChessboard* child = PrepareChildSlot(*line.back());
         TMove m = matesearch::ParseCoordinates(text);
-        ASSERT_TRUE(line.back()->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED);
+        ASSERT_TRUE(line.back()->IsWhiteToMove() ? MakeWhiteMove(*child, m) : SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) != BLACK_MOVE_REFUSED);
         line.push_back(child);
     }
     TChessboard& position = *line.back();
@@ -126,7 +126,7 @@ TEST(ReplyRepetitionFilter, TheNearestEqualPositionDecides)
             ++line[4]->m_shPliesLeft;
         TChessboard* reply = PrepareChildSlot(position);
         TMove back = matesearch::ParseCoordinates("f6g8");
-        ASSERT_EQ(MakeBlackMove(*reply, back, false), BLACK_MOVE_MADE);
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, back, false)), BLACK_MOVE_MADE);
         ordering::TOrderingCall call;
         // The reply's board is the board four and eight plies up.
         EXPECT_EQ(std::memcmp(reply->m_aBoard, line[4]->m_aBoard, 64), 0);

@@ -31,7 +31,7 @@ TChessboard* AfterBlackMove(perft::TRoot& root, const std::string& fen, const st
         return nullptr;
     TChessboard* child = PrepareChildSlot(root.board);
     TMove m = ParseCoordinates(move);
-    return MakeBlackMove(*child, m) == BLACK_MOVE_REFUSED ? nullptr : child;
+    return SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) == BLACK_MOVE_REFUSED ? nullptr : child;
 }
 
 TEST(EvaluatorPredicates, BlackMinorPieceLeavingTheEdge)

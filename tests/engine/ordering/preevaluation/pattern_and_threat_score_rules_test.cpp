@@ -425,7 +425,7 @@ TEST(PatternAndThreatScoreRules, SaveMaterialBishopTakesTheAdvancedPawnAndTheKin
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/3p4/8/8/8/B3K3 b - - 0 1", 10));
     TChessboard* node = PrepareChildSlot(root.board);
     TMove push = matesearch::ParseCoordinates("d5d4");
-    ASSERT_EQ(MakeBlackMove(*node, push), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*node, MakeBlackMove(*node, push)), BLACK_MOVE_MADE);
     for (BYTE flag : {1, 0}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.Play(*node, "a1d4"));
@@ -500,7 +500,7 @@ TEST(PatternAndThreatScoreRules, BackAndForthBrokenByAThreat)
     ASSERT_TRUE(MakeWhiteMove(*afterWhite, lift));
     TChessboard* node = PrepareChildSlot(*afterWhite);
     TMove corner = matesearch::ParseCoordinates("g8h8");
-    ASSERT_EQ(MakeBlackMove(*node, corner), BLACK_MOVE_MADE);
+    ASSERT_EQ(SettleOwedBlackMoveCuts(*node, MakeBlackMove(*node, corner)), BLACK_MOVE_MADE);
     struct TCase {
         const char* move;
         WORD shuffle;

@@ -150,7 +150,7 @@ TEST(SweepingRookTarget, BlackMovesAttackingASquare)
                     continue; // a pseudo-legal move of a man not frozen by a pin
                 TChessboard* after = PrepareChildSlot(p);
                 TMove m = out[i];
-                ASSERT_NE(MakeBlackMoveNoCutoff(*after, m), BLACK_MOVE_REFUSED) << p.GetFENString(false);
+                ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMoveNoCutoff(*after, m)), BLACK_MOVE_REFUSED) << p.GetFENString(false);
                 EXPECT_TRUE(after->IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)) || out[i].to == t)
                     << p.GetFENString(false) << " " << matesearch::MoveCoordinates(out[i]);
                 ++checked;

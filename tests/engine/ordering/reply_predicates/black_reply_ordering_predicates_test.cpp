@@ -85,7 +85,7 @@ TEST(WhiteCheckingMoveTest, AgreesWithTheLegalMovesOnWalkedPositions)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             TMove m = moves[i];
-            if (MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker != NO_CHECKER)
+            if (SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker != NO_CHECKER)
                 ask(*child);
         }
     });
@@ -105,7 +105,7 @@ TEST(WhiteCheckAnswers, AgreeWithTheLegalMovesAfterEveryBlackCheck)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             TMove m = moves[i];
-            if (MakeBlackMove(*child, m) == BLACK_MOVE_REFUSED)
+            if (SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m)) == BLACK_MOVE_REFUSED)
                 continue;
             TMove answers[kMaxMoves];
             const BYTE legal = GenerateLegalWhiteMoves(*child, answers);

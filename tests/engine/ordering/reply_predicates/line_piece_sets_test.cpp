@@ -181,7 +181,7 @@ TEST(LinePieceSets, TheSetsAfterAPlainBlackMoveAreTheReplyPositionsOwn)
                 continue;
             TChessboard* reply = PrepareChildSlot(board);
             TMove played = m;
-            if (MakeBlackMove(*reply, played, false) == BLACK_MOVE_REFUSED)
+            if (SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played, false)) == BLACK_MOVE_REFUSED)
                 continue;
             const ordering::TBoardSquareSets after = ordering::SetsAfterPlainBlackMove(before, m.from, m.to);
             const ordering::TBoardSquareSets read = ordering::BoardSquareSetsOf(*reply);

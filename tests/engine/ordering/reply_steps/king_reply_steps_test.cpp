@@ -159,7 +159,7 @@ TEST(KingReplyEdge, TheMarkedRookPawnAndTheKingCentreMark)
     const int before = static_cast<signed char>(GetBlackKingDistanceScore(probe.root, 7, 1));
     TChessboard* after = PrepareChildSlot(probe.root);
     TMove step = matesearch::ParseCoordinates("d4e3");
-    ASSERT_NE(MakeBlackMove(*after, step), BLACK_MOVE_REFUSED);
+    ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, step)), BLACK_MOVE_REFUSED);
     const int now = static_cast<signed char>(GetBlackKingDistanceScore(*after, 7, 1));
     const TTweak mark = [](const TChessboard& b, TOrderingCall& call) {
         const_cast<TChessboard&>(b).m_wPositionBits |= kMarkWrongBishop;
