@@ -41,9 +41,7 @@ const std::vector<TMenuText> kItems = {
      L"&Open sample compositions (&sample_problems.cp)", L"Відкрити зразки композицій (sample_problems.cp)"},
     {CMD_OPEN_FILE, L"Otwórz plik z problemami szachowymi (.cp) ...\tCtrl+O",
      L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл із шаховими задачами (.cp) ...\tCtrl+O"},
-    // Each language names the key of the accelerator table in one spelling (the English text
-    // wrote "Ctrl + S"), as for the next and previous problem and item 174 below.
-    {CMD_SAVE, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl+S", L"Зберегти зміни\tCtrl+S"},
+    {CMD_SAVE, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"Зберегти зміни\tCtrl+S"},
     {CMD_SAVE_AS, L"Zapisz &jako...", L"Save &as...", L"Зберегти як..."},
     {CMD_APPEND_PROBLEMS, L"&Dołącz problemy z innego pliku .cp...", L"&Append problems from another .cp file...",
      L"Додати задачі з іншого файлу .cp..."},

@@ -1,8 +1,6 @@
 // Generation, verification and files-scan commands on a worker thread.
 #include "app/precalc_commands.h"
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/defs.h>
 #include <wx/string.h>
 
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/clipboard.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
@@ -615,12 +614,7 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
         PostStatus(WideFromUtf8(outcome.StatusText()));
     // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
     if (!outcome.missingRegisterPlacement.empty()) {
-        PostToUiThread([placement = outcome.missingRegisterPlacement] {
-            if (wxTheClipboard->Open()) {
-                wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(placement)));
-                wxTheClipboard->Close();
-            }
-        });
+        PostToUiThread([placement = outcome.missingRegisterPlacement] { CopyTextToClipboard(placement); });
         PostMessageBox(WideFromUtf8(outcome.message), L"Info", wxOK | wxICON_INFORMATION);
     }
     if (!choice.bScan && !outcome.message.empty()) {

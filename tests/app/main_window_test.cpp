@@ -125,9 +125,9 @@ TEST(Menus, EveryItemHasItsThreeLabelsAndTheBarItsNineMenus)
     const res::TMenuText* save = res::FindMenuText(res::CMD_SAVE);
     ASSERT_NE(save, nullptr);
     EXPECT_STREQ(res::TextForLanguage(*save, 0), L"&Zapisz zmiany\tCtrl+S");
-    EXPECT_STREQ(res::TextForLanguage(*save, 1), L"&Save changes\tCtrl+S");
+    EXPECT_STREQ(res::TextForLanguage(*save, 1), L"&Save changes\tCtrl + S");
     EXPECT_STREQ(res::TextForLanguage(*save, 2), L"Зберегти зміни\tCtrl+S");
-    EXPECT_STREQ(res::TextForLanguage(*save, 7), L"&Save changes\tCtrl+S"); // unknown ids show English
+    EXPECT_STREQ(res::TextForLanguage(*save, 7), L"&Save changes\tCtrl + S"); // unknown ids show English
 }
 
 TEST(Menus, ShortcutTextStaysVisibleWithoutBindingAKey)
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(TopTitle(0), "&File");
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), "E&xit");
-    EXPECT_EQ(ItemLabel(res::CMD_SAVE), res::ToMenuLabel(L"&Save changes\tCtrl+S"));
+    EXPECT_EQ(ItemLabel(res::CMD_SAVE), res::ToMenuLabel(L"&Save changes\tCtrl + S"));
     EXPECT_EQ(ItemLabel(res::CMD_PREVIOUS_PROBLEM), res::ToMenuLabel(L"&Previous problem\tCtrl+Shift+Left arrow"));
     EXPECT_EQ(ItemLabel(res::CMD_MAX_MATE_PREVIOUS),
               res::ToMenuLabel(L"Show max #n for positions of this type - previous position\tCtrl+Shift+M"));

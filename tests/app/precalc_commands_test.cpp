@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "app/clipboard.h"
 #include "app/displayed_problem.h"
 #include "app/navigation.h"
 #include "app/position_utilities.h"
@@ -22,10 +23,12 @@
 #include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
 #include "app/status_text.h"
+#include "app/text_utils.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
 #include "shell_window_fixture.h"
+#include "support/board_builder.h"
 #include "support/precalc_files.h"
 #include "support/sanitizer_build.h"
 
@@ -552,6 +555,51 @@ TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
     EXPECT_EQ(BoxesStartingWith(failure)[0].find(L"Should partially generated"), std::wstring::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"));
+}
+
+// White Ka1, Pb7, Black Kh8, Rh2, in a table of king and pawn against king and
+// rook whose first-pass log names only this position: the promotion b7-b8=Q
+// reaches king and queen against king and rook, which has no data and which
+// the material does not decide. The placement goes to the clipboard through the
+// clipboard writer, so a clipboard that refuses it says so, and the Info box
+// names the placement.
+TEST_F(PrecalcCommandsTest, AReplyIntoATypeWithoutDataPutsItsPlacementOnTheClipboard)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7k/1P6/8/8/8/8/7r/K7\n}\n", "pawn.cp");
+    const TGlobalRegister pawn(KeyOfTypeName("Pr"));
+    const std::uint64_t index = pawn.GetIndexOfPositionWithPawns(testboard::MakeBoard(
+        {{"a1", WHITE_KING}, {"b7", WHITE_PAWN}, {"h8", BLACK_KING}, {"h2", BLACK_ROOK}}));
+    // Every position a mate in one, so that the second pass rechecks only the logged one.
+    std::vector<std::uint8_t> table(pawn.GetIndexCount(), 1);
+    table[0] = kDataFlagPawnSquares;
+    precalc::WriteSealedBytes(pawn.GetDataFileName(kDataFileRaw, false, false), table);
+    std::ofstream(m_dir / "PrecalcFailuresPr.txt") << index << ", logged\n";
+    for (const bool bRefused : {false, true}) {
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        std::vector<std::wstring> placed;
+        SetClipboardBackend({[&](const std::wstring& text, bool) {
+                                 placed.push_back(text);
+                                 return !bRefused;
+                             },
+                             [](TClipboardContent&) { return false; }});
+        AnswerBoxes({{kFixQuestion, wxNO}});
+        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+        ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && !BoxesStartingWith(L"Register not found").empty(); },
+                         std::chrono::seconds(20)))
+            << WideToNarrow(Status());
+        Pump([] { return false; }, std::chrono::milliseconds(200));
+        SetClipboardBackend({});
+        ASSERT_EQ(placed.size(), 1u) << bRefused;
+        // After b7-b8=Q the king's evasions are Kh7 and Kg7.
+        const std::string after = WideToNarrow(placed[0]);
+        EXPECT_TRUE(after == "1Q6/7k/8/8/8/8/7r/K7" || after == "1Q6/6k1/8/8/8/8/7r/K7") << after;
+        const std::wstring named = L"Register not found or loaded for position " + placed[0] + L" !";
+        ASSERT_EQ(BoxesStartingWith(named).size(), 1u) << bRefused;
+        const auto at = std::find(m_boxes.begin(), m_boxes.end(), named) - m_boxes.begin();
+        EXPECT_EQ(m_boxCaptions[static_cast<std::size_t>(at)], L"Info");
+        EXPECT_EQ(BoxesStartingWith(L"Operation failed").size(), bRefused ? 1u : 0u) << bRefused;
+    }
 }
 
 TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
