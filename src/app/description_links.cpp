@@ -4,10 +4,9 @@
 #include <cctype>
 #include <cwctype>
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/utils.h>
 
+#include "app/clipboard.h"
 #include "app/shell_utils.h"
 #include "problems/text_encoding.h"
 
@@ -233,9 +232,5 @@ void CopyChosenDescriptionLink(int chosen, const std::vector<std::string>& targe
 {
     if (chosen < 0 || chosen >= 5 || static_cast<std::size_t>(chosen) >= targets.size())
         return;
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(
-            new wxTextDataObject(wxString::FromUTF8(targets[static_cast<std::size_t>(chosen)])));
-        wxTheClipboard->Close();
-    }
+    CopyUnicodeTextToClipboard(wxString::FromUTF8(targets[static_cast<std::size_t>(chosen)]).ToStdWstring());
 }

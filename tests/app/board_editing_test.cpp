@@ -919,6 +919,18 @@ TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirA
     EXPECT_TRUE(m_frame->Layout().linkTargets.empty());
 }
 
+TEST_F(BoardEditingTest, CopyAddressPutsTheChosenLinkOnTheClipboardThroughItsWriter)
+{
+    OpenWindow();
+    Current().m_description = L"See https://example.org/x";
+    Render();
+    ASSERT_GE(m_frame->Layout().linkTargets.size(), 1u);
+    m_frame->View().chosenDescriptionLink = 0; // as the right click on the link chooses it
+    m_frame->RunCommand(res::CMD_LINK_COPY);
+    EXPECT_EQ(m_clipboard.kind, TClipboardContent::TKind::Text);
+    EXPECT_EQ(m_clipboard.text, L"https://example.org/x");
+}
+
 TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountThreads)
 {
     OpenWindow();
