@@ -95,21 +95,6 @@ bool IsBlackKingAttacked(const TChessboard& p)
 
 namespace {
 
-// The pawnless white king's codes in the index: a1, b1, c1, d1, b2, c2, d2,
-// c3, d3, d4 are 0 to 9; other squares have none.
-constexpr BYTE kNoTriangleCode = 0xFF;
-constexpr std::array<BYTE, 64> MakeTriangleCodes()
-{
-    std::array<BYTE, 64> codes{};
-    for (BYTE& code : codes)
-        code = kNoTriangleCode;
-    constexpr BYTE kSquares[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
-    for (BYTE i = 0; i < 10; ++i)
-        codes[kSquares[i]] = i;
-    return codes;
-}
-constexpr std::array<BYTE, 64> kTriangleCodes = MakeTriangleCodes();
-
 // The code of the white king's square in an index with pawns: files a to d only.
 constexpr int HalfCode(int square) { return 4 * SquareRank(square) + SquareFile(square); }
 
@@ -121,7 +106,7 @@ bool IsWhiteKingWhereIndexKeepsIt(const TGlobalRegister& reg, const TChessboard&
     const int king = p.WhiteKingSquare();
     if (king < 0)
         return false;
-    return reg.m_bHasPawns ? SquareFile(king) < 4 : kTriangleCodes[static_cast<std::size_t>(king)] != kNoTriangleCode;
+    return reg.m_bHasPawns ? SquareFile(king) < 4 : WhiteKingTriangleCode(king) != kNoTriangleCode;
 }
 
 bool IsWhiteKingAttacked(const TChessboard& p)
@@ -381,8 +366,8 @@ std::uint64_t TLetterPositions::SuccessorIndex(std::uint64_t parentIndex, const 
             return IndexIn(m_reg, successor);
         return shifted(HalfCode(move.to) - HalfCode(move.from));
     }
-    const BYTE from = kTriangleCodes[move.from];
-    const BYTE to = kTriangleCodes[move.to];
+    const BYTE from = WhiteKingTriangleCode(move.from);
+    const BYTE to = WhiteKingTriangleCode(move.to);
     if (from == kNoTriangleCode || to == kNoTriangleCode)
         return IndexIn(m_reg, successor);
     return shifted(to - from);
