@@ -339,11 +339,12 @@ void InstallGlobalRegisterUserInterface()
     TGlobalRegisterUserInterface ui;
     ui.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };
     ui.show = [](TGlobalRegisterCaption caption, const std::string& text) {
-        const long icon = caption == TGlobalRegisterCaption::Information || caption == TGlobalRegisterCaption::Info
-                              ? wxICON_INFORMATION
-                              : wxICON_WARNING;
-        if (caption == TGlobalRegisterCaption::Info) {
-            ShowMessageBox(MainWindowOrNull(), NarrowToWide(text), L"Info", wxOK | icon);
+        const bool bWord = caption == TGlobalRegisterCaption::Info || caption == TGlobalRegisterCaption::QuotaWarning;
+        const long icon = caption == TGlobalRegisterCaption::Information || bWord ? wxICON_INFORMATION : wxICON_WARNING;
+        // The boxes are owned by the main window where the text gives some none: a box without an owner may open behind it.
+        if (bWord) {
+            ShowMessageBox(MainWindowOrNull(), NarrowToWide(text),
+                           caption == TGlobalRegisterCaption::Info ? L"Info" : L"Warning", wxOK | icon);
             return;
         }
         const TCaption shown = caption == TGlobalRegisterCaption::Warning ? TCaption::Warning

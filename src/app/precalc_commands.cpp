@@ -371,6 +371,16 @@ void ShowLevelPlies(TChessProblem* problem, WORD plies)
     });
 }
 
+// The generation runs as a one-solution request of the problem once its
+// working buffer passed the memory check (the field is the UI thread's).
+void MarkOneSolutionRequest(TChessProblem* problem)
+{
+    PostToUiThread([problem] {
+        if (DisplayedProblem().currentProblem.load() == problem)
+            problem->m_bySolveModeRequest = 1;
+    });
+}
+
 // Generates the precalculated data of one position type that is not composite.
 void GenerateTypeData(const std::string& name, TChessProblem* problem)
 {
@@ -389,6 +399,7 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem)
     options.progress = PostGenerationProgress;
     // The problem's fields belong to the UI thread: each level's plies reach them there.
     options.levelPlies = [problem](WORD plies) { ShowLevelPlies(problem, plies); };
+    options.bufferChecked = [problem] { MarkOneSolutionRequest(problem); };
     options.askAboutSavedLevel = [](int moves) {
         const int answer = AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO | wxCANCEL);
         return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
@@ -418,6 +429,7 @@ void GenerateComposite(const TCompositeJob& job)
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TCompositeGenerationOptions options;
     options.bToolMode = true;
+    options.bufferChecked = [target = job.target] { MarkOneSolutionRequest(target); };
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     options.progress = PostGenerationProgress;
@@ -692,6 +704,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         DisplaySampleOfType(name);
         // Every verification starts with the memory of the registers and of the temporary register freed.
         RunOnUiThreadIgnoringClose(FreeMemoryForRun);
+        // The scan's steps set no status before the verification's first progress report; naming the type meanwhile tells which one the scan is at.
         PostStatus(L"Verifying " + WideFromUtf8(name));
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
         // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
@@ -893,9 +906,7 @@ void GeneratePrecalcCommand()
         RunUnsupportedGeneration();
         return;
     }
-    // A generation that cannot run asks nothing: the files of the types its
-    // captures and promotions lead to are looked for before the questions
-    // (the worker still loads each of them before its first level).
+    // The level that reads a missing type fails with its name; its files are looked for before the questions too, so that no setting is asked for a generation that cannot run.
     if (kind == TGenerationKind::Standard) {
         if (const std::vector<std::string> missing = SubtypesWithoutDataFiles(name); !missing.empty()) {
             SetStatusText(L"Failure");
@@ -919,8 +930,6 @@ void GeneratePrecalcCommand()
         TCompositeJob job;
         if (!PrepareCompositeJob(job))
             return;
-        // The generation runs as a one-solution request of the problem.
-        problem->m_bySolveModeRequest = 1;
         if (StartWork([job] { GenerateComposite(job); }, settings))
             SetStatusText(L"Generating " + WideFromUtf8(name));
         return;
@@ -929,7 +938,6 @@ void GeneratePrecalcCommand()
         SetStatusText(L"Failure");
         return;
     }
-    problem->m_bySolveModeRequest = 1;
     if (StartWork([name, problem] { GenerateTypeData(name, problem); }, settings))
         SetStatusText(L"Generating " + WideFromUtf8(name));
 }

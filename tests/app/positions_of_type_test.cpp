@@ -11,6 +11,7 @@
 
 #include "app/board_gestures.h"
 #include "app/main_window_state.h"
+#include "app/positions_of_type.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
@@ -263,6 +264,37 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
     EXPECT_EQ(m_boxes[1], L"No info on positions of this type");
     EXPECT_EQ(m_boxes[2], L"No information about positions of this type");
     ExpectBoardShows(kStartIndex);
+}
+
+// A load refused by the memory quota while a tool is at work says so in an
+// information box captioned "Warning" in every language.
+TEST_F(PositionsOfTypeTest, TheQuotaRefusalIsCaptionedWarningInEveryLanguage)
+{
+    OpenWindow();
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    SetLanguageId(0);
+    const TGlobalRegisterSettings saved = GetGlobalRegisterSettings();
+    TGlobalRegisterSettings tight = saved;
+    tight.nMemoryQuota = 100;
+    SetGlobalRegisterSettings(tight);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    // The program's own boxes for the register's messages.
+    InstallGlobalRegisterUserInterface();
+    manager.AddFileUser("Q", true);
+    bool bFits = true;
+    {
+        const TInteractiveGlobalRegisterScope scope;
+        bFits = manager.CheckMemoryQuotaForLoad(kIndexCount, precalc::KeyOf("Q"));
+    }
+    manager.AddFileUser("Q", false);
+    SetGlobalRegisterUserInterface({});
+    SetGlobalRegisterSettings(saved);
+    SetLanguageId(1);
+    EXPECT_FALSE(bFits);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Cannot load subregister: memory quota for data generation exceeded");
+    EXPECT_EQ(m_boxCaptions[0], L"Warning");
 }
 
 // With Black to move a step is refused, and the position's information

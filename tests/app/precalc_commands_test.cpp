@@ -237,8 +237,7 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
-    const std::filesystem::path backup = m_dir / "Precalc" / "Q.precalc.BAK";
-    std::filesystem::remove(backup); // the generation's own
+    const std::filesystem::path backup = m_dir / "Precalc" / "Q.precalc.FIX.BAK";
     const std::vector<std::uint8_t> sound = precalc::ReadBytes(data);
     std::vector<std::uint8_t> broken = sound;
     // One of the longest mates, which no other stored value leans on, stored as no mate.
@@ -260,7 +259,7 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     ASSERT_TRUE(std::getline(log, line));
     EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(damaged));
 
-    // Yes, over the logged indexes: the value is written back, the original kept as ".BAK".
+    // Yes, over the logged indexes: the value is written back, the original kept as ".FIX.BAK".
     m_boxes.clear();
     AnswerBoxes({{kFixQuestion, wxYES}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
@@ -320,7 +319,8 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     PausePrecalcWork(true);
     EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
     EXPECT_EQ(manager.FindRegister(KeyOfTypeName("Q")), nullptr);
-    EXPECT_EQ(problem->m_bySolveModeRequest, 1) << "a one-solution request";
+    // A one-solution request, once the working buffer passed its memory check.
+    EXPECT_TRUE(Pump([&] { return problem->m_bySolveModeRequest == 1; }, std::chrono::seconds(10)));
     PausePrecalcWork(false);
     ChooseMenuItem(res::CMD_STOP);
     ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));

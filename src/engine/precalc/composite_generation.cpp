@@ -353,6 +353,8 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
         LogGlobalRegisterLine("Cannot allocate " + buffer);
         return outcome;
     }
+    if (options.bufferChecked)
+        options.bufferChecked();
     reg.m_bGenerating = true;
     reg.m_byElementSize = 1;
     const std::filesystem::path dataFile = reg.GetDataFileName(kDataFileRaw, false, false);

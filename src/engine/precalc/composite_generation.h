@@ -28,6 +28,8 @@ struct TCompositeGenerationOptions {
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // A data file found at the first level; without a callback the generation continues after it.
     std::function<TStoredDataAnswer(int largestStored)> askAboutStoredData;
+    // Called once the working buffer is allocated, before the first level.
+    std::function<void()> bufferChecked;
     // The register manager is in tool mode for the whole generation.
     bool bToolMode = false;
 };

@@ -100,7 +100,7 @@ void DecideWhiteToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
     }
     if (IsKingAttacked(position, false))
         return;
-    if (!FindMateByGlobalRegisterWhite(position, reg, s.level)) {
+    if (!FindMateByGlobalRegisterWhite(position, reg, s.level, i)) {
         s.allDecided = false;
         return;
     }
@@ -125,7 +125,7 @@ void DecideBlackToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
     }
     if (IsKingAttacked(position, true))
         return;
-    if (FindMateByGlobalRegisterBlack(position, reg, s.level)) {
+    if (FindMateByGlobalRegisterBlack(position, reg, s.level, i)) {
         StoreWorkingByte(reg, i, v | kBlackLostMark);
         ++s.newCount;
     } else {
@@ -140,7 +140,7 @@ void DecideWhiteToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& posi
     if ((LoadTwoBitCode(reg, i) & kTwoBitWhiteMated) != 0 || !SetUpIndex(reg, i, s.level, position) ||
         IsKingAttacked(position, false))
         return;
-    if (!FindMateByGlobalRegisterWhite(position, reg, s.level)) {
+    if (!FindMateByGlobalRegisterWhite(position, reg, s.level, i)) {
         s.allDecided = false;
         return;
     }
@@ -158,7 +158,7 @@ void DecideBlackToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& posi
     if ((LoadTwoBitCode(reg, i) & kTwoBitBlackLost) != 0 || !SetUpIndex(reg, i, s.level, position) ||
         IsKingAttacked(position, true))
         return;
-    if (FindMateByGlobalRegisterBlack(position, reg, s.level)) {
+    if (FindMateByGlobalRegisterBlack(position, reg, s.level, i)) {
         reg.SetMateByIndex(i, kTwoBitBlackLost);
         ++s.newCount;
     } else {
@@ -458,8 +458,10 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
 // of fewer than six men that the memory cannot hold (three quarters of it in
 // tool mode, half otherwise) or whose allocation fails ends the generation
 // without a message of its own (the register log says why); the 2-bit table
-// is tried once more after the register manager is emptied.
-bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t bufferSize, std::string& message)
+// is tried once more after the register manager is emptied. The callback
+// hears of a buffer that passed the memory check.
+bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t bufferSize, std::string& message,
+                           const std::function<void()>& bufferChecked)
 {
     const std::string what = "the working buffer of " + std::to_string(bufferSize) + " bytes for the generation of " +
                              reg.GetTypeName();
@@ -472,6 +474,8 @@ bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t buf
             return false;
         }
     }
+    if (bufferChecked)
+        bufferChecked();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
@@ -816,16 +820,13 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
     // Every register is loaded anew (data that has appeared since a type was
-    // found missing is looked for again).
+    // found missing is looked for again). A type whose data is missing fails
+    // the level that first reads it, which names it.
     TGlobalRegisterManager::Instance().Reset(false);
-    if (const std::vector<std::string> missing = MissingSubtypes(typeName); !missing.empty()) {
-        outcome.message = MissingSubtypesText(missing);
-        return outcome;
-    }
     const std::uint64_t count = reg.GetIndexCount();
     const bool bTwoBit = options.bTwoBitForm || typeName.size() + 2 >= 6 || typeName == "PPp";
     const std::uint64_t bufferSize = bTwoBit ? (count + 3) / 4 : count;
-    if (!AllocateWorkingBuffer(reg, bTwoBit, bufferSize, outcome.message))
+    if (!AllocateWorkingBuffer(reg, bTwoBit, bufferSize, outcome.message, options.bufferChecked))
         return outcome;
     reg.m_bTwoBitTable = bTwoBit;
     reg.m_bGenerating = true;

@@ -53,6 +53,10 @@ struct TGenerationOptions {
     // paused. A caller on the window's thread keeps the window's messages
     // flowing there; the generation itself never touches a window.
     std::function<void()> idle;
+    // Called once the working buffer has passed its memory check, before the
+    // first level (a caller that runs the generation as a problem's solve
+    // marks it a one-solution request then).
+    std::function<void()> bufferChecked;
     // The 2-bit working form (two bits per index, the values in the value
     // file) also for a type that the one-byte form would take.
     bool bTwoBitForm = false;
@@ -86,11 +90,12 @@ inline constexpr int kNoMateBound = 0x8000;
 // Generates the type's data file in the register data folder. The register
 // manager is emptied first (every loaded register goes; no register of the
 // manager may be in use). The types that captures and promotions lead to must
-// have their data already: a missing one fails the generation before its
-// first level. A data file found at the start must hold a saved level (of
-// the working buffer's size, beside its level file); anything else fails the
-// generation, which leaves the file alone. A finished type (with its sum
-// files) is usable at once, without a restart.
+// have their data already: a missing one fails the level that first reads it
+// ("No global register found for position type " and its name). A data file
+// found at the start must hold a saved level (of the working buffer's size,
+// beside its level file); anything else fails the generation, which leaves
+// the file alone. A finished type (with its sum files) is usable at once,
+// without a restart.
 TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGenerationOptions& options);
 
 // The index layout of the register being generated: men of one kind and

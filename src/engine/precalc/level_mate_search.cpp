@@ -95,6 +95,28 @@ bool IsBlackKingAttacked(const TChessboard& p)
 
 namespace {
 
+// The code of the white king's square in an index with pawns: files a to d only.
+constexpr int HalfCode(int square) { return 4 * SquareRank(square) + SquareFile(square); }
+
+// The white king stands where the index keeps it: files a to d (types with
+// pawns) or the triangle (pawnless types), so that no other man's square is
+// turned round.
+bool IsWhiteKingWhereIndexKeepsIt(const TGlobalRegister& reg, const TChessboard& p)
+{
+    const int king = p.WhiteKingSquare();
+    if (king < 0)
+        return false;
+    return reg.m_bHasPawns ? SquareFile(king) < 4 : WhiteKingTriangleCode(king) != kNoTriangleCode;
+}
+
+bool IsWhiteKingAttacked(const TChessboard& p)
+{
+    const int king = p.WhiteKingSquare();
+    return king >= 0 && p.IsSquareAttackedByBlack(SquareFile(king), SquareRank(king));
+}
+
+constexpr std::size_t ManSlot(BYTE man) { return (IsWhitePiece(man) ? 0 : 32) + (man & TYPE_MASK); }
+
 // The element of a same-type index in the register's storage: its data file
 // (read under the lock of file-backed reads), its packed buffer or its array
 // (one or two bytes); false when the file cannot be read.
@@ -167,13 +189,17 @@ int SameTypeWhiteValue(const TGlobalRegister& reg, std::uint64_t index)
 // material decides first where it can (White cannot mate, or only a mate in
 // one or a short exhaustive test counts), so no data of such a type is read;
 // the rest is read from the table being generated or from the type's data.
-bool IsWhiteToMoveMatedWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
+// A successor known to be of the register's type comes with its index, which
+// is then worked out only when the material leaves the value to the data.
+template <class TIndexOf>
+bool IsWhiteToMoveMatedWithin(TChessboard& p, const TGlobalRegister& reg, int plies, bool bSameType,
+                              TIndexOf indexOf)
 {
     if (const int byMaterial = ValueByMatingMaterial(p); byMaterial >= 0)
         return byMaterial >= 1 && byMaterial <= plies;
     int value = 0;
-    if (IsSameType(p, reg)) {
-        const std::uint64_t index = IndexIn(reg, p);
+    if (bSameType) {
+        const std::uint64_t index = indexOf();
         if (index == kNoPositionIndex)
             return false;
         if (reg.m_bTwoBitTable && !reg.m_pDiskFile)
@@ -185,7 +211,7 @@ bool IsWhiteToMoveMatedWithin(TChessboard& p, const TGlobalRegister& reg, int pl
     return value >= 1 && value <= plies;
 }
 
-bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies);
+bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies, std::uint64_t index = kNoPositionIndex);
 
 // Black's double step beside a white pawn: the en-passant capture, which the
 // table does not know, mates within the plies left?
@@ -236,19 +262,33 @@ bool AllBlackMovesPass(const TChessboard& p, TJudge judge)
 
 // Black to move: mated now, or every legal move leads to White mating within
 // plies - 1. The moves come man by man and the first escape ends the look.
-bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
+// With the position's index in the register (set up from it), a same-type
+// successor's index follows from it while the white king stands where the
+// index keeps it and Black is not in check (evasions compute it in full).
+bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies, std::uint64_t index)
 {
+    const TLetterPositions letters(reg);
+    const std::uint64_t parentIndex =
+        index != kNoPositionIndex && IsWhiteKingWhereIndexKeepsIt(reg, p) && !IsBlackKingAttacked(p) ? index
+                                                                                                     : kNoPositionIndex;
     int legal = 0;
     const bool bAllLose = AllBlackMovesPass(p, [&](const TMove& generated) {
         if (IsCastling(p, generated))
             return true;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = generated;
-        // The make-move refuses a move that leaves the black king attacked.
+        // The make-move refuses a move that leaves the black king attacked. The material cut-offs of the search's
+        // make-move are left out: they answer as the material's class and the data do, by a mate search per reply.
         if (SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move)) == BLACK_MOVE_REFUSED)
             return true;
         ++legal;
-        return IsWhiteToMoveMatedWithin(*child, reg, plies - 1) || IsAnsweredByEnPassant(*child, reg, generated, plies - 1);
+        // A parent of the type keeps it unless the move takes a man or promotes.
+        const bool bSameType = index != kNoPositionIndex
+                                   ? p.m_aBoard[generated.to] == PIECE_EMPTY && generated.Promotion() == 0
+                                   : IsSameType(*child, reg);
+        const auto indexOf = [&] { return letters.SuccessorIndex(parentIndex, p, generated, *child); };
+        return IsWhiteToMoveMatedWithin(*child, reg, plies - 1, bSameType, indexOf) ||
+               IsAnsweredByEnPassant(*child, reg, generated, plies - 1);
     });
     return bAllLose && (legal != 0 || IsBlackKingAttacked(p));
 }
@@ -288,6 +328,50 @@ char BlackManLetter(BYTE type)
 }
 
 } // namespace
+
+TLetterPositions::TLetterPositions(const TGlobalRegister& reg) : m_reg(reg)
+{
+    m_byMan.fill(kIndexInFull);
+    const std::string& name = reg.GetTypeName();
+    const std::size_t n = name.size();
+    if (name.find('+') != std::string::npos || n + 2 > reg.m_indexWeights.size())
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        if (name.find(name[i]) == i)
+            m_byMan[ManSlot(LetterToPiece(name[i]))] =
+                i + 1 < n && name[i + 1] == name[i] ? kIndexInFull : static_cast<BYTE>(i);
+    m_byMan[ManSlot(BLACK_KING)] = static_cast<BYTE>(n);
+    m_byMan[ManSlot(WHITE_KING)] = static_cast<BYTE>(n + 1);
+}
+
+BYTE TLetterPositions::Of(const TChessboard& position, int square) const
+{
+    const BYTE man = position.m_aBoard[square];
+    return man == PIECE_EMPTY ? kIndexInFull : m_byMan[ManSlot(man)];
+}
+
+std::uint64_t TLetterPositions::SuccessorIndex(std::uint64_t parentIndex, const TChessboard& parent,
+                                               const TMove& move, const TChessboard& successor) const
+{
+    const BYTE letter = Of(parent, move.from);
+    if (parentIndex == kNoPositionIndex || letter == kIndexInFull)
+        return IndexIn(m_reg, successor);
+    const std::uint64_t weight = m_reg.m_indexWeights[letter];
+    // Differences wrap round in unsigned arithmetic: the sum is the index.
+    const auto shifted = [&](int difference) { return parentIndex + weight * static_cast<std::uint64_t>(difference); };
+    if (letter != m_reg.GetTypeName().size() + 1)
+        return shifted(move.to - move.from);
+    if (m_reg.m_bHasPawns) {
+        if (SquareFile(move.from) >= 4 || SquareFile(move.to) >= 4)
+            return IndexIn(m_reg, successor);
+        return shifted(HalfCode(move.to) - HalfCode(move.from));
+    }
+    const BYTE from = WhiteKingTriangleCode(move.from);
+    const BYTE to = WhiteKingTriangleCode(move.to);
+    if (from == kNoTriangleCode || to == kNoTriangleCode)
+        return IndexIn(m_reg, successor);
+    return shifted(to - from);
+}
 
 TWhitePromotionRule WhitePromotionRule(BYTE promotedType, int whiteMen, const std::string& blackMen)
 {
@@ -336,10 +420,13 @@ void StoreWorkingByte(TGlobalRegister& reg, std::uint64_t index, BYTE value)
     std::atomic_ref<BYTE>(reg.m_data[index]).store(value, std::memory_order_relaxed);
 }
 
-bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level)
+bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level, std::uint64_t index)
 {
     if (position.m_shPliesLeft == 1 && level != 1)
         throw "m_nMoves cannot be ==1 in FindMateByGlobalRegister";
+    // In check, every same-type successor's index is computed in full.
+    const TLetterPositions letters(reg);
+    const std::uint64_t parentIndex = IsWhiteKingAttacked(position) ? kNoPositionIndex : index;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateLegalWhiteMoves(position, moves);
     for (BYTE i = 0; i < count; ++i) {
@@ -372,9 +459,13 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
         // Black's en-passant reply needs a ply of its own after White's double step.
         if (bEnPassantReply && child->m_shPliesLeft <= 1)
             throw kTooFewPliesForEnPassant;
-        if (IsSameType(*child, reg) && !bEnPassantReply) {
-            const std::uint64_t index = IndexIn(reg, *child);
-            if (index != kNoPositionIndex && IsBlackLostInTable(reg, index))
+        // A parent of the type keeps it unless the move takes a man or promotes.
+        const bool bSameType = index != kNoPositionIndex
+                                   ? position.m_aBoard[moves[i].to] == PIECE_EMPTY && moves[i].Promotion() == 0
+                                   : IsSameType(*child, reg);
+        if (bSameType && !bEnPassantReply) {
+            const std::uint64_t childIndex = letters.SuccessorIndex(parentIndex, position, moves[i], *child);
+            if (childIndex != kNoPositionIndex && IsBlackLostInTable(reg, childIndex))
                 return true;
             continue;
         }
@@ -384,9 +475,9 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
     return false;
 }
 
-bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level)
+bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level, std::uint64_t index)
 {
-    return BlackLosesWithin(position, reg, level);
+    return BlackLosesWithin(position, reg, level, index);
 }
 
 void InitForGenerator(TChessboard& position, const std::string& typeName)

@@ -8,6 +8,7 @@
 // that Black to move there is lost.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -47,14 +48,43 @@ TWhitePromotionRule WhitePromotionRuleOf(const TChessboard& after, BYTE promoted
 // ply for the reply (a Windows-1250 text).
 inline constexpr const char* kTooFewPliesForEnPassant = "Za ma\xB3" "e m_nMoves!!!";
 
+// The index of a same-type successor from its parent's index: a move of one
+// man changes one term of the index, its letter's weight times the
+// difference of its squares' codes. The table gives, for each kind of man,
+// the position of its letter in the type name (the black king's weight
+// follows the letters, then the white king's), or kIndexInFull where the
+// successor's index is computed in full: men of one kind share a term (one
+// combination, or ordered by their squares), and a white king that leaves
+// the half (types with pawns) or the triangle (pawnless types) where the
+// index keeps it changes the board's symmetry and so every term.
+inline constexpr BYTE kIndexInFull = 0xFF;
+class TLetterPositions {
+public:
+    explicit TLetterPositions(const TGlobalRegister& reg);
+    // The position of the letter of the man on the square, or kIndexInFull.
+    BYTE Of(const TChessboard& position, int square) const;
+    // The index of the successor after the move (neither a capture nor a
+    // promotion) from the parent of the given index; kNoPositionIndex for the
+    // parent's index computes it in full.
+    std::uint64_t SuccessorIndex(std::uint64_t parentIndex, const TChessboard& parent, const TMove& move,
+                                 const TChessboard& successor) const;
+
+private:
+    const TGlobalRegister& m_reg;
+    std::array<BYTE, 64> m_byMan{}; // by colour and type
+};
+
 // White to move (odd level a = plies): true when White has a move after which
 // Black to move is lost within a - 1 plies. Throws a plain string when a
-// successor's type has no data.
-bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level);
+// successor's type has no data. With the position's index in the register
+// (set up from it), same-type successors' indexes follow from it.
+bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level,
+                                   std::uint64_t index = kNoPositionIndex);
 // Black to move (even level a): true when Black is checkmated, or every Black
 // move leads to a White-to-move position mated within a - 1 plies; false on
 // stalemate.
-bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level);
+bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level,
+                                   std::uint64_t index = kNoPositionIndex);
 
 // Successors in the generated data. A king's two-file step (castling) is never
 // tried: positions of the data have no castling rights.

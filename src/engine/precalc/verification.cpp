@@ -236,14 +236,15 @@ struct TVerificationRun {
         }
     }
 
-    // Writes one corrected entry into the data file, keeping the original as ".BAK" before the first write
-    // (beyond the plain write-back: a write that fails half-way must not leave the only copy damaged).
+    // Writes one corrected entry into the data file, keeping the original as ".FIX.BAK" before the first write
+    // (beyond the plain write-back: a write that fails half-way must not leave the only copy damaged; the name
+    // is its own, so that the ".BAK" of the generation's last level save stays).
     bool WriteFix(std::uint64_t index, WORD n)
     {
         if (!bBackedUp) {
             std::error_code ec;
             std::filesystem::path backup = dataFile;
-            backup += ".BAK";
+            backup += ".FIX.BAK";
             std::filesystem::copy_file(dataFile, backup, std::filesystem::copy_options::overwrite_existing, ec);
             if (ec)
                 return false;

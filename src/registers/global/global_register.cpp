@@ -555,7 +555,7 @@ bool TGlobalRegisterManager::CheckMemoryQuotaForLoad(std::uint64_t bytes, std::u
     const std::string refusal = "Cannot load subregister: memory quota for data generation exceeded";
     if (bytes >= quota) {
         if (bTools)
-            TellGlobalRegisterUser(TGlobalRegisterCaption::Warning, refusal);
+            TellGlobalRegisterUser(TGlobalRegisterCaption::QuotaWarning, refusal);
         return false;
     }
     const std::uint64_t used = PlanLoadBytes(key, bytes);
@@ -589,7 +589,7 @@ bool TGlobalRegisterManager::CheckMemoryQuotaForLoad(std::uint64_t bytes, std::u
         }
     }
     if (shortfall > 0 && bTools)
-        TellGlobalRegisterUser(TGlobalRegisterCaption::Warning, refusal);
+        TellGlobalRegisterUser(TGlobalRegisterCaption::QuotaWarning, refusal);
     return shortfall <= 0;
 }
 

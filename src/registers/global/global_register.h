@@ -27,6 +27,10 @@
 inline constexpr WORD kGlobalRegisterNoValue = 0xFFFF;
 // The index of a position whose men do not match the register's type.
 inline constexpr std::uint64_t kNoPositionIndex = ~std::uint64_t{0};
+// The pawnless white king's code in the index (a1, b1, c1, d1, b2, c2, d2, c3,
+// d3, d4 are 0 to 9), or kNoTriangleCode outside the triangle.
+inline constexpr BYTE kNoTriangleCode = 255;
+BYTE WhiteKingTriangleCode(int square);
 
 namespace RandomAccessLZWBuffer {
 class CRandomAccessPackedBufferBase;

@@ -10,14 +10,13 @@
 
 namespace {
 
-constexpr BYTE kNoCode = 255;
 // Squares of the pawnless white king (a1-d1, b2-d2, c3-d3, d4) and their codes.
 constexpr BYTE kTriangleSquares[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
 constexpr std::array<BYTE, 64> MakeTriangleCodes()
 {
     std::array<BYTE, 64> codes{};
     for (BYTE& code : codes)
-        code = kNoCode;
+        code = kNoTriangleCode;
     for (BYTE i = 0; i < 10; ++i)
         codes[kTriangleSquares[i]] = i;
     return codes;
@@ -80,6 +79,8 @@ struct TWhiteListFiller {
 };
 
 } // namespace
+
+BYTE WhiteKingTriangleCode(int square) { return kTriangleCodes[static_cast<std::size_t>(square)]; }
 
 void TGlobalRegister::ComputeIndexMultipliers()
 {

@@ -1,4 +1,4 @@
-// A generation finds a missing sub-type before its first level, and a
+// A generation fails at the level that reads a missing sub-type, and a
 // finished generation makes its type usable at once: a type recorded as
 // missing before is found, a copy loaded before is replaced, and a stale
 // largest-mate cache goes.
@@ -58,20 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
                                           "Rn", "Rp", "Rq", "Rr"}}),
     [](const auto& info) { return std::string(info.param.type); });
 
-TEST(PrecalcGenerationAvailability, AMissingSubtypeFailsTheGenerationBeforeItsFirstLevel)
+// A missing type fails the level that first reads it, with its name: the
+// pawn's promotion to a rook is first read at level 3 (level 1 looks for a
+// mate in one, level 2 at Black's king moves and the pawn's capture), so
+// levels 1 and 2 are saved.
+TEST(PrecalcGenerationAvailability, AMissingSubtypeFailsTheLevelThatReadsIt)
 {
     precalc::TDataFolder folder("tq_precalc_missing_subtype");
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
-    TGenerationOptions options;
-    int reports = 0;
-    options.progress = [&reports](int, double, bool, int) { ++reports; };
-    const TGenerationOutcome outcome = GeneratePrecalcData("P", options);
+    const TGenerationOutcome outcome = GeneratePrecalcData("P", {});
     EXPECT_EQ(outcome.result, TGenerationResult::Failed);
-    EXPECT_EQ(outcome.levels, 0);
-    EXPECT_EQ(outcome.message.rfind("No global register found for position type R\n", 0), 0u) << outcome.message;
-    EXPECT_EQ(reports, 0) << "no level ran";
-    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("P.precalc")));
-    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("P.precalc.iter")));
+    EXPECT_EQ(outcome.failure, TGenerationFailure::LevelFailed);
+    EXPECT_EQ(outcome.levels, 3);
+    EXPECT_EQ(outcome.message,
+              "An error occurred during data generation.\nNo global register found for position type R\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.Precalc("P.precalc")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Precalc("P.precalc.iter")));
     // With the rook's data it runs.
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
     EXPECT_EQ(MissingSubtypes("P"), std::vector<std::string>{});

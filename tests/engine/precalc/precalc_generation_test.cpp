@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/precalc/generation.h"
@@ -117,6 +119,21 @@ TEST(Generation, LevelThatFollowsASavedLevel)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NextGenerationLevel(c.level, c.bTwoBit, c.bAllDecided, c.newCount, c.expected), c.next);
     }
+}
+
+// The caller hears once, before the first level, that the working buffer
+// passed its memory check.
+TEST(Generation, TheBufferCheckIsHeardOnceBeforeTheFirstLevel)
+{
+    precalc::TDataFolder folder("tq_generate_buffer_checked");
+    std::vector<std::string> heard;
+    TGenerationOptions options = TwoThreads();
+    options.bufferChecked = [&] { heard.push_back("buffer"); };
+    options.levelPlies = [&](WORD) { heard.push_back("level"); };
+    ASSERT_EQ(GeneratePrecalcData("Q", options).result, TGenerationResult::Done);
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "buffer");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "buffer"), 1);
 }
 
 TEST(Generation, APendingSaveMarkerRefusesToGoOn)

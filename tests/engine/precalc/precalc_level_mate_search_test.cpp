@@ -1,4 +1,5 @@
-// The one-move-ahead mate tests of a generation level: which data a White
+// The one-move-ahead mate tests of a generation level: the indexes of
+// same-type successors worked out from their parent's, which data a White
 // promotion reads, the guard on a double step that leaves no ply for Black's
 // en-passant reply, and same-type values read from a data file on disk.
 #include <gtest/gtest.h>
@@ -10,6 +11,11 @@
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
 #include "support/perft_driver.h"
 #include "support/precalc_files.h"
@@ -51,6 +57,72 @@ INSTANTIATE_TEST_SUITE_P(
                       TPromotionCase{"BishopAgainstTwoKnights", TYPE_BISHOP, 1, "nn", TWhitePromotionRule::ReadData},
                       TPromotionCase{"BishopAgainstThree", TYPE_BISHOP, 1, "qrp", TWhitePromotionRule::ReadData}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A same-type successor's index worked out from its parent's is the index
+// computed in full, for every quiet move of either side from positions set
+// up from their indexes (where the index is the position's own), in types
+// with and without pawns, with men of one kind (in square order, or one
+// combination in a type of six men) and with every man of its own kind.
+TEST(LevelMateSearchIndexes, ASuccessorsIndexFromItsParentsIsTheIndexInFull)
+{
+    for (const char* name : {"Qr", "RRn", "Pp", "QPp", "RRnp"}) {
+        SCOPED_TRACE(name);
+        TGlobalRegister reg(KeyOfTypeName(name));
+        SetUpGenerationLayout(reg, "no such file");
+        const TLetterPositions letters(reg);
+        std::mt19937_64 random(11);
+        int compared = 0;
+        int fromParent = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            const std::uint64_t index = 1 + random() % (reg.GetIndexCount() - 1);
+            TChessboard position;
+            TSearchContext context(&position);
+            position.m_pSearchContext = &context;
+            const bool bSet = reg.m_bHasPawns ? reg.SetPositionFromIndexWithPawns(index, position)
+                                              : reg.SetPositionFromIndex(index, position);
+            if (!bSet || IndexIn(reg, position) != index)
+                continue;
+            InitForGenerator(position, name);
+            position.m_shPliesLeft = position.m_shPliesAtStart = 5;
+            position.m_pParent = nullptr;
+            if (!position.SetCheckersAndEdgeDistance())
+                continue;
+            const bool bWhite = trial % 2 == 0;
+            TMove moves[kMaxMoves];
+            const BYTE count = bWhite ? GenerateLegalWhiteMoves(position, moves) : GenerateLegalBlackMoves(position, moves);
+            for (BYTE i = 0; i < count; ++i) {
+                TMove move = moves[i];
+                if (position.m_aBoard[move.to] != PIECE_EMPTY || move.Promotion() != 0 || IsCastling(position, move))
+                    continue;
+                TChessboard* child = PrepareChildSlot(position);
+                const bool bMade = bWhite ? MakeWhiteMoveBare(*child, move) != WHITE_MOVE_REFUSED
+                                          : MakeBlackMoveNoCutoff(*child, move) != BLACK_MOVE_REFUSED;
+                if (!bMade)
+                    continue;
+                EXPECT_EQ(letters.SuccessorIndex(index, position, moves[i], *child), IndexIn(reg, *child))
+                    << position.GetFENString(bWhite) << " " << int(moves[i].from) << "-" << int(moves[i].to);
+                ++compared;
+                fromParent += letters.Of(position, moves[i].from) != kIndexInFull;
+            }
+        }
+        EXPECT_GT(compared, 2000);
+        EXPECT_GT(fromParent, compared / 3) << "most successors follow from their parent's index";
+    }
+}
+
+// Men of one kind share a term of the index: their successors are computed in full.
+TEST(LevelMateSearchIndexes, MenOfOneKindComputeTheirSuccessorsInFull)
+{
+    TGlobalRegister reg(KeyOfTypeName("RRn"));
+    const TLetterPositions letters(reg);
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "8/8/8/2n5/4k3/8/R6R/3K4 w - - 0 1", 1));
+    EXPECT_EQ(letters.Of(root.board, 8), kIndexInFull);
+    EXPECT_EQ(letters.Of(root.board, 15), kIndexInFull);
+    EXPECT_EQ(letters.Of(root.board, 34), 2) << "the knight's letter";
+    EXPECT_EQ(letters.Of(root.board, 28), 3) << "the black king's weight follows the letters";
+    EXPECT_EQ(letters.Of(root.board, 3), 4) << "then the white king's";
+}
 
 // A pawn against a queen needs no data of a lone minor piece against the
 // queen: the bishop and knight promotions count only as checkmates at once.

@@ -114,7 +114,7 @@ struct TFixCase {
     const char* name;
     TFixMode mode;
     bool bAnswer;        // the answer to "Try fix?"
-    bool bFileWritten;   // the data file corrected, the original in ".BAK"
+    bool bFileWritten;   // the data file corrected, the original in ".FIX.BAK"
 };
 
 class DamagedValue : public ::testing::TestWithParam<TFixCase> {};
@@ -133,7 +133,9 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     precalc::WriteBytes(dataFile, broken);
     // The compressed copy holds the same damage; a written fix makes it again.
     ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
-    std::filesystem::remove(folder.Precalc("Q.precalc.BAK")); // the generation's own backup
+    // The generation's own backup (its last level save's) is no fix's to replace.
+    const std::vector<std::uint8_t> levelBackup = precalc::ReadBytes(folder.Precalc("Q.precalc.BAK"));
+    ASSERT_FALSE(levelBackup.empty());
 
     TVerificationOptions options;
     options.threads = 2;
@@ -162,11 +164,12 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     EXPECT_EQ(std::vector<std::uint8_t>(copy.begin(), copy.end()), c.bFileWritten ? sound : broken);
     if (c.bFileWritten) {
         EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
-        EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc.BAK")), broken);
+        EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc.FIX.BAK")), broken);
     } else {
         EXPECT_EQ(precalc::ReadBytes(dataFile), broken);
-        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.BAK")));
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.FIX.BAK")));
     }
+    EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc.BAK")), levelBackup);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,7 +396,7 @@ TEST(Verification, DataInItsPackedFormOnlyIsVerifiedThroughIt)
     broken[damaged] = 6; // a mate in 3 stored as a mate in 6: fixable
     precalc::WriteSealedBytes(dataFile, broken);
     ASSERT_TRUE(WritePackedLzwDataCopy(dataFile));
-    for (const char* suffix : {"", ".sum", ".lz4", ".lz4.sum", ".BAK"})
+    for (const char* suffix : {"", ".sum", ".lz4", ".lz4.sum", ".BAK", ".FIX.BAK"})
         std::filesystem::remove(dataFile.string() + suffix);
     TGlobalRegisterManager::Instance().Reset(false);
     folder.Set(false, std::uint64_t{1} << 30, 2);
