@@ -106,6 +106,8 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
 int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
                    bool* pbDlfuSwitchedOn)
 {
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.IsWhiteToMove() && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
+    TQ_CHECK(nMoves >= 0 && nMoves <= kMaxMoves && pnTablebaseWins != nullptr && pnPreferred != nullptr);
     const TPreEvaluationNesting nesting(board.m_pSearchContext);
     *pnTablebaseWins = 0;
     *pnPreferred = 0;
