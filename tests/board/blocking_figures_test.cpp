@@ -7,18 +7,11 @@
 #include "board/blocking_figures.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "support/placement_board.h"
 
 namespace {
 
-TChessboard FromFen(const char* fen)
-{
-    TChessboard b;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
-    b.SetCheckersAndEdgeDistance();
-    return b;
-}
+using placement::FromFen;
 
 int Square(const char* name) { return MakeSquare(name[0] - 'a', name[1] - '1'); }
 

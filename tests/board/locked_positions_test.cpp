@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/board_builder.h"
+#include "support/placement_board.h"
 #include "board/locked_positions.h"
 #include "board/square_lists.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 TChessboard FromPlacement(const char* placement, WORD plies = 9)
 {
-    TChessboard b;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    const std::string fen = std::string(placement) + (plies & 1 ? " w - - 0 1" : " b - - 0 1");
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << placement;
-    b.SetCheckersAndEdgeDistance();
-    b.m_shPliesLeft = b.m_shPliesAtStart = plies;
-    return b;
+    return placement::FromFen(std::string(placement) + (plies & 1 ? " w - - 0 1" : " b - - 0 1"), plies | 1);
 }
 
 } // namespace

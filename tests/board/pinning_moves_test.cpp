@@ -9,6 +9,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
+#include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/material_patterns.h"
 #include "board/pinning_moves.h"
@@ -17,12 +18,8 @@ namespace {
 
 TChessboard FromFen(const char* fen)
 {
-    TChessboard b;
-    bool bCastlingDenied = false, bEnPassantGiven = false;
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
-    EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
+    TChessboard b = placement::FromFen(fen);
     RebuildWhitePieceSquares(b);
-    b.m_shPliesLeft = b.m_shPliesAtStart = std::string(fen).find(" b") != std::string::npos ? 4 : 5;
     return b;
 }
 

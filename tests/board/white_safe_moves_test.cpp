@@ -11,21 +11,13 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "support/move_line.h"
+#include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/white_safe_moves.h"
 
 namespace {
 
-TChessboard FromFen(const std::string& fen)
-{
-    TChessboard b;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
-    EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
-    b.m_shPliesLeft = b.m_shPliesAtStart = fen.find(" b ") != std::string::npos ? 4 : 5;
-    return b;
-}
+using placement::FromFen;
 
 } // namespace
 
