@@ -109,7 +109,7 @@ TEST(WhiteSafeMoves, MovedManExposed)
         {"8/8/8/4k3/8/2P5/8/3RK3 w - - 0 1", "d1d4", false, "the c3 pawn holds d4 against the king"},
         {"4k3/8/2p5/8/8/4N3/8/4R1K1 w - - 0 1", "e3d5", false, "the knight uncovers check from the e1 rook"},
         {"4k3/8/2p5/8/8/4N3/8/6K1 w - - 0 1", "e3d5", true, "no rook behind: the knight is simply taken"},
-        {"4k3/8/5p2/8/8/4R3/8/4R1K1 w - - 0 1", "e3e5", true, "along the line the rook uncovers nothing"},
+        {"4k3/4p3/5p2/8/8/4R3/8/4R1K1 w - - 0 1", "e3e5", true, "along the line the rook uncovers nothing"},
         {"4k3/2pp4/8/4P3/8/8/8/4K3 b - - 0 1", "e5d6", true, "the en passant pawn is taken by c7", "d7d5"},
         {"8/2pp4/8/R3P2k/8/8/8/4K3 b - - 0 1", "e5d6", false, "en passant opens the fifth rank onto the king", "d7d5"},
     };
