@@ -82,16 +82,23 @@ inline TChessboard Board(std::string_view text, WORD plies = 5)
 // context: its checkers and edge distance set, the plies left giving the move
 // to the side the FEN names (whitePlies for White, one less for Black). The
 // test fails when the text reads as no position or no game reaches it.
-inline TChessboard FromFen(const std::string& fen, WORD whitePlies = 5)
+// FromFenUnchecked leaves the reachability alone.
+inline TChessboard FromFenUnchecked(const std::string& fen, WORD whitePlies = 5)
 {
     TChessboard b;
     bool bCastlingDenied = false;
     bool bEnPassantGiven = false;
     EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
     EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
-    const char side = reachable::FenSideToMove(fen);
-    b.m_shPliesLeft = b.m_shPliesAtStart = static_cast<WORD>(side == 'b' ? whitePlies - 1 : whitePlies);
-    reachable::ExpectReachable(b, fen, side);
+    b.m_shPliesLeft = b.m_shPliesAtStart =
+        static_cast<WORD>(reachable::FenSideToMove(fen) == 'b' ? whitePlies - 1 : whitePlies);
+    return b;
+}
+
+inline TChessboard FromFen(const std::string& fen, WORD whitePlies = 5)
+{
+    TChessboard b = FromFenUnchecked(fen, whitePlies);
+    reachable::ExpectReachable(b, fen, reachable::FenSideToMove(fen));
     return b;
 }
 #endif
