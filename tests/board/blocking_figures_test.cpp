@@ -7,18 +7,11 @@
 #include "board/blocking_figures.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "support/placement_board.h"
 
 namespace {
 
-TChessboard FromFen(const char* fen)
-{
-    TChessboard b;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
-    b.SetCheckersAndEdgeDistance();
-    return b;
-}
+using placement::FromFen;
 
 int Square(const char* name) { return MakeSquare(name[0] - 'a', name[1] - '1'); }
 
@@ -51,7 +44,7 @@ TEST(BoardBlockingFigures, AllNeighboursBlocked)
     const Case cases[] = {
         {"qr5k/pp6/8/8/8/8/8/7K w - - 0 1", "a8", 0, 0, false, true, "corner queen walled by its own men"},
         {"q6k/pp6/8/8/8/8/8/7K w - - 0 1", "a8", 0, 0, false, false, "b8 is empty"},
-        {"qR5k/pp6/8/8/8/8/8/7K w - - 0 1", "a8", 0, 0, false, false, "a white man beside is open"},
+        {"qR4nk/pp6/8/8/8/8/8/7K w - - 0 1", "a8", 0, 0, false, false, "a white man beside is open"},
         {"qk6/pp6/8/8/8/8/8/7K w - - 0 1", "a8", 0, 0, false, false, "the black king beside is open by default"},
         {"qk6/pp6/8/8/8/8/8/7K w - - 0 1", "a8", 1, 0, false, true, "the black king counts when asked"},
         {"8/2ppp2k/2pqp3/2ppp3/8/8/8/7K w - - 0 1", "d6", 0, 0, false, true, "eight black neighbours in the middle"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/board_builder.h"
+#include "support/placement_board.h"
 #include "board/locked_positions.h"
 #include "board/square_lists.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 TChessboard FromPlacement(const char* placement, WORD plies = 9)
 {
-    TChessboard b;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    const std::string fen = std::string(placement) + (plies & 1 ? " w - - 0 1" : " b - - 0 1");
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << placement;
-    b.SetCheckersAndEdgeDistance();
-    b.m_shPliesLeft = b.m_shPliesAtStart = plies;
-    return b;
+    return placement::FromFen(std::string(placement) + (plies & 1 ? " w - - 0 1" : " b - - 0 1"), plies | 1);
 }
 
 } // namespace
@@ -156,7 +150,7 @@ TEST(LockedPositions, WhiteBishopAndRookShutInByBlockedPawns)
         {"k7/8/8/8/8/8/1P6/B6K", "a1", false, false, "the pawn can advance: b2 is no wall"},
         {"k7/8/8/8/8/7p/6pP/6KR", "h1", true, true, "blocked h-pawn above, the king on g1 under a defended pawn"},
         {"k7/8/8/8/8/8/6pP/6KR", "h1", true, false, "the h-pawn can advance"},
-        {"k7/8/8/8/8/8/8/R6K", "a1", true, false, "an open rook"},
+        {"7k/8/8/8/8/8/8/R6K", "a1", true, false, "an open rook"},
         // The rook's one move, to b1, runs into the pawn on c2, which the pawn
         // on d3 holds; beyond b1 the king stands under that pawn.
         {"7k/8/8/8/8/p2p4/P1p5/R1K5", "a1", true, true, "b1 is covered by a pawn White cannot win"},

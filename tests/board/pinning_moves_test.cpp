@@ -9,6 +9,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
+#include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/material_patterns.h"
 #include "board/pinning_moves.h"
@@ -17,12 +18,8 @@ namespace {
 
 TChessboard FromFen(const char* fen)
 {
-    TChessboard b;
-    bool bCastlingDenied = false, bEnPassantGiven = false;
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
-    EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
+    TChessboard b = placement::FromFen(fen);
     RebuildWhitePieceSquares(b);
-    b.m_shPliesLeft = b.m_shPliesAtStart = std::string(fen).find(" b") != std::string::npos ? 4 : 5;
     return b;
 }
 
@@ -58,7 +55,7 @@ TEST(PinningMoves, WorkedExamples)
         {"8/6n1/5k2/8/8/8/K7/1B6 w - - 0 1", "g7", {}},
         {"8/6nP/5k2/8/8/8/K7/1B6 w - - 0 1", "g7", {"h7h8q", "h7h8b"}},
         // The man next to the edge on the line: no square behind it.
-        {"8/n7/8/8/3k4/8/8/Q6K w - - 0 1", "a7", {}},
+        {"8/n7/8/8/3k4/8/8/1Q5K w - - 0 1", "a7", {}},
         // Along the back rank: the rook up the b-file, then the queen along the diagonal.
         {"2n1k3/8/8/3Q4/8/8/8/1R4K1 w - - 0 1", "c8", {"b1b8", "d5a8"}},
         // Below the king on the f-file: the rook along the first rank and short castling.

@@ -11,21 +11,13 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "support/move_line.h"
+#include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/white_safe_moves.h"
 
 namespace {
 
-TChessboard FromFen(const std::string& fen)
-{
-    TChessboard b;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
-    EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
-    b.m_shPliesLeft = b.m_shPliesAtStart = fen.find(" b ") != std::string::npos ? 4 : 5;
-    return b;
-}
+using placement::FromFen;
 
 } // namespace
 
@@ -117,7 +109,7 @@ TEST(WhiteSafeMoves, MovedManExposed)
         {"8/8/8/4k3/8/2P5/8/3RK3 w - - 0 1", "d1d4", false, "the c3 pawn holds d4 against the king"},
         {"4k3/8/2p5/8/8/4N3/8/4R1K1 w - - 0 1", "e3d5", false, "the knight uncovers check from the e1 rook"},
         {"4k3/8/2p5/8/8/4N3/8/6K1 w - - 0 1", "e3d5", true, "no rook behind: the knight is simply taken"},
-        {"4k3/8/5p2/8/8/4R3/8/4R1K1 w - - 0 1", "e3e5", true, "along the line the rook uncovers nothing"},
+        {"4k3/4p3/5p2/8/8/4R3/8/4R1K1 w - - 0 1", "e3e5", true, "along the line the rook uncovers nothing"},
         {"4k3/2pp4/8/4P3/8/8/8/4K3 b - - 0 1", "e5d6", true, "the en passant pawn is taken by c7", "d7d5"},
         {"8/2pp4/8/R3P2k/8/8/8/4K3 b - - 0 1", "e5d6", false, "en passant opens the fifth rank onto the king", "d7d5"},
     };

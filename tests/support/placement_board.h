@@ -8,6 +8,10 @@
 #include "board/chessboard.h"
 #include "reachable_position.h"
 
+#ifndef TQ_WITHOUT_TEST_FRAMEWORK
+#include <gtest/gtest.h>
+#endif
+
 namespace placement {
 
 // The FEN placement of 64 letters ('.' for an empty square, index 0 = a1).
@@ -72,6 +76,32 @@ inline TChessboard Board(std::string_view text, WORD plies = 5)
     reachable::ExpectReachable(b, text, 0);
     return b;
 }
+
+#ifndef TQ_WITHOUT_TEST_FRAMEWORK
+// A whole FEN read as the board tests' root position, without a search
+// context: its checkers and edge distance set, the plies left giving the move
+// to the side the FEN names (whitePlies for White, one less for Black). The
+// test fails when the text reads as no position or no game reaches it.
+// FromFenUnchecked leaves the reachability alone.
+inline TChessboard FromFenUnchecked(const std::string& fen, WORD whitePlies = 5)
+{
+    TChessboard b;
+    bool bCastlingDenied = false;
+    bool bEnPassantGiven = false;
+    EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
+    EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
+    b.m_shPliesLeft = b.m_shPliesAtStart =
+        static_cast<WORD>(reachable::FenSideToMove(fen) == 'b' ? whitePlies - 1 : whitePlies);
+    return b;
+}
+
+inline TChessboard FromFen(const std::string& fen, WORD whitePlies = 5)
+{
+    TChessboard b = FromFenUnchecked(fen, whitePlies);
+    reachable::ExpectReachable(b, fen, reachable::FenSideToMove(fen));
+    return b;
+}
+#endif
 
 inline bool SameBytes(const TChessboard& a, const TChessboard& b)
 {

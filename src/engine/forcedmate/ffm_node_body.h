@@ -153,6 +153,7 @@ TCandidateOutcome SearchFFMCandidate(TChessboard& node, WORD nMoves, TMove& cand
 template <TFFMVariant V>
 TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
 {
+    TQ_CHECK(node.m_pSearchContext != nullptr && node.m_shPliesLeft < kMaxPlies);
     using namespace ffmnode;
     if constexpr (kPreStage<V>)
         nMoves = 0x7FFF;

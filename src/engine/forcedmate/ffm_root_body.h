@@ -129,6 +129,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
 {
     using namespace ffmroot;
     static_assert(Level >= 0 && Level <= 9 && (Verify == 1 || Verify == 0 || Verify == -1), "a listed root member");
+    TQ_CHECK(root.m_pSearchContext != nullptr && root.m_shPliesLeft < TSearchContext::kPlyStackSize);
     if (root.m_pSearchContext == nullptr)
         return SEARCH_NO_MATE;
     const TRootStateGuard guard(root);

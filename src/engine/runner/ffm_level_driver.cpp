@@ -116,6 +116,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     if (!AwaitGoSignal(*slot))
         return 1;
     TChessboard& node = *slot->pSearchedPosition;
+    TQ_CHECK(node.m_pSearchContext != nullptr && node.IsWhiteToMove() && node.m_shPliesLeft < TSearchContext::kPlyStackSize);
     TSearchContext& X = *node.m_pSearchContext;
     TSearchResult result = SEARCH_NO_MATE;
     const TFFMVariant v = SlotVariantOf(*slot);
@@ -140,6 +141,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
 
 TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
 {
+    TQ_CHECK(board.IsWhiteToMove() && (count == 0 || list != nullptr));
     if (count == 0)
         return SEARCH_NO_MATE;
     if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)

@@ -534,6 +534,7 @@ platform::ThreadPriority SolveThreadPriority(const TChessProblem& problem)
 
 unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 {
+    TQ_CHECK(data->m_pBoard != nullptr && data->m_pBoard->m_pSearchContext != nullptr && data->m_pBoard->m_pProblem != nullptr);
     {
         TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->Run().m_nNodes);
         RunReportingFailure(data->m_pBoard->m_pProblem, [data] { FirstMoveWorker(data); });

@@ -519,6 +519,7 @@ private:
 
 TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
 {
+    TQ_CHECK(node.IsWhiteToMove() && (count == 0 || moves != nullptr));
     if (count == 0)
         return SEARCH_NO_MATE;
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
@@ -577,6 +578,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     if (!AwaitGoSignal(*slot))
         return 1;
     TChessboard& node = *slot->pSearchedPosition;
+    TQ_CHECK(node.m_pSearchContext != nullptr && node.IsWhiteToMove() && node.m_shPliesLeft < TSearchContext::kPlyStackSize);
     TSearchContext& X = *node.m_pSearchContext;
     X.m_handOver.HandOverMoves(slot->pMoves, slot->byMoveCount, THandOverState::kSlotHandedOver);
     const TChessboard* root = &node;

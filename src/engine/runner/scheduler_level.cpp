@@ -322,6 +322,9 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
 {
     TSchedulerWorker& w = level->m_workers[slot];
     TChessboard& Q = *w.pSearched;
+    // The worker searches the black node after the level's white move: its parent is the level's node.
+    TQ_CHECK(Q.m_pSearchContext != nullptr && !Q.IsWhiteToMove() && Q.m_pParent != nullptr);
+    TQ_CHECK(Q.m_shPliesLeft >= 1 && Q.m_shPliesLeft < TSearchContext::kPlyStackSize);
     TSearchContext& X = *Q.m_pSearchContext;
     // A worker inside another worker's subtree has no context of the node's
     // to show in its place: that one ends with its own worker.

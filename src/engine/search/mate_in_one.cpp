@@ -1166,7 +1166,11 @@ bool IsScannable(const TChessboard& position)
 
 } // namespace
 
-bool IsMateInOne(TChessboard& board) { return IsScannable(board) && ScanCheckingMoves<TMateInOneTest>(board); }
+bool IsMateInOne(TChessboard& board)
+{
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
+    return IsScannable(board) && ScanCheckingMoves<TMateInOneTest>(board);
+}
 
 bool FindMateInOneByPattern(TChessboard& board)
 {

@@ -89,7 +89,11 @@ bool SearchMateInTwo(TChessboard& P, bool bProbe)
 
 } // namespace
 
-bool IsMateInTwo(TChessboard& board) { return SearchMateInTwo(board, true); }
+bool IsMateInTwo(TChessboard& board)
+{
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
+    return SearchMateInTwo(board, true);
+}
 
 bool IsMateInTwoWithoutProbe(TChessboard& board) { return SearchMateInTwo(board, false); }
 

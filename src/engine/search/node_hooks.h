@@ -1,12 +1,10 @@
-// The hooks by which the search core's nodes call the areas above it: White's
-// moves ordered and supplied by the ordering, a white node's moves handed to a
-// multithreading level of the runner, the progress callback and the
-// problem's scheduler state, the problem's records, the register's depth
-// probe of the scheduler levels, and a FindForcedMate level's candidates.
-// Declared here,
-// below those areas, and defined by them (the file is named with each hook),
-// so the core never includes them; the calls are direct, so a node pays
-// nothing for a hook.
+// The hooks by which the search core's nodes call the areas above it:
+// White's moves ordered by the ordering (SortWhiteMoves), a white node's moves
+// handed to a multithreading level of the runner (StartMultithreadingLevel),
+// and a FindForcedMate level's candidates for the verification search's white
+// node (GenerateFFMLevelCandidatesFromContext). Declared here, below those
+// areas, and defined by them (the file is named with each hook), so the core
+// never includes them; the calls are direct, so a node pays nothing for a hook.
 #pragma once
 
 #include <array>

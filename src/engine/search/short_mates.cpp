@@ -128,6 +128,7 @@ bool SearchShortMate(TChessboard& position)
 
 bool IsMateInThree(TChessboard& board)
 {
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     switch (board.m_shPliesLeft) {
@@ -146,6 +147,7 @@ bool IsMateInThree(TChessboard& board)
 
 bool IsMateInFour(TChessboard& board)
 {
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     if (board.m_shPliesLeft < 7)

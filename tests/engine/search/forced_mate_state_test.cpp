@@ -7,6 +7,11 @@
 #include <type_traits>
 
 #include "engine/search/forced_mate_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TForcedMateState, m_nFFMLevel);
+TQ_RECORD_HAS_FIELD(TForcedMateState, m_bFFMCustom);
+TQ_RECORD_HAS_FIELD(TForcedMateState, m_moveFFMFirst);
 
 namespace {
 
@@ -26,6 +31,14 @@ static_assert(!WritesCustomModeField<TForcedMateState>);
 static_assert(!WritesFirstMoveField<TForcedMateState>);
 static_assert(!WritesFirstMoveThroughItsRead<TForcedMateState>);
 static_assert(!WritesLevelThroughItsRead<TForcedMateState>);
+
+// Each read the probes above try to write through compiles as a read.
+template <class T>
+concept ReadsFirstMoveThroughItsRead = requires(const T& t) { t.ForcedMateFirstMove(); };
+template <class T>
+concept ReadsLevelThroughItsRead = requires(const T& t) { t.ForcedMateLevel(); };
+static_assert(ReadsFirstMoveThroughItsRead<TForcedMateState>);
+static_assert(ReadsLevelThroughItsRead<TForcedMateState>);
 static_assert(std::is_trivially_copyable_v<TForcedMateState>);
 
 // Every field given a value none of the operations below writes, so that a

@@ -7,6 +7,12 @@
 #include <type_traits>
 
 #include "problems/heuristic_parameter_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(THeuristicParameterState, m_bEdgeStrict);
+TQ_RECORD_HAS_FIELD(THeuristicParameterState, m_usExtEdgeD);
+TQ_RECORD_HAS_FIELD(THeuristicParameterState, m_sqKeyFigure);
+TQ_RECORD_HAS_FIELD(THeuristicParameterState, m_cNearCornerLimit);
 
 namespace {
 

@@ -7,6 +7,10 @@
 #include <type_traits>
 
 #include "engine/search/pinned_rook_try_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TPinnedRookTryState, m_bPinnedRookTryFlag);
+TQ_RECORD_HAS_FIELD(TPinnedRookTryState, m_aPinnedRookQueenSquares);
 
 namespace {
 
@@ -23,6 +27,14 @@ static_assert(!WritesTryFlagField<TPinnedRookTryState>);
 static_assert(!WritesQueenSquaresField<TPinnedRookTryState>);
 static_assert(!WritesQueenSquaresThroughTheirRead<TPinnedRookTryState>);
 static_assert(!WritesReferenceBoardThroughItsRead<TPinnedRookTryState>);
+
+// Each read the probes above try to write through compiles as a read.
+template <class T>
+concept ReadsQueenSquaresThroughTheirRead = requires(const T& t) { t.PinnedRookQueenSquares()[0]; };
+template <class T>
+concept ReadsReferenceBoardThroughItsRead = requires(const T& t) { t.PinnedRookReferenceBoard()[0]; };
+static_assert(ReadsQueenSquaresThroughTheirRead<TPinnedRookTryState>);
+static_assert(ReadsReferenceBoardThroughItsRead<TPinnedRookTryState>);
 static_assert(std::is_trivially_copyable_v<TPinnedRookTryState>);
 
 struct TBegun {

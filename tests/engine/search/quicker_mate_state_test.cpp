@@ -10,6 +10,11 @@
 #include <type_traits>
 
 #include "engine/search/quicker_mate_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TQuickerMateState, m_nQuickerMateNesting);
+TQ_RECORD_HAS_FIELD(TQuickerMateState, m_shQuickerMateExtraGain);
+TQ_RECORD_HAS_FIELD(TQuickerMateState, m_pQuickerMateStartBoard);
 
 namespace {
 
@@ -29,6 +34,11 @@ static_assert(!StepsNestingField<TQuickerMateState>);
 static_assert(!WritesExtraGainField<TQuickerMateState>);
 static_assert(!WritesStartBoardField<TQuickerMateState>);
 static_assert(!WritesNestingThroughItsRead<TQuickerMateState>);
+
+// Each read the probes above try to write through compiles as a read.
+template <class T>
+concept ReadsNestingThroughItsRead = requires(const T& t) { t.QuickerMateNesting(); };
+static_assert(ReadsNestingThroughItsRead<TQuickerMateState>);
 static_assert(std::is_trivially_copyable_v<TQuickerMateState>);
 
 TEST(QuickerMateState, ANestedTestPutsBackTheOuterGainsAndTheOutermostClearsThem)

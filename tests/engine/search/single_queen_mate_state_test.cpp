@@ -7,6 +7,11 @@
 #include <type_traits>
 
 #include "engine/search/single_queen_mate_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TSingleQueenMateState, m_aSingleQueenTargets);
+TQ_RECORD_HAS_FIELD(TSingleQueenMateState, m_nSingleQueenPatternMode);
+TQ_RECORD_HAS_FIELD(TSingleQueenMateState, m_dwKeySquares);
 
 namespace {
 
@@ -23,6 +28,13 @@ static_assert(!WritesTargetField<TSingleQueenMateState>);
 static_assert(!WritesPatternModeField<TSingleQueenMateState>);
 static_assert(!WritesStayListThroughItsRead<TSingleQueenMateState>);
 static_assert(!WritesKeySquaresField<TSingleQueenMateState>);
+
+// Each read the probes above try to write through compiles as a read, and a
+// copy of a list it reads takes the write the probe tries.
+template <class T>
+concept ReadsStayListThroughItsRead =
+    requires(const T& t) { std::remove_cvref_t<decltype(t.StayList())>{t.StayList()}.AddUnique(1); };
+static_assert(ReadsStayListThroughItsRead<TSingleQueenMateState>);
 static_assert(std::is_trivially_copyable_v<TSingleQueenMateState>);
 
 TSquareList65 ListOf(std::initializer_list<BYTE> squares)

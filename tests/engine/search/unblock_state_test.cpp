@@ -9,6 +9,10 @@
 #include <type_traits>
 
 #include "engine/search/unblock_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TUnblockState, m_nBlockingFigures);
+TQ_RECORD_HAS_FIELD(TUnblockState, m_aBlockingFigureSquares);
 
 namespace {
 
@@ -22,6 +26,11 @@ concept WritesSquareListThroughItsRead = requires(T& t) { t.BlockingFigureSquare
 static_assert(!WritesCountField<TUnblockState>);
 static_assert(!WritesSquareListField<TUnblockState>);
 static_assert(!WritesSquareListThroughItsRead<TUnblockState>);
+
+// Each read the probes above try to write through compiles as a read.
+template <class T>
+concept ReadsSquareListThroughItsRead = requires(const T& t) { t.BlockingFigureSquares()[0]; };
+static_assert(ReadsSquareListThroughItsRead<TUnblockState>);
 static_assert(std::is_trivially_copyable_v<TUnblockState>);
 
 TUnblockState Listed(std::initializer_list<BYTE> squares)

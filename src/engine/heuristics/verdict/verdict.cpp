@@ -194,6 +194,8 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
 
 TAnswer JudgeReply(TChessboard& position, TMove* reply, TReasonRecord record)
 {
+    TQ_CHECK(position.m_pSearchContext != nullptr && position.IsWhiteToMove());
+    TQ_CHECK(position.m_shPliesLeft < TSearchContext::kPlyStackSize);
     TSearchContext& context = *position.m_pSearchContext;
     context.m_nesting.EnterVerdict();
     const TJudgement judgement = JudgeSteps(position, reply);

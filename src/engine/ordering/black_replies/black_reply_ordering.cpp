@@ -95,6 +95,8 @@ void ordering::SetOrderingCallObserver(TOrderingCallObserver observer) { g_callO
 template <bool Verify, bool Log, int Extent>
 int SortBlackMoves(TChessboard& board, int count, TMove* moves)
 {
+    TQ_CHECK(board.m_pSearchContext != nullptr && !board.IsWhiteToMove());
+    TQ_CHECK(count <= kMaxMoves);
     if (count <= 0)
         return 0;
     const ordering::TOrderingCallObserver observer = g_callObserver.load(std::memory_order_relaxed);

@@ -106,6 +106,8 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
 // The counts a caller reads come back in the order, not through out-arguments whose meaning changed at each call.
 TWhiteMoveOrder SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, bool bMidDepth)
 {
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.IsWhiteToMove() && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
+    TQ_CHECK(nMoves >= 0 && nMoves <= kMaxMoves && pnTablebaseWins != nullptr && pnPreferred != nullptr);
     const TPreEvaluationNesting nesting(board.m_pSearchContext);
     TWhiteMoveOrder order;
     // The sections of the call count into the order they hand back.

@@ -6,6 +6,10 @@
 #include <type_traits>
 
 #include "engine/heuristics/mobility/immobility_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TImmobilityState, m_nImmobileFigures);
+TQ_RECORD_HAS_FIELD(TImmobilityState, m_aImmobileFigureSquares);
 
 namespace {
 
@@ -25,6 +29,21 @@ static_assert(!WritesSquareListField<TImmobilityState>);
 static_assert(!WritesSquareListThroughItsRead<TImmobilityState>);
 static_assert(!WritesStillBlockedCountsThroughTheirRead<TImmobilityState>);
 static_assert(!WritesWatchListThroughItsRead<TImmobilityState>);
+
+// Each read the probes above try to write through compiles as a read, and a
+// copy of a list it reads takes the write the probe tries.
+template <class T>
+concept ReadsSquareListThroughItsRead = requires(const T& t) { t.ImmobileFigureSquares()[0]; };
+template <class T>
+concept ReadsStillBlockedCountsThroughTheirRead = requires(const T& t) { t.StillBlockedCounts()[0]; };
+template <class T>
+concept ReadsWatchListThroughItsRead =
+    requires(const T& t) {
+        std::remove_cvref_t<decltype(t.WatchedBlackFigures())>{t.WatchedBlackFigures()}.AddUnique(1);
+    };
+static_assert(ReadsSquareListThroughItsRead<TImmobilityState>);
+static_assert(ReadsStillBlockedCountsThroughTheirRead<TImmobilityState>);
+static_assert(ReadsWatchListThroughItsRead<TImmobilityState>);
 static_assert(std::is_trivially_copyable_v<TImmobilityState>);
 
 } // namespace

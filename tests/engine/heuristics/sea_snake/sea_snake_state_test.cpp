@@ -8,6 +8,11 @@
 #include <type_traits>
 
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TSeaSnakeState, m_seaSnake);
+TQ_RECORD_HAS_FIELD(TSeaSnakeState, m_aSeaSnakeGuards);
+TQ_RECORD_HAS_FIELD(TSeaSnakeState, m_cSeaSnakeVariant);
 
 namespace {
 
@@ -33,6 +38,22 @@ static_assert(!WritesListThroughItsRead<TSeaSnakeState>);
 static_assert(!WritesVariantField<TSeaSnakeState>);
 static_assert(!WritesKingTableThroughItsRead<TSeaSnakeState>);
 static_assert(!WritesApproachTargetThroughItsRead<TSeaSnakeState>);
+
+// Each read the probes above try to write through compiles as a read, and a
+// copy of a list it reads takes the write the probe tries.
+template <class T>
+concept ReadsDescriptorThroughItsRead = requires(const T& t) { t.SeaSnake().m_ucApproachSquare; };
+template <class T>
+concept ReadsListThroughItsRead =
+    requires(const T& t) { std::remove_cvref_t<decltype(t.SeaSnakeGuards())>{t.SeaSnakeGuards()}.AddUnique(1); };
+template <class T>
+concept ReadsKingTableThroughItsRead = requires(const T& t) { t.SeaSnakeKingTable().m_aVerdicts[0]; };
+template <class T>
+concept ReadsApproachTargetThroughItsRead = requires(const T& t) { t.SeaSnakeApproachTargets()[0]; };
+static_assert(ReadsDescriptorThroughItsRead<TSeaSnakeState>);
+static_assert(ReadsListThroughItsRead<TSeaSnakeState>);
+static_assert(ReadsKingTableThroughItsRead<TSeaSnakeState>);
+static_assert(ReadsApproachTargetThroughItsRead<TSeaSnakeState>);
 static_assert(std::is_trivially_copyable_v<TSeaSnakeState>);
 
 TEST(SeaSnakeState, TheInPlaceOperationsWriteTheRecordsOwnFields)

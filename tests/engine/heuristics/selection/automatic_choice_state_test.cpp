@@ -7,6 +7,11 @@
 #include <type_traits>
 
 #include "engine/heuristics/selection/automatic_choice_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TAutomaticChoiceState, m_nRelaxationStep);
+TQ_RECORD_HAS_FIELD(TAutomaticChoiceState, m_ucFirstMovePreparationDepth);
+TQ_RECORD_HAS_FIELD(TAutomaticChoiceState, m_aSetAsideBlackMen);
 
 namespace {
 
@@ -26,6 +31,18 @@ static_assert(!StepsPreparationDepthField<TAutomaticChoiceState>);
 static_assert(!WritesSquareListField<TAutomaticChoiceState>);
 static_assert(!WritesSquareListThroughItsRead<TAutomaticChoiceState>);
 static_assert(!WritesStepThroughItsRead<TAutomaticChoiceState>);
+
+// Each read the probes above try to write through compiles as a read, and a
+// copy of a list it reads takes the write the probe tries.
+template <class T>
+concept ReadsSquareListThroughItsRead =
+    requires(const T& t) {
+        std::remove_cvref_t<decltype(t.SeparatedBishopWall())>{t.SeparatedBishopWall()}.AddUnique(1);
+    };
+template <class T>
+concept ReadsStepThroughItsRead = requires(const T& t) { t.RelaxationStep(); };
+static_assert(ReadsSquareListThroughItsRead<TAutomaticChoiceState>);
+static_assert(ReadsStepThroughItsRead<TAutomaticChoiceState>);
 static_assert(std::is_trivially_copyable_v<TAutomaticChoiceState>);
 
 TSquareList24 ListOf24(BYTE square)

@@ -7,6 +7,11 @@
 #include <type_traits>
 
 #include "engine/ordering/preevaluation/preevaluation_state.h"
+#include "support/record_probes.h"
+
+TQ_RECORD_HAS_FIELD(TPreEvaluationState, m_nPreEvaluationNesting);
+TQ_RECORD_HAS_FIELD(TPreEvaluationState, m_pCurrentMoves);
+TQ_RECORD_HAS_FIELD(TPreEvaluationState, m_aBarredWhiteKingSquares);
 
 namespace {
 
@@ -26,6 +31,18 @@ static_assert(!WritesCurrentMovesField<TPreEvaluationState>);
 static_assert(!WritesBarredListField<TPreEvaluationState>);
 static_assert(!WritesBarredListThroughItsRead<TPreEvaluationState>);
 static_assert(!WritesKeySquareThroughItsRead<TPreEvaluationState>);
+
+// Each read the probes above try to write through compiles as a read, and a
+// copy of a list it reads takes the write the probe tries.
+template <class T>
+concept ReadsBarredListThroughItsRead =
+    requires(const T& t) {
+        std::remove_cvref_t<decltype(t.BarredWhiteKingSquares())>{t.BarredWhiteKingSquares()}.Clear();
+    };
+template <class T>
+concept ReadsKeySquareThroughItsRead = requires(const T& t) { t.KeySquare(); };
+static_assert(ReadsBarredListThroughItsRead<TPreEvaluationState>);
+static_assert(ReadsKeySquareThroughItsRead<TPreEvaluationState>);
 static_assert(std::is_trivially_copyable_v<TPreEvaluationState>);
 
 } // namespace
