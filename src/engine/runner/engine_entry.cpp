@@ -1,6 +1,7 @@
 // RunSolver: one pass of a solve of the problem's start
 // position, on one thread or through the first-move drivers, under a watchdog.
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/node_services_install.h"
 #include "engine/runner/worker_failure_guard.h"
 
 #include <cstdio>
@@ -420,6 +421,7 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
 
 TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
 {
+    InstallNodeServicesOnce();
     std::uint64_t* const elapsed = options.elapsed;
     const bool bAnswerFromRecord = options.bAnswerFromRecord;
     std::int32_t* const recordInfo = options.recordInfo;

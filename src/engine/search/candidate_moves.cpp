@@ -21,6 +21,7 @@
 #include "engine/search/move_list_routines.h"
 #include "engine/search/key_white_figure.h"
 #include "engine/search/white_move_suppliers.h"
+#include "engine/search/node_services.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
         } else {
             int tablebaseWins = 0;
             batch.count = static_cast<BYTE>(
-                SortWhiteMoves(node, batch.count, batch.moves, &tablebaseWins, &batch.schedulerHint, bSetA, &batch.bRelax));
+                services::NodeServices().sortWhiteMoves(node, batch.count, batch.moves, &tablebaseWins, &batch.schedulerHint, bSetA, &batch.bRelax));
             if (tablebaseWins > 0) {
                 batch.bMateFound = true;
                 return;
@@ -135,7 +136,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 CandidatesByDepth(node, cursor, batch);
                 return;
             }
-            const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(node, batch.moves);
+            const TSeaSnakeCandidates candidates = services::NodeServices().generateWhiteCandidateMoves(node, batch.moves);
             batch.count = candidates.count;
             if (candidates.bMateFound) {
                 batch.bMateFound = true;

@@ -15,6 +15,7 @@
 #include "board/square_lists.h"
 #include "engine/search/forced_mate_state.h"
 #include "engine/search/heuristic_parameters_state.h"
+#include "engine/search/node_services.h"
 #include "engine/heuristics/mobility/immobility_state.h"
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
 #include "engine/heuristics/selection/automatic_choice_state.h"
@@ -160,7 +161,7 @@ struct TSearchContextBlock {
 
     // The test a caller of CanWhiteForceMaterialGainWithTest installs
     // for the length of its call (the position after White's gain); none accepts all.
-    bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
+    services::TMaterialGainTest m_pfnMaterialGainTest = nullptr;
 
     // The SH_ mask the solve started with (written by the solve entry at the
     // root); its SH_SWEEPINGWHITEROOK bit makes the promoted-figure sections
