@@ -273,7 +273,7 @@ inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
     constexpr int extent = Kind == kSearchKindRefutationRoot ? ordering::ReportRefutations
                            : Kind == kSearchKindRefutation   ? ordering::Reduced
                                                              : ordering::Full;
-    return services::SortBlackMoves<ordering::Verify, Log, extent>(position, replies.count, replies.list);
+    return services::OrderBlackReplies<ordering::Verify, Log, extent>(position, replies.count, replies.list);
 }
 
 // Black's replies of the next batch: all at once and ordered when deep, else

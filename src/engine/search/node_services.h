@@ -71,7 +71,7 @@ inline const TNodeServices& NodeServices()
 // ordering does not compile does not compile here either.
 template <bool Verify, bool Log, int Extent>
     requires ordering::CompiledForm<Verify, Log, Extent>
-inline int SortBlackMoves(TChessboard& board, int count, TMove* moves)
+inline int OrderBlackReplies(TChessboard& board, int count, TMove* moves)
 {
     constexpr std::size_t form = ordering::CompiledFormIndex({Verify, Log, Extent});
     return NodeServices().sortBlackMoves[form](board, count, moves);

@@ -113,7 +113,7 @@ bool SearchShortMate(TChessboard& position)
     const bool bMate = ForEachWhiteMove(position, moves, count, [&bDoubtful](TChessboard& child) {
         TMove replies[kMaxMoves + 1];
         const int generated = GenerateBlackReplies(child, replies);
-        const int kept = services::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(child, generated, replies);
+        const int kept = services::OrderBlackReplies<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(child, generated, replies);
         if (kept < 0) {
             bDoubtful = true;
             return false;

@@ -365,7 +365,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(P, replies);
     if (d >= 2) {
-        const int kept = services::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(board, count, replies);
+        const int kept = services::OrderBlackReplies<ordering::Verify, ordering::NoLog, ordering::Full>(board, count, replies);
         if (kept == -1 || kept == -2)
             return VERIFY_DOUBTFUL;
         if (kept <= -3)

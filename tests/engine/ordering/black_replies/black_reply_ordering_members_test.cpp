@@ -135,7 +135,7 @@ TEST(BlackReplyOrderingMembers, EveryMemberKeepsTheLegalRepliesAndTheLoggingTwin
 // compiled form, never another one.
 template <bool V, bool L, int E>
 concept OrderableThroughServices =
-    requires(TChessboard& board, TMove* moves) { services::SortBlackMoves<V, L, E>(board, 0, moves); };
+    requires(TChessboard& board, TMove* moves) { services::OrderBlackReplies<V, L, E>(board, 0, moves); };
 static_assert(OrderableThroughServices<Verify, Log, ReportRefutations>);
 static_assert(!OrderableThroughServices<NoVerify, Log, Reduced>);
 static_assert(!OrderableThroughServices<NoVerify, NoLog, ReportRefutations>);
