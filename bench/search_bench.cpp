@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "mate_search_setup.h"
+#include "engine/runner/node_services_install.h"
 #include "engine/search/white_node.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // Every fixture problem of length n, each on a fresh problem and register.
 void SolveFixtureRows(benchmark::State& state, int n, int pliesAtStart)
 {
+    InstallNodeServicesOnce();
     const auto rows = matesearch::LoadDirectMates();
     std::int64_t problems = 0;
     std::uint64_t nodes = 0;

@@ -27,6 +27,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "engine/shell/progress.h"
+#include "engine/shell/solve.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/system_info.h"
@@ -218,6 +219,7 @@ TarnwickApp::~TarnwickApp()
 
 bool TarnwickApp::OnInit()
 {
+    InstallNodeServicesOnce();
     TGlobalRegisterManager::Instance();
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
     bool created = false;

@@ -13,7 +13,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_node.h"
 #include "engine/forcedmate/ffm_node_steps.h"
-#include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/ffm_variant.h"
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/thread_slots.h"

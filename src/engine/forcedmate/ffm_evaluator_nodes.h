@@ -1,6 +1,6 @@
 // The move evaluators' forced-mate nodes, FindMateFFMForMoveEvaluation<2> and
 // <3> (declared here; the evaluators reach them through
-// FindMateFFMForHeuristics, engine/heuristics/forced_mate_hooks.h): White's Verify
+// FindMateFFMForHeuristics, engine/search/forced_mate_hook.h): White's Verify
 // candidates of level 2 or 3 (raised where the line repeats) against the
 // replies Black's Verify ordering keeps, after a quicker-mate test under the
 // position's own mask less the forced-mate heuristic. They store the mates
@@ -10,7 +10,7 @@
 // to the level-3 node, under the context's level 3.
 #pragma once
 
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 
 // The move evaluators' forced-mate search, White to move, budget 2 to 8 White
 // moves: 1 when White mates within the budget (and the plies left) with the

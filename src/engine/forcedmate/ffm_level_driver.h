@@ -1,19 +1,19 @@
 // Hands a FindForcedMate node's candidates to the workers of the next
 // multithreading level through the runner's driver
-// (engine/forcedmate/multithreading_level_hook.h), one member per node member.
+// (through the node services, engine/search/node_services.h), one member per node member.
 #pragma once
 
-#include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/ffm_variant.h"
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_variants.h"
-#include "engine/forcedmate/multithreading_level_hook.h"
+#include "engine/search/node_services.h"
 
 // The driver member of the node member FindMateFFM<V>: its six values are
 // all it adds to the one driver.
 template <TFFMVariant V>
 inline TSearchResult StartMultithreadingLevelFFM(TChessboard& board, BYTE count, TMove* list, WORD nMoves)
 {
-    return StartMultithreadingLevelFFMVariant(V, board, count, list, nMoves);
+    return services::NodeServices().startMultithreadingLevelFFMVariant(V, board, count, list, nMoves);
 }
 
 // One driver member per node member of the list, compiled beside its node

@@ -3,7 +3,7 @@
 // fails with for any other depth.
 #pragma once
 
-#include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/ffm_variant.h"
 #include "engine/forcedmate/ffm_variants.h"
 
 // The list holds a member of the level with this quicker-mate depth: the

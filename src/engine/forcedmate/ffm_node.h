@@ -6,7 +6,7 @@
 // (no verdict: never a mate, never stored; callers pass it up).
 #pragma once
 
-#include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/ffm_variant.h"
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_variants.h"
 

@@ -40,7 +40,7 @@
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/forcedmate/node_predicates.h"
 #include "engine/forcedmate/search_protocol.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

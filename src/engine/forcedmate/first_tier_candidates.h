@@ -3,13 +3,13 @@
 // level generators are grouped into tiers; the first tier that yields ends
 // the call with its moves alone, and a short tail appends only when none
 // yields. The switch on the search context's level and form is declared in
-// engine/heuristics/forced_mate_hooks.h, where the ordering asks it.
+// engine/search/forced_mate_hook.h, where the ordering asks it.
 #pragma once
 
 #include "board/chessboard.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/forcedmate/instance_lists.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 
 // One level (1 to 9) in one form, written from the start of the list (room
 // for ffm::kListCapacity); the count. The flag switches the threat step of

@@ -10,7 +10,7 @@
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_node.h"
 #include "engine/forcedmate/ffm_pass.h"
-#include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/ffm_variant.h"
 
 // Runs the node member of v on the position (White to move) with nMoves:
 // 1 a forced mate, 0 none found, SEARCH_INTERRUPTED a search given up for a

@@ -1,7 +1,7 @@
 // The one entry of the forced-mate searches the heuristics and the orderings
-// ask (engine/heuristics/forced_mate_hooks.h): each form is one node of the
+// ask (engine/search/forced_mate_hook.h): each form is one node of the
 // verdict's or the move evaluators' searches.
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 
 #include "engine/forcedmate/ffm_evaluator_nodes.h"
 #include "engine/forcedmate/ffm_queen_cap_nodes.h"

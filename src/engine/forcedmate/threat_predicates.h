@@ -5,7 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 #include "engine/search/null_move_probes.h"
 
 // Mate at once, or by the narrow mate-in-three pattern within five plies.

@@ -1,6 +1,7 @@
 // RunSolver: one pass of a solve of the problem's start
 // position, on one thread or through the first-move drivers, under a watchdog.
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/node_services_install.h"
 #include "engine/runner/worker_failure_guard.h"
 
 #include <cstdio>
@@ -420,6 +421,7 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
 // The elapsed time, the record's stamp and the watchdog's stop come back in the result, not through out-pointers.
 TRunSolverResult RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
 {
+    InstallNodeServicesOnce();
     std::atomic<std::uint64_t>* const pauseTotal = options.pauseTotal;
     const bool bRegression = options.bRegression;
     ResetSolveCounters(problem, options.request);

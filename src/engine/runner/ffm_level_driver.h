@@ -1,14 +1,14 @@
 // The workers of a FindForcedMate multithreading level: the thread procedure
 // each runs on its slot, the entry that picks the node member the slot names,
 // and what the driver writes into every slot. The driver itself is the hook
-// StartMultithreadingLevelFFMVariant (engine/forcedmate/multithreading_level_hook.h),
+// StartMultithreadingLevelFFMVariant (engine/search/node_hooks.h),
 // built here on the one multithreading-level driver.
 #pragma once
 
 #include "board/chessboard.h"
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/forced_mate.h"
-#include "engine/forcedmate/multithreading_level_hook.h"
+#include "engine/search/node_hooks.h"
 
 struct TMultithreadingLevelThreadFFM;
 

@@ -1,5 +1,6 @@
 #include "board/move_marks.h"
 #include "engine/runner/solve_entry.h"
+#include "engine/runner/node_services_install.h"
 #include "engine/search/root_services.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
@@ -726,6 +727,7 @@ private:
 template <bool Log>
 TSolveResult SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
 {
+    InstallNodeServicesOnce();
     if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
         plies >= TSearchContext::kPlies)
         return TSolveResult{TSolveCode::NoKey};

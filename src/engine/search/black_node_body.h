@@ -27,6 +27,7 @@
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/node_entry.h"
+#include "engine/search/node_services.h"
 
 namespace blacknode {
 
@@ -272,7 +273,7 @@ inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
     constexpr int extent = Kind == kSearchKindRefutationRoot ? ordering::ReportRefutations
                            : Kind == kSearchKindRefutation   ? ordering::Reduced
                                                              : ordering::Full;
-    return SortBlackMoves(position, replies.count, replies.list, {ordering::Verify, Log, extent});
+    return services::OrderBlackReplies<ordering::Verify, Log, extent>(position, replies.count, replies.list);
 }
 
 // Black's replies of the next batch: all at once and ordered when deep, else

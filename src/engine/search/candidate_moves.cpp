@@ -21,6 +21,7 @@
 #include "engine/search/move_list_routines.h"
 #include "engine/search/key_white_figure.h"
 #include "engine/search/white_move_suppliers.h"
+#include "engine/search/node_services.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
         if (bSetA && bKingZone) {
             batch.count = PreScoreAndSortWhiteMoves(node, batch.count, batch.moves);
         } else {
-            const TWhiteMoveOrder order = SortWhiteMoves(node, batch.count, batch.moves, bSetA);
+            const TWhiteMoveOrder order = services::NodeServices().sortWhiteMoves(node, batch.count, batch.moves, bSetA);
             batch.count = static_cast<BYTE>(order.nToTry);
             // The preferred moves are the scheduler level's hint; an ordering that switched
             // SH_DONTLETFIGUREUNBLOCK on permits the node one repeat without it.
@@ -138,7 +139,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 CandidatesByDepth(node, cursor, batch);
                 return;
             }
-            const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(node, batch.moves);
+            const TSeaSnakeCandidates candidates = services::NodeServices().generateWhiteCandidateMoves(node, batch.moves);
             batch.count = candidates.count;
             if (candidates.bMateFound) {
                 batch.bMateFound = true;

@@ -1,10 +1,10 @@
-// The hooks by which the search core's nodes call the areas above it:
-// White's moves ordered by the ordering (SortWhiteMoves), a white node's moves
-// handed to a multithreading level of the runner (StartMultithreadingLevel),
-// and a FindForcedMate level's candidates for the verification search's white
-// node (GenerateFFMLevelCandidatesFromContext). Declared here, below those
-// areas, and defined by them (the file is named with each hook), so the core
-// never includes them; the calls are direct, so a node pays nothing for a hook.
+// What the search core's nodes ask of the areas above them: White's moves
+// ordered by the ordering, a white node's (or a FindForcedMate node's) moves
+// handed to a multithreading level of the runner, and a FindForcedMate
+// level's candidates. Declared here, below those areas, and defined by them
+// (the file is named with each), so the core never includes them; the areas
+// below a definer reach it only through the node services
+// (engine/search/node_services.h).
 #pragma once
 
 #include <array>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "engine/search/ffm_variant.h"
 #include "engine/search/search_results.h"
 
-class TChessProblem;
 
 // --- White's moves (engine/ordering/white_moves/white_move_ordering.cpp) ---
 
@@ -49,6 +49,15 @@ enum class TLevelLog : bool { Silent, Logged };
 // and folds their answers into the node's result, with or without the
 // analysis log.
 TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister, TLevelLog log);
+
+// --- FindForcedMate multithreading levels (engine/runner/ffm_level_driver.cpp) ---
+
+// A FindForcedMate node of variant v hands its candidates to the workers of
+// the next multithreading level. Answers 0 (no worker mated, or a stop), 1 (a
+// worker mated), 128 (no worker was started: the node searches the moves
+// itself), SEARCH_INTERRUPTED (a worker gave up for a reorder and none mated:
+// no verdict) or a folded open answer (252, 253, 255). Only 1 is a mate.
+TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
 
 
 // --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---

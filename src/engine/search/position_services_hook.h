@@ -3,8 +3,8 @@
 // fields, king walk and pendulum tests) choose them. Declared here, below the
 // heuristics, and defined by engine/heuristics/sea_snake/white_candidate_moves.cpp,
 // whose header includes this one, so the call has one declaration and the core
-// never includes the heuristics. The call is direct, so a node pays nothing for
-// the hook. White's checks and threats, the blocking figures' enclosure and the
+// never includes the heuristics; the core calls it through the node services
+// (engine/search/node_services.h). White's checks and threats, the blocking figures' enclosure and the
 // target-position search are the core's own (white_threat_moves.h,
 // blocking_figure_enclosure.h, target_position_search.h).
 #pragma once

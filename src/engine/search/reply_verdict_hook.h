@@ -1,7 +1,7 @@
-// The hook by which the search core asks the heuristic verdict on a black
-// reply: declared here, below the heuristics, and defined by the verdict
-// (engine/heuristics/verdict), which the core never includes. The calls are
-// direct, so a node pays nothing for the hook.
+// The heuristic verdict on a black reply: declared here, below the
+// heuristics, and defined by the verdict (engine/heuristics/verdict), which
+// the core never includes; the core asks it through the node services
+// (engine/search/node_services.h).
 #pragma once
 
 #include "board/chessboard.h"

@@ -2,8 +2,9 @@
 // the scheduler level of its moves: the few operations the node asks of a
 // level, declared here as an interface below the runner, whose level
 // (engine/runner/scheduler_level.h) implements them; the core never includes
-// the runner. Opening a level is the one call up; the level's workers run
-// black nodes of the core again.
+// the runner. The node opens a level through the node services
+// (engine/search/node_services.h); the level's workers run black nodes of the
+// core again.
 //
 // A scheduler level serves one white node below the multithreading levels:
 // the black reply search of each of the node's moves runs in a worker thread

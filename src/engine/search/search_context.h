@@ -17,6 +17,7 @@
 #include "engine/search/forced_mate_state.h"
 #include "engine/search/hand_over_state.h"
 #include "engine/search/heuristic_parameters_state.h"
+#include "engine/search/node_services.h"
 #include "engine/heuristics/mobility/immobility_state.h"
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
 #include "engine/heuristics/selection/automatic_choice_state.h"
@@ -100,7 +101,7 @@ struct TSearchContextBlock {
 
     // The test a caller of CanWhiteForceMaterialGainWithTest installs
     // for the length of its call (the position after White's gain); none accepts all.
-    bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
+    services::TMaterialGainTest m_pfnMaterialGainTest = nullptr;
 
     // The records of the areas that search with this context.
     TAnalysisLogState m_analysisLog;

@@ -18,6 +18,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
+#include "engine/search/node_services.h"
 
 namespace shortmates {
 
@@ -112,7 +113,7 @@ bool SearchShortMate(TChessboard& position)
     const bool bMate = ForEachWhiteMove(position, moves, count, [&bDoubtful](TChessboard& child) {
         TMove replies[kMaxMoves + 1];
         const int generated = GenerateBlackReplies(child, replies);
-        const int kept = SortBlackMoves(child, generated, replies, {ordering::NoVerify, ordering::NoLog, ordering::Reduced});
+        const int kept = services::OrderBlackReplies<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(child, generated, replies);
         if (kept < 0) {
             bDoubtful = true;
             return false;

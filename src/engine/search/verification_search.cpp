@@ -37,6 +37,7 @@
 #include "board/piece_history.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/key_white_figure.h"
+#include "engine/search/node_services.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestric
     bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_forcedMateState.ForcedMateLevel() &&
                   X->m_forcedMateState.PreliminaryForcedMate() == 0;
     if (bRestricted)
-        count = GenerateFFMLevelCandidatesFromContext(P, moves, IsKnightCheckCycle(P, 8));
+        count = services::NodeServices().generateFFMLevelCandidates(P, moves, IsKnightCheckCycle(P, 8));
     else
         count = GenerateAllWhiteMovesInOrder(P, moves);
     if (d > 3)
@@ -298,7 +299,7 @@ BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
     }
     // "Above 0" is read as the ordering reads the answer, signed: only a
     // doubtful reply or a mated White end the node, undecided answers it.
-    const verdict::TAnswer r = IsMateDoubtful(Y);
+    const verdict::TAnswer r = services::NodeServices().judgeReply(Y, nullptr, verdict::TReasonRecord::Silent);
     return verdict::PrunesReply(r) ? verdict::AnswerByte(r) : static_cast<BYTE>(VERIFY_NO_ESCAPE);
 }
 
@@ -364,7 +365,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(P, replies);
     if (d >= 2) {
-        const int kept = SortBlackMoves(board, count, replies, {ordering::Verify, ordering::NoLog, ordering::Full});
+        const int kept = services::OrderBlackReplies<ordering::Verify, ordering::NoLog, ordering::Full>(board, count, replies);
         if (kept == -1 || kept == -2)
             return VERIFY_DOUBTFUL;
         if (kept <= -3)

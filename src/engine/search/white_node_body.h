@@ -37,6 +37,7 @@
 #include "engine/search/node_entry.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/register_key_search.h"
+#include "engine/search/node_services.h"
 
 namespace whitenode {
 
@@ -465,7 +466,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     // The defence analysis searches every move on its own thread.
     constexpr bool bMayHandOver = Kind == kSearchKindMain;
     if (bMayHandOver && MayStartMultithreadingLevel(env, batch)) {
-        const TSearchResult r = StartMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
+        const TSearchResult r = services::NodeServices().startMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
                                                          Log ? TLevelLog::Logged : TLevelLog::Silent);
         if (r == SEARCH_REPETITION) {
             ctx->m_plyMoves.SetRepetitionWord(p, ctx->m_plyMoves.RepetitionWord(p - 1));

@@ -12,6 +12,7 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/solve_run_services.h"
+#include "engine/search/node_services.h"
 
 namespace whitenode {
 
@@ -234,7 +235,7 @@ bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level)
     else if (p != s - 2 * mtl)
         parent = ctx->FindSchedulerLevelAbove(static_cast<WORD>(p));
     lock.Unlock();
-    level.m_pLevel = CreateSchedulerLevel(env.node, parent, hint, bCustom);
+    level.m_pLevel = services::NodeServices().createSchedulerLevel(env.node, parent, hint, bCustom);
     level.m_bTakesMoves = level.m_pLevel != nullptr;
     lock.Lock();
     if (level.m_pLevel != nullptr)

@@ -13,7 +13,7 @@
 
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/forced_mate.h"
-#include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/ffm_variant.h"
 #include "engine/forcedmate/ffm_evaluator_nodes.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
 #include "engine/search/quicker_mate.h"

@@ -581,7 +581,7 @@ bool IsGainNearBlackKing(TChessboard& after)
 // Installs a material-gain test for the length of a scope.
 class TMaterialGainTestScope {
 public:
-    TMaterialGainTestScope(TSearchContext& context, bool (*test)(TChessboard&))
+    TMaterialGainTestScope(TSearchContext& context, services::TMaterialGainTest test)
         : m_context(context), m_pfnSaved(context.m_pfnMaterialGainTest)
     {
         context.m_pfnMaterialGainTest = test;
@@ -592,7 +592,7 @@ public:
 
 private:
     TSearchContext& m_context;
-    bool (*m_pfnSaved)(TChessboard&);
+    services::TMaterialGainTest m_pfnSaved;
 };
 
 } // namespace

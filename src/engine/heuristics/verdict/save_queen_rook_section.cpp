@@ -16,7 +16,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/null_move_probes.h"
@@ -38,6 +38,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/reply_register_probes.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/node_services.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (!CheckPromotion(p)) {
-        const TSearchResult found = FindMateFFMForHeuristics(p, 10, ffm::THeuristicForcedMate::VerdictChecksWithQueenCap);
+        const TSearchResult found = services::NodeServices().findMateFFMForHeuristics(p, 10, ffm::THeuristicForcedMate::VerdictChecksWithQueenCap);
         if (found == SEARCH_MATE)
             return TStepOutcome::Good();
         if (found != SEARCH_NO_MATE)

@@ -93,6 +93,7 @@ int OrderRepliesByCycles(TChessboard& board, int count, TMove* moves)
 void ordering::SetOrderingCallObserver(TOrderingCallObserver observer) { g_callObserver.store(observer); }
 
 template <bool Verify, bool Log, int Extent>
+    requires ordering::CompiledForm<Verify, Log, Extent>
 int SortBlackMoves(TChessboard& board, int count, TMove* moves)
 {
     TQ_CHECK(board.m_pSearchContext != nullptr && !board.IsWhiteToMove());
@@ -114,15 +115,3 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
 ORDERING_FOR_EACH_COMPILED_FORM(ORDERING_INSTANTIATE_COMPILED_FORM)
 #undef ORDERING_INSTANTIATE_COMPILED_FORM
 
-int SortBlackMoves(TChessboard& board, int count, TMove* moves, ordering::TReplyOrderingForm form)
-{
-    switch (form.Code()) {
-#define ORDERING_CASE_OF_COMPILED_FORM(V, L, E)                                                                      \
-    case ordering::TReplyOrderingForm{ordering::V, ordering::L, ordering::E}.Code():                                 \
-        return SortBlackMoves<ordering::V, ordering::L, ordering::E>(board, count, moves);
-        ORDERING_FOR_EACH_COMPILED_FORM(ORDERING_CASE_OF_COMPILED_FORM)
-#undef ORDERING_CASE_OF_COMPILED_FORM
-    }
-    // A form the ordering does not compile is a fault of the caller, in every build.
-    platform::FailInvariant("SortBlackMoves: a form the ordering does not compile", __FILE__, __LINE__);
-}

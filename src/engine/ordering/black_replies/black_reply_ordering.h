@@ -1,29 +1,10 @@
-// Ordering and pruning of Black's replies (SortBlackMoves, declared here):
-// its compiled members, from one list of forms, and the entry of the areas
-// below (engine/search/reply_ordering_hook.h) that picks one by its form.
+// Ordering and pruning of Black's replies: the compiled members of
+// SortBlackMoves (engine/search/reply_ordering_hook.h), one per form of the
+// ordering's list, each compiled once in black_reply_ordering.cpp.
 #pragma once
 
 #include "board/chessboard.h"
 #include "engine/search/reply_ordering_hook.h"
-
-// The forms the ordering compiles, each as (verdict, log, extent) in the
-// names of engine/search/reply_ordering_hook.h: the members below are
-// instantiated from it, and the entry's switch has one case for each.
-#define ORDERING_FOR_EACH_COMPILED_FORM(X)                                                                           \
-    X(Verify, NoLog, Full)                                                                                           \
-    X(Verify, Log, Full)                                                                                             \
-    X(NoVerify, NoLog, Full)                                                                                         \
-    X(NoVerify, Log, Full)                                                                                           \
-    X(Verify, NoLog, Reduced)                                                                                        \
-    X(NoVerify, NoLog, Reduced)                                                                                      \
-    X(Verify, Log, Reduced)                                                                                          \
-    X(Verify, NoLog, ReportRefutations)                                                                              \
-    X(Verify, Log, ReportRefutations)
-
-// A compiled member of the ordering: the number of replies to search, kept at
-// the front, or a negative code.
-template <bool Verify, bool Log, int Extent>
-int SortBlackMoves(TChessboard& board, int count, TMove* moves);
 
 #define ORDERING_DECLARE_COMPILED_FORM(V, L, E)                                                                      \
     extern template int SortBlackMoves<ordering::V, ordering::L, ordering::E>(TChessboard&, int, TMove*);

@@ -17,7 +17,7 @@
 #include "problems/chess_problem.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/mate_patterns/mate_by_checks.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
@@ -29,6 +29,7 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/search_results.h"
 #include "engine/search/problem_records.h"
+#include "engine/search/node_services.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
@@ -161,7 +162,7 @@ void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation
     if (SettleOwedBlackMoveCuts(*child, played) != 1)
         return;
     const bool bShortLine = call.P.m_shPliesLeft < kLongLinePlies;
-    if (FindMateFFMForHeuristics(*child, bShortLine ? kShortBudget : kLongBudget, ffm::THeuristicForcedMate::MoveEvaluation) != SEARCH_MATE)
+    if (services::NodeServices().findMateFFMForHeuristics(*child, bShortLine ? kShortBudget : kLongBudget, ffm::THeuristicForcedMate::MoveEvaluation) != SEARCH_MATE)
         return;
     if (call.P.IsRoot() && call.P.m_pProblem != nullptr)
         AddKnownMatePosition(*call.P.m_pProblem, child->m_aBoard, bShortLine ? kShortBudgetMatePlies : kLongBudgetMatePlies);

@@ -5,13 +5,14 @@
 #include "board/black_checking_moves.h"
 #include "board/piece_history.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/search/forced_mate_hook.h"
 #include "engine/search/white_piece_checks.h"
 #include "engine/ordering/reply_predicates/mate_threat_checks.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/search_context.h"
+#include "engine/search/node_services.h"
 
 namespace ordering {
 namespace {
@@ -43,7 +44,7 @@ void ForcingLineTest(const TChessboard& position, TOrderingCall& call)
     if (HasWhiteMateInTwoOrMateThreat(reply))
         return;
     TMove candidates[ffm::kFirstTierListRoom];
-    if (GenerateFFMCandidatesFromContext(reply, candidates, IsKnightCheckCycle(reply, 8)) == 0)
+    if (services::NodeServices().generateFFMCandidates(reply, candidates, IsKnightCheckCycle(reply, 8)) == 0)
         call.coarseScore -= 3;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node_body.h"
+#include "engine/search/node_services.h"
 #include "engine/search/search_context.h"
 #include "board/side_moves.h"
 #include "support/black_node_walk.h"
@@ -86,13 +87,6 @@ struct TMemberVisit {
             const int result = member.sort(position, sorted.count, sorted.moves);
             ExpectKeptExactlyTheLegalReplies(position, sorted, result, where + " [" + member.name + "]");
             ++calls;
-            // The one entry of the areas below runs the member of its form: same answer, same list.
-            TList entered = given;
-            ASSERT_EQ(SortBlackMoves(position, entered.count, entered.moves, member.form), result)
-                << where << " [entry " << member.name << "]";
-            for (int i = 0; i < given.count; ++i)
-                EXPECT_TRUE(IsSameMove(sorted.moves[i], entered.moves[i]) && sorted.moves[i].key == entered.moves[i].key)
-                    << where << " [entry " << member.name << "]: entry " << i;
         }
         // The logging twins with logging off: same count, same keys, same order.
         for (int twin = 0; twin + 1 < 4; twin += 2) {
@@ -137,23 +131,27 @@ TEST(BlackReplyOrderingMembers, EveryMemberKeepsTheLegalRepliesAndTheLoggingTwin
     EXPECT_GT(VisitRows(2, 6, 14), 1000);
 }
 
-// The entry's list of forms is the ordering's list: every member above has a
-// form of its own, and a form the ordering does not compile stops the program
-// rather than ordering by some other member.
-TEST(BlackReplyOrderingEntry, EachCompiledFormHasItsOwnCodeAndAnUncompiledFormIsAFault)
+// The areas below the ordering reach a member through the node services: a
+// compiled form, never another one.
+template <bool V, bool L, int E>
+concept OrderableThroughServices =
+    requires(TChessboard& board, TMove* moves) { services::OrderBlackReplies<V, L, E>(board, 0, moves); };
+static_assert(OrderableThroughServices<Verify, Log, ReportRefutations>);
+static_assert(!OrderableThroughServices<NoVerify, Log, Reduced>);
+static_assert(!OrderableThroughServices<NoVerify, NoLog, ReportRefutations>);
+
+// Each compiled form has its own place in the services' list, which holds that
+// form's member.
+TEST(BlackReplyOrderingServices, EachCompiledFormReachesItsOwnMember)
 {
-    for (const TNamedMember& a : kMembers)
+    static_assert(std::size(kMembers) == ordering::kCompiledFormCount);
+    for (const TNamedMember& a : kMembers) {
+        const std::size_t index = ordering::CompiledFormIndex(a.form);
+        ASSERT_LT(index, ordering::kCompiledFormCount) << a.name;
+        EXPECT_EQ(services::NodeServices().sortBlackMoves[index], a.sort) << a.name;
         for (const TNamedMember& b : kMembers)
-            EXPECT_EQ(a.form.Code() == b.form.Code(), &a == &b) << a.name << " / " << b.name;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, 1));
-    TChessboard* black = PrepareChildSlot(setup.root);
-    TMove first = TMove{static_cast<BYTE>(Sq("c2")), static_cast<BYTE>(Sq("c3")), 0, 0};
-    ASSERT_TRUE(perft::Make(*black, first));
-    TMove list[kMaxMoves] = {};
-    const int count = GenerateAllBlackMovesInOrder(*black, list);
-    EXPECT_DEATH(SortBlackMoves(*black, count, list, {NoVerify, Log, Reduced}), "does not compile");
+            EXPECT_EQ(index == ordering::CompiledFormIndex(b.form), &a == &b) << a.name << " / " << b.name;
+    }
 }
 
 TMove MoveOf(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }

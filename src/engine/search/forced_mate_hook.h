@@ -1,7 +1,8 @@
-// The hook by which the heuristics and the orderings ask the forced-mate
-// search: declared here, below the forced-mate search, and defined by it
-// (engine/forcedmate), which the heuristics never include. The calls are
-// direct, so a caller pays nothing for the hook.
+// What the heuristics and the orderings ask of the forced-mate search:
+// declared here, in the search core, and defined by the forced-mate search
+// (engine/forcedmate), which the heuristics never include. The areas below the
+// forced-mate search reach it only through the node services
+// (engine/search/node_services.h).
 #pragma once
 
 #include "board/chessboard.h"
