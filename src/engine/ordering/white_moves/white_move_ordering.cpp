@@ -107,7 +107,7 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
 TWhiteMoveOrder SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, bool bMidDepth)
 {
     TQ_CHECK(board.m_pSearchContext != nullptr && board.IsWhiteToMove() && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
-    TQ_CHECK(nMoves >= 0 && nMoves <= kMaxMoves && pnTablebaseWins != nullptr && pnPreferred != nullptr);
+    TQ_CHECK(nMoves >= 0 && nMoves <= kMaxMoves);
     const TPreEvaluationNesting nesting(board.m_pSearchContext);
     TWhiteMoveOrder order;
     // The sections of the call count into the order they hand back.
