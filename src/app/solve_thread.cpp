@@ -266,7 +266,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
                                                       SOLVEMODE_ALL_KEYS);
     // The time the heuristics dialog stands open during this solve is left out of the time it reports.
-    SolveShared().heuristicsDialogPausedMs = 0;
+    SolveShared().heuristicsDialogPauses.Restart();
     BYTE watchdogFlags[4] = {};
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
@@ -274,7 +274,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     const TMoveVector keys = RunSolver(problem, {.elapsed = &elapsedMs,
                                                  .bAnswerFromRecord = bAnswerFromRecord,
                                                  .recordInfo = recordInfo,
-                                                 .pauseTotal = &SolveShared().heuristicsDialogPausedMs,
+                                                 .pauseTotal = SolveShared().heuristicsDialogPauses.TallyForEngine(),
                                                  .bRegression = SolveShared().runStates.regressionTestActive,
                                                  .regressionQuery = &IsRegressionResultWanted,
                                                  .watchdogFlags = watchdogFlags,

@@ -20,6 +20,7 @@
 
 #include "app/progress_panel_state.h"
 #include "platform/critical_section.h"
+#include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
 #include "registers/temporary/spin_lock.h"
 
@@ -59,6 +60,41 @@ struct TRunStates {
     // Raised while a start clears the temporary register: the painter shows
     // the register's count then, though the problem is already pending.
     std::atomic<bool> registerClearing{false};
+};
+
+// The heuristics settings accepted with OK in the current solve run; each
+// solve thread forgets them at its start. Read and written while the
+// heuristics dialog is claimed (app/heuristics_request.cpp).
+class TSolveRunHeuristics {
+public:
+    void Forget() { m_settings.Clear(); }
+    bool IsChosen() const { return m_settings.IsValid(); }
+    // Puts the chosen settings into a position of the run's problem.
+    void ApplyTo(TChessboard& position) const;
+    // Keeps the settings of the position whose dialog was accepted.
+    void CaptureFrom(const TChessboard& position, BYTE bLaterPosition);
+    // Takes settings chosen elsewhere as the run's.
+    void Adopt(const THeuristicsSettings& settings) { m_settings = settings; }
+    bool RelaxesHeuristics() const { return m_settings.bRelaxHeuristics != 0; }
+    bool AllowsSecondPass() const { return m_settings.bAllowSecondPass != 0; }
+
+private:
+    THeuristicsSettings m_settings;
+};
+
+// Milliseconds that solves spent waiting for the heuristics dialog, for the
+// solve clocks; a whole-problem solve starts the tally again. Any thread.
+class THeuristicsDialogPauses {
+public:
+    void Restart() { m_totalMs = 0; }
+    void Add(std::uint64_t ms) { m_totalMs += ms; }
+    std::uint64_t TotalMs() const { return m_totalMs.load(); }
+    // The tally itself, handed to the engine, which lengthens a solve's time
+    // limit by what it reads there while the solve runs.
+    std::atomic<std::uint64_t>* TallyForEngine() { return &m_totalMs; }
+
+private:
+    std::atomic<std::uint64_t> m_totalMs{0};
 };
 
 // The solves that change the displayed position, a defence search and a
@@ -234,11 +270,8 @@ public:
     TBoardGate board;
     TFreePlayMoveFlag freePlayMove;
     TProgressReportCount progressReports;
-    // The heuristics settings accepted with OK in the current solve run; each
-    // solve thread empties them at its start.
-    THeuristicsSettings solveRunHeuristics;
-    // Milliseconds that solves spent waiting for the heuristics dialog, for the solve clocks.
-    std::atomic<std::uint64_t> heuristicsDialogPausedMs{0};
+    TSolveRunHeuristics solveRunHeuristics;
+    THeuristicsDialogPauses heuristicsDialogPauses;
 };
 
 // The instance the program or the test runs with (installed by its owner).
