@@ -97,6 +97,28 @@ private:
     std::atomic<std::uint64_t> m_totalMs{0};
 };
 
+// The found-so-far texts by problem number and the progress lock that guards
+// them; the lock also guards the progress reports' own records (the thread
+// numbers, the last report's time, the moves found so far). Taken after the
+// status-text lock when both are held. Any thread, under the lock.
+class TFoundSoFarTexts {
+public:
+    // The progress lock, for the callers that hold it over their own records too.
+    platform::CriticalSection& Lock() { return m_lock; }
+    // A problem's text, empty if it has none (lock held).
+    std::wstring TextOf(std::int32_t problemNumber) const
+    {
+        const auto found = m_texts.find(problemNumber);
+        return found == m_texts.end() ? std::wstring() : found->second;
+    }
+    // A problem's text to be written, empty where it had none (lock held).
+    std::wstring& TextToWrite(std::int32_t problemNumber) { return m_texts[problemNumber]; }
+
+private:
+    platform::CriticalSection m_lock{1000};
+    std::map<std::int32_t, std::wstring> m_texts;
+};
+
 // The solves that change the displayed position, a defence search and a
 // solve from a position, never run at once, nor while a found move is shown.
 enum class TLaterSolveKind { DefenceSearch, FromPosition };
@@ -260,9 +282,7 @@ public:
     TProgressPanelState progressPanel;
     TPeekedSearchContext peekedSearchContext;
 
-    // Guards the found-so-far texts; taken after the status-text lock when both are held.
-    platform::CriticalSection progressLock{1000};
-    std::map<std::int32_t, std::wstring> foundSoFarTexts;
+    TFoundSoFarTexts foundSoFar;
 
     TBusyJobs jobs;
     TSolveGeneration generation;
