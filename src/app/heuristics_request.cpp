@@ -52,7 +52,7 @@ struct TDialogClaim {
 
 void ForgetSolveRunHeuristics()
 {
-    SolveShared().solveRunHeuristics.Clear();
+    SolveShared().solveRunHeuristics.Forget();
     g_bRelaxationOff = false;
     g_bPassWithoutHeuristicsOff = false;
 }
@@ -74,9 +74,9 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
     bool bBusy = false;
     {
         const TDialogClaim claim;
-        if (SolveShared().solveRunHeuristics.IsValid()) {
+        if (SolveShared().solveRunHeuristics.IsChosen()) {
             // A changed start position simply keeps its own.
-            ApplyToPosition(SolveShared().solveRunHeuristics, *position);
+            SolveShared().solveRunHeuristics.ApplyTo(*position);
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
@@ -90,14 +90,13 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         const std::uint64_t opened = platform::GetTickCount64();
         result = RunDialogOnUiThread(*position, count, moves);
         // The engine lengthens the solve's time limit by the time it waited for this answer.
-        SolveShared().heuristicsDialogPausedMs += platform::GetTickCount64() - opened;
+        SolveShared().heuristicsDialogPauses.Add(platform::GetTickCount64() - opened);
         if (problem != nullptr)
             problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
-            CaptureFromPosition(SolveShared().solveRunHeuristics, *position,
-                                problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
-            g_bRelaxationOff = SolveShared().solveRunHeuristics.bRelaxHeuristics == 0;
-            g_bPassWithoutHeuristicsOff = SolveShared().solveRunHeuristics.bAllowSecondPass == 0;
+            SolveShared().solveRunHeuristics.CaptureFrom(*position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
+            g_bRelaxationOff = !SolveShared().solveRunHeuristics.RelaxesHeuristics();
+            g_bPassWithoutHeuristicsOff = !SolveShared().solveRunHeuristics.AllowsSecondPass();
         }
     }
     if (bBusy)

@@ -111,8 +111,7 @@ bool HasQuickerMateNestingMark(const TChessboard& position)
 void RecordReport(TChessProblem& problem, const TChessboard& position)
 {
     TProgressPanelState& s = SolveShared().progressPanel;
-    const auto found = SolveShared().foundSoFarTexts.find(problem.m_nNumber);
-    s.m_progressText = found == SolveShared().foundSoFarTexts.end() ? std::wstring() : found->second;
+    s.m_progressText = SolveShared().foundSoFar.TextOf(problem.m_nNumber);
     s.m_bMessageMode = 0;
     s.m_analysedLine = AnalysedLine(position);
     const TChessboard* grandparent = position.m_pParent != nullptr ? position.m_pParent->m_pParent : nullptr;
@@ -147,7 +146,7 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
 
 void RepaintOnNextProgressReport()
 {
-    TCriticalSectionLock mapLock(SolveShared().progressLock);
+    TCriticalSectionLock mapLock(SolveShared().foundSoFar.Lock());
     const std::uint64_t now = platform::GetTickCount64();
     g_lastReportTick = now > 3600 ? now - 3600 : 0;
 }
@@ -156,7 +155,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
 {
     SolveShared().progressReports.Note();
     TCriticalSectionLock statusLock(SolveShared().statusTextLock);
-    TCriticalSectionLock mapLock(SolveShared().progressLock);
+    TCriticalSectionLock mapLock(SolveShared().foundSoFar.Lock());
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number
         // is free again, whichever problem it worked for.
@@ -216,7 +215,7 @@ void InstallShellProgressCallback()
 
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(SolveShared().progressLock);
+    TCriticalSectionLock lock(SolveShared().foundSoFar.Lock());
     std::vector<std::int16_t> result;
     if (const auto it = g_threadNumbers.find(problemNumber); it != g_threadNumbers.end())
         for (const auto& [key, number] : it->second)
@@ -228,7 +227,7 @@ std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 
 void ForgetThreadNumbers(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(SolveShared().progressLock);
+    TCriticalSectionLock lock(SolveShared().foundSoFar.Lock());
     g_threadNumbers.erase(problemNumber);
 }
 

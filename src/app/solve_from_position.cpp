@@ -277,7 +277,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     const bool bAsk = AskHeuristicsAtStart.load();
-    const std::uint64_t dialogMsBefore = SolveShared().heuristicsDialogPausedMs.load();
+    const std::uint64_t dialogMsBefore = SolveShared().heuristicsDialogPauses.TotalMs();
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -294,7 +294,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     BusyIndicator(0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     // A whole-problem solve that started meanwhile set the tally back to 0.
-    const std::uint64_t dialogMsAfter = SolveShared().heuristicsDialogPausedMs.load();
+    const std::uint64_t dialogMsAfter = SolveShared().heuristicsDialogPauses.TotalMs();
     run.elapsedMs = LaterSolveElapsedMs(static_cast<std::uint64_t>(ms.count()),
                                         dialogMsAfter >= dialogMsBefore ? dialogMsAfter - dialogMsBefore : dialogMsAfter);
     // The position gets its plies back for the report.

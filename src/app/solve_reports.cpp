@@ -114,8 +114,8 @@ std::string MarkedMoveText(const TChessboard& position, const TMove& move)
 
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(SolveShared().progressLock);
-    std::wstring& line = SolveShared().foundSoFarTexts[problemNumber];
+    TCriticalSectionLock lock(SolveShared().foundSoFar.Lock());
+    std::wstring& line = SolveShared().foundSoFar.TextToWrite(problemNumber);
     auto& found = g_foundSoFarMoves[problemNumber];
     if (text == nullptr) {
         line.clear();
@@ -147,9 +147,8 @@ void SolutionsSoFarCallback(TChessProblem* problem)
 
 std::wstring FoundSoFarText(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(SolveShared().progressLock);
-    const auto it = SolveShared().foundSoFarTexts.find(problemNumber);
-    return it == SolveShared().foundSoFarTexts.end() ? std::wstring() : it->second;
+    TCriticalSectionLock lock(SolveShared().foundSoFar.Lock());
+    return SolveShared().foundSoFar.TextOf(problemNumber);
 }
 
 BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move)

@@ -264,13 +264,13 @@ TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecor
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
                                                       SOLVEMODE_ALL_KEYS);
     // The time the heuristics dialog stands open during this solve is left out of the time it reports.
-    SolveShared().heuristicsDialogPausedMs = 0;
+    SolveShared().heuristicsDialogPauses.Restart();
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
     problem.GetStartPosition()->m_pSearchContext = nullptr;
     const TRunSolverResult solved =
         RunSolver(problem, {.bAnswerFromRecord = bAnswerFromRecord,
-                            .pauseTotal = &SolveShared().heuristicsDialogPausedMs,
+                            .pauseTotal = SolveShared().heuristicsDialogPauses.TallyForEngine(),
                             .bRegression = SolveShared().runStates.regressionTestActive,
                             .regressionQuery = &IsRegressionResultWanted,
                             .request = {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/shell/solve.h"
 #include "platform/invariant_check.h"
 
 namespace {
@@ -211,3 +212,10 @@ TDisplayedPositionLease::TDisplayedPositionLease(TSolveSharedState& shared, TLat
 }
 
 TDisplayedPositionLease::~TDisplayedPositionLease() { m_gate.LeaveLaterSolve(m_kind); }
+
+void TSolveRunHeuristics::ApplyTo(TChessboard& position) const { ApplyToPosition(m_settings, position); }
+
+void TSolveRunHeuristics::CaptureFrom(const TChessboard& position, BYTE bLaterPosition)
+{
+    CaptureFromPosition(m_settings, position, bLaterPosition);
+}

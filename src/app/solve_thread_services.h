@@ -20,6 +20,7 @@
 
 #include "app/progress_panel_state.h"
 #include "platform/critical_section.h"
+#include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
 #include "registers/temporary/spin_lock.h"
 
@@ -59,6 +60,63 @@ struct TRunStates {
     // Raised while a start clears the temporary register: the painter shows
     // the register's count then, though the problem is already pending.
     std::atomic<bool> registerClearing{false};
+};
+
+// The heuristics settings accepted with OK in the current solve run; each
+// solve thread forgets them at its start. Read and written while the
+// heuristics dialog is claimed (app/heuristics_request.cpp).
+class TSolveRunHeuristics {
+public:
+    void Forget() { m_settings.Clear(); }
+    bool IsChosen() const { return m_settings.IsValid(); }
+    // Puts the chosen settings into a position of the run's problem.
+    void ApplyTo(TChessboard& position) const;
+    // Keeps the settings of the position whose dialog was accepted.
+    void CaptureFrom(const TChessboard& position, BYTE bLaterPosition);
+    // Takes settings chosen elsewhere as the run's.
+    void Adopt(const THeuristicsSettings& settings) { m_settings = settings; }
+    bool RelaxesHeuristics() const { return m_settings.bRelaxHeuristics != 0; }
+    bool AllowsSecondPass() const { return m_settings.bAllowSecondPass != 0; }
+
+private:
+    THeuristicsSettings m_settings;
+};
+
+// Milliseconds that solves spent waiting for the heuristics dialog, for the
+// solve clocks; a whole-problem solve starts the tally again. Any thread.
+class THeuristicsDialogPauses {
+public:
+    void Restart() { m_totalMs = 0; }
+    void Add(std::uint64_t ms) { m_totalMs += ms; }
+    std::uint64_t TotalMs() const { return m_totalMs.load(); }
+    // The tally itself, handed to the engine, which lengthens a solve's time
+    // limit by what it reads there while the solve runs.
+    std::atomic<std::uint64_t>* TallyForEngine() { return &m_totalMs; }
+
+private:
+    std::atomic<std::uint64_t> m_totalMs{0};
+};
+
+// The found-so-far texts by problem number and the progress lock that guards
+// them; the lock also guards the progress reports' own records (the thread
+// numbers, the last report's time, the moves found so far). Taken after the
+// status-text lock when both are held. Any thread, under the lock.
+class TFoundSoFarTexts {
+public:
+    // The progress lock, for the callers that hold it over their own records too.
+    platform::CriticalSection& Lock() { return m_lock; }
+    // A problem's text, empty if it has none (lock held).
+    std::wstring TextOf(std::int32_t problemNumber) const
+    {
+        const auto found = m_texts.find(problemNumber);
+        return found == m_texts.end() ? std::wstring() : found->second;
+    }
+    // A problem's text to be written, empty where it had none (lock held).
+    std::wstring& TextToWrite(std::int32_t problemNumber) { return m_texts[problemNumber]; }
+
+private:
+    platform::CriticalSection m_lock{1000};
+    std::map<std::int32_t, std::wstring> m_texts;
 };
 
 // The solves that change the displayed position, a defence search and a
@@ -224,9 +282,7 @@ public:
     TProgressPanelState progressPanel;
     TPeekedSearchContext peekedSearchContext;
 
-    // Guards the found-so-far texts; taken after the status-text lock when both are held.
-    platform::CriticalSection progressLock{1000};
-    std::map<std::int32_t, std::wstring> foundSoFarTexts;
+    TFoundSoFarTexts foundSoFar;
 
     TBusyJobs jobs;
     TSolveGeneration generation;
@@ -234,11 +290,8 @@ public:
     TBoardGate board;
     TFreePlayMoveFlag freePlayMove;
     TProgressReportCount progressReports;
-    // The heuristics settings accepted with OK in the current solve run; each
-    // solve thread empties them at its start.
-    THeuristicsSettings solveRunHeuristics;
-    // Milliseconds that solves spent waiting for the heuristics dialog, for the solve clocks.
-    std::atomic<std::uint64_t> heuristicsDialogPausedMs{0};
+    TSolveRunHeuristics solveRunHeuristics;
+    THeuristicsDialogPauses heuristicsDialogPauses;
 };
 
 // The instance the program or the test runs with (installed by its owner).

@@ -41,7 +41,7 @@ protected:
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        SolveShared().solveRunHeuristics.Clear();
+        SolveShared().solveRunHeuristics.Forget();
         wxTheApp->Bind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
     }
     void TearDown() override
@@ -49,7 +49,7 @@ protected:
         if (!s_ready)
             return;
         wxTheApp->Unbind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
-        SolveShared().solveRunHeuristics.Clear();
+        SolveShared().solveRunHeuristics.Forget();
         position->m_pSearchContext = nullptr;
         for (auto& [number, p] : problems)
             delete p;
@@ -104,7 +104,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(dialogsShown, 1);
     const DWORD accepted = SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK;
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
-    EXPECT_TRUE(SolveShared().solveRunHeuristics.IsValid());
+    EXPECT_TRUE(SolveShared().solveRunHeuristics.IsChosen());
     EXPECT_TRUE(problem->m_heuristicOptions.empty()); // the collection entry keeps its heuristics
     EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
 
@@ -115,7 +115,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
 
     // A new run (the solve thread empties the record) asks again.
-    SolveShared().solveRunHeuristics.Clear();
+    SolveShared().solveRunHeuristics.Forget();
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
     EXPECT_EQ(dialogsShown, 2);
 }
@@ -126,7 +126,7 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsCancelled);
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
-    EXPECT_FALSE(SolveShared().solveRunHeuristics.IsValid());
+    EXPECT_FALSE(SolveShared().solveRunHeuristics.IsChosen());
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
 TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkOrCancelLeaveTheShownProblemUnchanged)
 {
     for (const int pressed : {wxID_CANCEL, wxID_OK}) {
-        SolveShared().solveRunHeuristics.Clear();
+        SolveShared().solveRunHeuristics.Forget();
         problem->m_heuristicOptions.clear();
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
@@ -159,7 +159,7 @@ TEST_F(HeuristicsRequestTest, OnlyAClockThatRanGoesOnAfterTheDialog)
         bool bRunning;
     };
     for (const TCase c : {TCase{true}, TCase{false}}) {
-        SolveShared().solveRunHeuristics.Clear();
+        SolveShared().solveRunHeuristics.Forget();
         const std::uint64_t id = NewSolveId();
         ResetProblemClock(id, problem);
         SetProblemClockRunning(id, c.bRunning);

@@ -246,11 +246,11 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
         problem->Run().m_pfnAskHeuristics = nullptr;
-        SolveShared().solveRunHeuristics.valid = 1;
+        SolveShared().solveRunHeuristics.Adopt(THeuristicsSettings{.valid = 1});
         Run(res::ACC_SOLVE);
         EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
         EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
-        EXPECT_FALSE(SolveShared().solveRunHeuristics.IsValid()) << "no dialog ran: nothing chosen for this run";
+        EXPECT_FALSE(SolveShared().solveRunHeuristics.IsChosen()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.
         EXPECT_EQ(problem->Run().m_nProgressPasses, 0x8000u);
