@@ -705,7 +705,6 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         // Every verification starts with the memory of the registers and of the temporary register freed.
         RunOnUiThreadIgnoringClose(FreeMemoryForRun);
         // The scan's steps set no status before the verification's first progress report; naming the type meanwhile tells which one the scan is at.
-        PostStatus(L"Verifying " + WideFromUtf8(name));
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
         // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
         // a type that ends before its pass (no data) lets the scan go on.
@@ -962,8 +961,7 @@ void VerifyPrecalcCommand(bool bPartial)
                                       kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
     // The second-pass question comes once the type's register has loaded (on the worker).
-    if (StartWork([name, choice] { VerifyTypeData(name, choice); }, settings))
-        SetStatusText(L"Verifying " + WideFromUtf8(name));
+    StartWork([name, choice] { VerifyTypeData(name, choice); }, settings);
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)

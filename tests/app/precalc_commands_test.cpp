@@ -398,8 +398,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     paints = 0;
     ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
     EXPECT_GT(paints, 0);
-    // Its progress comes every 500000 indexes, which this small type never reaches: the command's text shows.
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s == L"Verifying P"; }));
+    // Its progress comes every 500000 indexes, which this small type never reaches: no status is set before it.
+    EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"Verifying", 0) == 0; }));
     EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::wstring& s) {
         return s.find(L"% (0 fault(s) found, 0 fixable, 0 fixed)") != std::wstring::npos;
     }));
@@ -536,7 +536,7 @@ TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
     EXPECT_EQ(m_boxes[0].rfind(kFixQuestion, 0), 0u);
     EXPECT_EQ(m_boxCaptions[0], L"Question");
     EXPECT_EQ(m_boxes[1], L"No information about positions of this type");
-    EXPECT_EQ(Status(), L"Verifying Q");
+    EXPECT_EQ(Status(), L"before") << "an early end sets no status";
 }
 
 TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)

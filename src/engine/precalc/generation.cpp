@@ -459,7 +459,7 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
 // tool mode, half otherwise) or whose allocation fails ends the generation
 // without a message of its own (the register log says why); the 2-bit table
 // is tried once more after the register manager is emptied. The callback
-// hears of a buffer that passed the memory check.
+// hears of a buffer that passed the memory check and was allocated.
 bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t bufferSize, std::string& message,
                            const std::function<void()>& bufferChecked)
 {
@@ -474,11 +474,12 @@ bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t buf
             return false;
         }
     }
-    if (bufferChecked)
-        bufferChecked();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
+            // The solve kind is set once the buffer is there.
+            if (bufferChecked)
+                bufferChecked();
             return true;
         } catch (const std::bad_alloc&) {
         }

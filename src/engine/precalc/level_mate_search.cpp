@@ -277,8 +277,9 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies, std
             return true;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = generated;
-        // The make-move refuses a move that leaves the black king attacked. The material cut-offs of the search's
-        // make-move are left out: they answer as the material's class and the data do, by a mate search per reply.
+        // The make-move refuses a move that leaves the black king attacked. The search's material cut-offs are left
+        // out: they call a reply that leaves too little to mate an escape even where White mates at once, and the data
+        // must hold the exact value.
         if (SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move)) == BLACK_MOVE_REFUSED)
             return true;
         ++legal;

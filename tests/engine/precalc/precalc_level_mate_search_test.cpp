@@ -96,7 +96,7 @@ TEST(LevelMateSearchIndexes, ASuccessorsIndexFromItsParentsIsTheIndexInFull)
                     continue;
                 TChessboard* child = PrepareChildSlot(position);
                 const bool bMade = bWhite ? MakeWhiteMoveBare(*child, move) != WHITE_MOVE_REFUSED
-                                          : MakeBlackMoveNoCutoff(*child, move) != BLACK_MOVE_REFUSED;
+                                          : SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move)) != BLACK_MOVE_REFUSED;
                 if (!bMade)
                     continue;
                 EXPECT_EQ(letters.SuccessorIndex(index, position, moves[i], *child), IndexIn(reg, *child))
