@@ -4,7 +4,7 @@
 
 #include "mate_search_setup.h"
 #include "engine/runner/node_services_install.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "board/fen.h"
 #include "platform/ini_file.h"
 #include "board/special_heuristics.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "problems/heuristic_names.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"

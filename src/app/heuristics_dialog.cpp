@@ -30,7 +30,7 @@
 #include "board/attacks.h"
 #include "board/move_text.h"
 #include "board/position_flags.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "engine/shell/heuristics_view.h"
 #include "engine/shell/progress.h"
 #include "engine/shell/analysis.h"

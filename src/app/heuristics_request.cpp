@@ -14,7 +14,7 @@
 #include "engine/shell/solve.h"
 #include "platform/program_settings.h"
 #include "platform/ticks.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "engine/shell/progress.h"
 #include "engine/shell/positions.h"
 #include "problems/chess_problem.h"

@@ -16,7 +16,7 @@
 
 #include "app/progress_panel_state.h"
 #include "board/chessboard.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "platform/critical_section.h"
 
 class wxDC;

@@ -12,7 +12,7 @@
 #include <wx/gdicmn.h>
 
 #include "board/chessboard.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 
 // One move of the line under analysis, root move first.
 struct TAnalysedLineEntry {

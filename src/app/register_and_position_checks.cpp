@@ -20,7 +20,7 @@
 #include "board/letter_case.h"
 #include "board/position_id.h"
 #include "engine/shell/analysis.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/aggregated_register.h"

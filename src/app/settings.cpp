@@ -12,7 +12,7 @@
 #include "app/language_texts.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "platform/invariant_check.h"
 #include "platform/program_folder.h"
 #include "registers/global/global_register_environment.h"

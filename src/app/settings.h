@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "platform/ini_file.h"
 
 inline constexpr const char* kOptionsSection = "chess";

@@ -10,7 +10,7 @@
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/shell/progress.h"
-#include "engine/shell/settings.h"
+#include "engine/shell/editable_settings.h"
 #include "engine/shell/solve.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"

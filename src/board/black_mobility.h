@@ -9,7 +9,7 @@
 bool IsBlackMoveFreeOfPin(const TChessboard& position, int file, int rank, int toFile, int toRank);
 
 // A tracked white man on the file or next to it has a free way up to the
-// last rank (engine/search/candidate_moves.cpp).
+// last rank (engine/search/nodes/candidate_moves.cpp).
 bool HasMoreBlackKingFreeSquaresThan(const TChessboard& board, int n);
 
 // Plain mobility of one black man (pins and checks ignored but for the king).

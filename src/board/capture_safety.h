@@ -20,7 +20,7 @@ bool CanBlackCaptureWhiteQueenOrRook(const TChessboard& board, BYTE skippedSquar
 bool CanBlackCaptureOnSquareIgnoringSquare(TChessboard& board, int file, int rank, int emptiedSquare);
 
 // Black has a check whose checker White cannot take (White passes first when
-// to move; 1 when White is in check already), engine/search/capture_probes.cpp.
+// to move; 1 when White is in check already), engine/search/probes/capture_probes.cpp.
 bool CanBlackCaptureOnFirstRankBesidePawn(const TChessboard& board, int file);
 bool IsSquareCoveredDiagonallyFromBelow(const TChessboard& board, int square);
 bool CanWhitePawnCaptureOnSquare(const TChessboard& board, int file, int rank);

@@ -5,7 +5,7 @@
 // own-king safety, capture bookkeeping, last move, check state, plies left) is
 // written once, here. A hooks type says what a caller adds at each step: the
 // search passes the context's restriction lists, capture records, cut-offs
-// and heuristic switches (engine/search/make_move_white.cpp and
+// and heuristic switches (engine/search/make_move/make_move_white.cpp and
 // make_move_black.cpp); the board's own make-moves (board/make_move.h) pass
 // hooks that do nothing. Every hook is a static member, so each caller's
 // instance is compiled as if the hooks were written into it.

@@ -22,7 +22,7 @@ bool AreLinePieceFlanksClosed(const TChessboard& board, int file, int rank, int 
 bool IsSquareSafeForBlackBishop(const TChessboard& board, int file, int rank, const struct TSquareList24& excluded,
                                 struct TSquareList24& attackers, const struct TSquareList65& excluded2);
 
-// Pawn races (engine/heuristics/predicates/pawn_races.cpp; the black pawn's walk in
+// Pawn races (engine/heuristics/predicates/pawn_race_outcomes.cpp; the black pawn's walk in
 // board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
 bool CanBlackPawnReachSquare(const TChessboard& board, int targetFile, int targetRank, int pawnSquare);
 

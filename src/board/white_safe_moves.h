@@ -4,7 +4,7 @@
 
 #include "board/chessboard.h"
 
-// choice (engine/heuristics/predicates; safe checks in engine/search/white_piece_checks.cpp,
+// choice (engine/heuristics/predicates; safe checks in engine/search/probes/white_piece_checks.cpp,
 // safe moves of white men in board/white_safe_moves.cpp) ---
 // A black pawn diagonally above the target that may take on it (not held by
 // a pin); only targets below the seventh rank can be so guarded.

@@ -11,8 +11,8 @@
 #include "engine/search/search_context.h"
 #include "board/fen.h"
 #include "problems/variants.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "problems/text_encoding.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "registers/temporary/aggregated_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -51,7 +51,7 @@
 #include "shell_window_fixture.h"
 #include "wx_test_app.h"
 #include "engine/moves_from_text.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -262,6 +262,7 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     // Yes, over the logged indexes: the value is written back, the original kept as ".FIX.BAK".
     m_boxes.clear();
     AnswerBoxes({{kFixQuestion, wxYES}});
+    SetStatusText(L""); // the command sets no status of its own before its end
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (1 fault(s) found, 1 fixable, 1 fixed)");

@@ -696,7 +696,7 @@ TEST(TablebaseMoveGroups, MovesAreGroupedByValueWithTheirTexts)
 } // namespace
 
 #include "problems/variants.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

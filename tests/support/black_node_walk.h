@@ -8,8 +8,8 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 

@@ -15,7 +15,7 @@
 #include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/search/ffm_variant.h"
 #include "engine/forcedmate/level_candidates.h"
-#include "engine/runner/ffm_level_driver.h"
+#include "engine/runner/ffm_level_workers.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"

@@ -19,7 +19,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"

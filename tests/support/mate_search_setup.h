@@ -21,9 +21,9 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/black_node.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/nodes/black_node.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/runner/solve_settings.h"
 
 namespace matesearch {

@@ -11,8 +11,8 @@
 #include "board/legality.h"
 #include "board_perft.h"
 #include "engine/search/search_context.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace perft {
 

@@ -19,7 +19,7 @@
 
 #include "brute_force_mate.h"
 #include "mate_search_setup.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 
 namespace shortmateanswers {
 

@@ -14,7 +14,7 @@
 #include "engine/forcedmate/threat_predicates.h"
 #include "engine/heuristics/predicates/king_zone_reach.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/forcedmate/ffm_root.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 

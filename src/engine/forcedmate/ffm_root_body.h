@@ -15,7 +15,7 @@
 #include "board/piece_history.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 

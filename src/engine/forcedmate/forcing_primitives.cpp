@@ -12,9 +12,9 @@
 #include "engine/forcedmate/candidate_list.h"
 #include "board/pin_lines.h"
 #include "engine/ordering/pretests/white_moves_onto_square.h"
-#include "engine/search/small_position_predicates.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/small_position_predicates.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

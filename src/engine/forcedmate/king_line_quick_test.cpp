@@ -9,12 +9,12 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/heuristics/auxiliary_searches/auxiliary_pending_services.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/short_mates/short_mates.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

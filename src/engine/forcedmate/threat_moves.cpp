@@ -9,7 +9,7 @@
 #include "engine/forcedmate/candidate_filters.h"
 #include "engine/forcedmate/forcing_primitives.h"
 #include "engine/forcedmate/threat_predicates.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/heuristics/auxiliary_searches/auxiliary_pending_services.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/register_probing_mates.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/register_probing_mates.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/short_mates/short_mates.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "board/chessboard.h"
 #include "engine/search/forced_mate_hook.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 
 // Mate at once, or by the narrow mate-in-three pattern within five plies.
 bool IsNarrowMateInThreeThreat(TChessboard& board);

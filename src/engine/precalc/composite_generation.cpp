@@ -14,7 +14,7 @@
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate.h"
 #include "engine/search/search_context.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/precalc/level_mate_search.h"
-#include "engine/search/mating_material.h"
+#include "engine/search/probes/mating_material.h"
 #include "engine/search/search_context.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"

@@ -25,8 +25,8 @@
 #include "registers/global/global_register_environment.h"
 #include "registers/global/packed_copies.h"
 #include "registers/global/register_lookup.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/global_register_entries.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 #include "engine/runner/solve_entry.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/white_node.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/nodes/white_node.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/search/problem_records.h"
 #include "engine/runner/regression_log.h"
 #include "engine/runner/watchdog.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
 #include "engine/runner/solver_prompts.h"
@@ -29,7 +29,7 @@
 #include "registers/temporary/solved_register.h"
 #include "engine/search/heur_params.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 std::atomic<std::uint32_t> SolveTimeLimitSeconds{kNoTimeLimit};
 std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};

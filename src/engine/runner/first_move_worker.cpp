@@ -9,8 +9,8 @@
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/first_move_timing.h"
 #include "engine/runner/multithreading_levels.h"
-#include "engine/search/black_node.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/black_node.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/search_context.h"
@@ -24,9 +24,9 @@
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/analysis_log.h"
-#include "engine/search/black_node_log.h"
-#include "engine/search/key_square_search.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/nodes/black_node_log.h"
+#include "engine/search/short_mates/key_square_search.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/problem_records.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
 #include "board/side_moves.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/runner/solve_entry.h"
 #include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
@@ -18,10 +18,10 @@
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
 #include "engine/search/global_register_entries.h"
 
 std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std::int16_t registerPlies,

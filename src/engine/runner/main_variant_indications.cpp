@@ -1,8 +1,8 @@
 #include "engine/runner/main_variant_indications.h"
 
 #include "board/move_text.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "problems/variants.h"
 

@@ -24,8 +24,8 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "engine/forcedmate/branch_ids.h"
-#include "engine/search/white_node.h"
-#include "engine/search/white_node_log.h"
+#include "engine/search/nodes/white_node.h"
+#include "engine/search/nodes/white_node_log.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "board/side_moves.h"
 #include "engine/runner/defence_choice.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 #include "registers/global/global_register.h"
 #include "board/material_patterns.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/register_key_search.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/register_key_search.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 
 namespace {

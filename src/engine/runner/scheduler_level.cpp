@@ -12,16 +12,16 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
-#include "engine/search/black_node.h"
-#include "engine/search/black_node_edge.h"
-#include "engine/search/black_node_log.h"
+#include "engine/search/nodes/black_node.h"
+#include "engine/search/nodes/black_node_edge.h"
+#include "engine/search/nodes/black_node_log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "engine/runner/engine_entry.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 

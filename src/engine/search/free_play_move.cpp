@@ -5,8 +5,8 @@
 #include "board/attack_lists.h"
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -50,7 +50,7 @@ enum class TLevelLog : bool { Silent, Logged };
 // analysis log.
 TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister, TLevelLog log);
 
-// --- FindForcedMate multithreading levels (engine/runner/ffm_level_driver.cpp) ---
+// --- FindForcedMate multithreading levels (engine/runner/ffm_level_workers.cpp) ---
 
 // A FindForcedMate node of variant v hands its candidates to the workers of
 // the next multithreading level. Answers 0 (no worker mated, or a stop), 1 (a

@@ -11,7 +11,7 @@
 #include "platform/critical_section.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/heuristics_settings.h"
 
 namespace {

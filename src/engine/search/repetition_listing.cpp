@@ -7,13 +7,13 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "engine/search/search_repetition.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/search/repetition_listing.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/shell/analysis.h"
 
 #include "engine/search/reply_verdict_hook.h"
-#include "engine/search/white_move_filters.h"
+#include "engine/search/nodes/white_move_filters.h"
 
 bool IsPositionDoubtful(TChessboard& position)
 {

@@ -4,14 +4,14 @@
 // register's permission.
 #pragma once
 
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "engine/search/free_play_move.h"
 #include "engine/shell/defence_analysis.h"
 #include "engine/shell/threats.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/search_results.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "board/chessboard.h"
 
 // Whether the verdict on the position is doubtful: with White to move, the

@@ -5,8 +5,8 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 

@@ -6,7 +6,7 @@
 #include "engine/heuristics/routes/king_routes.h"
 #include "engine/heuristics/routes/white_king_routes.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
-#include "engine/search/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate.h"
 #include "engine/heuristics/selection/heuristics_dialog_settings.h"
 #include "board/square_lists.h"
 

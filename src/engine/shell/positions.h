@@ -5,9 +5,9 @@
 
 #include "engine/search/search_context.h"
 #include "engine/search/detached_position.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/checkmate_kind.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/checkmate_kind.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/moves_from_text.h"

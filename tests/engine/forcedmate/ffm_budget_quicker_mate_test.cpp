@@ -16,7 +16,7 @@
 #include "engine/search/ffm_variant.h"
 #include "engine/forcedmate/ffm_evaluator_nodes.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"

@@ -22,7 +22,7 @@
 #include "engine/forcedmate/ffm_verdict_node.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"

@@ -13,7 +13,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_node_steps.h"
-#include "engine/runner/ffm_level_driver.h"
+#include "engine/runner/ffm_level_workers.h"
 #include "engine/runner/multithreading_level_driver.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/search/heur_params.h"

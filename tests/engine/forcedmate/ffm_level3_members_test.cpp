@@ -17,7 +17,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_move_filters.h"
+#include "engine/search/nodes/white_move_filters.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 

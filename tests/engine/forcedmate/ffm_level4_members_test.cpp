@@ -20,7 +20,7 @@
 #include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/level_candidates.h"
-#include "engine/runner/ffm_level_driver.h"
+#include "engine/runner/ffm_level_workers.h"
 #include "engine/runner/multithreading_level_driver.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/search/heur_params.h"

@@ -14,7 +14,7 @@
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/analysis_log.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
 #include "platform/program_folder.h"

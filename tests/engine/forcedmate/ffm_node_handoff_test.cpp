@@ -11,7 +11,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
-#include "engine/runner/ffm_level_driver.h"
+#include "engine/runner/ffm_level_workers.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"

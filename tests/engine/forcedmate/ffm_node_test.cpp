@@ -15,7 +15,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"

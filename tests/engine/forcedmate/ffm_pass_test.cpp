@@ -5,7 +5,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_node_steps.h"

@@ -15,7 +15,7 @@
 #include "engine/forcedmate/ffm_root_steps.h"
 #include "engine/forcedmate/root_candidates.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "support/brute_force_mate.h"

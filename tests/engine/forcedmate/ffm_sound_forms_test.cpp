@@ -23,7 +23,7 @@
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"

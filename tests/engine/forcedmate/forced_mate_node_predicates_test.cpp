@@ -12,8 +12,8 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/forcedmate/threat_predicates.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/position_snapshot.h"

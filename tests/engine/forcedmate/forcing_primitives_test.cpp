@@ -8,7 +8,7 @@
 #include "engine/forcedmate/candidate_filters.h"
 #include "engine/forcedmate/forcing_primitives.h"
 #include "engine/forcedmate/level_candidates.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/forcedmate/search_protocol.h"
-#include "engine/search/black_node.h"
+#include "engine/search/nodes/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "problems/scheduler_state.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"

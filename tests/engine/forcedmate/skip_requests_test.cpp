@@ -19,7 +19,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/forcedmate/ffm_pass.h"
-#include "engine/search/black_node.h"
+#include "engine/search/nodes/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"

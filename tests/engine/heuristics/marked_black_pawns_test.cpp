@@ -13,7 +13,7 @@
 #include "engine/heuristics/sea_snake/king_walk_plan.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "sea_snake/sea_snake_setup.h"
 #include "support/mate_search_setup.h"

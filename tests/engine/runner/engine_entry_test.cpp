@@ -33,8 +33,8 @@
 #include "support/temp_folder.h"
 #include "engine/search/heur_params.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/ordering/white_moves/expected_first_moves.h"
 #include "engine/search/problem_records.h"
 

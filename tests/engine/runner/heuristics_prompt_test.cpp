@@ -10,7 +10,7 @@
 
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "problems/chess_problem.h"
 #include "platform/program_settings.h"

@@ -22,7 +22,7 @@
 #include "support/mate_search_setup.h"
 #include "support/sanitizer_build.h"
 #include "support/threaded_solve.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "engine/runner/engine_entry.h"
 
 namespace {

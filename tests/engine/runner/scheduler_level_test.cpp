@@ -20,10 +20,10 @@
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/solve_run_services.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 
 namespace {
 

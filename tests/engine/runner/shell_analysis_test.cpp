@@ -14,13 +14,13 @@
 #include "engine/runner/defence_choice.h"
 #include "engine/search/free_play_move.h"
 #include "engine/runner/register_defences.h"
-#include "engine/search/register_move_verdicts.h"
+#include "engine/search/probes/register_move_verdicts.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

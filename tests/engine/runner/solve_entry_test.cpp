@@ -17,8 +17,8 @@
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/problem_records.h"
 #include "engine/engine_settings.h"
 

@@ -16,7 +16,7 @@
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/search/search_context.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 

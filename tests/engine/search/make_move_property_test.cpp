@@ -14,7 +14,7 @@
 #include "board/move_list.h"
 #include "board/movegen_steps.h"
 #include "board/attack_reference.h"
-#include "engine/search/black_node_body.h"
+#include "engine/search/nodes/black_node_body.h"
 #include "support/position_walk.h"
 
 using namespace testboard;

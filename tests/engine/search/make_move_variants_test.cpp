@@ -15,8 +15,8 @@
 #include "support/perft_driver.h"
 #include "support/mate_search_setup.h"
 #include "support/fixture_positions.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 
 namespace {

@@ -9,9 +9,9 @@
 #include "support/perft_driver.h"
 #include "support/mate_search_setup.h"
 #include "board/material_patterns.h"
-#include "engine/search/checkmate_kind.h"
-#include "engine/search/mating_material.h"
-#include "engine/search/register_key_search.h"
+#include "engine/search/probes/checkmate_kind.h"
+#include "engine/search/probes/mating_material.h"
+#include "engine/search/probes/register_key_search.h"
 
 
 namespace {

@@ -13,9 +13,9 @@
 #include "support/perft_driver.h"
 #include "support/squares.h"
 #include "board/side_moves.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

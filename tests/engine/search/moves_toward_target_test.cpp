@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/search/move_list_routines.h"
+#include "engine/search/nodes/move_list_routines.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 

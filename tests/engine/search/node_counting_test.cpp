@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/search/black_node.h"
+#include "engine/search/nodes/black_node.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 
 // While the defence analysis counts nodes, a white node answered by the
 // temporary register counts what its search counted before, through the

@@ -4,7 +4,7 @@
 
 #include "engine/search/pinned_rook_try.h"
 #include "board/special_heuristics.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board/special_heuristics.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/runner/solve_entry.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"

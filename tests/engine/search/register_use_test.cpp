@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "support/mate_search_setup.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/temporary_register.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

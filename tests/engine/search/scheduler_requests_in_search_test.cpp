@@ -19,12 +19,12 @@
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "support/temp_folder.h"
-#include "engine/search/key_square_search.h"
-#include "engine/search/verification_search.h"
-#include "engine/search/white_node.h"
-#include "engine/search/white_node_log.h"
-#include "engine/search/white_node_refutation.h"
-#include "engine/search/white_node_root_filter.h"
+#include "engine/search/short_mates/key_square_search.h"
+#include "engine/search/short_mates/verification_search.h"
+#include "engine/search/nodes/white_node.h"
+#include "engine/search/nodes/white_node_log.h"
+#include "engine/search/nodes/white_node_refutation.h"
+#include "engine/search/nodes/white_node_root_filter.h"
 
 namespace {
 

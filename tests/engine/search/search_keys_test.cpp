@@ -1,7 +1,7 @@
 // The exhaustive search finds exactly the published keys of direct mates.
 #include <gtest/gtest.h>
 
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "support/mate_search_setup.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/search/black_node.h"
+#include "engine/search/nodes/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/stop_unwinding.h"
-#include "engine/search/white_node.h"
+#include "engine/search/nodes/white_node.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"

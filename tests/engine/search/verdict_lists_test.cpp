@@ -4,7 +4,7 @@
 
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
-#include "engine/search/register_key_search.h"
+#include "engine/search/probes/register_key_search.h"
 
 TEST(VerdictLists, FirstJudgedMoveOfAMateInTwoIsAKey)
 {

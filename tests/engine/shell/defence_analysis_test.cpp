@@ -16,7 +16,7 @@
 #include "engine/shell/defence_analysis.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 

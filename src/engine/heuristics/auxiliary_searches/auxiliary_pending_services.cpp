@@ -7,11 +7,11 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/quicker_mate.h"
-#include "engine/search/register_probing_mates.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/short_mates/quicker_mate.h"
+#include "engine/search/short_mates/register_probing_mates.h"
 #include "engine/search/search_context.h"
 
 namespace {

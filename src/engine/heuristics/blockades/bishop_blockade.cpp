@@ -8,16 +8,16 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
 #include "board/pawn_bands.h"
 #include "engine/heuristics/blockades/bishop_blockade.h"
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/short_sub_searches.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/short_mates/short_sub_searches.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/material_gain/line_probes.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 
 namespace {
 

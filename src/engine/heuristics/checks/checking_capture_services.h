@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 
 // White to move forces mate within the plies by checking moves: below three
 // plies a mate in one, with a single ply also a safe check that repeats no

@@ -4,9 +4,9 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/checks/discovered_checker.h"
 #include "engine/heuristics/auxiliary_searches/retreat_answers.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

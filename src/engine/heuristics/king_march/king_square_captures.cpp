@@ -7,8 +7,8 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/king_march/king_square_setup.h"
 #include "engine/heuristics/king_march/white_answer_predicates.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 

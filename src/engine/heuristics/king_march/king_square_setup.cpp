@@ -5,7 +5,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 
 TChessboard* PassWhiteTurn(TChessboard& board)
 {

@@ -20,9 +20,9 @@
 #include "engine/heuristics/king_march/king_square_setup.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/king_march/white_answer_predicates.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 

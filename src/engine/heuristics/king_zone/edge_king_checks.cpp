@@ -11,15 +11,15 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/checks/discovered_checker.h"
 #include "engine/heuristics/mate_patterns/sub_position_solver.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/king_flight_probes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/probes/king_flight_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/king_surroundings.h"
+#include "engine/search/probes/king_surroundings.h"
 #include "engine/heuristics/king_zone/king_zone_predicates.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 

@@ -3,16 +3,16 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/manoeuvres/key_square_lines.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
 #include "engine/ordering/shared/candidate_move_services.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

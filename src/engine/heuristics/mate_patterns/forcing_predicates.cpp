@@ -6,16 +6,16 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/heuristics/mobility/mobility_counts.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 bool IsMateInTwoAfterBlackPass(TChessboard& board)
 {

@@ -5,12 +5,12 @@
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "engine/search/search_repetition.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/mate_patterns/mate_by_checks.h"
-#include "engine/search/black_mobility_checks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/probes/black_mobility_checks.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "board/capture_safety.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 
 namespace {

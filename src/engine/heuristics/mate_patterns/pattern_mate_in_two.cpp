@@ -10,8 +10,8 @@
 #include "board/queen_check_table.h"
 #include "board/small_patterns.h"
 #include "board/square_geometry.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/mate_in_one_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include "board/move_list.h"
 #include "board/legality.h"
 #include "board/side_moves.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
-#include "engine/search/short_mates.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/short_mates/short_mates.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/short_mates.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
@@ -14,9 +14,9 @@
 #include "board/piece_history.h"
 #include "board/piece_mobility.h"
 #include "board/small_patterns.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "board/side_moves.h"
 #include "board/small_patterns.h"
 #include "board/square_geometry.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/chessboard.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"
-#include "engine/search/piece_win_predicates.h"
+#include "engine/search/probes/piece_win_predicates.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/capture_values.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_one.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {

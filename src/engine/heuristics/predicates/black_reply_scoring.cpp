@@ -13,13 +13,13 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
 #include "board/chessboard.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace {
 

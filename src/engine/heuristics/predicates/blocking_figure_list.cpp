@@ -18,8 +18,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/trial_searches.h"
-#include "engine/search/king_surroundings.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
+#include "engine/search/probes/king_surroundings.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/search/safe_checking_move.h"
+#include "engine/search/probes/safe_checking_move.h"
 
 namespace {
 

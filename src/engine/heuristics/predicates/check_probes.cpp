@@ -13,15 +13,15 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "board/locked_positions.h"
 #include "engine/heuristics/predicates/check_probes.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
-#include "engine/search/black_node_body.h"
+#include "engine/search/nodes/black_node_body.h"
 #include "engine/search/search_context.h"
 #include "board/black_attack_reach.h"
 #include "board/black_checking_moves.h"
@@ -23,9 +23,9 @@
 #include "board/pawn_races.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "board/capture_safety.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/predicates/ffm_material_rules.h"
-#include "engine/search/king_zone_counters.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/probes/king_zone_counters.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "board/locked_positions.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
-#include "engine/search/king_zone_counters.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/probes/king_zone_counters.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

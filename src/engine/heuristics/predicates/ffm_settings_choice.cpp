@@ -21,11 +21,11 @@
 #include "engine/heuristics/predicates/ffm_material_rules.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/white_piece_checks.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "engine/heuristics/predicates/free_piece_exchange.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "board/chessboard.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/white_piece_checks.h"
 
 namespace {
 

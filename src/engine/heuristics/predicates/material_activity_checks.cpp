@@ -21,7 +21,7 @@
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "board/white_figure_locks.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
-#include "engine/search/lifted_man.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/small_position_predicates.h"
+#include "engine/search/make_move/lifted_man.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/probes/small_position_predicates.h"
 
 namespace predicatesteps {
 
@@ -49,7 +49,7 @@ inline bool DoesDiagonalWalkReachKing(const TChessboard& b, int f, int r, int kf
                        [&](int ff, int rr) { return std::max(std::abs(ff - kf), std::abs(rr - kr)) <= 1; });
 }
 
-// The white king's safe capture is the core's (engine/search/small_position_predicates.h).
+// The white king's safe capture is the core's (engine/search/probes/small_position_predicates.h).
 using ::CanWhiteKingTakeSafely;
 
 // White takes the man on the square: the king safely, or an unpinned other man
@@ -66,7 +66,7 @@ inline bool CanWhiteTakeOn(const TChessboard& b, int square)
 }
 
 // The lifted man and the child slot's availability are the core's
-// (engine/search/lifted_man.h, engine/search/null_move_probes.h).
+// (engine/search/make_move/lifted_man.h, engine/search/probes/null_move_probes.h).
 using ::TLiftedMan;
 using ::HasChildSlot;
 

@@ -12,8 +12,8 @@
 #include "board/capture_safety.h"
 #include "board/capture_values.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/search/small_position_predicates.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/small_position_predicates.h"
+#include "engine/search/probes/white_piece_checks.h"
 
 namespace {
 

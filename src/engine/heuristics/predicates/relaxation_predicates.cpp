@@ -11,12 +11,12 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/piece_mobility.h"
 #include "board/chessboard.h"
-#include "engine/search/make_move_white.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
 #include "engine/heuristics/predicates/white_mobility.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/heuristics/predicates/route_filter_checks.h"
 #include "engine/heuristics/predicates/route_escape_checks.h"
 

@@ -12,12 +12,12 @@
 #include "board/capture_values.h"
 #include "board/chessboard.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
 #include "engine/heuristics/predicates/route_escape_checks.h"
 
 namespace {

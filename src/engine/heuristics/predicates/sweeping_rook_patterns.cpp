@@ -14,11 +14,11 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "board/material_patterns.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
-#include "engine/search/short_mates.h"
-#include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/search/short_mates/short_mates.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "problems/chess_problem.h"
 #include "board/piece_mobility.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
-#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/probes/mate_in_one_probes.h"
 
 namespace {
 

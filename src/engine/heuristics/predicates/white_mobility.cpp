@@ -5,8 +5,8 @@
 #include "board/piece_mobility.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "board/small_patterns.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
-#include "engine/heuristics/predicates/pawn_races.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
+#include "engine/search/probes/black_mobility_checks.h"
 
 namespace {
 

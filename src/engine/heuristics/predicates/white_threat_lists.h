@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/white_threat_moves.h"
+#include "engine/search/probes/white_threat_moves.h"
 
 // A white pawn promotes in time; *pNearKing (when given) 0 when some such pawn is
 // clear of the black king, else 1.

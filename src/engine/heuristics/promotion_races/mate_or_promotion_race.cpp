@@ -3,12 +3,12 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/search_context.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/promotion_races/rook_promotion_blockade.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 // The rook goes to the promotion square on the next node; it holds there when
 // no black reply but the pawn moves and the moves of the man on the excluded

@@ -13,11 +13,11 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

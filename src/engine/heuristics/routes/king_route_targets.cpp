@@ -11,7 +11,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/routes/king_routes.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/routes/king_route_targets.h"

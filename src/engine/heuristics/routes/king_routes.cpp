@@ -13,8 +13,8 @@
 #include "problems/chess_problem.h"
 #include "board/black_checking_moves.h"
 #include "board/black_exits.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include "board/sea_snake_records.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
 #include "board/pawn_bands.h"
 #include "engine/heuristics/blockades/bishop_blockade.h"
-#include "engine/heuristics/blockades/blockade_predicates.h"
+#include "engine/heuristics/blockades/blockade_hold_predicates.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/heuristics/promotion_races/rook_promotion_blockade.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 

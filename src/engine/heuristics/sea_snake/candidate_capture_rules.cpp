@@ -19,8 +19,8 @@
 #include "board/black_mobility.h"
 #include "engine/ordering/evaluator/sacrifice_analysis.h"
 #include "engine/ordering/white_moves/white_move_ordering.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 
 namespace {

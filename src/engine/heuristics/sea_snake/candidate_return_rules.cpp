@@ -15,7 +15,7 @@
 #include "engine/heuristics/sea_snake/pendulum_capture_checks.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/ordering/evaluator/sacrifice_analysis.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 
 namespace {

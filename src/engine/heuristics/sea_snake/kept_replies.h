@@ -7,13 +7,13 @@
 #include "board/move_list.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/ordering/shared/ordering_moves.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one_probes.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/mate_in_one_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 enum class TKeptRepliesAnswer { CutShort, Fails, AllMet };
 

@@ -10,11 +10,11 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
-#include "engine/search/king_flight_probes.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/king_flight_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 
 struct TKingFieldSet;
 struct TSeaSnakeDescriptor;

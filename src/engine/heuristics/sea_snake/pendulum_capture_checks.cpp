@@ -8,11 +8,11 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/heuristics/sea_snake/king_field_sets.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
@@ -18,15 +18,15 @@
 #include "board/material_patterns.h"
 #include "board/pawn_bands.h"
 #include "engine/heuristics/mobility/mobility_counts.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/heuristics/sea_snake/white_target_sets.h"
 #include "engine/ordering/white_answers/white_check_answers.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
 
 namespace {
 

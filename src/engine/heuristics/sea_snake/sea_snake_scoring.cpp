@@ -16,10 +16,10 @@
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/white_king_island.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {

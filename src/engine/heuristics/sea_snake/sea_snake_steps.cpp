@@ -5,16 +5,16 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/black_king_box.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/king_zone/king_zone_predicates.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 THeuristicMaskGuard::THeuristicMaskGuard(TChessboard& position, DWORD mask)
     : m_pPosition(&position), m_dwMask(position.m_dwSpecialHeuristics), m_dwParams(position.m_dwHeurParams)

@@ -6,11 +6,11 @@
 #include "engine/heuristics/king_march/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/ordering/shared/ordering_moves.h"
-#include "engine/search/mate_in_one_probes.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/probes/mate_in_one_probes.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 // The quicker-mate deepening up to the plies: the main search it runs refuses
 // repeated positions and keeps castling and en passant rights. The two

@@ -8,12 +8,12 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/search_context.h"
 
 namespace {

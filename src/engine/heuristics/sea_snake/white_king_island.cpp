@@ -13,8 +13,8 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/king_field_sets.h"
 #include "engine/heuristics/routes/king_routes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 

@@ -8,14 +8,14 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/selection/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/black_king_box.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
-#include "engine/search/black_mobility_checks.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/black_mobility_checks.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/selection/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
@@ -21,7 +21,7 @@
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

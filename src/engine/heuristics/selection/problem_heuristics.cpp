@@ -7,7 +7,7 @@
 #include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/search_context.h"

@@ -16,17 +16,17 @@
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_child_predicates.h"
-#include "engine/search/white_move_filters.h"
+#include "engine/search/nodes/white_child_predicates.h"
+#include "engine/search/nodes/white_move_filters.h"
 #include "problems/chess_problem.h"
 #include "problems/swapped_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/selection/queen_check_side_search.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_mobility_checks.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/black_mobility_checks.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/selection/surrounded_strictness.h"
-#include "engine/search/king_flight_probes.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/probes/king_flight_probes.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "board/pawn_races.h"
 #include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/piece_mobility.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

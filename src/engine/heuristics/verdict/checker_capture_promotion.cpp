@@ -8,10 +8,10 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/heuristics/verdict/checker_capture_promotion.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "board/capture_safety.h"
 #include "board/pawn_races.h"
 #include "board/small_patterns.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 
 namespace verdict {
 namespace {

@@ -13,13 +13,13 @@
 #include "problems/chess_problem.h"
 #include "board/black_checking_moves.h"
 #include "board/black_king_box.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace verdict {
 namespace {

@@ -20,12 +20,12 @@
 #include "engine/heuristics/king_zone/edge_king_checks.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
 #include "board/black_pawn_stoppers.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/king_flight_probes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/probes/king_flight_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
 
 namespace {
 

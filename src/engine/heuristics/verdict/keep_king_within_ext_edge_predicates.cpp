@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

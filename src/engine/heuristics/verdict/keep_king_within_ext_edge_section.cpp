@@ -14,8 +14,8 @@
 #include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_section.h"
 #include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace verdict {
 namespace {

@@ -11,10 +11,10 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/key_white_figure.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/probes/key_white_figure.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace verdict {
 namespace {

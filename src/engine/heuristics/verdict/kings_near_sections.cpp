@@ -14,11 +14,11 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "board/small_patterns.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/verdict/small_verdict_predicates.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace verdict {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 
 namespace verdict {
 

@@ -11,9 +11,9 @@
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/white_piece_checks.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/quicker_mate.h"
+#include "engine/search/probes/white_piece_checks.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/quicker_mate.h"
 
 namespace verdict {
 namespace {

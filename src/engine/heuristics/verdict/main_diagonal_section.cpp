@@ -12,7 +12,7 @@
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
 #include "board/piece_history.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace verdict {
 namespace {

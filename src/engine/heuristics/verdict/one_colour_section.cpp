@@ -5,7 +5,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace verdict {
 

@@ -24,12 +24,12 @@
 #include "engine/heuristics/verdict/promoted_figure_sections.h"
 #include "engine/heuristics/verdict/small_verdict_predicates.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"
-#include "engine/search/king_flight_probes.h"
-#include "engine/search/king_surroundings.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/quicker_mate.h"
-#include "engine/search/register_probing_mates.h"
+#include "engine/search/probes/king_flight_probes.h"
+#include "engine/search/probes/king_surroundings.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/short_mates/quicker_mate.h"
+#include "engine/search/short_mates/register_probing_mates.h"
 
 namespace {
 

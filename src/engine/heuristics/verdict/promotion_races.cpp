@@ -20,16 +20,16 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/verdict/promotion_races.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
 #include "board/pinning_moves.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/global_register_entries.h"
 
 namespace verdict {

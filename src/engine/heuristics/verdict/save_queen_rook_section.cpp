@@ -19,7 +19,7 @@
 #include "engine/search/forced_mate_hook.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
@@ -34,10 +34,10 @@
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/heuristics/verdict/save_queen_rook_section.h"
 #include "engine/heuristics/verdict/small_verdict_predicates.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/reply_register_probes.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/reply_register_probes.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "engine/search/node_services.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace verdict {
 

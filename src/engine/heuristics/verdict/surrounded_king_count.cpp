@@ -7,7 +7,7 @@
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
-#include "engine/search/king_surroundings.h"
+#include "engine/search/probes/king_surroundings.h"
 #include "engine/heuristics/king_zone/king_zone_predicates.h"
 #include "engine/heuristics/verdict/surrounded_king_count.h"
 

@@ -9,7 +9,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
-#include "engine/search/king_surroundings.h"
+#include "engine/search/probes/king_surroundings.h"
 #include "board/black_checking_moves.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"

@@ -11,7 +11,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 
 namespace verdict {
 namespace {

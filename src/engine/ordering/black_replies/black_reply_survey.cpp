@@ -15,14 +15,14 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/square_attack_moves.h"
-#include "engine/search/key_white_figure.h"
+#include "engine/search/probes/key_white_figure.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/shared/ordering_survey_services.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
 #include "engine/ordering/reply_predicates/unstoppable_black_pawn.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/ordering/pretests/men_en_prise.h"
 
 namespace ordering {

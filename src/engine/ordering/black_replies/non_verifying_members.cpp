@@ -5,9 +5,9 @@
 #include "board/black_king_box.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/king_surroundings.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/register_probing_mates.h"
+#include "engine/search/probes/king_surroundings.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/register_probing_mates.h"
 #include "engine/search/search_context.h"
 
 namespace {

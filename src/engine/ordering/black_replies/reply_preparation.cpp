@@ -12,7 +12,7 @@
 #include "engine/search/analysis_log.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace ordering {
 namespace {

@@ -11,7 +11,7 @@
 #endif
 
 #include "engine/search/search_context.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "problems/chess_problem.h"
 
 namespace ordering {

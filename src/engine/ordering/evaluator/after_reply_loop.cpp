@@ -14,8 +14,8 @@
 #include "engine/ordering/evaluator/after_reply_loop.h"
 #include "engine/ordering/white_answers/checking_mate_escape.h"
 #include "engine/ordering/evaluator/short_key_sort.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace ordering {
 namespace {

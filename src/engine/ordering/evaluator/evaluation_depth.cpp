@@ -14,7 +14,7 @@
 #include "engine/heuristics/king_zone/evaluation_counts.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "board/capture_safety.h"
 #include "engine/heuristics/mobility/immobile_figures.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
-#include "engine/search/key_white_figure.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/key_white_figure.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "board/pin_lines.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include "engine/search/search_context.h"
 #include "board/pawn_mobility.h"
 #include "engine/heuristics/mobility/man_mobility.h"
-#include "engine/search/king_zone_counters.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/king_zone_counters.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace {
 

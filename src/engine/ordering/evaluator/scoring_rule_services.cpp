@@ -15,11 +15,11 @@
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/shared/ordering_moves.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_two.h"
 #include "engine/search/search_context.h"
 
 namespace {

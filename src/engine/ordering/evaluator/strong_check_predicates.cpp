@@ -6,11 +6,11 @@
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/position_flags.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"
 #include "engine/heuristics/manoeuvres/key_square_lines.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/ordering/pretests/king_near_pair.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/search/search_context.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

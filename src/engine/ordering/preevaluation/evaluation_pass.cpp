@@ -16,7 +16,7 @@
 #include "problems/sort_indications.h"
 #include "board/black_king_box.h"
 #include "board/piece_history.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
@@ -30,7 +30,7 @@
 #include "engine/ordering/pretests/king_near_pair.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 

@@ -14,13 +14,13 @@
 #include "board/black_checking_moves.h"
 #include "board/black_mobility.h"
 #include "board/piece_mobility.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/preevaluation/evaluation_position_checks.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

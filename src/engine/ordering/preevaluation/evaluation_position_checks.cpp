@@ -13,8 +13,8 @@
 #include "engine/search/search_results.h"
 #include "board/black_king_box.h"
 #include "engine/ordering/preevaluation/evaluation_position_checks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/search/black_move_trials.h"
+#include "engine/search/nodes/black_move_trials.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
@@ -32,7 +32,7 @@
 #include "engine/ordering/preevaluation/edge_net_search.h"
 #include "engine/ordering/pretests/king_near_pair.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "board/black_exits.h"
 #include "board/locked_positions.h"
 #include "board/white_king_room.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/shared/candidate_move_services.h"
@@ -29,9 +29,9 @@
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/preevaluation/pattern_checks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {

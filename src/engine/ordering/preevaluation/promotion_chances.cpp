@@ -20,9 +20,9 @@
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
 #include "board/pawn_races.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

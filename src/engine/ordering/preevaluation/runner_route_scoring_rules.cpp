@@ -13,7 +13,7 @@
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
@@ -26,8 +26,8 @@
 #include "board/black_pawn_stoppers.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "engine/ordering/pretests/promotion_predicates.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/ordering/preevaluation/scoring_pass_predicates.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/ordering/pretests/scoring_pass_services.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

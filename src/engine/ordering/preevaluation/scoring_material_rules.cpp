@@ -12,7 +12,7 @@
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/black_move_trials.h"
+#include "engine/search/nodes/black_move_trials.h"
 #include "engine/ordering/preevaluation/scoring_pass_predicates.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/ordering/pretests/men_en_prise.h"

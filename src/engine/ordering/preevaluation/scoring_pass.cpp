@@ -8,10 +8,10 @@
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/preevaluation/king_distance_maps.h"
 #include "engine/ordering/pretests/scoring_pass_services.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/reply_register_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/reply_register_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
 

@@ -14,7 +14,7 @@
 #include "board/black_pawn_stoppers.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 #include "engine/ordering/pretests/white_promotion_predicates.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 

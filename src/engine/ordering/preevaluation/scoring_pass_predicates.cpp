@@ -13,12 +13,12 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/search/black_move_trials.h"
+#include "engine/search/nodes/black_move_trials.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/scoring_pass_services.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 
 namespace {

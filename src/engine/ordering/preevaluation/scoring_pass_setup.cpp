@@ -35,7 +35,7 @@
 #include "engine/ordering/pretests/scoring_pass_services.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/pretests/white_promotion_predicates.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "engine/ordering/pretests/rook_target_pawn.h"
 #include "engine/ordering/preevaluation/sweeping_rook_target.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_one_probes.h"
-#include "engine/search/null_move_probes.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/mate_in_one_probes.h"
+#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

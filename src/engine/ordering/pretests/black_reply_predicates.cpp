@@ -11,15 +11,15 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/ordering/preevaluation/sweeping_rook_target.h"
-#include "engine/search/capture_probes.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_one_probes.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/capture_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/mate_in_one_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "engine/heuristics/material_gain/material_gain_searches.h"
 #include "engine/heuristics/material_gain/material_gain_walk.h"
 #include "engine/ordering/reply_predicates/black_figure_attacks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 using material_gain::TGainMember;
 

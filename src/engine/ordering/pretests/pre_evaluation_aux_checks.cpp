@@ -14,7 +14,7 @@
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/preevaluation/passed_pawn_predicates.h"
 #include "board/black_pawn_stoppers.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 int LeadingEqualKeyRun(const TMove* moves, int count)
 {

@@ -9,12 +9,12 @@
 #include "board/square_lists.h"
 #include "board/white_move_checks.h"
 #include "engine/heuristics/checks/checking_capture_services.h"
-#include "engine/search/piece_win_predicates.h"
-#include "engine/search/safe_checking_move.h"
+#include "engine/search/probes/piece_win_predicates.h"
+#include "engine/search/probes/safe_checking_move.h"
 #include "engine/heuristics/predicates/route_filter_checks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {

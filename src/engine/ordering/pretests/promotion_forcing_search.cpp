@@ -18,14 +18,14 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/ordering/pretests/white_moves_onto_square.h"
 #include "engine/ordering/white_answers/white_check_answers.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/black_reply_walk.h"
+#include "engine/search/nodes/black_reply_walk.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/ordering/shared/rook_win_search.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
 #include "engine/heuristics/manoeuvres/key_square_lines.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 // In one-colour play, White can take a black man on a square of the play colour.

@@ -12,7 +12,7 @@
 #include "board/promotion_guards.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "engine/search/search_results.h"
 #include "board/pawn_advance_rating.h"
 #include "engine/ordering/reply_predicates/black_material_gain.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
 
 namespace {
 

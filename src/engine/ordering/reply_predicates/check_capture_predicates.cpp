@@ -8,10 +8,10 @@
 #include "board/movegen_steps.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/black_replies/reply_sections.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "engine/ordering/reply_predicates/mobile_men_predicates.h"
 
 #include "board/square_lists.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/ordering/black_replies/refutation_reports.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "engine/ordering/white_answers/winning_capture_target.h"
-#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/probes/mate_in_one_probes.h"
 #include "engine/search/search_context.h"
 
 namespace ordering {

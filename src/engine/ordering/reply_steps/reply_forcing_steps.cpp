@@ -6,11 +6,11 @@
 #include "board/piece_history.h"
 #include "board/special_heuristics.h"
 #include "engine/search/forced_mate_hook.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/reply_predicates/mate_threat_checks.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"
-#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/search_context.h"
 #include "engine/search/node_services.h"
 

@@ -12,7 +12,7 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/reply_predicates/line_piece_predicates.h"
 #include "engine/ordering/reply_steps/reply_man_steps.h"
-#include "engine/search/small_position_predicates.h"
+#include "engine/search/probes/small_position_predicates.h"
 #include "problems/chess_problem.h"
 
 namespace ordering {

@@ -13,7 +13,7 @@
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "engine/ordering/reply_steps/reply_unblock_steps.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 

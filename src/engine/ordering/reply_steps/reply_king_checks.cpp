@@ -7,12 +7,12 @@
 #include "board/square_geometry.h"
 #include "board/chessboard.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/black_replies/black_reply_ordering_state.h"
 #include "engine/ordering/reply_predicates/check_capture_predicates.h"
 #include "engine/ordering/reply_predicates/pawn_race_predicates.h"
 #include "engine/ordering/reply_steps/reply_king_steps.h"
-#include "engine/search/king_flight_probes.h"
+#include "engine/search/probes/king_flight_probes.h"
 #include "engine/search/search_context.h"
 
 namespace ordering {

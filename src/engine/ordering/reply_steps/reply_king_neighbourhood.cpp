@@ -6,7 +6,7 @@
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_race_outcomes.h"
 #include "engine/ordering/black_replies/black_reply_ordering_state.h"
 #include "engine/ordering/reply_predicates/pawn_race_predicates.h"
 #include "engine/ordering/reply_steps/reply_king_steps.h"

@@ -11,7 +11,7 @@
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "engine/ordering/reply_predicates/vacated_line_attacks.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace ordering {
 namespace {

@@ -13,13 +13,13 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/routes/king_routes.h"
-#include "engine/search/safe_checking_move.h"
+#include "engine/search/probes/safe_checking_move.h"
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/probes/null_move_probes.h"
 
 // ---- Services the evaluation pass of the white-move pre-evaluation asks ----
 

@@ -9,12 +9,12 @@
 #include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/white_answers/checking_mate_escape.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

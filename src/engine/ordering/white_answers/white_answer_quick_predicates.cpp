@@ -10,11 +10,11 @@
 #include "engine/search/heur_params.h"
 #include "engine/ordering/white_answers/white_answer_quick_predicates.h"
 #include "engine/ordering/white_answers/white_check_answers.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_two.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/white_move_walk.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/nodes/white_move_walk.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/heuristics/auxiliary_searches/auxiliary_pending_services.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/square_geometry.h"
-#include "engine/search/capture_on_square.h"
+#include "engine/search/probes/capture_on_square.h"
 #include "engine/heuristics/king_zone/evaluation_counts.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"

@@ -11,7 +11,7 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/mate_patterns/mate_essential_men.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"

@@ -13,10 +13,10 @@
 #include "board/legality.h"
 #include "engine/heuristics/blockades/blocked_figure_mates.h"
 #include "engine/heuristics/mate_patterns/register_backed_mates.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 

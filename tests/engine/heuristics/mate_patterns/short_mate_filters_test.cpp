@@ -8,7 +8,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 TEST(ShortMateFilters, CheckWithSingleEscape)
 {

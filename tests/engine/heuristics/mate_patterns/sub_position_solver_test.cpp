@@ -11,7 +11,7 @@
 #include "support/squares.h"
 #include "engine/heuristics/mate_patterns/sub_position_solver.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {

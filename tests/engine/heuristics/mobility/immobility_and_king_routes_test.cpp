@@ -21,9 +21,9 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/blockades/bishop_blockade.h"
-#include "engine/heuristics/blockades/blockade_predicates.h"
+#include "engine/heuristics/blockades/blockade_hold_predicates.h"
 #include "board/blocking_figures.h"
-#include "engine/heuristics/predicates/blocking_figures.h"
+#include "engine/heuristics/predicates/bishop_enclosure_steps.h"
 #include "engine/heuristics/material_gain/contested_squares.h"
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/heuristics/mobility/immobile_figures.h"
@@ -33,7 +33,7 @@
 #include "engine/heuristics/mobility/reach_probes.h"
 #include "engine/heuristics/mobility/root_immobility_analysis.h"
 #include "engine/heuristics/routes/white_king_routes.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 
 namespace {
 

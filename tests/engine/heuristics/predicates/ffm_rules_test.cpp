@@ -10,7 +10,7 @@
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/predicates/ffm_material_rules.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "board/piece_mobility.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/search/king_zone_counters.h"
+#include "engine/search/probes/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 

@@ -16,10 +16,10 @@
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
-#include "engine/search/key_white_figure.h"
+#include "engine/search/probes/key_white_figure.h"
 #include "engine/heuristics/selection/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

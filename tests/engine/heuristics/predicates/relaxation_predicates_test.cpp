@@ -8,7 +8,7 @@
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/forced_promotion.h"
+#include "engine/search/short_mates/forced_promotion.h"
 
 namespace {
 

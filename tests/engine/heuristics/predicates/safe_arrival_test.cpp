@@ -10,7 +10,7 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

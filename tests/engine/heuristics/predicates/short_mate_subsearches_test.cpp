@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
-#include "engine/search/white_piece_checks.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/probes/white_piece_checks.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

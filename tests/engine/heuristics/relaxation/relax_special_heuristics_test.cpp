@@ -17,14 +17,14 @@
 #include "board/special_heuristics.h"
 #include "engine/runner/solve_entry.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

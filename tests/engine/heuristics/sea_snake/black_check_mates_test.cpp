@@ -11,7 +11,7 @@
 #include "engine/heuristics/sea_snake/black_check_mates.h"
 #include "engine/heuristics/sea_snake/forcing_move_collectors.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
+#include "engine/search/short_mates/short_mates.h"
 #include "registers/temporary/aggregated_register.h"
 #include "sea_snake_setup.h"
 #include "support/brute_force_mate.h"

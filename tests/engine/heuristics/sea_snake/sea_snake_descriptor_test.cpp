@@ -17,7 +17,7 @@
 #include "sea_snake_setup.h"
 #include "support/squares.h"
 #include "board/immobile_black_figures.h"
-#include "engine/search/black_mobility_checks.h"
+#include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 

@@ -19,8 +19,8 @@
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

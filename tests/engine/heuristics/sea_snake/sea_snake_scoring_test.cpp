@@ -11,7 +11,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/heuristics/sea_snake/sea_snake_scoring.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "sea_snake_setup.h"
 #include "support/squares.h"

@@ -10,7 +10,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/heuristics/sea_snake/walking_pawn_checks.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "sea_snake_setup.h"
 #include "support/position_snapshot.h"

@@ -10,13 +10,13 @@
 #include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/selection/choice_position_checks.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

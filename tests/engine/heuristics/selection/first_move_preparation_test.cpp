@@ -23,7 +23,7 @@
 #include "board/sea_snake_records.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "support/squares.h"
-#include "engine/search/root_services.h"
+#include "engine/search/nodes/root_services.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
@@ -35,7 +35,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solve_settings.h"
 

@@ -9,8 +9,8 @@
 #include "board/legality.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 

@@ -15,10 +15,10 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/verdict/blocking_figure_predicates.h"
+#include "engine/heuristics/verdict/unblock_section_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/quicker_mate.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/short_mates/quicker_mate.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

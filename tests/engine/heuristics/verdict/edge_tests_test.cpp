@@ -13,8 +13,8 @@
 #include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
 #include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
-#include "engine/search/forced_promotion.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/short_mates/forced_promotion.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

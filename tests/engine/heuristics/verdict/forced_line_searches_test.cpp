@@ -12,8 +12,8 @@
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

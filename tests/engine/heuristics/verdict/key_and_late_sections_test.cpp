@@ -21,8 +21,8 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
-#include "engine/search/king_surroundings.h"
+#include "engine/search/probes/king_surroundings.h"
 #include "engine/search/search_context.h"
 #include "support/board_builder.h"
 #include "support/brute_force_mate.h"
@@ -23,8 +23,8 @@
 #include "engine/heuristics/verdict/checker_capture_promotion.h"
 #include "engine/heuristics/verdict/surrounded_king_count.h"
 #include "engine/heuristics/verdict/surrounded_king_exceptions.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 using testboard::MakeBoard;
 

@@ -17,7 +17,7 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

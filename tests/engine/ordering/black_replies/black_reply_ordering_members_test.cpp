@@ -13,7 +13,7 @@
 #include "board/legality.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
-#include "engine/search/black_node_body.h"
+#include "engine/search/nodes/black_node_body.h"
 #include "engine/search/node_services.h"
 #include "engine/search/search_context.h"
 #include "board/side_moves.h"

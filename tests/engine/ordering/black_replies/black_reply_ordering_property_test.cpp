@@ -19,8 +19,8 @@
 #include "board/side_moves.h"
 #include "support/black_node_walk.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

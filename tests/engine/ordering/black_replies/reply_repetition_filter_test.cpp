@@ -13,10 +13,10 @@
 #include "board/legality.h"
 #include "engine/ordering/black_replies/black_reply_ordering_state.h"
 #include "engine/ordering/black_replies/reply_repetition.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/nodes/white_child_predicates.h"
 #include "support/mate_search_setup.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {

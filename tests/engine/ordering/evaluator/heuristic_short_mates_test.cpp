@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
+#include "engine/search/short_mates/mate_in_one.h"
+#include "engine/search/short_mates/mate_in_two.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"

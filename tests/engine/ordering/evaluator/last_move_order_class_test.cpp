@@ -11,7 +11,7 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "engine/search/heur_params.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
-#include "engine/search/make_move_white.h"
-#include "engine/search/white_child_predicates.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/nodes/white_child_predicates.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/pretests/king_near_pair.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/make_move_white.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
-#include "engine/search/make_move_white.h"
+#include "engine/search/make_move/make_move_white.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/squares.h"
 #include "board/black_exits.h"
 #include "engine/ordering/preevaluation/sweeping_rook_target.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

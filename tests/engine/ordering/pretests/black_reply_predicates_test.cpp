@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ordering/pretests/black_reply_predicates.h"
-#include "engine/search/null_move_probes.h"
+#include "engine/search/probes/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"

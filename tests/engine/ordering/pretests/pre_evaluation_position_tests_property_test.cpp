@@ -21,7 +21,7 @@
 #include "board/black_pawn_stoppers.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/pretests/white_promotion_predicates.h"
-#include "engine/search/small_position_predicates.h"
+#include "engine/search/probes/small_position_predicates.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 

@@ -16,7 +16,7 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/white_piece_checks.h"
+#include "engine/search/probes/white_piece_checks.h"
 #include "engine/ordering/evaluator/after_reply_loop.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/reply_predicates/black_material_gain.h"
@@ -24,7 +24,7 @@
 #include "engine/ordering/reply_predicates/unstoppable_black_pawn.h"
 #include "engine/ordering/white_answers/white_check_answers.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "board/square_geometry.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/ordering/reply_predicates/board_square_sets.h"
 #include "engine/ordering/reply_predicates/line_piece_predicates.h"
 #include "support/board_builder.h"

@@ -1,0 +1,42 @@
+#include "engine/search/make_move/quick_white_move.h"
+
+#include <atomic>
+
+#include "engine/search/make_move/search_make_moves.h"
+#include "engine/search/make_move/make_move_hooks.h"
+
+namespace {
+
+// The quick form: piece squares moved whatever their validity flag says, a pawn
+// taken en passant counted as a plain black pawn, the bare-king rule and the
+// wrong-rook-pawn marker after every move, no other hook.
+struct TQuickWhiteHooks : makemove::TSearchContextHooks {
+    static constexpr bool kQuickPlacement = true;
+
+    static bool BeforeWhiteRecord(TChessboard& pos, const TMove& m, const makemove::TWhitePlacement& placed)
+    {
+        // A bare black king: only mating material may remain.
+        if (!ApplyBareKingRule(pos))
+            return false;
+        UpdateWrongRookPawnMarker(pos, m.to, placed.mover == WHITE_PAWN);
+        return true;
+    }
+};
+
+} // namespace
+
+TMakeMoveResult MakeWhiteMoveQuick(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TQuickWhiteHooks>(board, m); }
+
+bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move)
+{
+    if (list == nullptr)
+        return false;
+    // Another thread appends entries before it raises the count.
+    const BYTE count = std::atomic_ref<BYTE>(const_cast<BYTE&>(list[kCountedListCountByte])).load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = list + kCountedListFirstMove + 4 * i;
+        if (entry[0] == move.from && entry[1] == move.to && (entry[2] & TYPE_MASK) == move.Promotion())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,163 @@
+// The white node's steps around its scheduler workers and its conclusion,
+// run on a node of a longer problem (its verdicts go to the register) with a
+// scripted level in place of the runner's: a worker's move given up for a
+// reorder leaves the node without a verdict, a worker's mate names the
+// worker's move wherever a served reorder moved it in the node's list, and a
+// reorder that comes after the node's last poll makes it give up with no
+// verdict and nothing stored.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/search/scheduler_level_hook.h"
+#include "engine/search/search_results.h"
+#include "engine/search/nodes/white_node_body.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::ParseCoordinates;
+using matesearch::TSearchSetup;
+
+// A level whose workers have all ended, with the answers and moves given.
+class TScriptedLevel final : public TSchedulerLevel {
+public:
+    TScriptedLevel(std::vector<TSearchResult> results, std::vector<TMove> moves, BYTE mateSlot = 0)
+        : m_results(std::move(results)), m_moves(std::move(moves)), m_mateSlot(mateSlot)
+    {
+    }
+    std::int16_t FindFreeSlot() override { return -1; }
+    bool StartThread(const TChessboard&, int, int) override { return false; }
+    bool CheckStopRequest() override { return false; }
+    TSearchResult WaitForWorkerResult(int slot) override { return m_results[static_cast<std::size_t>(slot)]; }
+    WORD PopFinishedWorker(bool) override { return m_next < m_results.size() ? static_cast<WORD>(m_next++) : kNoFinishedWorker; }
+    WORD GetRepetitionWord(int) override { return 0; }
+    int RunningCount() const override { return 0; }
+    BYTE MateSlot() const override { return m_mateSlot; }
+    TMove WorkerMove(int slot) const override { return m_moves[static_cast<std::size_t>(slot)]; }
+
+private:
+    std::vector<TSearchResult> m_results;
+    std::vector<TMove> m_moves;
+    BYTE m_mateSlot;
+    std::size_t m_next = 0;
+};
+
+// King against king, White to move with five plies left in a problem of
+// seventeen: no mate, and a verdict the node may store.
+struct TNode {
+    TSearchSetup setup;
+    bool SetUp() { return setup.SetUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 3, 1, 17); }
+    whitenode::TNodeEnv Env()
+    {
+        return whitenode::TNodeEnv{setup.root, setup.context.get(), setup.problem.get(), setup.problem->GetTemporaryRegister()};
+    }
+    TRegisterVerdict Stored()
+    {
+        TChessboard& node = setup.root;
+        return setup.problem->GetTemporaryRegister()->Find(node.m_shPliesLeft, node, node.m_dwSpecialHeuristics,
+                                                          node.m_dwHeurParams);
+    }
+};
+
+struct TMoves {
+    TMove list[3] = {ParseCoordinates("e1d1"), ParseCoordinates("e1d2"), ParseCoordinates("e1f2")};
+    whitenode::TBatch Batch() { return whitenode::TBatch{list, 3, 0, false}; }
+};
+
+TSearchResult Conclude(whitenode::TNodeEnv& env, whitenode::TMoveTally& tally)
+{
+    bool bRelax = false;
+    const std::optional<TSearchResult> answer = whitenode::Conclude<false>(env, tally, bRelax);
+    return answer.value_or(SEARCH_UNDECIDED);
+}
+
+TEST(WhiteNodeSteps, AWorkersMoveGivenUpForAReorderLeavesTheNodeWithoutAVerdict)
+{
+    struct TCase {
+        TSearchResult second;
+        TSearchResult answer;
+        TRegisterVerdict stored;
+    };
+    const TCase cases[] = {
+        {SEARCH_NO_MATE, SEARCH_NO_MATE, REGISTER_NO_MATE},
+        {SEARCH_INTERRUPTED, SEARCH_INTERRUPTED, REGISTER_UNDECIDED},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(ResultCode(c.second));
+        TNode node;
+        ASSERT_TRUE(node.SetUp());
+        TMoves moves;
+        TScriptedLevel level({SEARCH_NO_MATE, c.second}, {moves.list[0], moves.list[1]});
+        whitenode::TNodeEnv env = node.Env();
+        whitenode::TMoveTally tally;
+        const whitenode::TMoveVerdict verdict =
+            whitenode::CollectFinishedWorkers(env, level, moves.Batch(), tally, false, false, false);
+        EXPECT_EQ(verdict.outcome, whitenode::TMoveOutcome::Next);
+        EXPECT_EQ(Conclude(env, tally), c.answer);
+        EXPECT_EQ(node.Stored(), c.stored);
+    }
+}
+
+TEST(WhiteNodeSteps, AWorkersMateNamesTheWorkersMoveWhereverAReorderMovedIt)
+{
+    // Each worker was started on the move at its slot's index; a reorder
+    // served since moved the moves in the node's list.
+    struct TCase {
+        std::vector<TSearchResult> results; // the finished workers, popped in slot order
+        std::vector<int> startedOn;         // each slot's move, as its index in the list now
+        BYTE mateSlot;
+        int mateIndex;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {{SEARCH_MATE}, {2}, 1, 2, "the popped worker mates: its move was postponed to the end"},
+        {{SEARCH_NO_MATE, SEARCH_MATE}, {2, 0}, 2, 0, "the level reports another worker's mate: its move came forward"},
+        {{SEARCH_NO_MATE}, {0, 2}, 2, 2, "the level reports the mate of a worker not popped yet"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TNode node;
+        ASSERT_TRUE(node.SetUp());
+        TMoves moves;
+        std::vector<TMove> started;
+        for (const int index : c.startedOn)
+            started.push_back(moves.list[index]);
+        TScriptedLevel level(c.results, started, c.mateSlot);
+        whitenode::TNodeEnv env = node.Env();
+        whitenode::TMoveTally tally;
+        const whitenode::TMoveVerdict verdict =
+            whitenode::CollectFinishedWorkers(env, level, moves.Batch(), tally, false, false, false);
+        ASSERT_EQ(verdict.outcome, whitenode::TMoveOutcome::Mate);
+        EXPECT_EQ(verdict.mateIndex, c.mateIndex);
+    }
+}
+
+// A reorder for the node's branch written after its last poll, at its level
+// or below: the node gives up with no verdict, stores nothing, and the
+// request is consumed. One above its level is kept for the thread.
+TEST(WhiteNodeSteps, AReorderAfterTheLastPollIsNoVerdict)
+{
+    for (const int below : {0, 2, -2}) {
+        SCOPED_TRACE(below);
+        TNode node;
+        ASSERT_TRUE(node.SetUp());
+        TSchedulerState& state = node.setup.problem->Run().m_schedulerState;
+        const WORD p = node.setup.root.m_shPliesLeft;
+        state.RequestReorder(node.setup.context->m_shBranchId, static_cast<std::uint16_t>(p - below), 1);
+        whitenode::TNodeEnv env = node.Env();
+        whitenode::TMoveTally tally;
+        EXPECT_EQ(Conclude(env, tally), SEARCH_INTERRUPTED);
+        EXPECT_EQ(node.Stored(), REGISTER_UNDECIDED);
+        if (below >= 0) {
+            EXPECT_EQ(state.State(), SCHEDULER_NORMAL);
+        } else {
+            EXPECT_EQ(node.setup.context->m_abandonedReorder.level, p + 2);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The key-square searches of the single-queen mate: the root collects the
+// queen's keys, and workers sharing the root moves find them between them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/search/nodes/black_node.h"
+#include "engine/search/search_context.h"
+#include "engine/runner/solve_entry.h"
+#include "board/legality.h"
+#include "board/make_move.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/squares.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/short_mates/key_square_search.h"
+#include "engine/search/make_move/make_move_white.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+using matesearch::TSearchSetup;
+
+// Black king a8 held by Kb6, the key square h8 out of its reach in two moves:
+// every reply of the king leaves it too far, so the root's keys are the
+// queen's mates in one, Qh8 and Qc8 (any other queen move lets the king step
+// to b8, or stalemates it).
+const char* const kFen = "k7/8/1K6/8/8/7Q/8/8 w - - 0 1";
+const std::set<std::string> kQueensMates{"h3c8", "h3h8"};
+
+// White's moves after which Black is mated, by brute force over the legal moves.
+std::set<std::string> MatesInOneByBruteForce(const char* fen)
+{
+    TSearchSetup truth;
+    EXPECT_TRUE(truth.SetUp(fen, 2, 1));
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(truth.root, moves);
+    std::set<std::string> mates;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(truth.root);
+        TMove played = moves[i];
+        if (MakeWhiteMove(*child, played) && bruteforce::BlackLosesWithin(*child, 1))
+            mates.insert(MoveCoordinates(moves[i]));
+    }
+    return mates;
+}
+
+std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
+{
+    TSearchSetup setup;
+    EXPECT_TRUE(setup.SetUp(kFen, 2, 1));
+    TSearchContext& X = *setup.context;
+    X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+    X.m_singleQueenState.SelectKeySquare(0);
+    X.m_singleQueenState.TryKeySquaresInOneNode();
+    X.m_nLevelThreadCap = workers;
+    X.m_shBranchId = branch;
+    const TSearchResult r = FindWhiteMateToKeySquare(setup.root, 1);
+    std::set<std::string> keys;
+    for (const TMove& m : X.m_vKeyMovesFound)
+        keys.insert(MoveCoordinates(m));
+    if (!keys.empty()) {
+        EXPECT_EQ(r, SEARCH_MATE);
+    }
+    return keys;
+}
+
+TEST(KeySquareSearch, RootCollectsTheQueensKeys)
+{
+    ASSERT_EQ(MatesInOneByBruteForce(kFen), kQueensMates);
+    EXPECT_EQ(KeysOfWorker(1, 0), kQueensMates);
+}
+
+TEST(KeySquareSearch, WorkersShareTheRootMoves)
+{
+    std::set<std::string> both = KeysOfWorker(2, 0);
+    const std::set<std::string> second = KeysOfWorker(2, 1);
+    for (const std::string& key : second)
+        EXPECT_EQ(both.count(key), 0u) << "each root move belongs to one worker: " << key;
+    both.insert(second.begin(), second.end());
+    EXPECT_EQ(both, kQueensMates);
+}
+
+TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
+    setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
+    setup.context->m_singleQueenState.TryKeySquaresInOneNode();
+    EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
+    EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
+}
+
+TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 1));
+    setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u);
+    setup.context->m_singleQueenState.TryKeySquaresInOneNode();
+    EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_DOUBTFUL);
+    // With one ply left the mate-in-one test answers: Rh8 mates.
+    setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 1;
+    EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_MATE);
+}
+
+TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
+{
+    // Frozen black pawns but no mating square for a lone queen (the king stands in
+    // the open): the node answers 0 and leaves none set.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
+    EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_NO_MATE);
+    EXPECT_EQ(setup.context->m_singleQueenState.KeySquares(), 0xFFFFFFFFu);
+    EXPECT_EQ(setup.context->m_singleQueenState.KeySquareSinglePass(), 1);
+}
+
+// From the root of a solve: the keys are appended and recorded with the
+// problem when all keys are wanted; a root that may use the global register
+// does not search; nothing found takes the heuristic off the mask.
+TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
+    TSearchContext& X = *setup.context;
+    X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+    X.m_singleQueenState.TryKeySquaresInOneNode();
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+
+    SetStatus(setup.root, kStatusGlobalRegister);
+    TMoveVector keys;
+    EXPECT_FALSE(FindSingleQueenMateByKeySquares(setup.root, keys));
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(setup.root.m_dwSpecialHeuristics, DWORD{SH_SINGLEQUEENMATE});
+
+    ClearStatus(setup.root, kStatusGlobalRegister);
+    ASSERT_TRUE(FindSingleQueenMateByKeySquares(setup.root, keys));
+    std::set<std::string> found;
+    for (const TMove& m : keys)
+        found.insert(MoveCoordinates(m));
+    EXPECT_EQ(found, kQueensMates);
+    EXPECT_EQ(setup.problem->m_foundSolutions.size(), 2u);
+
+    TSearchSetup open;
+    ASSERT_TRUE(open.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
+    open.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
+    open.root.m_dwHeurParams = ComputeHeurParams(open.root);
+    TMoveVector none;
+    EXPECT_FALSE(FindSingleQueenMateByKeySquares(open.root, none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(open.root.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+}
+
+} // namespace
