@@ -165,6 +165,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
         link = wxRect();
     const int s = numberExt.x + w + 22;
     const wxString description(problem->GetDescription());
+    layout.descriptionText = wxRect();
     if (description.empty()) {
         layout.description = RecordRect(120, 0, 470, 30);
         return;
@@ -187,6 +188,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     const wxSize ext = dc.GetTextExtent(shown);
     const int centred = area.x + (area.width - ext.x) / 2;
     const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));
+    layout.descriptionText = wxRect(textLeft, (30 - ext.y) / 2, ext.x, ext.y).Intersect(box);
     {
         wxDCClipper clip(dc, box);
         if (!bLinks) {
