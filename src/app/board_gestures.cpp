@@ -392,12 +392,12 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 {
     int depth = 0;
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        if (!ProgressPanelHitTest(x, y) || SolveShared().progressPanel.m_shHoveredEntry == -1)
+        const auto panel = SolveShared().status.Lock();
+        if (!ProgressPanelHitTest(x, y) || panel->m_shHoveredEntry == -1)
             return false;
-        depth = SolveShared().progressPanel.m_wHoveredPliesLeft;
+        depth = panel->m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), SolveShared().progressPanel.m_shHoveredBranchId};
+        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), panel->m_shHoveredBranchId};
     }
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;

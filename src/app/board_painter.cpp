@@ -165,6 +165,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
         link = wxRect();
     const int s = numberExt.x + w + 22;
     const wxString description(problem->GetDescription());
+    layout.descriptionText = wxRect();
     if (description.empty()) {
         layout.description = RecordRect(120, 0, 470, 30);
         return;
@@ -187,6 +188,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     const wxSize ext = dc.GetTextExtent(shown);
     const int centred = area.x + (area.width - ext.x) / 2;
     const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));
+    layout.descriptionText = wxRect(textLeft, (30 - ext.y) / 2, ext.x, ext.y).Intersect(box);
     {
         wxDCClipper clip(dc, box);
         if (!bLinks) {
@@ -885,12 +887,12 @@ namespace {
 // The paint of the initialised window, in drawing order.
 void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view)
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    const auto panelState = SolveShared().status.Lock();
     // The board shows the hovered entry's position as the panel holds it now:
     // a report may have dropped the entry or changed its board.
     if (view.board.progressPreviewIndex != -1) {
-        view.board.progressPreviewIndex = SolveShared().progressPanel.m_shHoveredEntry;
-        view.board.progressPreviewPlacement = SolveShared().progressPanel.m_previewBoard;
+        view.board.progressPreviewIndex = panelState->m_shHoveredEntry;
+        view.board.progressPreviewPlacement = panelState->m_previewBoard;
     }
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
@@ -925,7 +927,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
-    SolveShared().progressPanel.m_panelRect = panel;
+    panelState->m_panelRect = panel;
     layout.progressPanel = wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom));
     ProgressPanelPainter(dc, panel, position, kPreviewListX, kPreviewListY);
 
@@ -933,7 +935,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
     if (!pending || SolveShared().runStates.registerClearing) {
-        const std::string counts = FormatEntryCount(SolveShared().progressPanel.m_nTempRegisterEntries);
+        const std::string counts = FormatEntryCount(panelState->m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);

@@ -37,6 +37,9 @@ struct TMainWindowLayout {
     wxRect problemNumber;
     wxRect stipulation;
     wxRect description;
+    // The description's text line as drawn (clipped to its box); empty
+    // without a description.
+    wxRect descriptionText;
     std::array<wxRect, 5> links;
     // The addresses of the links drawn (up to five, in the order of the rectangles).
     std::vector<std::string> linkTargets;

@@ -255,11 +255,7 @@ void RepaintMainWindow(bool erase)
 
 void InvalidateProgressPanel()
 {
-    TPanelRect rect;
-    {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        rect = SolveShared().progressPanel.m_panelRect;
-    }
+    const TPanelRect rect = SolveShared().status.Lock()->m_panelRect;
     if (rect.right < rect.left || rect.bottom < rect.top)
         return;
     PostToUiThread([rect] {
@@ -331,8 +327,7 @@ void ShowRegisterCountOf(TChessProblem* problem)
     if (problem && CheckProblemPending(problem->m_nNumber, false))
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    SolveShared().progressPanel.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
+    SolveShared().status.Lock()->m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 
 } // namespace

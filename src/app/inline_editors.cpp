@@ -35,6 +35,9 @@ constexpr int kProblemComboId = 501;
 constexpr int kTagComboId = 503;
 constexpr int kVariantComboId = 504;
 constexpr int kCommentEditorId = 505;
+// Room the description editor keeps on each side of the painted text line,
+// as the description's click area does.
+constexpr int kDescriptionEditorMargin = 5;
 
 int g_tagComboMode = 0;
 // The problem box's list is dropped down.
@@ -168,7 +171,8 @@ void OpenDescriptionEditor()
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsDescriptionEditorOpen() || !problem)
         return;
-    wxRect rect = PaintedLayout().description;
+    const TMainWindowLayout& layout = PaintedLayout();
+    wxRect rect = layout.description;
     while (rect.width > 490) {
         rect.x += 10;
         rect.width -= 20;
@@ -176,6 +180,14 @@ void OpenDescriptionEditor()
     while (rect.height < 20) {
         rect.y -= 1;
         rect.height += 2;
+    }
+    // The description rectangle alone stops at x 100 and x 540, inside a long painted line: the editor also covers the text it edits.
+    if (!layout.descriptionText.IsEmpty()) {
+        const wxRect& text = layout.descriptionText;
+        const int left = std::max(0, std::min(rect.GetLeft(), text.GetLeft() - kDescriptionEditorMargin));
+        const int right = std::max(rect.GetRight(), text.GetRight() + kDescriptionEditorMargin);
+        rect.SetLeft(left);
+        rect.SetRight(right);
     }
     wxTextCtrl* edit = NewEditor(kDescriptionEditorId, rect);
     if (!edit)

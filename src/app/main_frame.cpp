@@ -681,14 +681,14 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int x = event.GetX();
     const int y = event.GetY();
     UpdateHoveredTooltip(x, y);
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    const auto panel = SolveShared().status.Lock();
     if (ProgressPanelHitTest(x, y)) {
-        const std::int16_t hovered = SolveShared().progressPanel.m_shHoveredEntry;
+        const std::int16_t hovered = panel->m_shHoveredEntry;
         if (hovered != m_view.board.progressPreviewIndex ||
-            (hovered != -1 && m_view.board.progressPreviewPlacement != SolveShared().progressPanel.m_previewBoard)) {
+            (hovered != -1 && m_view.board.progressPreviewPlacement != panel->m_previewBoard)) {
             m_view.board.progressPreviewIndex = hovered;
             if (hovered != -1)
-                m_view.board.progressPreviewPlacement = SolveShared().progressPanel.m_previewBoard;
+                m_view.board.progressPreviewPlacement = panel->m_previewBoard;
             Refresh(false);
         }
         return;
@@ -866,7 +866,7 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    SolveShared().progressPanel.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
+    const auto panel = SolveShared().status.Lock();
+    panel->m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

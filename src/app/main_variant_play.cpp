@@ -61,7 +61,7 @@ bool MainVariantGoesOnFrom(const TChessboard& shown)
 
 void BeginMainVariantPlay()
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    const auto hold = SolveShared().status.Hold();
     g_firstReport.clear();
 }
 
@@ -69,9 +69,9 @@ void KeepMainVariantFirstReport()
 {
     if (SolveShared().runStates.mainVariantPlayState.load() != 1)
         return;
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    const auto panel = SolveShared().status.Lock();
     if (g_firstReport.empty())
-        g_firstReport = SolveShared().progressPanel.m_message;
+        g_firstReport = panel->m_message;
 }
 
 void EndMainVariantPlay(TChessProblem& problem)
@@ -82,7 +82,7 @@ void EndMainVariantPlay(TChessProblem& problem)
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         std::wstring first;
         {
-            TCriticalSectionLock lock(SolveShared().statusTextLock);
+            const auto hold = SolveShared().status.Hold();
             first.swap(g_firstReport);
         }
         if (shown && !first.empty())

@@ -83,11 +83,7 @@ TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
 // The progress panel painted at once (the release below may take a while).
 void PaintProgressPanelNow()
 {
-    TPanelRect rect;
-    {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        rect = SolveShared().progressPanel.m_panelRect;
-    }
+    const TPanelRect rect = SolveShared().status.Lock()->m_panelRect;
     wxWindow* window = MainWindowOrNull();
     if (!window || rect.right < rect.left || rect.bottom < rect.top)
         return;
@@ -110,7 +106,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
     // Precalculated data is shared by every solve and by a generation or
     // verification: it goes only when none of them runs.
     if (!IsAnySolvePending() && !IsPrecalcWorkRunning()) {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        const auto hold = SolveShared().status.Hold();
         TGlobalRegisterManager::Instance().Reset(false);
     }
     SetStatusText(bClearStatusAfter ? std::wstring() : DisplayedProblem().navigationMessage);

@@ -309,8 +309,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 
 std::uint64_t TempRegisterEntries()
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    return SolveShared().progressPanel.m_nTempRegisterEntries;
+    return SolveShared().status.Lock()->m_nTempRegisterEntries;
 }
 
 // A failed composite generation that has a box: its caption is the failure's own.

@@ -107,10 +107,9 @@ bool HasQuickerMateNestingMark(const TChessboard& position)
     return position.m_pSearchContext != nullptr && TakeSearchProgressSnapshot(*position.m_pSearchContext).bQuickerMateTest;
 }
 
-// The panel's figures from an accepted report (status-text and progress locks held).
-void RecordReport(TChessProblem& problem, const TChessboard& position)
+// The panel's figures from an accepted report (the progress lock held too).
+void RecordReport(TProgressPanelState& s, TChessProblem& problem, const TChessboard& position)
 {
-    TProgressPanelState& s = SolveShared().progressPanel;
     s.m_progressText = SolveShared().foundSoFar.TextOf(problem.m_nNumber);
     s.m_bMessageMode = 0;
     s.m_analysedLine = AnalysedLine(position);
@@ -154,7 +153,7 @@ void RepaintOnNextProgressReport()
 void ShellProgressCallback(const TChessboard* position, const char* text)
 {
     SolveShared().progressReports.Note();
-    TCriticalSectionLock statusLock(SolveShared().statusTextLock);
+    const auto panel = SolveShared().status.Lock();
     TCriticalSectionLock mapLock(SolveShared().foundSoFar.Lock());
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number
@@ -189,8 +188,8 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         return;
     if (!position->IsRoot())
         g_lastReportTick = now;
-    RecordReport(*problem, *position);
-    TProgressPanelState& s = SolveShared().progressPanel;
+    TProgressPanelState& s = *panel;
+    RecordReport(s, *problem, *position);
     bool bWholeWindow = single;
     if (s.m_shHoveredEntry != -1) {
         if (s.m_shHoveredEntry >= static_cast<std::int16_t>(s.m_analysedLine.size())) {

@@ -23,11 +23,11 @@
 
 void SetStatusText(const std::wstring& text)
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    SolveShared().progressPanel.m_message = text;
-    SolveShared().progressPanel.m_bMessageMode = 1;
-    SolveShared().progressPanel.m_bPassChipHovered = 0;
-    SolveShared().progressPanel.m_analysedLine.clear();
+    const auto panel = SolveShared().status.Lock();
+    panel->m_message = text;
+    panel->m_bMessageMode = 1;
+    panel->m_bPassChipHovered = 0;
+    panel->m_analysedLine.clear();
 }
 
 namespace {
@@ -326,8 +326,9 @@ void PrepareHoveredPreview(TProgressPanelState& s, const TChessboard& position, 
 
 void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* position, int listX, int listY)
 {
+    const auto access = SolveShared().status.Lock();
     TCriticalSectionLock lock(g_painterLock);
-    TProgressPanelState& s = SolveShared().progressPanel;
+    TProgressPanelState& s = *access;
     dc.SetBackgroundMode(wxTRANSPARENT);
     if (s.m_bMessageMode) {
         DrawStatusText(dc, wxString(s.m_message), panel);
@@ -495,7 +496,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         drawChip(wxString(e.text), true);
     }
     if (s.m_shHoveredEntry >= 0)
-        DrawFirstMovePreview(dc, listX, listY);
+        DrawFirstMovePreview(dc, s, listX, listY);
 
     if (y + LH <= H && showTail) {
         x += 5;
@@ -514,9 +515,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     }
 }
 
-void DrawFirstMovePreview(wxDC& dc, int x, int y)
+void DrawFirstMovePreview(wxDC& dc, const TProgressPanelState& s, int x, int y)
 {
-    const TProgressPanelState& s = SolveShared().progressPanel;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(x - 15, y, 186, 334);
@@ -578,9 +578,9 @@ void RepaintProgressPanel(const TChessboard* position)
         TPanelRect r;
         bool bHovered = false;
         {
-            TCriticalSectionLock lock(SolveShared().statusTextLock);
-            r = SolveShared().progressPanel.m_panelRect;
-            bHovered = SolveShared().progressPanel.m_shHoveredEntry >= 0;
+            const auto panel = SolveShared().status.Lock();
+            r = panel->m_panelRect;
+            bHovered = panel->m_shHoveredEntry >= 0;
         }
         window->RefreshRect(wxRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1), false);
         // The alternatives of a hovered move, beside the board, are the panel's too.
@@ -592,8 +592,8 @@ void RepaintProgressPanel(const TChessboard* position)
 bool ProgressPanelHitTest(int x, int y)
 {
     // Reports from the solve threads write the same state.
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    TProgressPanelState& s = SolveShared().progressPanel;
+    const auto panel = SolveShared().status.Lock();
+    TProgressPanelState& s = *panel;
     wxWindow* window = g_panelWindow.load();
     auto invalidate = [window] {
         if (window)

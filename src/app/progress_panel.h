@@ -35,8 +35,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
 // search context, or from `peeked` (the context that reported last, null for
 // none) when the position's context is not at that ply.
 void PrepareHoveredPreview(TProgressPanelState& s, const TChessboard& position, const TSearchContext* peeked);
-// Paints the alternatives list of the hovered move.
-void DrawFirstMovePreview(wxDC& dc, int x, int y);
+// Paints the alternatives list of the hovered move (the status-text lock held).
+void DrawFirstMovePreview(wxDC& dc, const TProgressPanelState& s, int x, int y);
 // Asks the main window to repaint the panel (any thread); the paint itself
 // happens on the user-interface thread.
 void RepaintProgressPanel(const TChessboard* position);

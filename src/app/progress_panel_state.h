@@ -1,6 +1,7 @@
 // What the progress panel shows: the texts, the figures and the analysed line
-// that the solve reports write and the painter reads. Solve control's shared
-// state (app/solve_thread_services.h) holds the one panel state.
+// that the solve reports write and the painter reads, and the record that
+// keeps it under the status-text lock. Solve control's shared state
+// (app/solve_thread_services.h) holds the one record.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "board/chessboard.h"
 #include "engine/shell/editable_settings.h"
+#include "platform/critical_section.h"
 
 // One move of the line under analysis, root move first.
 struct TAnalysedLineEntry {
@@ -76,4 +78,49 @@ struct TProgressPanelState {
     THeuristicParameters m_shownHeuristicParams{};
     // The depth of the short-mate try under way (0 none), shown beside SH_CAPTUREKNIGHT.
     WORD m_wShortMateTryDepth = 0;
+};
+
+// The progress panel's state and the status-text lock that guards it, as one
+// record: the state is reached only through Lock(), whose guard holds the
+// lock for its life. The painter holds it for its whole paint, the mouse
+// handler while it reads the hover, and every thread while it changes the
+// status text or the lists the panel shows; it is taken before the progress
+// lock when both are held. Recursive; any thread.
+class TStatusPanel {
+public:
+    // The panel's state, the lock held from construction to destruction.
+    class TAccess {
+    public:
+        TAccess(const TAccess&) = delete;
+        TAccess& operator=(const TAccess&) = delete;
+        TProgressPanelState* operator->() const { return &m_state; }
+        TProgressPanelState& operator*() const { return m_state; }
+
+    private:
+        friend class TStatusPanel;
+        TAccess(platform::CriticalSection& lock, TProgressPanelState& state) : m_lock(lock), m_state(state) {}
+        TCriticalSectionLock m_lock;
+        TProgressPanelState& m_state;
+    };
+    // The lock alone, for work that no paint and no status change may
+    // overlap but that reads nothing of the panel.
+    class THold {
+    public:
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        friend class TStatusPanel;
+        explicit THold(platform::CriticalSection& lock) : m_lock(lock) {}
+        TCriticalSectionLock m_lock;
+    };
+
+    [[nodiscard]] TAccess Lock() { return TAccess(m_lock, m_state); }
+    [[nodiscard]] THold Hold() { return THold(m_lock); }
+    // A copy of the status text the panel shows in its message mode.
+    std::wstring Message() { return Lock()->m_message; }
+
+private:
+    platform::CriticalSection m_lock;
+    TProgressPanelState m_state;
 };

@@ -274,12 +274,9 @@ public:
 
     TRunStates runStates;
 
-    // Taken by the painter for its whole paint, by the mouse handler and by
-    // every thread that changes the status text or the lists the panel shows.
-    platform::CriticalSection statusTextLock;
-    // The progress panel's state; guarded by the status-text lock (the
-    // painter adds its own lock inside).
-    TProgressPanelState progressPanel;
+    // The progress panel's state behind the status-text lock (the painter
+    // adds its own lock inside).
+    TStatusPanel status;
     TPeekedSearchContext peekedSearchContext;
 
     TFoundSoFarTexts foundSoFar;

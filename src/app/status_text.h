@@ -4,8 +4,9 @@
 
 #include <string>
 
-// The lock that guards the status text and the panel's lists is solve
-// control's shared state's statusTextLock (app/solve_thread_services.h).
+// The status text and the panel's lists are reached only under the status-text
+// lock, through solve control's shared state's status (TStatusPanel::Lock,
+// app/progress_panel_state.h).
 
 // Shows the text in the progress panel (message mode), dropping the line
 // under analysis and the hover mark of the pass chip; the caller repaints.

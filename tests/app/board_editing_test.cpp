@@ -87,8 +87,7 @@ constexpr const char* kOtherCollection = "UTF-8\n\n"
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    return SolveShared().progressPanel.m_message;
+    return SolveShared().status.Message();
 }
 
 int Sq(const char* name)

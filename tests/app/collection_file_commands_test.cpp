@@ -235,10 +235,7 @@ TEST_F(CollectionFileCommandsTest, LeavingAProblemPaintsTheReleaseMessageAtOnce)
 {
     std::vector<std::wstring> painted;
     const auto record = [&painted](wxPaintEvent& event) {
-        {
-            TCriticalSectionLock lock(SolveShared().statusTextLock);
-            painted.push_back(SolveShared().progressPanel.m_message);
-        }
+        painted.push_back(SolveShared().status.Message());
         event.Skip();
     };
     m_frame->Bind(wxEVT_PAINT, record);

@@ -62,8 +62,7 @@ constexpr const wchar_t* kSaveQuestionStart = L"There are changes in the current
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    return SolveShared().progressPanel.m_message;
+    return SolveShared().status.Message();
 }
 
 class FindNavigationTest : public TOnPrivateDisplay<TShellWindowTest> {

@@ -387,8 +387,8 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
     const std::vector<std::string> cells = m_frame->Layout().movesCellTexts;
     EXPECT_EQ(cells, std::vector<std::string>{"Ra1-a8x"});
     // The status strip names the key with the same mark.
-    EXPECT_NE(SolveShared().progressPanel.m_message.find(L"Ra1-a8x"), std::wstring::npos)
-        << WideToNarrow(SolveShared().progressPanel.m_message);
+    EXPECT_NE(SolveShared().status.Message().find(L"Ra1-a8x"), std::wstring::npos)
+        << WideToNarrow(SolveShared().status.Message());
 }
 
 // A solved problem keeps the position its key left on the board: going to the next problem and
@@ -495,7 +495,7 @@ TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKee
         ASSERT_TRUE(SetUpAlone(after, *shown, 1));
         EXPECT_TRUE(bruteforce::BlackLosesWithin(after.board, 1)) << "Black is mated: " << shown->GetFENString(false);
 
-        const std::wstring status = SolveShared().progressPanel.m_message;
+        const std::wstring status = SolveShared().status.Message();
         const std::wstring head = L"; main variant: ";
         const std::size_t line = status.find(head);
         ASSERT_NE(line, std::wstring::npos) << WideToNarrow(status);

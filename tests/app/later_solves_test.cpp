@@ -78,8 +78,7 @@ matesearch::TDirectMate FixtureRow(const std::string& placement)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    return SolveShared().progressPanel.m_message;
+    return SolveShared().status.Message();
 }
 
 // The displayed position as a FEN with the side to move, set up on its own:

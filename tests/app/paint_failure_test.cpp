@@ -112,8 +112,8 @@ TEST_F(PaintFailureTest, AFailedPaintShowsItsNoticeAndASolveStartedAfterwardsFin
         },
         sanitizerbuild::Scaled(30s)))
         << "the solve never ended";
-    EXPECT_NE(SolveShared().progressPanel.m_message.find(L"a8"), std::wstring::npos)
-        << WideToNarrow(SolveShared().progressPanel.m_message);
+    EXPECT_NE(SolveShared().status.Message().find(L"a8"), std::wstring::npos)
+        << WideToNarrow(SolveShared().status.Message());
 }
 
 } // namespace

@@ -152,8 +152,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        return SolveShared().progressPanel.m_message;
+        return SolveShared().status.Message();
     }
     // The men of an index of the type, worked out from the layout.
     static std::vector<std::pair<int, BYTE>> MenOfIndex(std::uint64_t index)

@@ -82,10 +82,13 @@ protected:
     {
         if (ToolkitMissing())
             return;
-        m_saved = SolveShared().progressPanel;
-        SolveShared().progressPanel = TProgressPanelState{};
+        m_saved = *Panel();
+        *Panel() = TProgressPanelState{};
     }
-    void TearDown() override { SolveShared().progressPanel = m_saved; }
+    void TearDown() override { *Panel() = m_saved; }
+
+    // The shared panel state, under its lock while the guard lives.
+    static TStatusPanel::TAccess Panel() { return SolveShared().status.Lock(); }
 
     // Paints the panel into a white bitmap and tells whether any pixel below
     // the given panel-relative row is not white.
@@ -121,91 +124,91 @@ protected:
 TEST_F(ProgressPanelPaintTest, MessageModeShowsOnlyTheMessage)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    SolveShared().progressPanel.m_bMessageMode = 1;
-    SolveShared().progressPanel.m_message = L"short";
-    SolveShared().progressPanel.m_analysedLine = {Entry("e2-e4", 3, 1), Entry("e7-e5", 2, 2)};
+    Panel()->m_bMessageMode = 1;
+    Panel()->m_message = L"short";
+    Panel()->m_analysedLine = {Entry("e2-e4", 3, 1), Entry("e7-e5", 2, 2)};
     EXPECT_TRUE(InkBelow(panel, 0));
     // One line of text: nothing below the first line, no line drawn.
     EXPECT_FALSE(InkBelow(panel, 20));
-    EXPECT_TRUE(SolveShared().progressPanel.m_analysedLine[0].hitRect.IsEmpty());
+    EXPECT_TRUE(Panel()->m_analysedLine[0].hitRect.IsEmpty());
 }
 
 TEST_F(ProgressPanelPaintTest, AnalysedLineRecordsHitRectanglesAndHoverShowsItsBoard)
 {
     TPanelRect panel{55, 470, 610, 584};
-    SolveShared().progressPanel.m_panelRect = panel;
-    SolveShared().progressPanel.m_bMessageMode = 0;
-    SolveShared().progressPanel.m_progressText = L"Solving";
-    SolveShared().progressPanel.m_analysedLine = {Entry("Qb8-g3", 7, 1), Entry("Kh7-h6", 6, 2), Entry("Ng8-f6", 5, 3)};
-    SolveShared().progressPanel.m_analysedLine[1].board[10] = 0x41;
+    Panel()->m_panelRect = panel;
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_progressText = L"Solving";
+    Panel()->m_analysedLine = {Entry("Qb8-g3", 7, 1), Entry("Kh7-h6", 6, 2), Entry("Ng8-f6", 5, 3)};
+    Panel()->m_analysedLine[1].board[10] = 0x41;
     EXPECT_TRUE(InkBelow(panel, 0));
-    const wxRect second = SolveShared().progressPanel.m_analysedLine[1].hitRect;
+    const wxRect second = Panel()->m_analysedLine[1].hitRect;
     ASSERT_FALSE(second.IsEmpty());
     // The first move's rectangle starts at its number chip.
-    EXPECT_LT(SolveShared().progressPanel.m_analysedLine[0].hitRect.x, second.x);
+    EXPECT_LT(Panel()->m_analysedLine[0].hitRect.x, second.x);
 
     const int x = panel.left + second.x + second.width / 2;
     const int y = panel.top + second.y + second.height / 2;
     EXPECT_TRUE(ProgressPanelHitTest(x, y));
-    EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, 1);
-    EXPECT_EQ(SolveShared().progressPanel.m_previewBoard[10], 0x41);
-    EXPECT_EQ(SolveShared().progressPanel.m_wHoveredPliesLeft, 6);
+    EXPECT_EQ(Panel()->m_shHoveredEntry, 1);
+    EXPECT_EQ(Panel()->m_previewBoard[10], 0x41);
+    EXPECT_EQ(Panel()->m_wHoveredPliesLeft, 6);
     // Outside the panel the hover ends.
     EXPECT_FALSE(ProgressPanelHitTest(10, 10));
-    EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, -1);
+    EXPECT_EQ(Panel()->m_shHoveredEntry, -1);
 }
 
 TEST_F(ProgressPanelPaintTest, PanelTooLowForASecondLineStopsAfterTheProgressText)
 {
     const TPanelRect panel{55, 470, 610, 484};
-    SolveShared().progressPanel.m_bMessageMode = 0;
-    SolveShared().progressPanel.m_progressText = L"first line\nsecond line";
-    SolveShared().progressPanel.m_analysedLine = {Entry("e2-e4", 3, 1)};
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_progressText = L"first line\nsecond line";
+    Panel()->m_analysedLine = {Entry("e2-e4", 3, 1)};
     InkBelow(panel, 0);
-    EXPECT_TRUE(SolveShared().progressPanel.m_analysedLine[0].hitRect.IsEmpty());
+    EXPECT_TRUE(Panel()->m_analysedLine[0].hitRect.IsEmpty());
 }
 
 TEST_F(ProgressPanelPaintTest, PassChipHoverNeedsAMask)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    SolveShared().progressPanel.m_panelRect = panel;
-    SolveShared().progressPanel.m_bMessageMode = 0;
+    Panel()->m_panelRect = panel;
+    Panel()->m_bMessageMode = 0;
     InkBelow(panel, 0);
-    const TPanelRect chip = SolveShared().progressPanel.m_passChipRect;
+    const TPanelRect chip = Panel()->m_passChipRect;
     EXPECT_FALSE(ProgressPanelHitTest(panel.left + chip.left + 2, panel.top + chip.top + 2));
-    EXPECT_EQ(SolveShared().progressPanel.m_bPassChipHovered, 0);
-    SolveShared().progressPanel.m_dwShownHeuristics = 0x204;
+    EXPECT_EQ(Panel()->m_bPassChipHovered, 0);
+    Panel()->m_dwShownHeuristics = 0x204;
     EXPECT_FALSE(ProgressPanelHitTest(panel.left + chip.left + 2, panel.top + chip.top + 2));
-    EXPECT_EQ(SolveShared().progressPanel.m_bPassChipHovered, 1);
+    EXPECT_EQ(Panel()->m_bPassChipHovered, 1);
 }
 
 TEST_F(ProgressPanelPaintTest, AProgressTextThatWrapsPutsThePassChipBelowItsLastRow)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    SolveShared().progressPanel.m_bMessageMode = 0;
+    Panel()->m_bMessageMode = 0;
     // One line of text, too long for the panel: it is drawn on two rows.
     std::wstring text = L"Solutions found so far:";
     for (int i = 0; i < 12; ++i)
         text += L" Re6-g6,";
-    SolveShared().progressPanel.m_progressText = text;
+    Panel()->m_progressText = text;
     InkBelow(panel, 0);
     wxBitmap probe(10, 10, 24);
     wxMemoryDC dc(probe);
     const int rows = static_cast<int>(WrapTextToWidth(dc, wxString(text) + "... ", panel.right - panel.left + 1).size());
     ASSERT_GE(rows, 2);
-    EXPECT_GE(SolveShared().progressPanel.m_passChipRect.top, rows * dc.GetCharHeight());
+    EXPECT_GE(Panel()->m_passChipRect.top, rows * dc.GetCharHeight());
 }
 
 TEST_F(ProgressPanelPaintTest, AOneLineProgressTextKeepsABlankBeforeThePassChip)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    SolveShared().progressPanel.m_bMessageMode = 0;
-    SolveShared().progressPanel.m_progressText = L"Solutions found so far: Qf7-f3";
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_progressText = L"Solutions found so far: Qf7-f3";
     InkBelow(panel, 0);
     wxBitmap probe(10, 10, 24);
     wxMemoryDC dc(probe);
     const int text = dc.GetTextExtent("Solutions found so far: Qf7-f3...").x;
-    const TPanelRect chip = SolveShared().progressPanel.m_passChipRect;
+    const TPanelRect chip = Panel()->m_passChipRect;
     EXPECT_EQ(chip.top, 0) << "on the text's line";
     EXPECT_GE(chip.left, text + dc.GetTextExtent(" ").x);
 }
@@ -221,17 +224,17 @@ TEST_F(ProgressPanelPaintTest, ThePercentageAndTheNodeCountFollowTheLineWhenTher
     };
     for (const TCase c : {TCase{502, 2, true}, TCase{584, 2, true}, TCase{502, 40, false}, TCase{584, 200, false}}) {
         const TPanelRect panel{55, 470, 610, c.bottom};
-        SolveShared().progressPanel = TProgressPanelState{};
-        SolveShared().progressPanel.m_panelRect = panel;
-        SolveShared().progressPanel.m_bMessageMode = 0;
-        SolveShared().progressPanel.m_progressText = L"Solving";
-        SolveShared().progressPanel.m_fPercent = 8.3f;
-        SolveShared().progressPanel.m_nNodeCount = 1234567;
+        *Panel() = TProgressPanelState{};
+        Panel()->m_panelRect = panel;
+        Panel()->m_bMessageMode = 0;
+        Panel()->m_progressText = L"Solving";
+        Panel()->m_fPercent = 8.3f;
+        Panel()->m_nNodeCount = 1234567;
         for (std::size_t i = 0; i < c.moves; ++i)
-            SolveShared().progressPanel.m_analysedLine.push_back(
+            Panel()->m_analysedLine.push_back(
                 Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
         InkBelow(panel, 0);
-        const TPanelRect percent = SolveShared().progressPanel.m_percentChipRect;
+        const TPanelRect percent = Panel()->m_percentChipRect;
         EXPECT_EQ(percent.left <= percent.right, c.shown) << "panel bottom " << c.bottom << ", " << c.moves << " moves";
         if (!c.shown)
             continue;
@@ -248,17 +251,17 @@ TEST_F(ProgressPanelPaintTest, ADefenceSearchShowsNoPercentage)
     for (const TLaterSolveKind kind : {TLaterSolveKind::DefenceSearch, TLaterSolveKind::FromPosition}) {
         const bool bDefence = kind == TLaterSolveKind::DefenceSearch;
         const TPanelRect panel{55, 470, 610, 584};
-        SolveShared().progressPanel = TProgressPanelState{};
-        SolveShared().progressPanel.m_panelRect = panel;
-        SolveShared().progressPanel.m_bMessageMode = 0;
-        SolveShared().progressPanel.m_progressText = L"Solving";
-        SolveShared().progressPanel.m_fPercent = 8.3f;
-        SolveShared().progressPanel.m_nNodeCount = 1234567;
-        SolveShared().progressPanel.m_analysedLine.push_back(Entry("Ka1-a2", 200, 1));
+        *Panel() = TProgressPanelState{};
+        Panel()->m_panelRect = panel;
+        Panel()->m_bMessageMode = 0;
+        Panel()->m_progressText = L"Solving";
+        Panel()->m_fPercent = 8.3f;
+        Panel()->m_nNodeCount = 1234567;
+        Panel()->m_analysedLine.push_back(Entry("Ka1-a2", 200, 1));
         SolveShared().board.AdmitLaterSolve(kind);
         InkBelow(panel, 0);
         SolveShared().board.LeaveLaterSolve(kind);
-        const TPanelRect percent = SolveShared().progressPanel.m_percentChipRect;
+        const TPanelRect percent = Panel()->m_percentChipRect;
         EXPECT_EQ(percent.left <= percent.right, !bDefence) << (bDefence ? "defence search" : "solve from a position");
     }
 }
@@ -268,15 +271,16 @@ TEST_F(ProgressPanelPaintTest, ADefenceSearchShowsNoPercentage)
 TEST_F(ProgressPanelPaintTest, AChipPushedToANewRowKeepsItsGap)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    SolveShared().progressPanel.m_panelRect = panel;
-    SolveShared().progressPanel.m_bMessageMode = 0;
-    SolveShared().progressPanel.m_progressText = L"Solving";
+    Panel()->m_panelRect = panel;
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_progressText = L"Solving";
     for (std::size_t i = 0; i < 40; ++i)
-        SolveShared().progressPanel.m_analysedLine.push_back(
+        Panel()->m_analysedLine.push_back(
             Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
     InkBelow(panel, 0);
     std::map<int, int> rowStarts; // row top -> leftmost hit rectangle
-    for (const TAnalysedLineEntry& e : SolveShared().progressPanel.m_analysedLine)
+    const auto panelState = Panel();
+    for (const TAnalysedLineEntry& e : panelState->m_analysedLine)
         if (!e.hitRect.IsEmpty()) {
             auto [it, inserted] = rowStarts.try_emplace(e.hitRect.y, e.hitRect.x);
             if (!inserted)
@@ -321,7 +325,7 @@ TEST_F(ProgressPanelPaintTest, AListFoundSoFarThatWrapsIntoFourRowsLosesNoRowUns
         EXPECT_NE(seen.find(words.back()), std::wstring::npos) << "the last key is shown: " << shown;
     }
     // The painter draws the same rows: nothing is drawn below the panel.
-    SolveShared().progressPanel.m_bMessageMode = 0;
-    SolveShared().progressPanel.m_progressText = text;
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_progressText = text;
     EXPECT_TRUE(InkBelow(panel, 0));
 }

@@ -98,8 +98,7 @@ bool StatusNamesKey(const std::wstring& status, const std::string& key)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    return SolveShared().progressPanel.m_message;
+    return SolveShared().status.Message();
 }
 
 std::string CollectionText(const std::map<std::int32_t, TChessProblem*>& problems)
@@ -249,7 +248,7 @@ TEST_F(SolveCommandsTest, TheRegisterCountStartsOnRow492AndStandsWholeInsideTheW
 {
     OpenWindowWithSample();
     for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
-        SolveShared().progressPanel.m_nTempRegisterEntries = entries;
+        SolveShared().status.Lock()->m_nTempRegisterEntries = entries;
         const wxImage image = Render();
         const TMainWindowLayout& layout = m_frame->Layout();
         const wxRect counts = layout.registerCounts;
@@ -711,15 +710,15 @@ TEST_F(SolveCommandsTest, RegisterCountIsDrawnWhileAStartClearsTheRegister)
         return n;
     };
     // The count's green text, the rest of the strip alike in each pair compared.
-    SolveShared().progressPanel.m_nTempRegisterEntries = 0;
+    SolveShared().status.Lock()->m_nTempRegisterEntries = 0;
     const int idleWithout = greenPixels(Render());
-    SolveShared().progressPanel.m_nTempRegisterEntries = 5000;
+    SolveShared().status.Lock()->m_nTempRegisterEntries = 5000;
     const int idle = greenPixels(Render());
     MarkCurrentProblemPending(true);
     const int pending = greenPixels(Render());
     SolveShared().runStates.registerClearing = true;
     const int clearing = greenPixels(Render());
-    SolveShared().progressPanel.m_nTempRegisterEntries = 0;
+    SolveShared().status.Lock()->m_nTempRegisterEntries = 0;
     const int clearingWithout = greenPixels(Render());
     SolveShared().runStates.registerClearing = false;
     MarkCurrentProblemPending(false);

@@ -70,8 +70,7 @@ protected:
 
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        return SolveShared().progressPanel.m_message;
+        return SolveShared().status.Message();
     }
     bool IsMenuItemEnabled(int id)
     {

@@ -59,8 +59,7 @@ TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
 
     // A stopped run with no move still sets the status text.
     ReportSolutionFromDatabase({}, {20261218, 235959, kOwnRecordVersion}, L"", true, setup.root, false);
-    TCriticalSectionLock lock(SolveShared().statusTextLock);
-    EXPECT_EQ(SolveShared().progressPanel.m_message, L" (2026-12-18, 23:59)");
+    EXPECT_EQ(SolveShared().status.Message(), L" (2026-12-18, 23:59)");
 }
 
 TEST(SolveReports, NoSolutionNotesNameTheSwitchedOffPassesAndQuickMode)
@@ -432,6 +431,12 @@ TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
 
 namespace {
 
+// The shared panel state, under its lock while the guard lives.
+TStatusPanel::TAccess Panel()
+{
+    return SolveShared().status.Lock();
+}
+
 TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
 {
     matesearch::TSearchSetup setup;
@@ -445,17 +450,17 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     DisplayedProblem().currentProblem.store(&other);
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 1) << "another problem's report changes nothing";
+    EXPECT_EQ(Panel()->m_bMessageMode, 1) << "another problem's report changes nothing";
 
     DisplayedProblem().currentProblem.store(setup.problem.get());
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 0);
-    ASSERT_EQ(SolveShared().progressPanel.m_analysedLine.size(), 1u);
-    EXPECT_EQ(SolveShared().progressPanel.m_analysedLine[0].text, "b2-b3");
+    EXPECT_EQ(Panel()->m_bMessageMode, 0);
+    ASSERT_EQ(Panel()->m_analysedLine.size(), 1u);
+    EXPECT_EQ(Panel()->m_analysedLine[0].text, "b2-b3");
 
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
+    EXPECT_EQ(Panel()->m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
     DisplayedProblem().currentProblem.store(nullptr);
 }
 
@@ -485,7 +490,7 @@ TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
         {1, 80, {9}},  // a saved count of 1 is not taken
         {12, 80, {9}}, // nor one above the cap
     };
-    const TProgressPanelState saved = SolveShared().progressPanel;
+    const TProgressPanelState saved = *Panel();
     DisplayedProblem().currentProblem.store(&problem);
     problem.m_byBoardThreads = 8;
     problem.m_byMultithreadingLevels = 3;
@@ -500,7 +505,7 @@ TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
     }
     ForgetThreadNumbers(problem.m_nNumber);
     DisplayedProblem().currentProblem.store(nullptr);
-    SolveShared().progressPanel = saved;
+    *Panel() = saved;
 }
 
 // A report of the only thread in the problem's map repaints the whole window; a
@@ -516,13 +521,13 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove move = matesearch::ParseCoordinates("b2b3");
     ASSERT_TRUE(MakeWhiteMove(*child, move));
-    const TProgressPanelState saved = SolveShared().progressPanel;
+    const TProgressPanelState saved = *Panel();
     DisplayedProblem().currentProblem.store(&problem);
     problem.m_byBoardThreads = 8;
     problem.m_byMultithreadingLevels = 3;
     setup.context->m_nLevelThreadCap = 8; // 8 * 9 = 72 ids above the last level
     ForgetThreadNumbers(problem.m_nNumber);
-    SolveShared().progressPanel.m_previewBoard = {};
+    Panel()->m_previewBoard = {};
     struct Case {
         std::int16_t branch;
         std::int16_t hovered;
@@ -538,19 +543,19 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
     };
     for (const Case& c : cases) {
         setup.context->m_shBranchId = c.branch;
-        SolveShared().progressPanel.m_shHoveredEntry = c.hovered;
+        Panel()->m_shHoveredEntry = c.hovered;
         SolveShared().peekedSearchContext.Set(nullptr);
         RepaintOnNextProgressReport();
         ShellProgressCallback(child, nullptr);
         EXPECT_EQ(SolveShared().peekedSearchContext.Get() == setup.context.get(), c.panelOnly) << c.branch << " " << c.hovered;
     }
-    EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, 0);
-    EXPECT_TRUE(SolveShared().progressPanel.m_previewBoard == SolveShared().progressPanel.m_analysedLine[0].board);
+    EXPECT_EQ(Panel()->m_shHoveredEntry, 0);
+    EXPECT_TRUE(Panel()->m_previewBoard == Panel()->m_analysedLine[0].board);
     EXPECT_EQ(ThreadNumbersInUse(problem.m_nNumber), std::vector<std::int16_t>{9});
     SolveShared().peekedSearchContext.Set(nullptr);
     ForgetThreadNumbers(problem.m_nNumber);
     DisplayedProblem().currentProblem.store(nullptr);
-    SolveShared().progressPanel = saved;
+    *Panel() = saved;
 }
 
 // A report prepares the alternatives of the hovered move from the reporting
@@ -569,30 +574,32 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     context.m_plyMoves.ListMoves(J, moves, 3);
     context.m_plyMoves.NoteCurrentMove(J, 1);
 
-    const TProgressPanelState saved = SolveShared().progressPanel;
+    const TProgressPanelState saved = *Panel();
     DisplayedProblem().currentProblem.store(setup.problem.get());
-    SolveShared().progressPanel.m_shHoveredEntry = 0;
-    SolveShared().progressPanel.m_bPreviewValid = 0;
+    Panel()->m_shHoveredEntry = 0;
+    Panel()->m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    const TProgressPanelState& s = SolveShared().progressPanel;
-    EXPECT_EQ(s.m_bPreviewValid, 1);
-    ASSERT_EQ(s.m_byPreviewCount, 3);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_TRUE(s.m_previewMoves[k].from == moves[k].from && s.m_previewMoves[k].to == moves[k].to) << k;
-    EXPECT_EQ(s.m_wPreviewFirstOpen, 1);
-    EXPECT_EQ(s.m_wPreviewCurrent, 1);
-    EXPECT_EQ(s.m_bPreviewFirstMoveStates, 0) << "a single-thread solve has no first-move states";
+    {
+        const auto s = Panel();
+        EXPECT_EQ(s->m_bPreviewValid, 1);
+        ASSERT_EQ(s->m_byPreviewCount, 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(s->m_previewMoves[k].from == moves[k].from && s->m_previewMoves[k].to == moves[k].to) << k;
+        EXPECT_EQ(s->m_wPreviewFirstOpen, 1);
+        EXPECT_EQ(s->m_wPreviewCurrent, 1);
+        EXPECT_EQ(s->m_bPreviewFirstMoveStates, 0) << "a single-thread solve has no first-move states";
+    }
 
     // Nothing hovered: the report leaves the preview alone.
-    SolveShared().progressPanel.m_shHoveredEntry = -1;
-    SolveShared().progressPanel.m_bPreviewValid = 0;
+    Panel()->m_shHoveredEntry = -1;
+    Panel()->m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(SolveShared().progressPanel.m_bPreviewValid, 0);
+    EXPECT_EQ(Panel()->m_bPreviewValid, 0);
     context.m_plyMoves.ForgetMoves(J);
     DisplayedProblem().currentProblem.store(nullptr);
-    SolveShared().progressPanel = saved;
+    *Panel() = saved;
 }
 
 // The hovered entry's alternatives come from the painted position's context at

@@ -91,9 +91,10 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        return SolveShared().progressPanel.m_message;
+        return SolveShared().status.Message();
     }
+    // The register count the window shows.
+    static std::uint32_t TempRegisterEntriesShown() { return SolveShared().status.Lock()->m_nTempRegisterEntries; }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
     {
         return Pump(
@@ -337,7 +338,7 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_FALSE(HasFatalFailure());
     StartLongSolve();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Pump([] { return SolveShared().progressPanel.m_nTempRegisterEntries > 0; }, 10s))
+    ASSERT_TRUE(Pump([] { return TempRegisterEntriesShown() > 0; }, 10s))
         << "the solve fills the register";
     StopByClick();
     ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
@@ -347,11 +348,11 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 182);
     const TAggregatedTemporaryChessboardRegister* reg =
         DisplayedProblem().currentProblem.load()->GetTemporaryRegister();
-    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
-    EXPECT_LT(SolveShared().progressPanel.m_nTempRegisterEntries, solved);
+    EXPECT_EQ(TempRegisterEntriesShown(), reg ? reg->GetCount() : 0u);
+    EXPECT_LT(TempRegisterEntriesShown(), solved);
     Press(WXK_LEFT);
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 181);
-    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries,
+    EXPECT_EQ(TempRegisterEntriesShown(),
               DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
 }
 

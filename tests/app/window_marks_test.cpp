@@ -61,8 +61,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        return SolveShared().progressPanel.m_message;
+        return SolveShared().status.Message();
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
     {
@@ -231,9 +230,9 @@ TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
         m_frame->RunCommand(res::CMD_STIPULATION_UP);
     Press(WXK_F5, wxMOD_SHIFT);
     auto lineShown = [] {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        const auto& line = SolveShared().progressPanel.m_analysedLine;
-        return SolveShared().progressPanel.m_bMessageMode == 0 && !line.empty() && !line[0].hitRect.IsEmpty();
+        const auto panel = SolveShared().status.Lock();
+        const auto& line = panel->m_analysedLine;
+        return panel->m_bMessageMode == 0 && !line.empty() && !line[0].hitRect.IsEmpty();
     };
     ASSERT_TRUE(Pump([&] { return lineShown() && IsCurrentProblemPending(); }, sanitizerbuild::Scaled(30s)));
     m_frame->RunCommand(res::CMD_PAUSE);
@@ -244,9 +243,9 @@ TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
     ASSERT_TRUE(lineShown());
     wxRect entry;
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        const TPanelRect panel = SolveShared().progressPanel.m_panelRect;
-        entry = SolveShared().progressPanel.m_analysedLine[0].hitRect;
+        const auto state = SolveShared().status.Lock();
+        const TPanelRect panel = state->m_panelRect;
+        entry = state->m_analysedLine[0].hitRect;
         entry.Offset(panel.left, panel.top);
     }
     // While the problem is solved its clock stands in a box spanning the undo and redo boxes.
@@ -262,12 +261,12 @@ TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
     EXPECT_FALSE(white(before, 428, 93)) << "outside the clock's box";
     EXPECT_FALSE(white(before, 431, 126)) << "below the clock's box";
     m_simulator.MouseMove(m_frame->ClientToScreen(Centre(entry)));
-    ASSERT_TRUE(Pump([] { return SolveShared().progressPanel.m_shHoveredEntry == 0; }, 2s));
+    ASSERT_TRUE(Pump([] { return SolveShared().status.Lock()->m_shHoveredEntry == 0; }, 2s));
     Pump([] { return false; }, 300ms);
     {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        EXPECT_EQ(SolveShared().progressPanel.m_bPreviewValid, 1) << "the paused search's moves at the root";
-        EXPECT_GT(SolveShared().progressPanel.m_byPreviewCount, 0);
+        const auto panel = SolveShared().status.Lock();
+        EXPECT_EQ(panel->m_bPreviewValid, 1) << "the paused search's moves at the root";
+        EXPECT_GT(panel->m_byPreviewCount, 0);
     }
     // The list beside the board holds text now.
     const wxImage shown = Render();
@@ -278,10 +277,7 @@ TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
     EXPECT_GT(ink, 20);
     EXPECT_EQ(m_frame->View().board.progressPreviewIndex, 0) << "the board shows the hovered move's position";
     // A report that drops the hovered entry takes the board back at the next paint.
-    {
-        TCriticalSectionLock lock(SolveShared().statusTextLock);
-        SolveShared().progressPanel.m_shHoveredEntry = -1;
-    }
+    SolveShared().status.Lock()->m_shHoveredEntry = -1;
     Render();
     EXPECT_EQ(m_frame->View().board.progressPreviewIndex, -1);
     StopAllSolves();
