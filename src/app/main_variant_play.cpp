@@ -67,7 +67,7 @@ void BeginMainVariantPlay()
 
 void KeepMainVariantFirstReport()
 {
-    if (SolveShared().runStates.mainVariantPlayState.load() != 1)
+    if (!SolveShared().mainVariantPlay.IsRunning())
         return;
     TCriticalSectionLock lock(SolveShared().statusTextLock);
     if (g_firstReport.empty())
