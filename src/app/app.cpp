@@ -54,8 +54,7 @@ constexpr int kBelowNormalNice = 5;
 
 bool EngineBusy()
 {
-    return IsAnySolvePending() || SolveShared().runStates.regressionTestActive ||
-           SolveShared().runStates.regressionThreadBusy;
+    return IsAnySolvePending() || SolveShared().regression.IsActiveOrThreadBusy();
 }
 
 void WarnAboutSecondInstance()
@@ -253,7 +252,7 @@ bool TarnwickApp::OnInit()
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
     const TDefaultThreading threading = DefaultSolveThreading(Settings().multithreadingLevels);
-    SolveShared().runStates.threadCount = threading.threads;
+    SolveShared().threadCount.Choose(threading.threads);
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();

@@ -99,7 +99,7 @@ int HalfLine(const wxRect& area) { return area.y + (area.GetBottom() - area.y) /
 
 bool IsPresentationOrShowActive()
 {
-    return SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
+    return SolveShared().mainVariantPlay.IsActive() || SolveShared().variantPresentation.IsActive();
 }
 
 void Repaint() { RepaintMainWindow(false); }
@@ -254,13 +254,7 @@ void CyclePeekedThread(int y, const wxRect& area)
     // count, which the deeper levels keep.
     if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
         total = total / threads * static_cast<int>(saved);
-    const int peeked = SolveShared().runStates.peekedThreadIndex.load();
-    int next;
-    if (y < HalfLine(area))
-        next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
-    else
-        next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
-    SolveShared().runStates.peekedThreadIndex = next;
+    SolveShared().peekedThread.Step(y < HalfLine(area), total);
     RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
@@ -274,7 +268,7 @@ void ChangeThreadCount(int y, const wxRect& area)
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
-    int count = SolveShared().runStates.threadCount.load();
+    int count = SolveShared().threadCount.Count();
     if (y >= HalfLine(area)) {
         --count;
     } else {
@@ -289,7 +283,7 @@ void ChangeThreadCount(int y, const wxRect& area)
         if (bFits)
             count = static_cast<int>(n);
     }
-    SolveShared().runStates.threadCount = std::clamp(count, 1, 32);
+    SolveShared().threadCount.Choose(std::clamp(count, 1, 32));
     Repaint();
 }
 
@@ -323,21 +317,24 @@ void StartStopClick(int x, bool bMiddle)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
-        SolveShared().runStates.regressionTestActive = false;
+        SolveShared().regression.Stop();
         g_stopInProgress = true;
         StopSolving();
         g_stopInProgress = false;
     };
     if (bIdle) {
-        if (SolveShared().runStates.regressionTestActive) {
-            SolveShared().runStates.regressionTestActive = false;
+        if (SolveShared().regression.IsActive()) {
+            SolveShared().regression.Stop();
             return;
         }
         if (wxGetKeyState(WXK_CONTROL))
             RequestHeuristicsDialogForNextSolve();
         if (bMiddle)
             BeginMainVariantPlay();
-        SolveShared().runStates.mainVariantPlayState = bMiddle ? 1 : 0;
+        if (bMiddle)
+            SolveShared().mainVariantPlay.Start();
+        else
+            SolveShared().mainVariantPlay.End();
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
     }
@@ -348,8 +345,8 @@ void StartStopClick(int x, bool bMiddle)
             ResumeSolving();
         return;
     }
-    SolveShared().runStates.regressionTestActive = false;
-    if ((SolveShared().runStates.variantPresentationState >= 2 || SolveShared().runStates.mainVariantPlayState >= 2) &&
+    SolveShared().regression.Stop();
+    if ((SolveShared().variantPresentation.IsPaused() || SolveShared().mainVariantPlay.IsPaused()) &&
         x > 17) {
         StartSolve(false);
         return;
@@ -420,7 +417,7 @@ void OpenStoredVariantsMenu(int x, int y)
     if (!problem || it == WindowPopups().end())
         return;
     wxMenu* menu = it->second;
-    const bool bPresenting = SolveShared().runStates.variantPresentationState != 0;
+    const bool bPresenting = SolveShared().variantPresentation.IsActive();
     const bool bHasMain = problem->m_variants.count(MainVariantName(CurrentLanguageId())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
@@ -708,7 +705,7 @@ bool IsLegalDragTarget(int origin, int target)
 void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& view)
 {
     TBoardView& board = view.board;
-    if (!SolveShared().runStates.shellInitialised || IsMoveAnimationRunning())
+    if (!SolveShared().startUp.IsShellInitialised() || IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
@@ -782,7 +779,7 @@ bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindo
 bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
     if (board.dragOriginSquare != -1 || IsCurrentProblemPending() ||
-        SolveShared().runStates.variantPresentationState != 0)
+        SolveShared().variantPresentation.IsActive())
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -878,7 +875,7 @@ void ClickOnBoardAndButtons(TBoardView& board, int x, int y)
 
 void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!SolveShared().runStates.shellInitialised)
+    if (!SolveShared().startUp.IsShellInitialised())
         return;
     const std::uint8_t old = g_clickHandlerActive++;
     struct TRestore {
@@ -916,7 +913,7 @@ void RightClickOnStartStop()
         StartSolve(true);
     } else if (!g_pauseInProgress) {
         g_pauseInProgress = true;
-        PauseSolving(wxGetKeyState(WXK_CONTROL) && SolveShared().runStates.peekedThreadIndex.load() != -1);
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && SolveShared().peekedThread.IsOneThreadPeeked());
         g_pauseInProgress = false;
     }
 }
@@ -994,7 +991,7 @@ void RightClickOnPanels(TMainWindowView& view, int x, int y, const TMainWindowLa
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!SolveShared().runStates.shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
+    if (!SolveShared().startUp.IsShellInitialised() || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
         return;
     view.solveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {

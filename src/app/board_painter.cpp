@@ -115,7 +115,7 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     std::wstring text;
     {
         TCriticalSectionLock lock(g_collectionLock);
-        text = L"Initialization... " + std::to_wstring(SolveShared().runStates.problemsLoadedSoFar.load()) + L"...";
+        text = L"Initialization... " + std::to_wstring(SolveShared().startUp.ProblemsLoaded()) + L"...";
     }
     TextVCentred(dc, wxString(text), wxRect(5, 5, 635, 25));
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
@@ -641,7 +641,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     if (!pending) {
         FillRect(dc, 427, 92, 493, 128, kPanelColour);
         const bool playing =
-            SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
+            SolveShared().mainVariantPlay.IsActive() || SolveShared().variantPresentation.IsActive();
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
@@ -659,7 +659,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.threads = wxRect(wxPoint(562, 93), wxPoint(589, 125));
     Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
     if (atStartWhite) {
-        const int threads = SolveShared().runStates.threadCount.load();
+        const int threads = SolveShared().threadCount.Count();
         const int levels = Settings().multithreadingLevels;
         const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
         const auto cores = static_cast<double>(platform::GetProcessorCount(false));
@@ -695,7 +695,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     if (pending && problem && problem->m_byBoardThreads > 1) {
         Blit(dc, res::BMP_PEEKED_THREAD, 610, 480);
         layout.peekedThread = RecordRect(620, 477, 25, 20);
-        const int peeked = SolveShared().runStates.peekedThreadIndex.load();
+        const int peeked = SolveShared().peekedThread.Index();
         if (peeked >= 10)
             dc.SetFont(SmallFont());
         dc.SetTextForeground(*wxBLACK);
@@ -725,7 +725,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.markers.clear();
     layout.details.clear();
     bool detailsShown = false;
-    if (!pending && !SolveShared().runStates.displayedProblemBusy && position && problem) {
+    if (!pending && !SolveShared().displayedProblemBusy.IsRaised() && position && problem) {
         detailsShown = (answer || entry.Get() != nullptr) && view.window.rightPanelTab == 1;
         if (detailsShown)
             PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
@@ -794,13 +794,13 @@ int ChooseStartStopImage(const TBoardView& board)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const bool pending = IsCurrentProblemPending();
-    const bool busy = pending || SolveShared().runStates.mainVariantPlayState != 0 ||
-                      SolveShared().runStates.variantPresentationState != 0 ||
-                      SolveShared().runStates.regressionTestActive;
+    const bool busy = pending || SolveShared().mainVariantPlay.IsActive() ||
+                      SolveShared().variantPresentation.IsActive() ||
+                      SolveShared().regression.IsActive();
     if (busy) {
         const bool paused = (problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE) ||
-                            SolveShared().runStates.mainVariantPlayState > 1 ||
-                            SolveShared().runStates.variantPresentationState > 1;
+                            SolveShared().mainVariantPlay.IsPaused() ||
+                            SolveShared().variantPresentation.IsPaused();
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }
     const bool playMode = IsMovePlayMode(board);
@@ -865,9 +865,9 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     const TPaintInProgressGuard paintGuard;
     const wxSize size = dc.GetSize();
     dc.SetFont(*wxNORMAL_FONT);
-    if (!SolveShared().runStates.shellInitialised) {
+    if (!SolveShared().startUp.IsShellInitialised()) {
         PaintStartup(dc, size);
-        SolveShared().runStates.paintFinished = true;
+        SolveShared().paints.NotePaintEnded();
         return;
     }
     // A failure ends the paint, not the program: the locks, the register
@@ -879,7 +879,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
         AppendGuiLogLine("The main window's paint failed: %s", WideToNarrow(CurrentExceptionText()).c_str());
         PaintFailureNotice(dc);
     }
-    SolveShared().runStates.paintFinished = true;
+    SolveShared().paints.NotePaintEnded();
 }
 
 namespace {
@@ -896,7 +896,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     }
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
-    while (SolveShared().runStates.startBoardRefreshPending)
+    while (SolveShared().paints.IsStartPositionAwaited())
         std::this_thread::yield();
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
@@ -934,7 +934,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     Blit(dc, playMode ? res::BMP_HAND_GRAYED : res::BMP_HAND, 400, 430);
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
-    if (!pending || SolveShared().runStates.registerClearing) {
+    if (!pending || SolveShared().paints.IsRegisterClearing()) {
         const std::string counts = FormatEntryCount(panelState->m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
@@ -949,7 +949,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
-    SolveShared().runStates.fullPaintFinished = true;
+    SolveShared().paints.NoteFullPaintEnded();
 }
 
 } // namespace

@@ -510,8 +510,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
 
 void PasteCommand(TChessProblem& problem, bool bMirror)
 {
-    if (IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0 ||
-        SolveShared().runStates.variantPresentationState != 0) {
+    if (IsCurrentProblemPending() || SolveShared().mainVariantPlay.IsActive() ||
+        SolveShared().variantPresentation.IsActive()) {
         InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                                     L"Analysis pending - position cannot be modified",
                                     L"Аналіз триває - позицію змінити неможливо"));

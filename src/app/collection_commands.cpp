@@ -206,16 +206,16 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
-    const bool busy = IsAnySolvePending() || SolveShared().runStates.regressionTestActive ||
-                      SolveShared().runStates.regressionThreadBusy || RunningSolveThreadCount() != 0;
+    const bool busy = IsAnySolvePending() || SolveShared().regression.IsActiveOrThreadBusy() ||
+                      RunningSolveThreadCount() != 0;
     if (!busy)
         return true;
     if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
-    SolveShared().runStates.regressionTestActive = false;
+    SolveShared().regression.Stop();
     StopAllSolves();
     // The problems the solve threads use are destroyed next: wait for them.
-    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || SolveShared().runStates.regressionThreadBusy)
+    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || SolveShared().regression.IsThreadBusy())
         PumpWindowMessages(MainWindowOrNull());
     return true;
 }

@@ -131,7 +131,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault)
     if (!IsCurrentProblemModified())
         return 0;
     bool save = IsProblemComboOpen();
-    if (!save && !SolveShared().runStates.regressionTestActive) {
+    if (!save && !SolveShared().regression.IsActive()) {
         const int answer = AskAboutSaving(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
                                                                L"There are changes in the current problem.\nDo you want to save them?",
                                                                L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),

@@ -292,7 +292,7 @@ const TCommandMap& Commands()
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
         add({CMD_STOP}, [] {
-            SolveShared().runStates.regressionTestActive = false;
+            SolveShared().regression.Stop();
             StopPrecalcWork();
             StopSolving();
         });
@@ -300,7 +300,7 @@ const TCommandMap& Commands()
             if (IsCurrentProblemPending())
                 return;
             BeginMainVariantPlay();
-            SolveShared().runStates.mainVariantPlayState = 1;
+            SolveShared().mainVariantPlay.Start();
             StartSolve(IsShiftDown());
         });
         add({CMD_PAUSE}, [] {

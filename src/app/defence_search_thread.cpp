@@ -71,7 +71,7 @@ private:
 TSolveRunRequest DefenceAnalysisRequest(bool bQuick, const TChessboard& position)
 {
     return {.callbacks = {.refutationsSoFar = &RefutationsSoFarCallback, .askHeuristics = &AskHeuristicsDuringSolve},
-            .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning(),
+            .bMirrorPass = SolveShared().regression.IsMirrorPassRunning(),
             .bDefenceAnalysis = true,
             .bFirstRefutationOnly = bQuick,
             .defencePlies = static_cast<std::int16_t>(position.m_shPliesLeft)};
@@ -259,7 +259,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     // The search on a record of its own; the analysis's mode ends with this function.
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
-    SolveShared().runStates.peekedThreadIndex = -1;
+    SolveShared().peekedThread.PeekAll();
     SetExactModeFlag(Q);
     Q.m_bySchedulerLevels =
         static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
@@ -312,7 +312,7 @@ void ReportIncompleteAnalysis(const TDefenceRun& run)
 {
     if (DisplayedProblem().currentProblem.load() != &run.problem)
         return;
-    SolveShared().runStates.mainVariantPlayState = 0;
+    SolveShared().mainVariantPlay.End();
     SetStatusText(SelectTextByLanguage(L"Analiza niepełna: nie każda odpowiedź została zbadana do końca",
                                        L"Analysis incomplete: not every reply was searched to its end",
                                        L"Аналіз неповний: не кожну відповідь досліджено до кінця"));
@@ -369,18 +369,18 @@ void ContinueAfterDefence(TDefenceRun& run)
                         L"analysis in such case.");
         return;
     }
-    if (SolveShared().runStates.mainVariantPlayState != 1 || DisplayedProblem().currentProblem.load() != &problem)
+    if (!SolveShared().mainVariantPlay.IsRunning() || DisplayedProblem().currentProblem.load() != &problem)
         return;
     const TChessboard* shown = DisplayedProblem().displayedPosition.load();
     if (shown && MainVariantGoesOnFrom(*shown)) {
         RepaintMainWindow(false);
         // Given back before the next solve is posted, not left to it: cleared later they could clear the new solve's, left set they stay set when it does not start.
         problem.ResetStartPlies();
-        SolveShared().runStates.displayedProblemBusy = false;
+        SolveShared().displayedProblemBusy.Lower();
         run.bHandedOn = true;
         PostNextSolve(run.request);
     } else {
-        SolveShared().runStates.mainVariantPlayState = 0;
+        SolveShared().mainVariantPlay.End();
     }
 }
 
@@ -396,12 +396,12 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();
         (void)AnimateMoveOnBoard(Q, run.displayed, run.report.front(), KeyMoveAnimationPauseMs(), run.request.generation,
-                                 &SolveShared().runStates.displayedProblemBusy);
+                                 &SolveShared().displayedProblemBusy);
         ContinueAfterDefence(run);
     } else if (bMove) {
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
-        SolveShared().runStates.mainVariantPlayState = 0;
+        SolveShared().mainVariantPlay.End();
         PostInformationBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
@@ -441,7 +441,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     }
     if (!run.bHandedOn) {
         Q.ResetStartPlies();
-        SolveShared().runStates.displayedProblemBusy = false;
+        SolveShared().displayedProblemBusy.Lower();
     }
     RepaintMainWindow(false);
 }

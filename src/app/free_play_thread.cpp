@@ -92,7 +92,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
             if (DisplayedProblem().currentProblem.load() == &Q) {
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation,
-                                             &SolveShared().runStates.displayedProblemBusy);
+                                             &SolveShared().displayedProblemBusy);
             } else {
                 TellOtherProblem(Q, result);
             }

@@ -209,9 +209,9 @@ void MainFrame::StartStartup()
     });
 }
 
-bool MainFrame::WaitFor(const std::atomic<bool>& flag)
+bool MainFrame::WaitFor(const std::function<bool()>& done)
 {
-    while (!flag) {
+    while (!done()) {
         if (m_closing)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -239,7 +239,7 @@ void MainFrame::StartupThread()
         loaded.DeleteAllProblems();
         ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
     }
-    SolveShared().runStates.problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    SolveShared().startUp.NoteProblemsLoaded(static_cast<int>(loaded.m_problems.size()));
     if (m_closing)
         return;
 
@@ -285,7 +285,7 @@ void MainFrame::StartupThread()
             RememberCurrentProblemState();
         }
         m_view.board.positionSettingMode = false;
-        SolveShared().runStates.shellInitialised = true;
+        SolveShared().startUp.MarkShellInitialised();
         CreateMenus();
         Refresh(false);
     });
@@ -296,7 +296,7 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    SolveShared().runStates.paintFinished = false;
+    SolveShared().paints.ExpectPaint();
     RunOnUiThread([this] {
         m_menus.ready = true;
         m_view.board.positionSettingMode = false;
@@ -304,15 +304,15 @@ void MainFrame::StartupThread()
         Refresh(false);
         RefreshMenuStateNow(m_menus);
     });
-    if (!WaitFor(SolveShared().runStates.paintFinished))
+    if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
     const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
     if (client.x < kClientWidth || client.y < kClientHeight)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
-    SolveShared().runStates.fullPaintFinished = false;
+    SolveShared().paints.ExpectFullPaint();
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor(SolveShared().runStates.fullPaintFinished))
+    if (!WaitFor([] { return SolveShared().paints.HasFullPaintEnded(); }))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
@@ -584,11 +584,11 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 void MainFrame::CloseNow()
 {
-    SolveShared().runStates.regressionTestActive = false;
+    SolveShared().regression.Stop();
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
-    while (SolveShared().runStates.regressionThreadBusy)
+    while (SolveShared().regression.IsThreadBusy())
         PumpWindowMessages(this);
     // The solve threads use the problems and report to this window: they
     // end before either goes away.

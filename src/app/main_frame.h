@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,7 +75,7 @@ public:
 
 private:
     void StartupThread();
-    bool WaitFor(const std::atomic<bool>& flag);
+    bool WaitFor(const std::function<bool()>& done);
     void ShowScalingWarningIfNeeded();
     void UpdateHoveredTooltip(int x, int y);
     void ApplyTooltipTexts();

@@ -67,7 +67,7 @@ void BeginMainVariantPlay()
 
 void KeepMainVariantFirstReport()
 {
-    if (SolveShared().runStates.mainVariantPlayState.load() != 1)
+    if (!SolveShared().mainVariantPlay.IsRunning())
         return;
     const auto panel = SolveShared().status.Lock();
     if (g_firstReport.empty())

@@ -303,7 +303,7 @@ void RefreshMenuStateNow(TShellMenuState& state)
     EnableItem(state, res::CMD_TYPE_SELFMATE, false);
     EnableItem(state, res::CMD_TYPE_HELPMATE, false);
 
-    const bool P = IsCurrentProblemPending() || SolveShared().runStates.regressionTestActive;
+    const bool P = IsCurrentProblemPending() || SolveShared().regression.IsActive();
     bool M = false, N = false;
     if (!P && problem) {
         M = position != ShownStartPosition(problem);
@@ -314,9 +314,10 @@ void RefreshMenuStateNow(TShellMenuState& state)
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
     const bool F = problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE && problem->ReadRun().m_schedulerState.Owner() == kAllBranches;
-    const int S1 = SolveShared().runStates.mainVariantPlayState.load();
-    const int S2 = SolveShared().runStates.variantPresentationState.load();
-    const bool A = S1 != 0 || S2 != 0;
+    const TRunState S1 = SolveShared().mainVariantPlay.State();
+    const TRunState S2 = SolveShared().variantPresentation.State();
+    const bool A = S1 != TRunState::None || S2 != TRunState::None;
+    const bool R = S1 == TRunState::Paused || S2 == TRunState::Paused;
     const bool variants = problem && !problem->m_variants.empty();
     const std::int32_t language = CurrentLanguageId();
     const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
@@ -352,10 +353,10 @@ void RefreshMenuStateNow(TShellMenuState& state)
     // A running generation or verification is held by Pause and let go by Resume as a solve is.
     const bool G = IsPrecalcWorkRunning();
     const bool GP = G && IsPrecalcWorkPaused();
-    EnableItem(state, res::CMD_PAUSE, ((P || A) && !F && S1 != 2 && S2 != 2) || (G && !GP));
+    EnableItem(state, res::CMD_PAUSE, ((P || A) && !F && !R) || (G && !GP));
     EnableItem(state, res::CMD_PAUSE_ONE_THREAD,
-               P && !F && SolveShared().runStates.peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
-    EnableItem(state, res::CMD_RESUME, ((P || A) && (F || S1 == 2 || S2 == 2)) || GP);
+               P && !F && SolveShared().peekedThread.IsOneThreadPeeked() && !R);
+    EnableItem(state, res::CMD_RESUME, ((P || A) && (F || R)) || GP);
     EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
         EnableItem(state, id, lastSearchResults >= 1);
@@ -370,12 +371,12 @@ void RefreshMenuStateNow(TShellMenuState& state)
                DisplayedProblem().navigationIndex + 1 <
                    static_cast<std::int32_t>(DisplayedProblem().navigationHistory.size()));
     for (int id : {270, 271})
-        EnableItem(state, id, !P && E && S2 == 0);
+        EnableItem(state, id, !P && E && S2 == TRunState::None);
     for (int id : {274, 275})
-        EnableItem(state, id, !P && mainVariant && S2 == 0);
-    EnableItem(state, res::CMD_STOP_VARIANT_ANIMATION, S2 != 0);
+        EnableItem(state, id, !P && mainVariant && S2 == TRunState::None);
+    EnableItem(state, res::CMD_STOP_VARIANT_ANIMATION, S2 != TRunState::None);
     for (int id : {276, 277, 280})
-        EnableItem(state, id, !P && variants && S2 == 0);
+        EnableItem(state, id, !P && variants && S2 == TRunState::None);
 
     Tip(state, TTip::Stipulation).text = P ? L"" : kTipTexts[0].polish;
     Tip(state, TTip::ProgressPanel).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ProgressPanel)].polish;

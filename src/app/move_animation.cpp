@@ -45,7 +45,7 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 }
 
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
-                        std::uint32_t generation, std::atomic<bool>* done)
+                        std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
 {
     SolveShared().board.BeginShownMove();
     bool bMade = false;
@@ -65,8 +65,8 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             SolveShared().board.MovePlayed();
-            if (done != nullptr)
-                done->store(false);
+            if (busyToLower != nullptr)
+                busyToLower->Lower();
             RepaintMainWindow(false);
             RequestMenuRefresh();
         });

@@ -118,7 +118,7 @@ void WaitForMoveAnimation()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }
-    SolveShared().runStates.mainVariantPlayState = 0;
+    SolveShared().mainVariantPlay.End();
 }
 
 // The problem made current, its visit recorded, its state remembered.
@@ -290,7 +290,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
     }
     if (!bCreated)
         DisplayCurrentProblem(bVariant);
-    SolveShared().runStates.displayedProblemBusy = IsCurrentProblemPending();
+    SolveShared().displayedProblemBusy.Set(IsCurrentProblemPending());
 }
 
 void NewProblemCommand()
@@ -301,7 +301,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
-    SolveShared().runStates.displayedProblemBusy = false;
+    SolveShared().displayedProblemBusy.Lower();
 }
 
 void NewFreePlayProblemCommand()
@@ -368,8 +368,7 @@ void NavigateHistoryForward()
 
 bool ConfirmQuitWithPendingSolves()
 {
-    if (!IsAnySolvePending() && !SolveShared().runStates.regressionTestActive &&
-        !SolveShared().runStates.regressionThreadBusy)
+    if (!IsAnySolvePending() && !SolveShared().regression.IsActiveOrThreadBusy())
         return true;
     std::size_t count = 0;
     {

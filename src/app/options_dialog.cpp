@@ -78,7 +78,7 @@ struct TOptionsSnapshot {
     std::uint8_t tempRatio = Settings().maxMemRatioForTempReg;
     std::int16_t schedulerLevels = Settings().schedulerLevels;
     std::int16_t lichessLevels = Settings().lichessLevels;
-    int threads = SolveShared().runStates.threadCount.load();
+    int threads = SolveShared().threadCount.Count();
     std::uint8_t levels = Settings().multithreadingLevels;
 
     void Restore() const
@@ -88,7 +88,7 @@ struct TOptionsSnapshot {
         EditSettings().maxMemRatioForTempReg = tempRatio;
         EditSettings().schedulerLevels = schedulerLevels;
         EditSettings().lichessLevels = lichessLevels;
-        SolveShared().runStates.threadCount = threads;
+        SolveShared().threadCount.Choose(threads);
         EditSettings().multithreadingLevels = levels;
     }
 };
@@ -392,7 +392,7 @@ wxTextCtrl* TOptionsDialog::Field(int id) const { return static_cast<wxTextCtrl*
 
 void TOptionsDialog::FillControls()
 {
-    Field(OD_THREADS)->SetValue(std::to_wstring(SolveShared().runStates.threadCount.load()));
+    Field(OD_THREADS)->SetValue(std::to_wstring(SolveShared().threadCount.Count()));
     Field(OD_LEVELS)->SetValue(std::to_wstring(Settings().multithreadingLevels));
     Field(OD_SCHEDULER_LEVELS)->SetValue(std::to_wstring(Settings().schedulerLevels));
     Field(OD_OBSERVER_LEVELS)->SetValue(std::to_wstring(Settings().observerLevels));
@@ -478,7 +478,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                      TCaption::Information, wxOK | wxICON_INFORMATION);
         }
     }
-    SolveShared().runStates.threadCount = static_cast<int>(threads);
+    SolveShared().threadCount.Choose(static_cast<int>(threads));
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(levels);
 
     long budget = 0;
@@ -572,11 +572,11 @@ void TOptionsDialog::OnSave(wxCommandEvent&)
 {
     // options.ini keeps the multithreading levels but has no key for the thread count, which
     // each start derives from the machine: the note names only what is not written.
-    const int threadsBefore = SolveShared().runStates.threadCount.load();
+    const int threadsBefore = SolveShared().threadCount.Count();
     bool threadsChanged = false;
     if (!ValidateOptionsDialog(threadsChanged))
         return;
-    if (SolveShared().runStates.threadCount.load() != threadsBefore)
+    if (SolveShared().threadCount.Count() != threadsBefore)
         ShowMessageBoxByLanguage(
             this,
             SelectTextByLanguage(L"Liczba wątków nie zostanie zapisana (poziomy wielowątkowości zostaną zapisane)",

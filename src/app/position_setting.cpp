@@ -36,8 +36,8 @@ int AskOkCancel(const std::wstring& text)
 // are being played on the board.
 bool IsPositionEditRefused()
 {
-    return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0 ||
-           SolveShared().runStates.variantPresentationState != 0;
+    return IsCurrentProblemPending() || SolveShared().mainVariantPlay.IsActive() ||
+           SolveShared().variantPresentation.IsActive();
 }
 
 void BindSolvedRegister(TChessProblem& problem)

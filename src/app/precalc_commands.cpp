@@ -387,7 +387,7 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem)
     TGenerationOptions options;
     // The solve's own threading: its threads per level over its levels (the generation takes at most 64).
     options.threads = std::clamp(
-        static_cast<int>(TotalThreadsForLevels(static_cast<unsigned>(std::max(1, SolveShared().runStates.threadCount.load())),
+        static_cast<int>(TotalThreadsForLevels(static_cast<unsigned>(std::max(1, SolveShared().threadCount.Count())),
                                                Settings().multithreadingLevels, platform::GetProcessorCount(false, true))),
         1, 64);
     options.isStopped = IsPrecalcStopRequested;

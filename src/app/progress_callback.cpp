@@ -169,7 +169,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     if (problem != DisplayedProblem().currentProblem.load())
         return;
     const std::uint64_t now = platform::GetTickCount64();
-    const int watched = SolveShared().runStates.peekedThreadIndex.load();
+    const int watched = SolveShared().peekedThread.Index();
     if (watched == -1 && now < g_lastReportTick + 500)
         return;
     const TSearchContext& context = *position->m_pSearchContext;
@@ -182,7 +182,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         const auto found = numbers.find(key);
         if (found == numbers.end() || found->second != watched)
             return;
-        SolveShared().runStates.peekedThreadBranch = context.m_shBranchId;
+        SolveShared().peekedThread.NoteBranch(context.m_shBranchId);
     }
     if (now < g_lastReportTick + 500)
         return;

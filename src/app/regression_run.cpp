@@ -47,7 +47,7 @@ constexpr std::uint32_t kQuickTestSeconds = 64;
 
 void Log(const std::string& text) { (void)AppendToRegressionTestLog(text); }
 
-bool Active() { return SolveShared().runStates.regressionTestActive.load(); }
+bool Active() { return SolveShared().regression.IsActive(); }
 
 // Runs on the user-interface thread; false when the application is gone.
 template <class F>
@@ -108,7 +108,7 @@ void WaitForSolvesAfter(std::uint64_t serial, TCountedSolve kind)
 struct TProblemFields {
     explicit TProblemFields(const TChessProblem& p)
         : options(p.m_wOptions), description(p.m_description), answer(p.m_answer), variants(p.m_variants),
-          mirrored(p.m_bMirrored), mirrorPass(SolveShared().runStates.regressionMirrorPass.load())
+          mirrored(p.m_bMirrored), mirrorPass(SolveShared().regression.IsMirrorPass())
     {
     }
     void GiveBack(TChessProblem& p) const
@@ -118,7 +118,7 @@ struct TProblemFields {
         p.m_answer = answer;
         p.m_variants = variants;
         p.m_bMirrored = mirrored;
-        SolveShared().runStates.regressionMirrorPass = mirrorPass;
+        SolveShared().regression.SetMirrorPass(mirrorPass);
     }
     WORD options;
     std::wstring description;
@@ -250,7 +250,7 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
             problem.m_description = L"Mirror: " + kept.description;
             SetDisplayedPosition(problem.GetStartPosition(), false, true);
         });
-    SolveShared().runStates.regressionMirrorPass = pass == 1;
+    SolveShared().regression.SetMirrorPass(pass == 1);
     const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
     const std::uint64_t solveStart = StartSolveOnUi(bAll);
     if (TProblemVariant* main = problem.FindMainVariant(); main != nullptr && Active()) {
@@ -362,7 +362,7 @@ TRegressionCounts CountRegressionResults(const std::string& logText)
 
 void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
-    const bool busyBefore = SolveShared().runStates.regressionThreadBusy.exchange(true);
+    const bool busyBefore = SolveShared().regression.MarkThreadBusy();
     const std::uint32_t limitBefore = SolveTimeLimitSeconds.load();
     if (bQuick)
         SolveTimeLimitSeconds = kQuickTestSeconds;
@@ -375,19 +375,18 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
     } catch (...) {
         // The run ends; what it changed was given back problem by problem.
     }
-    SolveShared().runStates.regressionTestActive = false;
+    SolveShared().regression.Stop();
     RequestMenuRefresh();
     RepaintMainWindow(false);
     SolveTimeLimitSeconds = limitBefore;
-    SolveShared().runStates.regressionThreadBusy = busyBefore;
+    SolveShared().regression.RestoreThreadBusy(busyBefore);
 }
 
 void StartRegressionTestCommand(bool bQuick)
 {
     if (RefuseWhilePrecalcWorkRuns())
         return;
-    if (IsAnyProblemPending() || SolveShared().runStates.regressionTestActive ||
-        SolveShared().runStates.regressionThreadBusy) {
+    if (IsAnyProblemPending() || SolveShared().regression.IsActiveOrThreadBusy()) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
                                                       L"Триває розв'язування."),
@@ -411,7 +410,7 @@ void StartRegressionTestCommand(bool bQuick)
         return;
     // The old log is kept as the backup; a failed rotation keeps both files.
     (void)BackupRegressionTestLog();
-    SolveShared().runStates.regressionTestActive = true;
+    SolveShared().regression.Begin();
     const bool bMirror = answer == wxYES;
     StartSolveThread([bMirror, bQuick] { RegressionTestRun(bMirror, bQuick); });
 }

@@ -173,19 +173,19 @@ void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int1
 
 void StopSolving()
 {
-    if (SolveShared().runStates.variantPresentationState != 0)
+    if (SolveShared().variantPresentation.IsActive())
         StopVariantPresentation();
-    if (SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0) {
-        SolveShared().runStates.mainVariantPlayState = 0;
+    if (SolveShared().mainVariantPlay.IsActive() || SolveShared().variantPresentation.IsActive()) {
+        SolveShared().mainVariantPlay.End();
         if (DisplayedProblem().variantPresentationCount.load() != 0)
-            SolveShared().runStates.variantPresentationState = 1;
+            SolveShared().variantPresentation.Start();
         SetStatusText(L"");
         RequestMenuRefresh();
         RepaintMainWindow(false);
     }
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
-        SolveShared().runStates.mainVariantPlayState = 0;
+        SolveShared().mainVariantPlay.End();
         return;
     }
     const std::int32_t number = problem->m_nNumber;
@@ -200,7 +200,7 @@ void StopSolving()
     RepaintMainWindow(false);
     WaitForEngineIdle(*problem);
     ErasePendingProblem(number);
-    SolveShared().runStates.mainVariantPlayState = 0;
+    SolveShared().mainVariantPlay.End();
     if (IsStopRequested(number))
         SetStatusText(SelectTextByLanguage(L"Zatrzymywanie w toku...", L"Stop pending...", L"Зупинка триває..."));
     RepaintMainWindow(false);
@@ -208,12 +208,10 @@ void StopSolving()
 
 void PauseSolving(bool oneThread)
 {
-    if (SolveShared().runStates.mainVariantPlayState != 0) {
-        SolveShared().runStates.mainVariantPlayState = 2;
+    if (SolveShared().mainVariantPlay.PauseIfActive()) {
         RequestMenuRefresh();
         oneThread = false;
-    } else if (SolveShared().runStates.variantPresentationState != 0) {
-        SolveShared().runStates.variantPresentationState = 2;
+    } else if (SolveShared().variantPresentation.PauseIfActive()) {
         RequestMenuRefresh();
         return;
     }
@@ -222,10 +220,9 @@ void PauseSolving(bool oneThread)
         return;
     TSchedulerState& state = problem->Run().m_schedulerState;
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
-    const int peeked = SolveShared().runStates.peekedThreadIndex.load();
-    const bool onlyOne = oneThread && peeked != -1;
+    const bool onlyOne = oneThread && SolveShared().peekedThread.IsOneThreadPeeked();
     RequestSchedulerState(*problem, SCHEDULER_PAUSE,
-                          onlyOne ? SolveShared().runStates.peekedThreadBranch.load() : kAllBranches);
+                          onlyOne ? SolveShared().peekedThread.Branch() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);
@@ -237,17 +234,16 @@ void PauseSolving(bool oneThread)
 
 void ResumeSolving()
 {
-    if (SolveShared().runStates.mainVariantPlayState == 2) {
-        SolveShared().runStates.mainVariantPlayState = 1;
+    if (SolveShared().mainVariantPlay.ResumeIfPaused()) {
         const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         if (displayed && MainVariantGoesOnFrom(*displayed)) {
             RepaintMainWindow(false);
             StartSolve(false);
             return;
         }
-        SolveShared().runStates.mainVariantPlayState = 0;
-    } else if (SolveShared().runStates.mainVariantPlayState == 0 &&
-               SolveShared().runStates.variantPresentationState == 0) {
+        SolveShared().mainVariantPlay.End();
+    } else if (!SolveShared().mainVariantPlay.IsActive() &&
+               !SolveShared().variantPresentation.IsActive()) {
         TChessProblem* problem = DisplayedProblem().currentProblem.load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
@@ -262,8 +258,7 @@ void ResumeSolving()
         RequestMenuRefresh();
         return;
     }
-    if (SolveShared().runStates.variantPresentationState == 2)
-        SolveShared().runStates.variantPresentationState = 1;
+    (void)SolveShared().variantPresentation.ResumeIfPaused();
     RequestMenuRefresh();
     RepaintMainWindow(false);
 }
@@ -397,7 +392,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
-    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(SolveShared().runStates.threadCount.load(), 255));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(SolveShared().threadCount.Count(), 255));
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
@@ -408,13 +403,13 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
             L"jest włączona)",
             L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
             L"Видалення тимчасових даних з пам'яті...\n(опцію очищення цих даних на початку розв'язування увімкнено)"));
-        SolveShared().runStates.registerClearing = true;
+        SolveShared().paints.BeginRegisterClearing();
         PaintMainWindowAtOnce();
         problem.GetTemporaryRegister()->Clear(0, false);
-        SolveShared().runStates.registerClearing = false;
+        SolveShared().paints.EndRegisterClearing();
         InvalidateProgressPanel();
     }
-    SolveShared().runStates.startBoardRefreshPending = true;
+    SolveShared().paints.AwaitStartPosition();
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve};
     BeginStartPositionCopy(problem, request.solveId);
@@ -431,19 +426,16 @@ void StartSolve(bool variant)
         return;
     if (IsStopRequested(problem->m_nNumber))
         return;
-    if (SolveShared().runStates.mainVariantPlayState == 2) {
-        SolveShared().runStates.mainVariantPlayState = 1;
+    if (SolveShared().mainVariantPlay.ResumeIfPaused()) {
         if (displayed->m_shPliesLeft == 0) {
-            SolveShared().runStates.mainVariantPlayState = 0;
-            if (SolveShared().runStates.variantPresentationState == 2)
-                SolveShared().runStates.variantPresentationState = 1;
+            SolveShared().mainVariantPlay.End();
+            (void)SolveShared().variantPresentation.ResumeIfPaused();
             RequestMenuRefresh();
             RepaintMainWindow(false);
             return;
         }
         RepaintMainWindow(false);
-    } else if (SolveShared().runStates.variantPresentationState == 2) {
-        SolveShared().runStates.variantPresentationState = 1;
+    } else if (SolveShared().variantPresentation.ResumeIfPaused()) {
         RequestMenuRefresh();
         RepaintMainWindow(false);
         return;
@@ -459,7 +451,7 @@ void StartSolve(bool variant)
     // A generation or verification of precalculated data holds the registers the solve would load;
     // the status text says so, and no main-variant play is left waiting for the refused solve.
     if (RefuseWhilePrecalcWorkRuns()) {
-        SolveShared().runStates.mainVariantPlayState = 0;
+        SolveShared().mainVariantPlay.End();
         RequestMenuRefresh();
         return;
     }

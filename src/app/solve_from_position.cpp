@@ -146,7 +146,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     TChessProblem& Q = run.problem;
     const std::int32_t number = Q.m_nNumber;
     auto& solutions = run.result.solutions;
-    if (!solutions.empty() && Q.GetType() == 1 && !SolveShared().runStates.regressionTestActive) {
+    if (!solutions.empty() && Q.GetType() == 1 && !SolveShared().regression.IsActive()) {
         TThreatMap threats;
         if (position.m_byPassMode > 2)
             position.m_byPassMode = 2;
@@ -171,22 +171,22 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     StoreSolvedSubproblem(run, position);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        SolveShared().runStates.displayedProblemBusy = false;
+        SolveShared().displayedProblemBusy.Lower();
         // "No solution found" after any solve without one would also follow a stop or a reorder, which cut the search short: no box then.
         if (!IsStopOrReorderAsked(Q))
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation,
-                             &SolveShared().runStates.displayedProblemBusy);
-    if (SolveShared().runStates.mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &Q) {
+                             &SolveShared().displayedProblemBusy);
+    if (SolveShared().mainVariantPlay.IsRunning() && DisplayedProblem().currentProblem.load() == &Q) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && MainVariantGoesOnFrom(*shown)) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(run.request);
         } else {
-            SolveShared().runStates.mainVariantPlayState = 0;
+            SolveShared().mainVariantPlay.End();
             EndMainVariantPlay(Q);
         }
     }
@@ -248,7 +248,7 @@ TSolveRunRequest LaterPositionRequest(const TChessboard& position)
 {
     TMove legal[kMaxMoves] = {};
     return {.callbacks = {.solutionsSoFar = &LaterKeysSoFarCallback, .askHeuristics = &AskHeuristicsDuringSolve},
-            .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning(),
+            .bMirrorPass = SolveShared().regression.IsMirrorPassRunning(),
             .bLaterPosition = true,
             .progressMoves = GenerateLegalWhiteMoves(position, legal),
             .progressPasses = 0x8000};
@@ -317,7 +317,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         TChessboard& position = work->Position();
         run.plies = position.m_shPliesLeft;
         Q.m_shStartPlies = run.plies;
-        SolveShared().runStates.peekedThreadIndex = -1;
+        SolveShared().peekedThread.PeekAll();
         RunSolve(run, position);
         const bool bSecondPassOff = work->Context().m_solveFlags.AllowSecondPass() == 0;
         if (!SolveShared().generation.IsCurrent(request.generation))
@@ -334,7 +334,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
-        SolveShared().runStates.displayedProblemBusy = false;
+        SolveShared().displayedProblemBusy.Lower();
     }
     Q.m_shStartPlies = Q.m_shPlies;
 }

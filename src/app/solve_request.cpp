@@ -45,7 +45,7 @@ void ReportCancelledSolve(TChessProblem& problem)
     LeavePending(problem.m_nNumber);
     if (DisplayedProblem().currentProblem.load() != &problem)
         return;
-    SolveShared().runStates.displayedProblemBusy = false;
+    SolveShared().displayedProblemBusy.Lower();
     SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
                                        L"Solving cancelled (no heuristics chosen)",
                                        L"Розв'язування скасовано (евристики не вибрано)"));
@@ -64,7 +64,7 @@ void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
     SetStatusText(L"");
     if (DisplayedProblem().currentProblem.load() == &problem) {
         LeavePending(problem.m_nNumber);
-        SolveShared().runStates.displayedProblemBusy = false;
+        SolveShared().displayedProblemBusy.Lower();
         RepaintMainWindow(false);
         PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
     } else {
@@ -92,5 +92,5 @@ std::wstring SolveErrorText()
 
 int KeyMoveAnimationPauseMs()
 {
-    return SolveShared().runStates.regressionTestActive ? 100 : 800;
+    return SolveShared().regression.IsActive() ? 100 : 800;
 }

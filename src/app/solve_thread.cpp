@@ -42,7 +42,7 @@ namespace {
 void NoteSolvingTimeLimit(bool bHit)
 {
     const std::uint32_t limit = SolveTimeLimitSeconds.load();
-    if (!bHit || !SolveShared().runStates.regressionTestActive || limit == kNoTimeLimit)
+    if (!bHit || !SolveShared().regression.IsActive() || limit == kNoTimeLimit)
         return;
     // A line that cannot be written costs only this note.
     (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
@@ -56,7 +56,7 @@ std::wstring MateSearchResultCaption()
 // "; threat: ..." of the first key of a direct mate, or empty.
 std::wstring ThreatTextOfKey(TChessProblem& problem, const std::vector<TMove>& solutions)
 {
-    if (solutions.empty() || problem.GetType() != 1 || SolveShared().runStates.regressionTestActive)
+    if (solutions.empty() || problem.GetType() != 1 || SolveShared().regression.IsActive())
         return {};
     TThreatMap threats;
     if (!FindThreatsAfterKey(*problem.GetStartPosition(), solutions.front(), threats))
@@ -168,7 +168,7 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
 }
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
-                              bool bStopped, const TSolvedRecordStamp* fromRecord, int playStateAtStart,
+                              bool bStopped, const TSolvedRecordStamp* fromRecord, TRunState playStateAtStart,
                               const TChessboard* shownAtStart, const TSolveRequest& request)
 {
     const std::int32_t number = problem.m_nNumber;
@@ -176,12 +176,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     LeavePending(number);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        SolveShared().runStates.displayedProblemBusy = false;
-        if (!bStopped && !SolveShared().runStates.regressionTestActive)
+        SolveShared().displayedProblemBusy.Lower();
+        if (!bStopped && !SolveShared().regression.IsActive())
             ShowNoSolutionBox(problem);
         return;
     }
-    if (solutions.size() > 1 && !SolveShared().runStates.regressionTestActive)
+    if (solutions.size() > 1 && !SolveShared().regression.IsActive())
         ShowSeveralSolutionsBox(problem, solutions.size());
     // The engine may have replaced the start position during the solve: the
     // key is played on the one it left.
@@ -196,15 +196,15 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation,
-                       &SolveShared().runStates.displayedProblemBusy);
-    if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 &&
+                       &SolveShared().displayedProblemBusy);
+    if (playStateAtStart == TRunState::Running && SolveShared().mainVariantPlay.IsRunning() &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && MainVariantGoesOnFrom(*shown)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
-            SolveShared().runStates.mainVariantPlayState = 0;
+            SolveShared().mainVariantPlay.End();
             EndMainVariantPlay(problem);
         }
     }
@@ -224,7 +224,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    SolveShared().runStates.startBoardRefreshPending = false;
+    SolveShared().paints.StartPositionShown();
     DisplayedProblem().solveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
@@ -248,7 +248,7 @@ void PrepareOptionBytes(TChessProblem& problem)
 // The engine asks before it writes a problem's regression result line.
 bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 {
-    return SolveShared().runStates.regressionTestActive;
+    return SolveShared().regression.IsActive();
 }
 
 } // namespace
@@ -271,11 +271,11 @@ TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecor
     const TRunSolverResult solved =
         RunSolver(problem, {.bAnswerFromRecord = bAnswerFromRecord,
                             .pauseTotal = SolveShared().heuristicsDialogPauses.TallyForEngine(),
-                            .bRegression = SolveShared().runStates.regressionTestActive,
+                            .bRegression = SolveShared().regression.IsActive(),
                             .regressionQuery = &IsRegressionResultWanted,
                             .request = {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
                                                       .askHeuristics = &AskHeuristicsDuringSolve},
-                                        .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning()}});
+                                        .bMirrorPass = SolveShared().regression.IsMirrorPassRunning()}});
     NoteSolvingTimeLimit(solved.bStoppedOnTime);
     outcome.solutions.assign(solved.keys.begin(), solved.keys.end());
     outcome.elapsedMs = solved.elapsedMs;
@@ -294,11 +294,11 @@ void SolveProblemThread(TSolveRequest request)
     // Below the window's priority by default, so that the window answers while the engine
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
-    SolveShared().runStates.displayedProblemBusy = true;
+    SolveShared().displayedProblemBusy.Raise();
     SolveShared().board.BeginWholeProblemSolve();
-    const int playStateAtStart = SolveShared().runStates.mainVariantPlayState.load();
+    const TRunState playStateAtStart = SolveShared().mainVariantPlay.State();
     try {
-        SolveShared().runStates.peekedThreadIndex = -1;
+        SolveShared().peekedThread.PeekAll();
         PrepareOptionBytes(problem);
         const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);

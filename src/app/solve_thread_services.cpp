@@ -206,7 +206,7 @@ void TBoardGate::WaitForNoPaint() const
 TDisplayedPositionLease::TDisplayedPositionLease(TSolveSharedState& shared, TLaterSolveKind kind)
     : m_gate(shared.board), m_kind(kind)
 {
-    shared.runStates.displayedProblemBusy = true;
+    shared.displayedProblemBusy.Raise();
     m_gate.AdmitLaterSolve(kind);
     m_gate.WaitForNoPaint();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/progress_panel_state.h"
+#include "app/run_states.h"
 #include "platform/critical_section.h"
 #include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
@@ -26,41 +27,6 @@
 
 class TChessProblem;
 struct TSearchContext;
-
-// What the solve threads, the start-up's loader and the user-interface
-// thread share for as long as the program runs: the runs the threads start,
-// follow or end, and the handshakes between painting and the threads. All
-// atomic; any thread.
-struct TRunStates {
-    // Run states of the solve-and-show-main-variant run and of a variant
-    // presentation: 0 none, 1 running, 2 paused.
-    std::atomic<int> mainVariantPlayState{0};
-    std::atomic<int> variantPresentationState{0};
-    std::atomic<bool> regressionTestActive{false};
-    std::atomic<bool> regressionThreadBusy{false};
-    // The regression test's mirror pass runs: the solves it starts ask for it.
-    std::atomic<bool> regressionMirrorPass{false};
-    bool IsMirrorPassRunning() const { return regressionTestActive.load() && regressionMirrorPass.load(); }
-    std::atomic<bool> displayedProblemBusy{false};
-    // Thread peeked by the progress panel; -1 for all.
-    std::atomic<int> peekedThreadIndex{-1};
-    // Branch id of the peeked thread at its last report (pausing one thread pauses it).
-    std::atomic<std::int16_t> peekedThreadBranch{0};
-    // Engine threads for the first move and multithreading levels of the next solve.
-    std::atomic<int> threadCount{1};
-    // Set when the start-up has loaded the first collection; the painter draws
-    // the start-up picture until then.
-    std::atomic<bool> shellInitialised{false};
-    // Raised at the end of every paint and of every complete paint of the board.
-    std::atomic<bool> paintFinished{false};
-    std::atomic<bool> fullPaintFinished{false};
-    // Number of problems loaded so far by the first collection load.
-    std::atomic<int> problemsLoadedSoFar{0};
-    std::atomic<bool> startBoardRefreshPending{false};
-    // Raised while a start clears the temporary register: the painter shows
-    // the register's count then, though the problem is already pending.
-    std::atomic<bool> registerClearing{false};
-};
 
 // The heuristics settings accepted with OK in the current solve run; each
 // solve thread forgets them at its start. Read and written while the
@@ -272,7 +238,15 @@ class TSolveSharedState {
 public:
     TPendingProblems pending;
 
-    TRunStates runStates;
+    // The runs under way and the handshakes with painting (app/run_states.h).
+    TBoardPlayRun mainVariantPlay;
+    TBoardPlayRun variantPresentation;
+    TRegressionRun regression;
+    TDisplayedProblemBusy displayedProblemBusy;
+    TPeekedThread peekedThread;
+    TThreadCountChoice threadCount;
+    TStartUpProgress startUp;
+    TPaintHandshakes paints;
 
     // The progress panel's state behind the status-text lock (the painter
     // adds its own lock inside).

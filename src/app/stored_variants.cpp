@@ -154,15 +154,15 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem)
         }
         if (!from)
             break;
-        const int pauseMs = SolveShared().runStates.regressionTestActive ? 100 : 800;
+        const int pauseMs = SolveShared().regression.IsActive() ? 100 : 800;
         if (!AnimateMoveOnBoard(*problem, from, stored.m_move, pauseMs, SolveShared().generation.Current(), nullptr))
             break;
         if (g_presentationStopRequest || !isShown())
             break;
-        while (SolveShared().runStates.variantPresentationState > 1 && !g_presentationStopRequest)
+        while (SolveShared().variantPresentation.IsPaused() && !g_presentationStopRequest)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    SolveShared().runStates.variantPresentationState = 0;
+    SolveShared().variantPresentation.End();
     PostToUiThread([] { RequestMenuRefresh(); });
 }
 
@@ -186,7 +186,7 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
     if (!problem)
         return false;
     // One presentation at a time: the board is its own until it ends.
-    if (bAnimated && SolveShared().runStates.variantPresentationState != 0)
+    if (bAnimated && SolveShared().variantPresentation.IsActive())
         return false;
     TPlayCounter counting;
     if (bClearStatus)
@@ -361,12 +361,12 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
 void StartVariantPresentation(const TProblemVariant& variant)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    if (!problem || SolveShared().runStates.variantPresentationState != 0)
+    if (!problem || SolveShared().variantPresentation.IsActive())
         return;
     TProblemVariant copy = variant;
     WaitForVariantPresentation();
     g_presentationStopRequest = false;
-    SolveShared().runStates.variantPresentationState = 1;
+    SolveShared().variantPresentation.Start();
     RequestMenuRefresh();
     g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
 }
@@ -380,7 +380,7 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    while (SolveShared().runStates.variantPresentationState != 0) {
+    while (SolveShared().variantPresentation.IsActive()) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -215,16 +215,17 @@ TEST_F(BoardEditingTest, ATextOnlyStepStaysUndoableWhileTheMainVariantIsShown)
     CloseDescriptionEditor(false);
     ASSERT_TRUE(IsUndoLimitedToTextAndTags());
     struct TCase {
-        int mainVariant;
-        int presentation;
+        bool mainVariant;
+        bool presentation;
     };
-    for (const TCase c : {TCase{0, 0}, TCase{1, 0}, TCase{0, 1}}) {
-        SolveShared().runStates.mainVariantPlayState = c.mainVariant;
-        SolveShared().runStates.variantPresentationState = c.presentation;
+    auto run = [](TBoardPlayRun& play, bool running) { running ? play.Start() : play.End(); };
+    for (const TCase c : {TCase{false, false}, TCase{true, false}, TCase{false, true}}) {
+        run(SolveShared().mainVariantPlay, c.mainVariant);
+        run(SolveShared().variantPresentation, c.presentation);
         EXPECT_TRUE(enabled(res::CMD_UNDO_CHANGE)) << c.mainVariant << c.presentation;
     }
-    SolveShared().runStates.mainVariantPlayState = 0;
-    SolveShared().runStates.variantPresentationState = 0;
+    SolveShared().mainVariantPlay.End();
+    SolveShared().variantPresentation.End();
 }
 
 TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheModeIsLeft)
@@ -565,9 +566,9 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 
     // While a line is played on the board nothing is pasted.
-    SolveShared().runStates.mainVariantPlayState = 1;
+    SolveShared().mainVariantPlay.Start();
     paste(L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1", false);
-    SolveShared().runStates.mainVariantPlayState = 0;
+    SolveShared().mainVariantPlay.End();
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified"));
     EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 }
@@ -711,10 +712,10 @@ TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALin
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
 
     // While a variant is presented nothing changes.
-    SolveShared().runStates.variantPresentationState = 1;
+    SolveShared().variantPresentation.Start();
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_SHIFT_LEFT);
-    SolveShared().runStates.variantPresentationState = 0;
+    SolveShared().variantPresentation.End();
     EXPECT_TRUE(BoxSaid(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa."));
     EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
 }
@@ -962,9 +963,9 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
     };
     const Case cases[] = {{30, upper, 31}, {31, upper, 31}, {31, lower, 30}, {1, lower, 1}, {32, upper, 32}};
     for (const Case& c : cases) {
-        SolveShared().runStates.threadCount = c.before;
+        SolveShared().threadCount.Choose(c.before);
         Click(c.at);
-        EXPECT_EQ(SolveShared().runStates.threadCount.load(), c.after) << c.before;
+        EXPECT_EQ(SolveShared().threadCount.Count(), c.after) << c.before;
     }
 }
 
@@ -973,14 +974,14 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
-    EXPECT_EQ(SolveShared().runStates.variantPresentationState.load(), 1);
+    EXPECT_TRUE(SolveShared().variantPresentation.IsRunning());
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
     m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
     m_clipboard.kind = TClipboardContent::TKind::Text;
     m_boxes.clear();
     m_frame->RunCommand(res::ACC_PASTE);
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified")) << "nothing is pasted meanwhile";
-    ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 10s));
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().variantPresentation.IsActive(); }, 10s));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
@@ -990,7 +991,7 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
     ASSERT_TRUE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 5s));
     m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
-    ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 5s));
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().variantPresentation.IsActive(); }, 5s));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8")
         << "stopped after the first move";
 }
@@ -1008,7 +1009,7 @@ TEST_F(BoardEditingTest, APresentationOfAMainVariantWithAnInvalidMoveNamesItAndA
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Move " + NarrowToWide(main.m_moves[0].m_text) +
                                                  L" in the stored variant is invalid"});
-    EXPECT_EQ(SolveShared().runStates.variantPresentationState.load(), 0);
+    EXPECT_FALSE(SolveShared().variantPresentation.IsActive());
     EXPECT_FALSE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 2s));
 }
 

@@ -321,7 +321,7 @@ protected:
 
     bool Idle() const
     {
-        return !IsCurrentProblemPending() && SolveShared().runStates.mainVariantPlayState == 0 &&
+        return !IsCurrentProblemPending() && !SolveShared().mainVariantPlay.IsActive() &&
                SolveShared().jobs.Busy() == 0;
     }
 
@@ -375,7 +375,7 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
 TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
 {
     ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] {
-        return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0;
+        return IsCurrentProblemPending() || SolveShared().mainVariantPlay.IsActive();
     }));
     ASSERT_TRUE(Pump(
         [this] {
@@ -480,7 +480,7 @@ TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKee
         m_boxes.clear();
 
         ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] {
-            return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0;
+            return IsCurrentProblemPending() || SolveShared().mainVariantPlay.IsActive();
         }));
         ASSERT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0; }, std::chrono::seconds(60)));
         // Boxes are posted: a moment for them to come.

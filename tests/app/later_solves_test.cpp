@@ -109,7 +109,7 @@ protected:
     {
         if (!s_ready)
             return;
-        SolveShared().runStates.regressionTestActive = false;
+        SolveShared().regression.Stop();
         CloseShell(20s);
     }
 
@@ -149,7 +149,7 @@ protected:
         };
         m_boxes.clear();
         m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-        ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
+        ASSERT_TRUE(PumpUntil([] { return !SolveShared().regression.IsActive() && Idle(); }, 120s));
         PumpUntil([] { return false; }, 500ms);
         // The run ends without a box: its results are in the log.
         for (const std::wstring& box : m_boxes)
@@ -584,7 +584,7 @@ TEST_F(LaterSolvesTest, RegressionRunShowsAProblemWithATablebaseRequirementBefor
         return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
     };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().regression.IsActive() && Idle(); }, 120s));
     const std::string log = ReadBytes(RegressionTestLogPath());
     ASSERT_NE(log.find("RequiresSyzygy not satisfied\n"), std::string::npos) << log;
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
@@ -608,8 +608,8 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
         return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
     };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(SolveShared().runStates.regressionTestActive.load());
-    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 600s));
+    ASSERT_TRUE(SolveShared().regression.IsActive());
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().regression.IsActive() && Idle(); }, 600s));
 
     std::ifstream log(RegressionTestLogPath());
     std::string line;
@@ -652,7 +652,7 @@ TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBa
     OpenWindowWith(small);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().regression.IsActive() && Idle(); }, 120s));
     const std::string log = ReadBytes(RegressionTestLogPath());
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M0 ok)"))) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M1 ok)"))) << "the mirrored key is expected mirrored: " << log;

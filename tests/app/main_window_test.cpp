@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
     m_frame = new MainFrame(m_collection.wstring(), m_displayed);
-    SolveShared().runStates.shellInitialised = false;
+    SolveShared().startUp.ForgetShellInitialised();
     const wxImage shot = Render();
     EXPECT_EQ(shot.GetRed(2, 2), 173);
     EXPECT_EQ(shot.GetGreen(2, 2), 216);

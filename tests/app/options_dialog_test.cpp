@@ -71,7 +71,7 @@ TEST_F(OptionsDialogTest, EveryShownKeyRoundTripsThroughTheDialog)
                             "EnableManualEngineControl=1\n";
     std::ofstream(m_folder.Path() / "options.ini") << ini;
     LoadOptions();
-    SolveShared().runStates.threadCount = 4;
+    SolveShared().threadCount.Choose(4);
     messages.clear();
     {
         TOptionsDialog dialog(nullptr);
@@ -133,7 +133,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     bool changed = false;
     // 64 threads on one level pass the budget; the level's adjustment is told.
     EXPECT_TRUE(dialog.ValidateOptionsDialog(changed));
-    EXPECT_EQ(SolveShared().runStates.threadCount.load(), 64);
+    EXPECT_EQ(SolveShared().threadCount.Count(), 64);
     EXPECT_EQ(Settings().multithreadingLevels, 1);
     EXPECT_EQ(messages.at(0), L"Improper value in multithreading levels option: value truncated/adjusted");
     dialog.Field(866)->SetValue(L"3");
@@ -158,7 +158,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberReadZeroAndAreNeverRefused)
         {L"4", L"", 4, 1, true},
     };
     for (const auto& c : cases) {
-        SolveShared().runStates.threadCount = 6;
+        SolveShared().threadCount.Choose(6);
         EditSettings().multithreadingLevels = 2;
         messages.clear();
         TOptionsDialog dialog(nullptr);
@@ -166,7 +166,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberReadZeroAndAreNeverRefused)
         dialog.Field(866)->SetValue(c.levels);
         Press(dialog, wxID_OK);
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.threads << " ^ " << c.levels;
-        EXPECT_EQ(SolveShared().runStates.threadCount.load(), c.threadCount);
+        EXPECT_EQ(SolveShared().threadCount.Count(), c.threadCount);
         EXPECT_EQ(Settings().multithreadingLevels, c.multithreadingLevels);
         const std::vector<std::wstring> adjusted{L"Improper value in multithreading levels option: value truncated/adjusted"};
         EXPECT_EQ(messages, c.bAdjustedBox ? adjusted : std::vector<std::wstring>{}) << c.threads << " ^ " << c.levels;
@@ -278,7 +278,7 @@ TEST_F(OptionsDialogTest, TheSaveNoteNamesOnlyWhatTheFileDoesNotKeep)
         {L"4", L"1", false, "1"},
     };
     for (const auto& c : cases) {
-        SolveShared().runStates.threadCount = 4;
+        SolveShared().threadCount.Choose(4);
         EditSettings().multithreadingLevels = 1;
         messages.clear();
         TOptionsDialog dialog(nullptr);

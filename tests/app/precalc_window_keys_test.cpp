@@ -133,7 +133,7 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     // So is Alt+F5, which leaves no main-variant play waiting for it.
     SetStatusText(L"");
     EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
-    EXPECT_EQ(SolveShared().runStates.mainVariantPlayState.load(), 0);
+    EXPECT_FALSE(SolveShared().mainVariantPlay.IsActive());
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the memory and the mate length searched, and ends with the percent done.
     ASSERT_TRUE(Pump([] { return Status().find(L" Searching for #") != std::wstring::npos; },

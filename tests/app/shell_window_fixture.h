@@ -121,7 +121,7 @@ protected:
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
         DisplayedProblem().redoLists.clear();
-        SolveShared().runStates.shellInitialised = false;
+        SolveShared().startUp.ForgetShellInitialised();
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();

@@ -124,7 +124,7 @@ protected:
         EditSettings().enableManualEngineControl = true;
         EditSettings().schedulerLevels = 0;
         EditSettings().multithreadingLevels = 0;
-        SolveShared().runStates.threadCount = 1;
+        SolveShared().threadCount.Choose(1);
         OpenShellOn(kCollection, "four_mover.cp");
     }
     void TearDown() override
@@ -135,7 +135,7 @@ protected:
             problem->Run().m_schedulerState.SetPollObserver(nullptr, nullptr);
         if (g_shellProgress.load() != nullptr)
             g_pfnProgressCallback.store(g_shellProgress.exchange(nullptr));
-        SolveShared().runStates.threadCount = 1;
+        SolveShared().threadCount.Choose(1);
         CloseShell(10s);
     }
 

@@ -225,7 +225,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         int threads;
     };
     for (const TCase c : {TCase{2, 3}, TCase{3, 1}, TCase{4, 2}}) {
-        SolveShared().runStates.threadCount = c.threads;
+        SolveShared().threadCount.Choose(c.threads);
         GoTo(c.problem);
         const std::string placement = DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true);
         const std::set<std::string> keys = FixtureKeys(placement);
@@ -716,11 +716,11 @@ TEST_F(SolveCommandsTest, RegisterCountIsDrawnWhileAStartClearsTheRegister)
     const int idle = greenPixels(Render());
     MarkCurrentProblemPending(true);
     const int pending = greenPixels(Render());
-    SolveShared().runStates.registerClearing = true;
+    SolveShared().paints.BeginRegisterClearing();
     const int clearing = greenPixels(Render());
     SolveShared().status.Lock()->m_nTempRegisterEntries = 0;
     const int clearingWithout = greenPixels(Render());
-    SolveShared().runStates.registerClearing = false;
+    SolveShared().paints.EndRegisterClearing();
     MarkCurrentProblemPending(false);
     EXPECT_GT(idle, idleWithout) << "the count is drawn while nothing is pending";
     EXPECT_EQ(pending, clearingWithout) << "a pending solve hides it";
@@ -917,16 +917,16 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
         std::thread thread([&] {
             bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20,
                                        SolveShared().generation.Current(),
-                                       bClearsBusy ? &SolveShared().runStates.displayedProblemBusy : nullptr);
+                                       bClearsBusy ? &SolveShared().displayedProblemBusy : nullptr);
             bDone = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));
         thread.join();
         return bMade;
     };
-    SolveShared().runStates.displayedProblemBusy = true;
+    SolveShared().displayedProblemBusy.Raise();
     EXPECT_TRUE(animate(start, key));
-    EXPECT_FALSE(SolveShared().runStates.displayedProblemBusy.load()) << "the problem is free once the move stands";
+    EXPECT_FALSE(SolveShared().displayedProblemBusy.IsRaised()) << "the problem is free once the move stands";
     TChessboard* after = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
@@ -948,12 +948,12 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     // Without a done flag the move is played and the busy flag stays as it was.
     TMove replies[kMaxMoves] = {};
     ASSERT_GT(GenerateLegalBlackMoves(*after, replies), 0);
-    SolveShared().runStates.displayedProblemBusy = true;
+    SolveShared().displayedProblemBusy.Raise();
     EXPECT_TRUE(animate(after, matesearch::MoveCoordinates(replies[0]), false));
     EXPECT_NE(DisplayedProblem().displayedPosition.load(), after);
-    EXPECT_TRUE(SolveShared().runStates.displayedProblemBusy.load()) << "no flag was given to clear";
+    EXPECT_TRUE(SolveShared().displayedProblemBusy.IsRaised()) << "no flag was given to clear";
     EXPECT_FALSE(SolveShared().board.IsMoveShown());
-    SolveShared().runStates.displayedProblemBusy = false;
+    SolveShared().displayedProblemBusy.Lower();
 }
 
 // A start from the corner of the start button takes the key from the problem's

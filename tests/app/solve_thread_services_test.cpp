@@ -78,11 +78,11 @@ TEST_F(DisplayedPositionLeaseTest, SolvesOfOneKindRunSideBySide)
         const TDisplayedPositionLease first(m_shared, TLaterSolveKind::DefenceSearch);
         const TDisplayedPositionLease second(m_shared, TLaterSolveKind::DefenceSearch);
         EXPECT_EQ(m_shared.board.Running(TCountedSolve::DefenceSearch), 2);
-        EXPECT_TRUE(m_shared.runStates.displayedProblemBusy.load()) << "the lease marks the problem busy";
+        EXPECT_TRUE(m_shared.displayedProblemBusy.IsRaised()) << "the lease marks the problem busy";
         EXPECT_TRUE(m_shared.board.IsAnySolveOrShownMoveRunning());
     }
     EXPECT_EQ(m_shared.board.Running(TCountedSolve::DefenceSearch), 0);
-    EXPECT_TRUE(m_shared.runStates.displayedProblemBusy.load()) << "the solve lowers the mark, not the lease";
+    EXPECT_TRUE(m_shared.displayedProblemBusy.IsRaised()) << "the solve lowers the mark, not the lease";
 }
 
 // Each of these holds a lease of either kind back until it ends.

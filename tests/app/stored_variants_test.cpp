@@ -104,7 +104,7 @@ TEST_F(StoredVariantsTest, AStoppedPresentationLeavesTheRestOfTheVariantToRedo)
                      sanitizerbuild::Scaled(std::chrono::milliseconds(5000))));
     Render();
     Click(Centre(m_frame->Layout().startStop));
-    ASSERT_TRUE(Pump([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, 5s));
     ASSERT_EQ(Shown(), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
     ASSERT_EQ(MovesToRedo(), 2u);
 

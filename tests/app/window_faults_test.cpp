@@ -100,7 +100,7 @@ protected:
         return Pump(
             [] {
                 return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
-                       SolveShared().runStates.mainVariantPlayState == 0;
+                       !SolveShared().mainVariantPlay.IsActive();
             },
             limit);
     }
@@ -164,7 +164,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
 {
     OpenSample();
     ASSERT_FALSE(HasFatalFailure());
-    SolveShared().runStates.threadCount = 4;
+    SolveShared().threadCount.Choose(4);
     EditSettings().multithreadingLevels = 2;
     m_ups = 5; // a mate in nine: the second level runs
     StartLongSolve();
@@ -174,7 +174,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     ASSERT_TRUE(Pump([this] { return !m_frame->Layout().peekedThread.IsEmpty(); }, sanitizerbuild::Scaled(10s)));
     const wxRect indicator = m_frame->Layout().peekedThread;
     Click(wxPoint(indicator.x + indicator.width / 2, indicator.y + 2));
-    ASSERT_EQ(SolveShared().runStates.peekedThreadIndex.load(), 1);
+    ASSERT_EQ(SolveShared().peekedThread.Index(), 1);
     const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
     ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_byMultithreadingLevels, 2);
     ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
@@ -229,7 +229,7 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT)) << "no main variant yet";
     Press(WXK_F5, wxMOD_ALT);
     ASSERT_TRUE(
-        Pump([] { return SolveShared().runStates.mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
+        Pump([] { return SolveShared().mainVariantPlay.IsRunning() || IsCurrentProblemPending(); }, 5s));
     ASSERT_TRUE(WaitForSolves());
     Pump([] { return false; }, 300ms);
     const std::string status = WideToNarrow(Status());
@@ -664,7 +664,7 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
     const bool ended = Pump(
-        [] { return !SolveShared().runStates.regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
+        [] { return !SolveShared().regression.IsActive() && RunningSolveThreadCount() == 0; }, 60s);
     SolveTimeLimitSeconds = limit;
     ASSERT_TRUE(ended);
     std::ifstream in(RegressionTestLogPath(), std::ios::binary);

@@ -68,7 +68,7 @@ protected:
         return Pump(
             [] {
                 return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
-                       SolveShared().runStates.mainVariantPlayState == 0;
+                       !SolveShared().mainVariantPlay.IsActive();
             },
             limit);
     }
@@ -191,7 +191,7 @@ TEST_F(WindowMarksTest, TheRemainingMovesCheckBoxStandsClearOfThePeekedThreadInd
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Open(text.c_str());
     ASSERT_FALSE(HasFatalFailure());
-    SolveShared().runStates.threadCount = 2;
+    SolveShared().threadCount.Choose(2);
     GoToProblemNumberText(L"181");
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
     for (int i = 0; i < 3; ++i)
@@ -223,7 +223,7 @@ TEST_F(WindowMarksTest, HoveringAMoveOfTheLineWhilePausedShowsItsAlternatives)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Open(text.c_str());
     ASSERT_FALSE(HasFatalFailure());
-    SolveShared().runStates.threadCount = 1;
+    SolveShared().threadCount.Choose(1);
     GoToProblemNumberText(L"181");
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
     for (int i = 0; i < 3; ++i)

@@ -1,0 +1,155 @@
+// What the solve threads, the start-up's loader and the user-interface thread
+// share about the runs under way for as long as the program runs, one record
+// per concern: the runs that play moves on the board (the solve-and-show-main-
+// variant run, a variant presentation), the regression test, the displayed
+// problem's busy mark, the thread the progress panel peeks at, the thread
+// count chosen for new solves, the start-up's progress, and the handshakes
+// between painting and the threads. All atomic; any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The state of a run that plays moves on the board.
+enum class TRunState : std::uint8_t { None, Running, Paused };
+
+// The solve-and-show-main-variant run or a variant presentation.
+class TBoardPlayRun {
+public:
+    TRunState State() const { return m_state.load(); }
+    // Running or paused.
+    bool IsActive() const { return State() != TRunState::None; }
+    bool IsRunning() const { return State() == TRunState::Running; }
+    bool IsPaused() const { return State() == TRunState::Paused; }
+    // The run starts, or goes on from a pause.
+    void Start() { m_state = TRunState::Running; }
+    void End() { m_state = TRunState::None; }
+    // Pauses the run when one is running or paused, in one step, so that a run
+    // ended meanwhile stays ended; false when none was.
+    bool PauseIfActive();
+    // A paused run goes on, in one step; false when it was not paused.
+    bool ResumeIfPaused();
+
+private:
+    std::atomic<TRunState> m_state{TRunState::None};
+};
+
+// The regression test: whether it runs (a stop lowers it, its thread ends after
+// the problem under way), whether its thread is still at work, and whether
+// the solves it starts make the mirror pass.
+class TRegressionRun {
+public:
+    bool IsActive() const { return m_active.load(); }
+    void Begin() { m_active = true; }
+    void Stop() { m_active = false; }
+    bool IsThreadBusy() const { return m_threadBusy.load(); }
+    // The run or its thread is still at work: nothing else may start meanwhile.
+    bool IsActiveOrThreadBusy() const { return IsActive() || IsThreadBusy(); }
+    // The run's thread starts its work; answers the mark it found, which
+    // RestoreThreadBusy puts back when the thread ends.
+    bool MarkThreadBusy() { return m_threadBusy.exchange(true); }
+    void RestoreThreadBusy(bool busyBefore) { m_threadBusy = busyBefore; }
+    void SetMirrorPass(bool on) { m_mirrorPass = on; }
+    // The pass under way is the mirror pass (also after the run was stopped).
+    bool IsMirrorPass() const { return m_mirrorPass.load(); }
+    // The run goes on and makes its mirror pass: the solves it starts ask for it.
+    bool IsMirrorPassRunning() const { return IsActive() && IsMirrorPass(); }
+
+private:
+    std::atomic<bool> m_active{false};
+    std::atomic<bool> m_threadBusy{false};
+    std::atomic<bool> m_mirrorPass{false};
+};
+
+// Raised while a solve works on the displayed problem or is about to change
+// its displayed position; the painter leaves the position details out then.
+// A solve that shows its move hands the mark to the move's animation, which
+// lowers it once the move stands.
+class TDisplayedProblemBusy {
+public:
+    void Raise() { m_busy = true; }
+    void Lower() { m_busy = false; }
+    void Set(bool busy) { m_busy = busy; }
+    bool IsRaised() const { return m_busy.load(); }
+
+private:
+    std::atomic<bool> m_busy{false};
+};
+
+// The engine thread whose progress the panel shows, and that thread's branch
+// id at its last report (pausing one thread pauses that branch).
+class TPeekedThread {
+public:
+    static constexpr int kAllThreads = -1;
+    int Index() const { return m_index.load(); }
+    bool IsOneThreadPeeked() const { return Index() != kAllThreads; }
+    void PeekAll() { m_index = kAllThreads; }
+    // Steps to the next of `total` threads (towards `total` when bUp), from
+    // all to the first one met and past the last one to all again; made in
+    // one step from the index it replaces, so a solve's PeekAll meanwhile is
+    // stepped from, not overwritten.
+    void Step(bool bUp, int total);
+    std::int16_t Branch() const { return m_branch.load(); }
+    void NoteBranch(std::int16_t branch) { m_branch = branch; }
+
+private:
+    std::atomic<int> m_index{kAllThreads};
+    std::atomic<std::int16_t> m_branch{0};
+};
+
+// The engine threads for the first move and the multithreading levels of the
+// next solve.
+class TThreadCountChoice {
+public:
+    int Count() const { return m_count.load(); }
+    void Choose(int count) { m_count = count; }
+
+private:
+    std::atomic<int> m_count{1};
+};
+
+// The start-up's progress: the problems its first collection load has read,
+// and whether that load is done (the painter draws the start-up picture until then).
+class TStartUpProgress {
+public:
+    void NoteProblemsLoaded(int count) { m_problemsLoaded = count; }
+    int ProblemsLoaded() const { return m_problemsLoaded.load(); }
+    void MarkShellInitialised() { m_shellInitialised = true; }
+    // A new main window starts over (the tests open one window after another).
+    void ForgetShellInitialised() { m_shellInitialised = false; }
+    bool IsShellInitialised() const { return m_shellInitialised.load(); }
+
+private:
+    std::atomic<int> m_problemsLoaded{0};
+    std::atomic<bool> m_shellInitialised{false};
+};
+
+// The handshakes between painting and the threads: the start-up waits for the
+// end of a paint and of a complete paint of the board; a paint waits while a
+// solve start has not yet shown its start position, and shows the temporary
+// register's count while a start clears the register, though the problem is
+// already pending.
+class TPaintHandshakes {
+public:
+    void ExpectPaint() { m_paintEnded = false; }
+    void NotePaintEnded() { m_paintEnded = true; }
+    bool HasPaintEnded() const { return m_paintEnded.load(); }
+    void ExpectFullPaint() { m_fullPaintEnded = false; }
+    void NoteFullPaintEnded() { m_fullPaintEnded = true; }
+    bool HasFullPaintEnded() const { return m_fullPaintEnded.load(); }
+
+    // From a solve's start until its thread shows the start position.
+    void AwaitStartPosition() { m_startPositionAwaited = true; }
+    void StartPositionShown() { m_startPositionAwaited = false; }
+    bool IsStartPositionAwaited() const { return m_startPositionAwaited.load(); }
+
+    void BeginRegisterClearing() { m_registerClearing = true; }
+    void EndRegisterClearing() { m_registerClearing = false; }
+    bool IsRegisterClearing() const { return m_registerClearing.load(); }
+
+private:
+    std::atomic<bool> m_paintEnded{false};
+    std::atomic<bool> m_fullPaintEnded{false};
+    std::atomic<bool> m_startPositionAwaited{false};
+    std::atomic<bool> m_registerClearing{false};
+};

@@ -1,0 +1,155 @@
+// The runs that play moves on the board are paused and resumed in one step,
+// so that a run the solve thread ends meanwhile stays ended; the peeked
+// thread steps through the threads and back to all of them. The threads here
+// also run under the thread sanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "app/run_states.h"
+
+namespace {
+
+// Runs the two steps on two threads that start them at the same moment.
+void RunTogether(const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::atomic<int> ready{0};
+    auto start = [&ready](const std::function<void()>& step) {
+        ++ready;
+        while (ready.load() != 2) {
+        }
+        step();
+    };
+    std::thread one(start, std::cref(first));
+    std::thread two(start, std::cref(second));
+    one.join();
+    two.join();
+}
+
+// Puts the run in the state from outside, as its users do.
+void Enter(TBoardPlayRun& run, TRunState state)
+{
+    run.End();
+    if (state != TRunState::None)
+        run.Start();
+    if (state == TRunState::Paused) {
+        ASSERT_TRUE(run.PauseIfActive());
+    }
+}
+
+TEST(BoardPlayRunTest, APauseTakesOnlyAnActiveRunAndAResumeOnlyAPausedOne)
+{
+    struct Case {
+        TRunState before;
+        bool paused;
+        TRunState afterPause;
+        bool resumed;
+        TRunState afterResume;
+    };
+    const Case cases[] = {
+        {TRunState::None, false, TRunState::None, false, TRunState::None},
+        {TRunState::Running, true, TRunState::Paused, false, TRunState::Running},
+        {TRunState::Paused, true, TRunState::Paused, true, TRunState::Running},
+    };
+    for (const Case& c : cases) {
+        TBoardPlayRun run;
+        Enter(run, c.before);
+        EXPECT_EQ(run.PauseIfActive(), c.paused) << static_cast<int>(c.before);
+        EXPECT_EQ(run.State(), c.afterPause) << static_cast<int>(c.before);
+        Enter(run, c.before);
+        EXPECT_EQ(run.ResumeIfPaused(), c.resumed) << static_cast<int>(c.before);
+        EXPECT_EQ(run.State(), c.afterResume) << static_cast<int>(c.before);
+    }
+}
+
+TEST(BoardPlayRunTest, ARunEndedWhileAPauseOrResumeIsAskedStaysEnded)
+{
+    // The solve thread ends the run while the window pauses or resumes it:
+    // whichever comes first, the run is over afterwards.
+    for (const TRunState before : {TRunState::Running, TRunState::Paused}) {
+        int stillActive = 0;
+        for (int i = 0; i < 500; ++i) {
+            TBoardPlayRun run;
+            Enter(run, before);
+            RunTogether([&run] { run.End(); },
+                        [&run, before] {
+                            if (before == TRunState::Running)
+                                (void)run.PauseIfActive();
+                            else
+                                (void)run.ResumeIfPaused();
+                        });
+            stillActive += run.IsActive();
+        }
+        EXPECT_EQ(stillActive, 0) << static_cast<int>(before);
+    }
+}
+
+TEST(PeekedThreadTest, StepsGoThroughTheThreadsAndBackToAll)
+{
+    struct Case {
+        bool bUp;
+        std::vector<int> visited;
+    };
+    const Case cases[] = {
+        {true, {1, 2, 3, TPeekedThread::kAllThreads, 1}},
+        {false, {3, 2, 1, TPeekedThread::kAllThreads, 3}},
+    };
+    for (const Case& c : cases) {
+        TPeekedThread peeked;
+        EXPECT_FALSE(peeked.IsOneThreadPeeked());
+        std::vector<int> visited;
+        for (std::size_t i = 0; i < c.visited.size(); ++i) {
+            peeked.Step(c.bUp, 3);
+            visited.push_back(peeked.Index());
+        }
+        EXPECT_EQ(visited, c.visited) << c.bUp;
+    }
+}
+
+TEST(PeekedThreadTest, AStepRacingASolvesPeekAllNeverLosesIt)
+{
+    // A click steps from thread 2 while a starting solve peeks at all threads:
+    // the step is made from the index it replaces, so it ends on all (the
+    // click came first) or on 1 (stepped from all), never on 3.
+    for (int i = 0; i < 500; ++i) {
+        TPeekedThread peeked;
+        peeked.Step(false, 3);
+        peeked.Step(false, 3);
+        ASSERT_EQ(peeked.Index(), 2);
+        RunTogether([&peeked] { peeked.PeekAll(); }, [&peeked] { peeked.Step(true, 3); });
+        const int index = peeked.Index();
+        EXPECT_TRUE(index == TPeekedThread::kAllThreads || index == 1) << index;
+    }
+}
+
+TEST(RegressionRunTest, TheMirrorPassRunsOnlyWhileTheRunGoesOn)
+{
+    TRegressionRun run;
+    run.SetMirrorPass(true);
+    EXPECT_FALSE(run.IsMirrorPassRunning());
+    run.Begin();
+    EXPECT_TRUE(run.IsMirrorPassRunning());
+    run.Stop();
+    EXPECT_FALSE(run.IsMirrorPassRunning());
+    EXPECT_TRUE(run.IsMirrorPass()) << "the pass under way is still the mirror pass";
+}
+
+TEST(RegressionRunTest, TheThreadPutsBackTheBusyMarkItFound)
+{
+    TRegressionRun run;
+    for (const bool before : {false, true}) {
+        if (before)
+            (void)run.MarkThreadBusy();
+        else
+            run.RestoreThreadBusy(false);
+        EXPECT_EQ(run.MarkThreadBusy(), before);
+        EXPECT_TRUE(run.IsActiveOrThreadBusy());
+        run.RestoreThreadBusy(before);
+        EXPECT_EQ(run.IsThreadBusy(), before);
+    }
+}
+
+} // namespace
