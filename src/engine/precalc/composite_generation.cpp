@@ -366,6 +366,7 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
     TCompositeRun run{reg, problem, start, capturableSquares, options, dataFile,
                       TCompositePlacements(reg.GetTypeName(), reg.m_fixedSquares)};
     run.lastReport = platform::GetTickCount64() - 10000;
+    // A thrown error is reported, not left to end the run; the data file is kept, not deleted: it holds the last level saved whole.
     try {
         run.estimate = EstimateLongestCompositeSubtypeMate(reg, initial, capturableSquares);
         outcome = RunCompositeLevels(run, initial);
@@ -377,8 +378,6 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
         outcome.message = e.what();
     }
     outcome.dataFile = dataFile;
-    // The data file holds the last level saved whole (or data the user made
-    // before): a failure is reported and the file stays.
     if (outcome.result == TGenerationResult::Failed)
         ReleaseGlobalRegisterOfPosition(initial);
     return outcome;

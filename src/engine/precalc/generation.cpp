@@ -503,6 +503,7 @@ bool FinishTwoBitData(TGlobalRegister& reg, const std::filesystem::path& dataFil
     const std::filesystem::path table = WithSuffix(dataFile, kTwoBitTableSuffix);
     std::filesystem::remove(table, ec);
     std::filesystem::rename(dataFile, table, ec);
+    // A failed move is a failure, not a success without packing: the data file would then hold no values.
     if (!bWritten || ec || !RenameWithRetries(WithSuffix(dataFile, kValueFileSuffix), dataFile)) {
         error = "Error writing to file: " + dataFile.string();
         return false;

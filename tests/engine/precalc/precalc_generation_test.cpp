@@ -391,4 +391,22 @@ TEST(Generation, TheTwoBitFormStoresTheSameDataAsTheOneByteForm)
     EXPECT_EQ(std::filesystem::file_size(folder.Precalc("P.precalc.BIT_DATA")), oneByte.size() / 4);
 }
 
+// The end of the 2-bit form moves its table aside and its value file into the
+// data file's place; when the table cannot be moved (a folder of files stands
+// under its name), the run fails rather than report a success, and the value
+// file, which holds every value, stays.
+TEST(Generation, TheTwoBitFormsFinalMoveThatFailsIsAFailure)
+{
+    precalc::TDataFolder folder("tq_generate_two_bit_final_move");
+    const std::filesystem::path blocker = folder.Precalc("Q.precalc.BIT_DATA");
+    std::filesystem::create_directories(blocker);
+    precalc::WriteBytes(blocker / "kept", {1});
+    TGenerationOptions options = TwoThreads();
+    options.bTwoBitForm = true;
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+    EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+    EXPECT_EQ(outcome.message, "Error writing to file: " + folder.Precalc("Q.precalc").string());
+    EXPECT_TRUE(std::filesystem::exists(folder.Precalc("Q.precalc.details")));
+}
+
 } // namespace
