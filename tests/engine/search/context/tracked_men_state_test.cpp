@@ -28,9 +28,10 @@ TEST(TrackedMenState, MenAreTrackedInOrderUntilTheListIsFull)
 {
     TTrackedMenState men;
     EXPECT_EQ(men.Count(), 0);
-    for (int i = 0; i < TTrackedMenState::kCapacity; ++i)
-        ASSERT_TRUE(men.Track(static_cast<BYTE>(40 + i))) << i;
-    EXPECT_FALSE(men.Track(7));
+    int tracked = 0;
+    while (men.Track(static_cast<BYTE>(40 + tracked)))
+        ++tracked;
+    EXPECT_EQ(tracked, TTrackedMenState::kCapacity);
     EXPECT_EQ(men.Count(), TTrackedMenState::kCapacity);
     EXPECT_EQ(men.RootSquare(0), 40);
     EXPECT_EQ(men.RootSquare(TTrackedMenState::kCapacity - 1), 40 + TTrackedMenState::kCapacity - 1);
