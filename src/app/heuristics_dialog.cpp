@@ -612,7 +612,7 @@ bool THeuristicsDialog::ApplyUnblockFigures()
         ++count;
     }
     list.count = static_cast<BYTE>(count);
-    const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
+    const TChessboard* root = m_position.IsRoot() || x.m_placement.Root() == nullptr ? &m_position : x.m_placement.Root();
     m_edits.unblockPawnsAllowed = std::any_of(m_position.m_aBlockingFigureSquares, m_position.m_aBlockingFigureSquares + count,
                                               [&](BYTE square) { return IsBlackPawnByte(root->m_aBoard[square]); });
     // The route searches below play on the context: they see the list as it now stands.

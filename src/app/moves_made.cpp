@@ -136,7 +136,7 @@ TSearchContext& AttachBoardContext(TChessProblem& problem)
     TChessboard* start = problem.GetStartPosition();
     std::lock_guard lock(g_boardContextsLock);
     std::unique_ptr<TSearchContext>& context = g_boardContexts[&problem];
-    if (!context || context->m_pOwnerBoard != start)
+    if (!context || context->m_placement.Owner() != start)
         context = std::make_unique<TSearchContext>(start);
     context->BindRun(&problem); // the problem's current solving record: a solve may have replaced it
     if (!start->m_pSearchContext)

@@ -39,7 +39,7 @@ std::vector<TAnalysedLineEntry> AnalysedLine(const TChessboard& position)
         entry.text = MoveTextFrom(before, after.m_LastMove);
         entry.pliesLeftBefore = before.m_shPliesLeft;
         entry.plyNumber = static_cast<WORD>(line.size() + 1);
-        entry.branchId = after.m_pSearchContext ? after.m_pSearchContext->m_shBranchId : 0;
+        entry.branchId = after.m_pSearchContext ? after.m_pSearchContext->m_placement.BranchId() : 0;
         for (int s = 0; s < 64; ++s)
             entry.board[s] = after.m_aBoard[s];
         line.push_back(entry);
@@ -71,7 +71,7 @@ bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& c
     if (bRoot)
         return false;
     const int levels = problem.m_byMultithreadingLevels;
-    const int cap = std::max<int>(1, context.m_nLevelThreadCap);
+    const int cap = std::max<int>(1, context.m_levelWorker.ThreadCap());
     // Threads per level: the cap, or the thread count the start position set
     // aside (when the engine forced another) while that is smaller and above 1.
     const int saved = static_cast<int>(problem.GetSavedThreadCount());
@@ -79,7 +79,7 @@ bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& c
     int base = cap;
     for (int i = 2; i < levels; ++i)
         base *= perLevel + 1;
-    const int branch = context.m_shBranchId;
+    const int branch = context.m_placement.BranchId();
     // Looking the key up enters it: a thread of the levels above the last one
     // stays in the map with the number 0.
     const auto it = numbers.try_emplace(key, 0).first;
@@ -182,7 +182,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         const auto found = numbers.find(key);
         if (found == numbers.end() || found->second != watched)
             return;
-        SolveShared().peekedThread.NoteBranch(context.m_shBranchId);
+        SolveShared().peekedThread.NoteBranch(context.m_placement.BranchId());
     }
     if (now < g_lastReportTick + 500)
         return;

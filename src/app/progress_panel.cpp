@@ -244,7 +244,7 @@ bool PreviewComesFromContext(const TChessProblem& problem, const TSearchContext&
             c *= threads + 1;
         c -= 1;
     }
-    const bool bAboveLevels = static_cast<unsigned>(static_cast<std::uint16_t>(context.m_shBranchId)) < c;
+    const bool bAboveLevels = static_cast<unsigned>(static_cast<std::uint16_t>(context.m_placement.BranchId())) < c;
     return entry < 2 * levels - 2 ? bAboveLevels : !bAboveLevels;
 }
 

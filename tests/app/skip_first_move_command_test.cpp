@@ -70,9 +70,9 @@ void ObservePoll(void* user, TSchedulerState& state, std::int16_t branch, std::u
     if (landing.stage.load() != 0 || pliesLeft > 3)
         return;
     const TSearchContext* X = landing.context.load();
-    if (X == nullptr || X->m_shBranchId != branch)
+    if (X == nullptr || X->m_placement.BranchId() != branch)
         return;
-    const TMove first = X->m_moveCurrentFirst;
+    const TMove first = X->m_notedMoves.CurrentFirstMove();
     if (first.from == first.to)
         return;
     const std::string move = matesearch::MoveCoordinates(first);

@@ -494,10 +494,10 @@ TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
     DisplayedProblem().currentProblem.store(&problem);
     problem.m_byBoardThreads = 8;
     problem.m_byMultithreadingLevels = 3;
-    setup.context->m_nLevelThreadCap = 8;
+    setup.context->m_levelWorker.SetThreadCap(8);
     for (const Case& c : cases) {
         start->m_nSavedThreads = c.saved;
-        setup.context->m_shBranchId = c.branch;
+        setup.context->m_placement.SetBranchId(c.branch);
         ForgetThreadNumbers(problem.m_nNumber);
         RepaintOnNextProgressReport();
         ShellProgressCallback(child, nullptr);
@@ -525,7 +525,7 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
     DisplayedProblem().currentProblem.store(&problem);
     problem.m_byBoardThreads = 8;
     problem.m_byMultithreadingLevels = 3;
-    setup.context->m_nLevelThreadCap = 8; // 8 * 9 = 72 ids above the last level
+    setup.context->m_levelWorker.SetThreadCap(8); // 8 * 9 = 72 ids above the last level
     ForgetThreadNumbers(problem.m_nNumber);
     Panel()->m_previewBoard = {};
     struct Case {
@@ -542,7 +542,7 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
         {80, 0, true},   // the same board
     };
     for (const Case& c : cases) {
-        setup.context->m_shBranchId = c.branch;
+        setup.context->m_placement.SetBranchId(c.branch);
         Panel()->m_shHoveredEntry = c.hovered;
         SolveShared().peekedSearchContext.Set(nullptr);
         RepaintOnNextProgressReport();

@@ -143,7 +143,7 @@ std::unique_ptr<TSampleBoard> SetUpSample(const TSample& sample, int level, int 
     setup.context->m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(level));
     if (levels > 0) {
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
-        setup.context->m_nLevelThreadCap = static_cast<BYTE>(threadsPerLevel);
+        setup.context->m_levelWorker.SetThreadCap(static_cast<BYTE>(threadsPerLevel));
     }
     setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
@@ -265,7 +265,7 @@ testing::AssertionResult AnswerThroughSlot(const TFFMVariant& row, TChessboard& 
     TMove column[kMaxMoves] = {};
     TMultithreadingLevelThreadFFM slot;
     slot.pSearchedPosition = &node;
-    slot.shBranchId = node.m_pSearchContext->m_shBranchId;
+    slot.shBranchId = node.m_pSearchContext->m_placement.BranchId();
     slot.byMoveCount = GenerateLegalWhiteMoves(node, column);
     slot.pMoves = column;
     slot.bLog = row.log ? 1 : 0;
@@ -436,7 +436,7 @@ namespace {
 void FillSlot(TMultithreadingLevelThreadFFM& slot, TChessboard& node, int level, short depth, bool bLog)
 {
     slot.pSearchedPosition = &node;
-    slot.shBranchId = node.m_pSearchContext->m_shBranchId;
+    slot.shBranchId = node.m_pSearchContext->m_placement.BranchId();
     slot.byFFMLevel = static_cast<BYTE>(level);
     slot.bLog = bLog ? 1 : 0;
     slot.bUseTmpReg = 1;

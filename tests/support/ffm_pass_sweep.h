@@ -92,8 +92,8 @@ inline TSweepCounts SweepRowDirect(const matesearch::TDirectMate& row, int level
     const BYTE count = GenerateLegalWhiteMoves(R, moves);
     const WORD plies = R.m_shPliesLeft;
     for (BYTE i = 0; i < count; ++i) {
-        X.m_moveCurrentFirst = moves[i];
-        X.m_forcedMateState.RecordForcedMateFirstMove(X.m_moveCurrentFirst);
+        X.m_notedMoves.SetCurrentFirstMove(moves[i]);
+        X.m_forcedMateState.RecordForcedMateFirstMove(X.m_notedMoves.CurrentFirstMove());
         X.m_plyMoves.NoteCurrentMove(plies, i);
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;

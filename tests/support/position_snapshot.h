@@ -27,12 +27,12 @@ struct TPositionSnapshot {
         return bytes;
     }
     explicit TPositionSnapshot(const TChessboard& b)
-        : record(b), ancestors(Ancestors(b)), sideIndex(b.m_pSearchContext->m_shSideIndex)
+        : record(b), ancestors(Ancestors(b)), sideIndex(b.m_pSearchContext->m_placement.SideIndex())
     {
     }
     bool Matches(const TChessboard& b) const
     {
         return std::memcmp(static_cast<const void*>(&record), &b, sizeof record) == 0 && ancestors == Ancestors(b) &&
-               sideIndex == b.m_pSearchContext->m_shSideIndex;
+               sideIndex == b.m_pSearchContext->m_placement.SideIndex();
     }
 };

@@ -53,7 +53,7 @@ bool ReorderAtEachPoll(const std::vector<std::uint16_t>& plies, std::size_t firs
         if (!prepare(setup))
             return false;
         {
-            const TOnePollReorder reorder(setup.problem->Run().m_schedulerState, at, setup.context->m_shBranchId,
+            const TOnePollReorder reorder(setup.problem->Run().m_schedulerState, at, setup.context->m_placement.BranchId(),
                                           request.level, request.action);
             const auto answer = search(setup);
             request.bLanded = reorder.Landed();

@@ -18,8 +18,8 @@ unsigned SavedThreadCount(const TChessProblem* problem)
 int GetFirstChildBranchId(const TChessboard& board)
 {
     const int k = (static_cast<int>(board.m_shPliesAtStart) - static_cast<int>(board.m_shPliesLeft)) / 2;
-    const int cap = board.m_pSearchContext ? board.m_pSearchContext->m_nLevelThreadCap : 1;
-    const int id = board.m_pSearchContext ? board.m_pSearchContext->m_shBranchId : 0;
+    const int cap = board.m_pSearchContext ? board.m_pSearchContext->m_levelWorker.ThreadCap() : 1;
+    const int id = board.m_pSearchContext ? board.m_pSearchContext->m_placement.BranchId() : 0;
     const int t = static_cast<int>(SavedThreadCount(board.m_pProblem));
     const int b = (t > 1 && t < cap) ? t : cap;
     int c = cap;

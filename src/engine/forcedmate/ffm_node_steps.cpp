@@ -386,7 +386,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
     const int s = node.m_shPliesAtStart;
     return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nesting.DeepeningNesting() == 0 && p != s && !bHandedOver && count >= 2 &&
-           ctx->m_shBlockBlackPawnsLevel == -1 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
+           !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
            !ctx->m_nesting.ReplyOrderingActive() && ctx->m_preEvaluationState.PreEvaluationNesting() == 0 &&
            (p >= 13 || (p >= 11 && HasStatus(node, kStatusEarlyMultithreading)));
 }

@@ -65,13 +65,13 @@ bool IsRepetitionExceptCapturedBlackPawn(const TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr || WhiteCaptureCount(board) != 1 || BlackCaptureCount(board) != 0 ||
-        !IsBlackPawnByte(context->m_aBlackMenCapturedByWhite[0]))
+        !IsBlackPawnByte(context->m_captures.BlackManCapturedByWhite(0)))
         return false;
-    const int s = context->m_aWhiteCaptureSquares[0];
+    const int s = context->m_captures.WhiteCaptureSquare(0);
     const int king = board.BlackKingSquare();
     if (s > 63 || (!(king >= 0 && KingDistance(s, king) <= 1) && s >= 16))
         return false;
-    if (context->m_pRootBoard != nullptr && IsSamePlacementExcept(board, *context->m_pRootBoard, s))
+    if (context->m_placement.Root() != nullptr && IsSamePlacementExcept(board, *context->m_placement.Root(), s))
         return true;
     const int played = board.m_shPliesAtStart - board.m_shPliesLeft;
     for (const int after : {1, 3, 5}) {

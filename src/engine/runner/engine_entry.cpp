@@ -115,7 +115,7 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     start.m_pProblem = &problem;
     start.m_pParent = nullptr;
     if (start.m_pSearchContext != nullptr) {
-        start.m_pSearchContext->m_pRootBoard = &start;
+        start.m_pSearchContext->m_placement.SetRoot(&start);
         start.m_pSearchContext->BindRun(&problem);
     }
     SetDepthAndValidateStart(start, problem.m_shPlies, true, nullptr);

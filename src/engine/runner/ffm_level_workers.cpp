@@ -54,7 +54,7 @@ void HandBackQuantum(TChessboard& node, TSearchContext& X)
     if (!X.m_progressReport.GiveBackBranchStop())
         return;
     if (node.m_pProblem != nullptr)
-        node.m_pProblem->Run().m_schedulerState.ReleaseStopOfBranch(X.m_shBranchId);
+        node.m_pProblem->Run().m_schedulerState.ReleaseStopOfBranch(X.m_placement.BranchId());
 }
 
 // Picks the thread entry for the slot's level and VerifyHeuristics byte:
@@ -130,7 +130,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
         });
     } else if (LookUpMember(v) != nullptr) {
         HandOverColumn(X, *slot);
-        X.m_pRootBoard = TopOfChain(node);
+        X.m_placement.SetRoot(TopOfChain(node));
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
@@ -146,11 +146,11 @@ TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboa
         return SEARCH_NO_MATE;
     if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
         return SEARCH_NO_THREAD_STARTED;
-    if (board.m_pProblem->Run().m_schedulerState.IsStopFor(board.m_pSearchContext->m_shBranchId))
+    if (board.m_pProblem->Run().m_schedulerState.IsStopFor(board.m_pSearchContext->m_placement.BranchId()))
         return SEARCH_NO_MATE;
     // No worker could be dealt a move, and a node whose member the workers
     // could not run searches its candidates itself.
-    if (board.m_pSearchContext->m_nLevelThreadCap == 0 || LookUpMember(v) == nullptr)
+    if (board.m_pSearchContext->m_levelWorker.ThreadCap() == 0 || LookUpMember(v) == nullptr)
         return SEARCH_NO_THREAD_STARTED;
     return RunMultithreadingLevel(board, count, list, &FindMateMultithreadingLevelThreadProcFFM, v);
 }

@@ -181,8 +181,8 @@ public:
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
             TSearchContext& X = *d->m_pBoard->m_pSearchContext;
-            X.m_shBranchId = static_cast<std::int16_t>(i);
-            X.m_nLevelThreadCap = static_cast<BYTE>(T);
+            X.m_placement.SetBranchId(static_cast<std::int16_t>(i));
+            X.m_levelWorker.SetThreadCap(static_cast<BYTE>(T));
             X.m_plyMoves.ListMoves(m_main.m_shPliesLeft, moves, static_cast<BYTE>(count));
             d->m_pBoard->m_pProblem = &Q;
         }
@@ -296,7 +296,7 @@ public:
         if (R.m_shPliesLeft == R.m_shPliesAtStart) {
             if (Q.Run().m_bHasMoveHistory == 0)
                 X.ResetSearchState(true);
-            X.m_pRootBoard = &R;
+            X.m_placement.SetRoot(&R);
         }
         if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister()) {
             if (engine_settings::ClearRegisterOnStartSolving)

@@ -59,7 +59,7 @@ struct TWorker {
     {
     }
 
-    std::int16_t Branch() const { return X.m_shBranchId; }
+    std::int16_t Branch() const { return X.m_placement.BranchId(); }
 
     // Counts the current heuristic combination in use, so that its doubtful
     // entries stay in the register while this worker relies on them.
@@ -250,7 +250,7 @@ struct TWorker {
         const WORD pl = R.m_shPliesLeft;
         const DWORD mask = R.m_dwSpecialHeuristics;
         if ((mask & SH_FINDFORCEDMATE) && pl > 1) {
-            X.m_moveCurrentFirst = move;
+            X.m_notedMoves.SetCurrentFirstMove(move);
             X.m_forcedMateState.RecordForcedMateFirstMove(move);
             X.m_plyMoves.NoteCurrentMove(pl, k);
             const DWORD savedParams = R.m_dwHeurParams;
@@ -275,7 +275,7 @@ struct TWorker {
             Record(k, SEARCH_NO_MATE);
             return true;
         }
-        X.m_moveCurrentFirst = move;
+        X.m_notedMoves.SetCurrentFirstMove(move);
         X.m_plyMoves.NoteCurrentMove(pl, k);
         if constexpr (Log)
             LogMoveToMovesLogger(*child, &played, true);
@@ -472,7 +472,7 @@ bool RunWorker(TFirstMoveThreadData* data)
     TChessboard& R = *data->m_pBoard;
     TSearchContext& X = *R.m_pSearchContext;
     if (R.m_shPliesLeft == R.m_shPliesAtStart)
-        X.m_pRootBoard = &R;
+        X.m_placement.SetRoot(&R);
     data->m_nResult = 0;
     DecideGlobalRegisterPermission(R, R.m_shPliesLeft);
     X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);

@@ -115,7 +115,7 @@ class TLevelDriver {
 public:
     TLevelDriver(TChessboard& node, unsigned (*threadProc)(Slot*), const Variant& variant)
         : m_node(node), m_ctx(*node.m_pSearchContext), m_problem(*node.m_pProblem), m_state(m_problem.Run().m_schedulerState),
-          m_branch(m_ctx.m_shBranchId), m_threadProc(threadProc), m_variant(variant)
+          m_branch(m_ctx.m_placement.BranchId()), m_threadProc(threadProc), m_variant(variant)
     {
     }
 
@@ -126,7 +126,7 @@ public:
         if (stackIndex <= 0)
             return SEARCH_NO_THREAD_STARTED;
         m_stackIndex = stackIndex;
-        const int n = CountLevelWorkers(count, m_ctx.m_nLevelThreadCap, m_problem.GetSavedThreadCount());
+        const int n = CountLevelWorkers(count, m_ctx.m_levelWorker.ThreadCap(), m_problem.GetSavedThreadCount());
         const int f = GetFirstChildBranchId(m_node);
         // Branch ids must stay apart from "all branches" (-1) and from each other.
         if (f < 0 || f + n - 1 > std::numeric_limits<std::int16_t>::max())
@@ -177,7 +177,7 @@ private:
         TChessboard* position = nullptr;
         try {
             position = new TChessboard(nullptr);
-            std::memcpy(static_cast<void*>(position), static_cast<const void*>(m_ctx.m_pOwnerBoard), sizeof(TChessboard));
+            std::memcpy(static_cast<void*>(position), static_cast<const void*>(m_ctx.m_placement.Owner()), sizeof(TChessboard));
             position->m_pSearchContext = nullptr;
             position->m_pSearchContext = m_ctx.Clone(position);
         } catch (...) {
@@ -185,8 +185,8 @@ private:
             return nullptr;
         }
         TSearchContext& clone = *position->m_pSearchContext;
-        clone.m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
-        clone.m_bMultithreadingLevelWorker = 1;
+        clone.m_placement.SetBranchId(static_cast<std::int16_t>(m_firstBranch + j));
+        clone.m_levelWorker.MarkMultithreadingLevelWorker();
         // The text also links the clone to its parent's context and ply stack; nothing reads such links here, so there are none.
         // The text zeroes these plies in the node's own context too: they are its callers' lists, read again once the level returns.
         if (j > 0)
@@ -524,7 +524,7 @@ TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
         return SEARCH_NO_MATE;
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
         return SEARCH_NO_THREAD_STARTED;
-    if (node.m_pProblem->Run().m_schedulerState.IsStopFor(node.m_pSearchContext->m_shBranchId))
+    if (node.m_pProblem->Run().m_schedulerState.IsStopFor(node.m_pSearchContext->m_placement.BranchId()))
         return GiveUpForStop(node);
     return RunMultithreadingLevel(node, count, moves, &FindMateMultithreadingLevelThreadProc, bLog);
 }
@@ -584,7 +584,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     const TChessboard* root = &node;
     while (root->m_pParent != nullptr)
         root = root->m_pParent;
-    X.m_pRootBoard = root;
+    X.m_placement.SetRoot(root);
     TSearchResult result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);

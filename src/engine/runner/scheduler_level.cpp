@@ -216,7 +216,7 @@ TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
     TChessboard* position = nullptr;
     try {
         position = new TChessboard(nullptr);
-        std::memcpy(static_cast<void*>(position), static_cast<const void*>(m_ctx->m_pOwnerBoard), sizeof(TChessboard));
+        std::memcpy(static_cast<void*>(position), static_cast<const void*>(m_ctx->m_placement.Owner()), sizeof(TChessboard));
         position->m_pSearchContext = nullptr;
         position->m_pSearchContext = m_ctx->Clone(position);
     } catch (...) {
@@ -225,9 +225,9 @@ TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
     }
     // The clone keeps the node's levels (this one and those above it), so that
     // a level its search opens finds its parent; it adds and removes its own.
-    position->m_pSearchContext->m_wSchedulerWorkerPlies = m_p;
+    position->m_pSearchContext->m_levelWorker.MarkSchedulerWorker(m_p);
     position->m_pSearchContext->m_nPause.store(0);
-    const int r = m_ctx->m_pOwnerBoard->m_shPliesLeft;
+    const int r = m_ctx->m_placement.Owner()->m_shPliesLeft;
     for (int ply = r + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
         m_ctx->m_plyMoves.ForgetMoves(ply);
     }
@@ -295,7 +295,7 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
     w.pSearched = &position->m_pSearchContext->PlySlot(stackIndex);
     w.move = child.m_LastMove;
     w.pNodeContext = child.m_pSearchContext;
-    w.bChildInWorker = child.m_pSearchContext->m_wSchedulerWorkerPlies != 0;
+    w.bChildInWorker = child.m_pSearchContext->m_levelWorker.IsSchedulerWorker();
     if (m_closing.load() != 0)
         return false;
     m_running.fetch_add(1);
@@ -332,7 +332,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     const TChessboard* root = &Q;
     while (root->m_pParent != nullptr)
         root = root->m_pParent;
-    X.m_pRootBoard = root;
+    X.m_placement.SetRoot(root);
     const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict();
     const bool bLog = X.m_analysisLog.File() != nullptr;
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&

@@ -259,7 +259,7 @@ public:
         if (R.m_shPliesLeft == R.m_shPliesAtStart) {
             if (!m_bLater)
                 X.ResetSearchState(true);
-            X.m_pRootBoard = &R;
+            X.m_placement.SetRoot(&R);
         }
         if (m_reg != nullptr) {
             if (m_bFresh)
@@ -273,8 +273,8 @@ public:
         R.m_byPassMode = m_options.nStartPass;
         Q.Run().StartScheduler();
         Q.Run().m_byFinishedWorkers = 0;
-        X.m_shBranchId = 0;
-        X.m_nLevelThreadCap = 1;
+        X.m_placement.SetBranchId(0);
+        X.m_levelWorker.SetThreadCap(1);
         m_bRoot = R.IsRoot();
         if (m_bRoot)
             X.m_solveFlags.NoteSolveStartMask(R.m_dwSpecialHeuristics);
@@ -607,7 +607,7 @@ private:
             PublishFirstMoves();
             --m;
         };
-        const TPollSubject root{X.m_shBranchId, m_plies, &X.m_nPause, &X.m_abandonedReorder};
+        const TPollSubject root{X.m_placement.BranchId(), m_plies, &X.m_nPause, &X.m_abandonedReorder};
         return PollSchedulerState(Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
                                   serveReorder)
                    .verdict == TPollVerdict::Go;
@@ -643,7 +643,7 @@ private:
             m_first.results[m] = kIllegal;
             return false;
         }
-        X.m_moveCurrentFirst = move;
+        X.m_notedMoves.SetCurrentFirstMove(move);
         MarkCurrentFirstMove(m);
         if constexpr (Log)
             LogMoveToMovesLogger(*S, &played, true);
@@ -677,7 +677,7 @@ private:
     // heuristic swapped for the surrounded king where that applies.
     bool SearchFirstMoveByForcedMate(int m)
     {
-        X.m_moveCurrentFirst = m_first.moves[m];
+        X.m_notedMoves.SetCurrentFirstMove(m_first.moves[m]);
         X.m_forcedMateState.RecordForcedMateFirstMove(m_first.moves[m]);
         MarkCurrentFirstMove(m);
         const DWORD savedMask = R.m_dwSpecialHeuristics;

@@ -229,7 +229,7 @@ DWORD CollectDisplayedPath(const TChessboard& position, std::vector<TDisplayedMo
         shown.text = text;
         shown.pliesBefore = step.pliesBefore;
         shown.depth = static_cast<WORD>(step.after->m_shPliesAtStart - step.after->m_shPliesLeft);
-        shown.branchId = step.after->m_pSearchContext != nullptr ? step.after->m_pSearchContext->m_shBranchId : 0;
+        shown.branchId = step.after->m_pSearchContext != nullptr ? step.after->m_pSearchContext->m_placement.BranchId() : 0;
         std::copy(step.after->m_aBoard, step.after->m_aBoard + 64, shown.squares.begin());
         list.push_back(shown);
     }

@@ -123,7 +123,7 @@ std::string ResultLineText(TSearchResult result, unsigned d, std::int32_t doubtf
 
 void TSearchContext::OpenMovesLog()
 {
-    if (HasOpenFile(this) && m_analysisLog.FileBranch() == m_shBranchId)
+    if (HasOpenFile(this) && m_analysisLog.FileBranch() == m_placement.BranchId())
         return;
     // A file open here belongs to another branch: our own earlier one, or the
     // parent's that a clone inherited. The parent's stays open for the parent;
@@ -132,9 +132,10 @@ void TSearchContext::OpenMovesLog()
     if (HasOwnFile(this))
         std::fclose(m_analysisLog.File());
     m_analysisLog.ForgetFile();
-    const std::int32_t number = m_pOwnerBoard != nullptr && m_pOwnerBoard->m_pProblem != nullptr ? m_pOwnerBoard->m_pProblem->GetNumber() : 0;
-    std::FILE* const file = std::fopen(MovesLogPath(number, m_shBranchId).string().c_str(), "at");
-    m_analysisLog.TakeOwnFile(file, m_shBranchId);
+    const TChessboard* owner = m_placement.Owner();
+    const std::int32_t number = owner != nullptr && owner->m_pProblem != nullptr ? owner->m_pProblem->GetNumber() : 0;
+    std::FILE* const file = std::fopen(MovesLogPath(number, m_placement.BranchId()).string().c_str(), "at");
+    m_analysisLog.TakeOwnFile(file, m_placement.BranchId());
     if (file == nullptr)
         return;
     std::fputs("----------------------------------------------------\n", file);
@@ -161,7 +162,7 @@ void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove
     if (d > kMaxLoggedDepth)
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    if (!HasOpenFile(X) || X->m_analysisLog.FileBranch() != X->m_shBranchId)
+    if (!HasOpenFile(X) || X->m_analysisLog.FileBranch() != X->m_placement.BranchId())
         X->OpenMovesLog();
     std::FILE* f = X->m_analysisLog.File();
     if (f == nullptr)

@@ -21,8 +21,7 @@ TDetachedPosition::TDetachedPosition(const TChessboard& position)
         m_context->CopyMembers(*position.m_pSearchContext);
     // The analysis log stays the original context's.
     m_context->m_analysisLog.ForgetFile();
-    m_context->m_pOwnerBoard = &m_chain[0];
-    m_context->m_pRootBoard = &m_chain[0];
+    m_context->m_placement.Place(&m_chain[0], &m_chain[0]);
     for (std::size_t i = 0; i < line.size(); ++i)
         m_chain[i].m_pSearchContext = m_context.get();
 }

@@ -32,7 +32,7 @@ inline bool IsCountedBlackMan(BYTE piece, bool bPawnsCount)
 // Code of the list of figures that must not unblock.
 DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
 {
-    const TChessboard* reference = ctx.m_pRootBoard;
+    const TChessboard* reference = ctx.m_placement.Root();
     if (IsProblemSolvedFromLaterPosition(pos.m_pProblem) || reference == nullptr) {
         reference = &pos;
         while (reference->m_pParent != nullptr)

@@ -111,11 +111,11 @@ bool IsBlackInZugzwangAt(TChessboard& P, int i)
     renumbered.m_pParent = &pass;
     SetCopyDepth(renumbered, static_cast<WORD>(i + 1));
     SetHeuristicAndParams(renumbered, SH_USEBLOCKBLACKPAWNSLEVEL, true);
-    X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i);
+    X->m_blackMoveSwitches.BlockBlackPawnsAt(static_cast<std::int16_t>(i));
     TChessboard& probe = X->PlySlot(i + 1);
     MakeWhitePass(probe, renumbered);
     const TSearchResult r = Kind == kSearchKindRefutation ? FindBlackDefenceInRefutationSearch(probe) : FindBlackDefence(probe);
-    X->m_shBlockBlackPawnsLevel = -1;
+    X->m_blackMoveSwitches.UnblockBlackPawns();
     return r == SEARCH_MATE;
 }
 
@@ -128,9 +128,9 @@ bool HasShortDirectMate(TChessboard& P, int i)
     copy = P;
     SetCopyDepth(copy, static_cast<WORD>(i + 3));
     SetHeuristicAndParams(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);
-    X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i + 3);
+    X->m_blackMoveSwitches.BlockBlackPawnsAt(static_cast<std::int16_t>(i + 3));
     const TSearchResult r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearch(copy, true) : FindWhiteMate(copy, true);
-    X->m_shBlockBlackPawnsLevel = -1;
+    X->m_blackMoveSwitches.UnblockBlackPawns();
     return r == SEARCH_MATE;
 }
 
@@ -157,7 +157,7 @@ bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* k
         return false;
     }
     if (key != nullptr)
-        *key = X->m_movePatternMate;
+        *key = X->m_notedMoves.PatternMate();
     return true;
 }
 
@@ -171,7 +171,7 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
     const TMove& last = P.m_LastMove;
     if (P.m_pParent != nullptr && last.Promotion() != 0 && !CanWhiteCaptureOnSquare(P, SquareFile(last.to), SquareRank(last.to)))
         return false;
-    if (X->m_pinnedRookState.PinnedRookTryRunning() != 0 || X->m_shBlockBlackPawnsLevel != -1 || CanBlackPawnCaptureWhitePiece(P) ||
+    if (X->m_pinnedRookState.PinnedRookTryRunning() != 0 || X->m_blackMoveSwitches.IsBlackPawnBlockSet() || CanBlackPawnCaptureWhitePiece(P) ||
         CanListedBlackFigureBeUnblockedByPawn(P))
         return false;
     // The mask and HeurParams come back as they were on every way out.

@@ -15,7 +15,7 @@
 #include "problems/scheduler_state.h"
 
 // The branch of the context's thread; a search without a context is addressed only by requests for all.
-inline std::int16_t BranchOf(const TSearchContext* ctx) { return ctx != nullptr ? ctx->m_shBranchId : kNoBranch; }
+inline std::int16_t BranchOf(const TSearchContext* ctx) { return ctx != nullptr ? ctx->m_placement.BranchId() : kNoBranch; }
 
 // The current request is for every branch, or for the branch of the context's thread.
 inline bool IsAddressedToBranch(const TSchedulerState& state, const TSearchContext* ctx)
@@ -150,7 +150,7 @@ inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
     TSolveRun* run = X->m_pRun;
     if (run == nullptr)
         return true;
-    run->m_schedulerState.NotifyPoll(X->m_shBranchId, position.m_shPliesLeft);
+    run->m_schedulerState.NotifyPoll(X->m_placement.BranchId(), position.m_shPliesLeft);
     return IsSchedulerPollQuiet(position, *run);
 }
 

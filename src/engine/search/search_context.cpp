@@ -19,7 +19,7 @@ namespace {
 // begin does not depend on where the heap happened to place the stack.
 constexpr std::align_val_t kSlotAlignment{64};
 
-const TChessboard* RootBoardOfContext(const TSearchContext* context) { return context->m_pRootBoard; }
+const TChessboard* RootBoardOfContext(const TSearchContext* context) { return context->m_placement.Root(); }
 
 bool IsOnSingleQueenStayList(const TSearchContext* context, int square)
 {
@@ -58,8 +58,7 @@ TSearchContext::TSearchContext(TChessboard* root)
         throw std::runtime_error("Cannot allocate memory");
     }
     std::memset(static_cast<void*>(m_pPlyStack), 0, sizeof(TChessboard) * kPlyStackSize);
-    m_pOwnerBoard = root;
-    m_pRootBoard = root;
+    m_placement.Place(root, root);
 }
 
 TSearchContext::~TSearchContext()
@@ -89,8 +88,8 @@ TChessboard* TSearchContext::WritableNode(const TChessboard* node)
 {
     if (node == nullptr)
         return nullptr;
-    if (node == m_pOwnerBoard)
-        return m_pOwnerBoard;
+    if (TChessboard* owner = m_placement.Owner(); node == owner)
+        return owner;
     if (const std::ptrdiff_t i = IndexOfRecord(m_pPlyStack, kPlyStackSize, node); i >= 0)
         return m_pPlyStack + i;
     if (const std::ptrdiff_t i = IndexOfRecord(m_pSideStack, kSideStackSize, node); i >= 0)
@@ -115,8 +114,7 @@ TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
     // The clone writes into its parent's moves log until it opens its own;
     // it must never close the parent's file.
     clone->m_analysisLog.MarkFileInherited();
-    clone->m_pOwnerBoard = newOwner;
-    clone->m_pRootBoard = newOwner;
+    clone->m_placement.Place(newOwner, newOwner);
     clone->m_pRun = m_pRun;
     clone->m_pRunProblem = m_pRunProblem;
     return clone;
@@ -191,10 +189,8 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     m_choiceState.KeepConstructionListsOf(saved.m_choiceState);
     m_singleQueenState.StoreSquareLists(saved.m_singleQueenState.StayList(), saved.m_singleQueenState.SecondList());
     m_analysisLog.NoteDoubtfulReason(saved.m_analysisLog.DoubtfulReason());
-    if (bKeepRoot) {
-        m_pOwnerBoard = saved.m_pOwnerBoard;
-        m_pRootBoard = saved.m_pRootBoard;
-    }
+    if (bKeepRoot)
+        m_placement.KeepPositionsOf(saved.m_placement);
     m_nPause.store(0, std::memory_order_relaxed);
     ResetPlyArrays();
 }
@@ -205,7 +201,7 @@ void TSearchContext::ResetSearchFields()
     // heuristics were given and the first move in hand; the rest starts afresh.
     const TSearchContextBlock saved = *this;
     ResetSearchState(true);
-    m_moveCurrentFirst = saved.m_moveCurrentFirst;
+    m_notedMoves.SetCurrentFirstMove(saved.m_notedMoves.CurrentFirstMove());
     m_heuristicParams.KeepEdgeAndBandSettingsOf(saved.m_heuristicParams);
     m_choiceState.KeepAutomaticChoiceRunningOf(saved.m_choiceState);
     // The two facts White's make-move reads before relaxing the edge and
@@ -228,44 +224,6 @@ TChessboard* PrepareChildSlot(const TChessboard& parent)
     *child = parent;
     child->m_pParent = &parent;
     return child;
-}
-
-namespace {
-
-TSearchContextBlock::TSaveQueenRookHandOff* FindHandOff(TSearchContextBlock& context, const TChessboard* from,
-                                                       const TMove& reply)
-{
-    for (auto& entry : context.m_aSaveQueenRookHandOffs)
-        if (entry.pFrom == from && from != nullptr && IsSameMove(entry.move, reply))
-            return &entry;
-    return nullptr;
-}
-
-} // namespace
-
-void ForgetSaveQueenRookHandOff(TSearchContextBlock& context, const TChessboard* from, const TMove& reply)
-{
-    if (auto* entry = FindHandOff(context, from, reply))
-        entry->pFrom = nullptr;
-}
-
-void HandOffSaveQueenRookDeadline(TSearchContextBlock& context, const TChessboard* from, const TMove& reply,
-                                  WORD deadline)
-{
-    auto* entry = FindHandOff(context, from, reply);
-    if (entry == nullptr) {
-        entry = &context.m_aSaveQueenRookHandOffs[context.m_nNextSaveQueenRookHandOff];
-        context.m_nNextSaveQueenRookHandOff =
-            static_cast<BYTE>((context.m_nNextSaveQueenRookHandOff + 1) % TSearchContextBlock::kSaveQueenRookHandOffs);
-    }
-    *entry = {from, reply, deadline};
-}
-
-const TSearchContextBlock::TSaveQueenRookHandOff* FindSaveQueenRookHandOff(const TSearchContextBlock& context,
-                                                                           const TChessboard* from,
-                                                                           const TMove& reply)
-{
-    return FindHandOff(const_cast<TSearchContextBlock&>(context), from, reply);
 }
 
 TSearchContextLease::TSearchContextLease(TChessboard& position, const TSearchContext* cloneFrom)

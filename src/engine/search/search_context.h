@@ -14,6 +14,14 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/search/analysis_log_state.h"
+#include "engine/search/context/black_king_flights_state.h"
+#include "engine/search/context/black_move_switches_state.h"
+#include "engine/search/context/capture_records_state.h"
+#include "engine/search/context/context_placement_state.h"
+#include "engine/search/context/level_worker_state.h"
+#include "engine/search/context/noted_moves_state.h"
+#include "engine/search/context/save_queen_rook_hand_off_state.h"
+#include "engine/search/context/tracked_men_state.h"
 #include "engine/search/forced_mate_state.h"
 #include "engine/search/hand_over_state.h"
 #include "engine/search/heuristic_parameters_state.h"
@@ -45,59 +53,15 @@ struct TSolveRun;
 struct TSearchContextBlock {
     static constexpr int kPlies = kMaxPlies;
 
-    TChessboard* m_pOwnerBoard = nullptr;
-    const TChessboard* m_pRootBoard = nullptr;
-    WORD m_shSideIndex = 0xFFFF;
-    std::int16_t m_shBranchId = 0;
-    BYTE m_nLevelThreadCap = 1;
-    TMove m_moveCurrentFirst{};
-
-    // Set by the refutation-search white nodes; cleared by make-move of a black
-    // promotion and by the black node when it acts on it.
-    BYTE m_bSkipOtherPromotions = 0;
-    // Plies left at which make-move refuses every black pawn move while
-    // SH_USEBLOCKBLACKPAWNSLEVEL is on.
-    std::int16_t m_shBlockBlackPawnsLevel = -1;
-    // White men the search follows from the root (their root squares); the
-    // SH_SEASNAKE exception looks for a passed one among them. Nothing fills
-    // the list yet, so it stays empty unless a caller sets it.
-    BYTE m_nTrackedMen = 0;
-    BYTE m_aTrackedMenRootSquares[23] = {};
-
-    // Deadlines the save-queen/rook section of the verdict hands to the black
-    // make-move for the replies it marks, one per reply: the key is the
-    // position the reply is made from and the move, so that no reply's
-    // deadline stands for another's. Kept round-robin; a marked reply whose
-    // entry has been overwritten is played unmarked.
-    struct TSaveQueenRookHandOff {
-        const TChessboard* pFrom;
-        TMove move;
-        WORD wDeadline; // as TChessboard::m_wSaveQueenRookDeadline; 0 a retake
-    };
-    static constexpr int kSaveQueenRookHandOffs = 16;
-    TSaveQueenRookHandOff m_aSaveQueenRookHandOffs[kSaveQueenRookHandOffs] = {};
-    BYTE m_nNextSaveQueenRookHandOff = 0;
-
-    // The mating white move last proved by a node of this context, the pattern
-    // mate search or a recording mate test.
-    TMove m_movePatternMate{};
-
-    // Capture records, indexed by the capture counts of the play byte.
-    BYTE m_aBlackCaptureSquares[4] = {};
-    BYTE m_aWhiteCaptureSquares[4] = {};
-    BYTE m_aWhiteMenCapturedByBlack[4] = {};
-    BYTE m_aBlackMenCapturedByWhite[4] = {};
-
-    BYTE m_bKeyFigureTestGuard = 0;
-
-    // A scheduler worker's context: the plies left of the node whose level
-    // made it (0 in every other context).
-    WORD m_wSchedulerWorkerPlies = 0;
-    // Set in the clone that a worker of a multithreading level searches with
-    // (and so in the clones made from it); 0 in every other context.
-    BYTE m_bMultithreadingLevelWorker = 0;
-    // The black king's flight squares as last collected, in visiting order.
-    BYTE m_aBlackKingFlightSquares[8] = {};
+    // Owner, root, side-stack slot and branch id.
+    TContextPlacementState m_placement;
+    TLevelWorkerState m_levelWorker;
+    TNotedMovesState m_notedMoves;
+    TBlackMoveSwitchesState m_blackMoveSwitches;
+    TTrackedMenState m_trackedMen;
+    TSaveQueenRookHandOffState m_saveQueenRookHandOffs;
+    TCaptureRecordsState m_captures;
+    TBlackKingFlightsState m_blackKingFlights;
 
     // The test a caller of CanWhiteForceMaterialGainWithTest installs
     // for the length of its call (the position after White's gain); none accepts all.
@@ -170,9 +134,10 @@ struct TSearchContext : TSearchContextBlock {
     // An index past the side stack's end counts as none rather than reach beyond it.
     TChessboard* ChildSlot(WORD parentPliesLeft)
     {
-        if (m_shSideIndex >= kSideStackSize || m_shSideIndex < parentPliesLeft)
+        const WORD side = m_placement.SideIndex();
+        if (side >= kSideStackSize || side < parentPliesLeft)
             return &PlySlot(parentPliesLeft);
-        return &m_pSideStack[m_shSideIndex];
+        return &m_pSideStack[side];
     }
 
     // The writable record of a position this context holds (its owner, or a
@@ -292,17 +257,6 @@ TChessboard* PrepareChildSlot(const TChessboard& parent);
 // The node's parent as its context holds it, writable (TSearchContext::WritableNode);
 // null without a parent, a context, or a parent the context holds.
 TChessboard* WritableParent(const TChessboard& node);
-
-// The save-queen/rook hand-off of a black reply made from the position:
-// ForgetSaveQueenRookHandOff drops any left from an earlier judgement,
-// HandOffSaveQueenRookDeadline records one, FindSaveQueenRookHandOff finds it
-// (nullptr when there is none).
-void ForgetSaveQueenRookHandOff(TSearchContextBlock& context, const TChessboard* from, const TMove& reply);
-void HandOffSaveQueenRookDeadline(TSearchContextBlock& context, const TChessboard* from, const TMove& reply,
-                                  WORD deadline);
-const TSearchContextBlock::TSaveQueenRookHandOff* FindSaveQueenRookHandOff(const TSearchContextBlock& context,
-                                                                           const TChessboard* from,
-                                                                           const TMove& reply);
 
 // Saves the position's SH_ mask and HeurParams and its context's edge
 // strictness, and puts them back when the scope ends. KeepKingOnEdge() adds

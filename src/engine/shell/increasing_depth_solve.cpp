@@ -247,7 +247,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
             if (!WaitWhileSolvePaused(problem))
                 return;
             SetDepthAndValidateStart(position, depth, false, nullptr);
-            position.m_pSearchContext->m_pRootBoard = &position;
+            position.m_pSearchContext->m_placement.SetRoot(&position);
             position.m_pSearchContext->m_choiceState.CancelFigureHeuristicsSwap();
             if (pass == 0) {
                 RegisterPassAtDepth(problem, position, depth, request.callbacks, result, lastDepthWritten);
@@ -284,7 +284,7 @@ TLaterSolvePlan StartLaterPositionSolve(TChessProblem& problem, TChessboard& pos
                                                    position.m_dwHeurParams);
     position.m_byPassMode = 1;
     position.ValidatePosition(false);
-    X.m_pRootBoard = &position;
+    X.m_placement.SetRoot(&position);
     TLaterSolvePlan plan;
     plan.ladder = BuildDepthLadder(position, start.plies, registerPlies,
                                    bPreset ? THeuristicsSetting::Preset : THeuristicsSetting::Chosen);

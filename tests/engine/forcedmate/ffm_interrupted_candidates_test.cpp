@@ -83,7 +83,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
         ASSERT_TRUE(prepare(setup)) << what;
         TSearchResult answer;
         {
-            const TOnePollReorder request(setup.problem->Run().m_schedulerState, at, setup.context->m_shBranchId, level, action);
+            const TOnePollReorder request(setup.problem->Run().m_schedulerState, at, setup.context->m_placement.BranchId(), level, action);
             answer = search(setup);
             run.landed += request.Landed() ? 1 : 0;
         }

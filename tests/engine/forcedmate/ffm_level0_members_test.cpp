@@ -113,7 +113,7 @@ std::unique_ptr<TLine> PlayLine(const std::string& fen, int pliesAtNode, const s
     setup.problem->m_bFullSearch = 1;
     setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-    setup.context->m_pRootBoard = &setup.root;
+    setup.context->m_placement.SetRoot(&setup.root);
     TChessboard* position = &setup.root;
     for (const std::string& move : line) {
         position = matesearch::Play(*position, move.c_str());

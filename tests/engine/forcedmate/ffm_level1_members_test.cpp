@@ -158,7 +158,7 @@ TEST(FFMLevelOneMembers, TheCandidatesGoToTheWorkersOnlyHighInTheTreeAndOnce)
         ASSERT_EQ(node.m_shPliesLeft, c.plies) << c.what;
         if (c.bEarly)
             node.m_wStatus |= kStatusEarlyMultithreading;
-        node.m_pSearchContext->m_shBlockBlackPawnsLevel = c.blockingPly;
+        node.m_pSearchContext->m_blackMoveSwitches.BlockBlackPawnsAt(c.blockingPly);
         node.m_dwSpecialHeuristics |= c.extraHeuristics;
         EXPECT_EQ(ffmnode::MayHandOffFFM(node, c.nMoves, c.bHandedOver, c.count), c.expected) << c.what;
     }

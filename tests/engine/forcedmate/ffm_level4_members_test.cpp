@@ -261,9 +261,8 @@ struct TRepetitionLine {
             return false;
         root = setup.root;
         TSearchContext& X = *setup.context;
-        X.m_pRootBoard = &root;
-        X.m_aWhiteCaptureSquares[0] = 54;
-        X.m_aBlackMenCapturedByWhite[0] = BLACK_PAWN;
+        X.m_placement.SetRoot(&root);
+        X.m_captures.RecordWhiteCapture(0, BLACK_PAWN, 54);
         node = root;
         node.m_aBoard[54] = PIECE_EMPTY;
         grandparent = node;
@@ -413,7 +412,7 @@ struct TNodeInPlyStack {
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         TSearchContext& X = *setup.context;
         X.m_forcedMateState.SetForcedMateLevel(4);
-        X.m_nLevelThreadCap = 2;
+        X.m_levelWorker.SetThreadCap(2);
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         // A driver deals the moves of a node that lies in its context's ply stack.

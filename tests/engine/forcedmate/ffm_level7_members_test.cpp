@@ -307,7 +307,7 @@ TEST(FFMLevel7, NestedLevelsOfTheFourMoversAnswerAsTheMemberAlone)
             TSearchSetup setup;
             ASSERT_TRUE(SetUpLevelPass(setup, rows[i].fen, 8, 7));
             setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
-            setup.context->m_nLevelThreadCap = 3;
+            setup.context->m_levelWorker.SetThreadCap(3);
             setup.context->m_solveFlags.SetHeuristicsFallback(1);
             setup.root.m_wStatus |= kStatusEarlyMultithreading;
             std::size_t k = 0;

@@ -64,8 +64,8 @@ std::vector<TSearchResult> PassAnswers(matesearch::TSearchSetup& setup, bool bLo
     const BYTE count = GenerateLegalWhiteMoves(R, moves);
     std::vector<TSearchResult> answers;
     for (BYTE i = 0; i < count; ++i) {
-        X.m_moveCurrentFirst = moves[i];
-        X.m_forcedMateState.RecordForcedMateFirstMove(X.m_moveCurrentFirst);
+        X.m_notedMoves.SetCurrentFirstMove(moves[i]);
+        X.m_forcedMateState.RecordForcedMateFirstMove(X.m_notedMoves.CurrentFirstMove());
         X.m_plyMoves.NoteCurrentMove(R.m_shPliesLeft, i);
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;

@@ -37,7 +37,7 @@ bool SetUpDeepPass(TSearchSetup& setup, const std::string& fen, int levels, int 
         return false;
     setup.problem->m_bFullSearch = 1;
     setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
-    setup.context->m_nLevelThreadCap = static_cast<BYTE>(threadsPerLevel);
+    setup.context->m_levelWorker.SetThreadCap(static_cast<BYTE>(threadsPerLevel));
     setup.root.m_wStatus |= kStatusEarlyMultithreading;
     setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
@@ -113,7 +113,7 @@ TEST(FFMNodeHandOff, OnlyADriversMateIsTheNodesMate)
             ASSERT_TRUE(setup.SetUp("8/8/3k4/8/8/8/2N1N3/3K4 w - - 0 1", 8, 1));
             setup.problem->m_bFullSearch = 1;
             setup.problem->m_byMultithreadingLevels = 2;
-            setup.context->m_nLevelThreadCap = 2;
+            setup.context->m_levelWorker.SetThreadCap(2);
             setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
             setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
             TChessboard* afterWhite = matesearch::Play(setup.root, "d1e1");

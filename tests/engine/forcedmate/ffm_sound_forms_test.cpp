@@ -144,7 +144,7 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
         TCandidateOutcome outcome;
         {
             const scriptedrequests::TOnePollReorder request(setup.problem->Run().m_schedulerState, at,
-                                                            setup.context->m_shBranchId, level, action);
+                                                            setup.context->m_placement.BranchId(), level, action);
             outcome = kingAlone(setup);
         }
         EXPECT_NE(outcome, TCandidateOutcome::Refuted) << "reorder at " << level << " before poll " << at << " of "

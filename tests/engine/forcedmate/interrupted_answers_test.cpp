@@ -97,7 +97,7 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
         std::uint8_t action;
         bool bServed;
     };
-    for (const Case c : {Case{kAllBranches, 1, true}, Case{kAllBranches, 0, true}, Case{static_cast<std::int16_t>(X.m_shBranchId + 7), 1, false}}) {
+    for (const Case c : {Case{kAllBranches, 1, true}, Case{kAllBranches, 0, true}, Case{static_cast<std::int16_t>(X.m_placement.BranchId() + 7), 1, false}}) {
         moves[0] = a;
         moves[1] = b;
         S.SetNormal();
@@ -160,7 +160,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
                 TSchedulerState& S = setup.problem->Run().m_schedulerState;
                 TSearchResult answer;
                 {
-                    const TOnePollReorder request(S, at, setup.context->m_shBranchId, level, action);
+                    const TOnePollReorder request(S, at, setup.context->m_placement.BranchId(), level, action);
                     answer = AnswerAfter(setup, first.move);
                     landed += request.Landed() ? 1 : 0;
                 }

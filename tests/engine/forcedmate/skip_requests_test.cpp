@@ -103,7 +103,7 @@ void RunScriptedSkips(const std::string& what, const TPrepare& prepare, const TS
             ASSERT_TRUE(prepare(setup)) << what;
             TSearchResult answer;
             {
-                const TOnePollReorder request(setup.problem->Run().m_schedulerState, at, setup.context->m_shBranchId,
+                const TOnePollReorder request(setup.problem->Run().m_schedulerState, at, setup.context->m_placement.BranchId(),
                                               static_cast<std::uint16_t>(level), kSkip);
                 answer = search(setup);
                 tally.landed += request.Landed() ? 1 : 0;

@@ -26,7 +26,7 @@ TEST(ConsoleProgressStream, TheLinesGoToTheNamedStreamAndNoneToNoStream)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", 3, 1));
-    setup.root.m_pSearchContext->m_pRootBoard = &setup.root;
+    setup.root.m_pSearchContext->m_placement.SetRoot(&setup.root);
     char expected[2048];
     FormatProgressLine(setup.root, expected, sizeof expected);
 

@@ -75,7 +75,7 @@ TSearchResult StandInMember(TChessboard& node, WORD nMoves)
     call.handOverMode = X.m_handOver.HandOverMode();
     for (int i = 0; i < X.m_handOver.HandedMoveCount(); ++i)
         call.column.push_back(X.m_handOver.HandedMoves()[i].from);
-    call.branch = X.m_shBranchId;
+    call.branch = X.m_placement.BranchId();
     const int worker = call.column.empty() ? -1 : call.column.front();
     {
         std::lock_guard<std::mutex> lock(g_callsLock);
@@ -136,14 +136,14 @@ struct TFFMLevelNode : ::testing::Test {
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
-        X.m_nLevelThreadCap = static_cast<BYTE>(cap);
+        X.m_levelWorker.SetThreadCap(static_cast<BYTE>(cap));
         count = moveCount;
         for (int i = 0; i < count; ++i)
             moves[i] = MoveNumbered(i);
     }
 
     TSchedulerState& State() { return setup.problem->Run().m_schedulerState; }
-    std::int16_t Branch() { return setup.context->m_shBranchId; }
+    std::int16_t Branch() { return setup.context->m_placement.BranchId(); }
 
     // The level on its own thread; a level that does not end in time is
     // stopped for every branch and reported.
@@ -184,7 +184,7 @@ TSearchResult RunUntilStopped(TChessboard& node)
 {
     const TSearchContext& X = *node.m_pSearchContext;
     const TSchedulerState& S = node.m_pProblem->Run().m_schedulerState;
-    while (!S.IsStopFor(X.m_shBranchId) && X.m_nPause.load() < 2)
+    while (!S.IsStopFor(X.m_placement.BranchId()) && X.m_nPause.load() < 2)
         std::this_thread::yield();
     return SEARCH_NO_MATE;
 }
@@ -401,7 +401,7 @@ TEST_F(TFFMLevelNode, BranchIdsThatWouldPassSixteenBitsStartNoWorker)
 {
     // Four workers of branch b get 4 + 4b ... 7 + 4b: 8190 still fits, 8191 does not.
     Place(8, 4);
-    setup.context->m_shBranchId = 8190;
+    setup.context->m_placement.SetBranchId(8190);
     EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_MATE);
     ASSERT_EQ(g_calls.size(), 4U);
     std::set<std::int16_t> ids;
@@ -409,7 +409,7 @@ TEST_F(TFFMLevelNode, BranchIdsThatWouldPassSixteenBitsStartNoWorker)
         ids.insert(call.branch);
     EXPECT_EQ(ids, (std::set<std::int16_t>{32764, 32765, 32766, 32767}));
     g_calls.clear();
-    setup.context->m_shBranchId = 8191;
+    setup.context->m_placement.SetBranchId(8191);
     EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
     EXPECT_TRUE(g_calls.empty());
 }
@@ -537,7 +537,7 @@ TEST_F(TFFMLevelNode, AnAbortOfTheNodesThreadReachesTheWorkers)
 TEST_F(TFFMLevelNode, TheQuantumGivesBackOnlyTheWorkersOwnStop)
 {
     Place(2, 1);
-    setup.context->m_shBranchId = 12;
+    setup.context->m_placement.SetBranchId(12);
     struct Case {
         std::uint8_t state;
         std::int16_t owner;
@@ -666,7 +666,7 @@ TEST_F(TFFMLevelNode, EachWorkerSearchesUnderTheFirstChildBranchPlusItsIndex)
         g_calls.clear();
         Place(6, 4);
         node->m_shPliesAtStart = static_cast<WORD>(node->m_shPliesLeft + c.pliesBelowStart);
-        setup.context->m_shBranchId = c.branch;
+        setup.context->m_placement.SetBranchId(c.branch);
         EXPECT_EQ(RunGuarded(kListed[8]), SEARCH_NO_MATE);
         ASSERT_EQ(g_calls.size(), 4U);
         for (const TMemberCall& call : g_calls)
@@ -888,7 +888,7 @@ struct TRealNode {
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         TSearchContext& X = *setup.context;
         X.m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(level));
-        X.m_nLevelThreadCap = 4;
+        X.m_levelWorker.SetThreadCap(4);
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         node = &X.m_pPlyStack[setup.root.m_shPliesLeft + 1];

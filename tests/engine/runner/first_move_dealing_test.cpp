@@ -145,7 +145,7 @@ struct TDealing {
         R.m_dwSpecialHeuristics = 0;
         R.m_dwHeurParams = ComputeHeurParams(R);
         TSearchContext& X = *R.m_pSearchContext;
-        X.m_shBranchId = 0;
+        X.m_placement.SetBranchId(0);
         X.m_solveFlags.SetAllowSecondPass(1);
         X.m_plyMoves.ListMoves(R.m_shPliesLeft, moves, count);
         main.m_vThreadData.push_back(worker.get());
@@ -161,7 +161,7 @@ struct TDealing {
 
     TSchedulerState& State() { return setup.problem->Run().m_schedulerState; }
     WORD FirstMovePlies() const { return setup.root.m_shPliesLeft; }
-    std::int16_t Branch() const { return worker->m_pBoard->m_pSearchContext->m_shBranchId; }
+    std::int16_t Branch() const { return worker->m_pBoard->m_pSearchContext->m_placement.BranchId(); }
     // The worker is searching move k of the table now.
     bool Searching(BYTE k) const { return worker->m_byCurrentMove == k; }
 

@@ -62,7 +62,7 @@ TEST(FirstMoveWorkerUndecided, AMoveSetAsideWithoutRelaxationLeftStaysUndecided)
         R.m_dwSpecialHeuristics = SH_ZUGZWANG;
         R.m_dwHeurParams = ComputeHeurParams(R);
         TSearchContext& X = *R.m_pSearchContext;
-        X.m_shBranchId = 0;
+        X.m_placement.SetBranchId(0);
         X.m_solveFlags.SetAllowSecondPass(1);
         X.m_plyMoves.ListMoves(R.m_shPliesLeft, table.moves, table.count);
 

@@ -67,7 +67,7 @@ struct TDeepLevelNode {
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
-        X.m_nLevelThreadCap = static_cast<BYTE>(cap);
+        X.m_levelWorker.SetThreadCap(static_cast<BYTE>(cap));
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         count = GenerateLegalWhiteMoves(*node, moves);
         return true;
@@ -166,7 +166,7 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
             TChessProblem& problem = *level.setup.problem;
             TSearchResult r = SEARCH_NO_MATE;
             {
-                const TDisturber disturber(problem, kind, level.node->m_pSearchContext->m_shBranchId, seed++, true);
+                const TDisturber disturber(problem, kind, level.node->m_pSearchContext->m_placement.BranchId(), seed++, true);
                 auto answer = std::async(std::launch::async, [&level] {
                     return StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
                 });

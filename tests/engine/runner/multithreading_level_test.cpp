@@ -110,7 +110,7 @@ struct TLevelNode {
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
-        X.m_nLevelThreadCap = static_cast<BYTE>(cap);
+        X.m_levelWorker.SetThreadCap(static_cast<BYTE>(cap));
         count = GenerateLegalWhiteMoves(*node, moves);
         return true;
     }

@@ -111,7 +111,7 @@ void RequestReorderAfterMove(const TChessboard* position, const char*)
 {
     if (position == nullptr || g_szReorderAfter == nullptr || position->m_pSearchContext == nullptr)
         return;
-    if (MoveCoordinates(position->m_pSearchContext->m_moveCurrentFirst) != g_szReorderAfter || g_nReorders != 0)
+    if (MoveCoordinates(position->m_pSearchContext->m_notedMoves.CurrentFirstMove()) != g_szReorderAfter || g_nReorders != 0)
         return;
     ++g_nReorders;
     TSchedulerState& state = position->m_pProblem->Run().m_schedulerState;

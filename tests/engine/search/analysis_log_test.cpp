@@ -136,7 +136,7 @@ TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
         TChessboard worker = setup.root;
         std::unique_ptr<TSearchContext> clone(parent.Clone(&worker));
         worker.m_pSearchContext = clone.get();
-        clone->m_shBranchId = 3;
+        clone->m_placement.SetBranchId(3);
         TMove moves[kMaxMoves];
         const BYTE count = GenerateLegalWhiteMoves(worker, moves);
         ASSERT_GT(count, 0);

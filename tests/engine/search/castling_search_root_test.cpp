@@ -62,7 +62,7 @@ TEST(CastlingRights, TheWholeParentChainCountsPastTheSearchRoot)
             later = matesearch::Play(*later, move);
             ASSERT_NE(later, nullptr) << move;
         }
-        setup.context->m_pRootBoard = later;
+        setup.context->m_placement.SetRoot(later);
         EXPECT_EQ(later->GetSearchRoot(), later);
         EXPECT_EQ(later->HasWhiteCastlingRight(true), c.bWhiteKingSide);
         EXPECT_EQ(later->HasWhiteCastlingRight(false), c.bWhiteQueenSide);
@@ -70,7 +70,7 @@ TEST(CastlingRights, TheWholeParentChainCountsPastTheSearchRoot)
         EXPECT_EQ(CastlingField(*later), c.field);
         // King and both rooks stand at home: the key tells the rights only where all are kept.
         EXPECT_EQ(AgreesWithRegisterKey(*later), c.bWhiteKingSide && c.bWhiteQueenSide);
-        setup.context->m_pRootBoard = &setup.root;
+        setup.context->m_placement.SetRoot(&setup.root);
     }
 }
 

@@ -253,9 +253,9 @@ TEST(MakeMoveVariants, BlackCaptureRecordsTheManAndItsSquare)
         after.m_pParent = &root.board;
         TMove m{BYTE(Sq("f6")), BYTE(Sq("e4")), 0, 0};
         maker(after, m);
-        EXPECT_EQ(root.context->m_aWhiteMenCapturedByBlack[0], WHITE_KNIGHT);
-        EXPECT_EQ(root.context->m_aBlackCaptureSquares[0], Sq("e4"));
-        root.context->m_aWhiteMenCapturedByBlack[0] = PIECE_EMPTY;
+        EXPECT_EQ(root.context->m_captures.WhiteManCapturedByBlack(0), WHITE_KNIGHT);
+        EXPECT_EQ(root.context->m_captures.BlackCaptureSquare(0), Sq("e4"));
+        root.context->m_captures.RecordBlackCapture(0, PIECE_EMPTY, 0xFF);
     }
 }
 

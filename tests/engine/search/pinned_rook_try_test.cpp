@@ -96,7 +96,7 @@ TEST(PinnedRookTry, NeverNestsAndLeavesTheMaskAsItWas)
     TMove key{};
     EXPECT_FALSE(TryMateWithDiagonallyPinnedRook(setup.root, key));
     setup.context->m_pinnedRookState.EndPinnedRookTrySearch();
-    setup.context->m_shBlockBlackPawnsLevel = 4;
+    setup.context->m_blackMoveSwitches.BlockBlackPawnsAt(4);
     EXPECT_FALSE(TryMateWithDiagonallyPinnedRook(setup.root, key));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_REDUCTIONTOGLOBREGPOS));
     EXPECT_EQ(setup.root.m_dwHeurParams, params);

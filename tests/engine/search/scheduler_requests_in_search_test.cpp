@@ -116,7 +116,7 @@ std::vector<TKind> Kinds()
                          X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
                          X.m_singleQueenState.SelectKeySquare(0);
                          X.m_singleQueenState.TryKeySquaresInOneNode();
-                         X.m_nLevelThreadCap = 1;
+                         X.m_levelWorker.SetThreadCap(1);
                          return true;
                      },
                      [](TSearchSetup& s) { return ResultCode(FindWhiteMateToKeySquare(s.root, 1)); },
@@ -156,7 +156,7 @@ std::optional<TRun> RunWithRequest(const TKind& kind, TRequest request)
         return std::nullopt;
     TSchedulerState& S = setup.problem->Run().m_schedulerState;
     TSearchContext& X = *setup.context;
-    const std::int16_t branch = X.m_shBranchId;
+    const std::int16_t branch = X.m_placement.BranchId();
     const WORD level = kind.rootPlies(setup);
     std::atomic<bool> resumed{false};
     std::atomic<bool> started{false};

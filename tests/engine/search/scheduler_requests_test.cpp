@@ -22,7 +22,7 @@ TEST(SchedulerRequests, ARequestConcernsEveryBranchOrTheNamedOne)
         TSchedulerState state;
         state.Set(c.state, c.owner);
         TSearchContext ctx;
-        ctx.m_shBranchId = c.branch;
+        ctx.m_placement.SetBranchId(c.branch);
         EXPECT_EQ(IsAddressedToBranch(state, &ctx), c.addressed) << int(c.state) << " " << c.owner;
         EXPECT_EQ(IsStopForBranch(state, &ctx), c.stop) << int(c.state) << " " << c.owner;
     }

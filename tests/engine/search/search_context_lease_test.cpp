@@ -17,8 +17,8 @@ TEST(SearchContextLease, APositionWithoutAContextIsLeftWithoutOne)
     {
         const TSearchContextLease lease(position);
         ASSERT_NE(position.m_pSearchContext, nullptr);
-        EXPECT_EQ(position.m_pSearchContext->m_pOwnerBoard, &position);
-        EXPECT_EQ(position.m_pSearchContext->m_pRootBoard, &position);
+        EXPECT_EQ(position.m_pSearchContext->m_placement.Owner(), &position);
+        EXPECT_EQ(position.m_pSearchContext->m_placement.Root(), &position);
     }
     EXPECT_EQ(position.m_pSearchContext, nullptr);
 }
@@ -29,7 +29,7 @@ TEST(SearchContextLease, ThePositionsOwnContextIsSetAsideAndPutBackUntouched)
     TChessboard& start = *problem->GetStartPosition();
     TSearchContext own(&start);
     own.m_analysisLog.NoteDoubtfulReason(7);
-    own.m_shBranchId = 3;
+    own.m_placement.SetBranchId(3);
     start.m_pSearchContext = &own;
     {
         const TSearchContextLease lease(start);
@@ -38,14 +38,14 @@ TEST(SearchContextLease, ThePositionsOwnContextIsSetAsideAndPutBackUntouched)
         EXPECT_NE(leased, &own);
         // A fresh context, not a copy of the one set aside.
         EXPECT_EQ(leased->m_analysisLog.DoubtfulReason(), 0);
-        EXPECT_EQ(leased->m_shBranchId, 0);
+        EXPECT_EQ(leased->m_placement.BranchId(), 0);
         EXPECT_EQ(leased->m_pRun, &problem->Run());
         leased->m_analysisLog.NoteDoubtfulReason(9);
     }
     EXPECT_EQ(start.m_pSearchContext, &own);
     EXPECT_EQ(own.m_analysisLog.DoubtfulReason(), 7);
-    EXPECT_EQ(own.m_shBranchId, 3);
-    EXPECT_EQ(own.m_pOwnerBoard, &start);
+    EXPECT_EQ(own.m_placement.BranchId(), 3);
+    EXPECT_EQ(own.m_placement.Owner(), &start);
     start.m_pSearchContext = nullptr;
 }
 
@@ -63,7 +63,7 @@ TEST(SearchContextLease, ACopysInheritedContextComesBackAfterACloningLease)
         const TSearchContextLease workerLease(worker, &X);
         ASSERT_NE(worker.m_pSearchContext, &X);
         EXPECT_EQ(worker.m_pSearchContext->m_analysisLog.DoubtfulReason(), 5);
-        EXPECT_EQ(worker.m_pSearchContext->m_pOwnerBoard, &worker);
+        EXPECT_EQ(worker.m_pSearchContext->m_placement.Owner(), &worker);
         worker.m_pSearchContext->m_analysisLog.NoteDoubtfulReason(6);
     }
     EXPECT_EQ(worker.m_pSearchContext, &X);

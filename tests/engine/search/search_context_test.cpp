@@ -15,12 +15,12 @@ TEST(SearchContext, DefaultsOfANewContext)
 {
     TChessboard board;
     TSearchContext ctx(&board);
-    EXPECT_EQ(ctx.m_pRootBoard, &board);
-    EXPECT_EQ(ctx.m_shSideIndex, 0xFFFF);
-    EXPECT_EQ(ctx.m_shBranchId, 0);
-    EXPECT_EQ(ctx.m_nLevelThreadCap, 1);
+    EXPECT_EQ(ctx.m_placement.Root(), &board);
+    EXPECT_EQ(ctx.m_placement.SideIndex(), 0xFFFF);
+    EXPECT_EQ(ctx.m_placement.BranchId(), 0);
+    EXPECT_EQ(ctx.m_levelWorker.ThreadCap(), 1);
     EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
-    EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
+    EXPECT_EQ(ctx.m_blackMoveSwitches.BlockBlackPawnsLevel(), -1);
     EXPECT_EQ(ctx.m_immobilityState.ImmobileFigureCount(), 0);
     EXPECT_EQ(ctx.m_unblockState.EffParameter(), 1);
     EXPECT_EQ(ctx.m_unblockState.UnblockAppliedDynamically(), 1);
@@ -61,8 +61,8 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
         ASSERT_EQ(original->m_pPlyStack[i].m_pSearchContext, original);
     }
     EXPECT_NE(clone->m_pPlyStack, original->m_pPlyStack);
-    EXPECT_EQ(clone->m_pOwnerBoard, &worker);
-    EXPECT_EQ(clone->m_pRootBoard, &worker);
+    EXPECT_EQ(clone->m_placement.Owner(), &worker);
+    EXPECT_EQ(clone->m_placement.Root(), &worker);
     EXPECT_EQ(clone->m_forcedMateState.ForcedMateLevel(), 7);
     ASSERT_EQ(clone->m_vKeyMovesFound.size(), 1u);
     EXPECT_EQ(clone->m_vKeyMovesFound[0].to, 28);
@@ -78,19 +78,19 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
     TChessboard board;
     TSearchContext ctx(&board);
     ctx.m_forcedMateState.SetForcedMateLevel(5);
-    ctx.m_shBranchId = 9;
+    ctx.m_placement.SetBranchId(9);
     ctx.m_analysisLog.NoteDoubtfulReason(-7);
     ctx.m_plyMoves.SetMoveCount(3, 4);
     ctx.ResetSearchState(true);
-    EXPECT_EQ(ctx.m_pOwnerBoard, &board);
-    EXPECT_EQ(ctx.m_pRootBoard, &board);
+    EXPECT_EQ(ctx.m_placement.Owner(), &board);
+    EXPECT_EQ(ctx.m_placement.Root(), &board);
     EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
-    EXPECT_EQ(ctx.m_shBranchId, 0);
+    EXPECT_EQ(ctx.m_placement.BranchId(), 0);
     EXPECT_EQ(ctx.m_plyMoves.MoveCount(3), 0);
     EXPECT_EQ(ctx.m_analysisLog.DoubtfulReason(), -7); // not touched by the reset
     ctx.ResetSearchState(false);
-    EXPECT_EQ(ctx.m_pOwnerBoard, nullptr);
-    EXPECT_EQ(ctx.m_pRootBoard, nullptr);
+    EXPECT_EQ(ctx.m_placement.Owner(), nullptr);
+    EXPECT_EQ(ctx.m_placement.Root(), nullptr);
 }
 
 TEST(SearchContext, ChildSlotFollowsTheSideIndex)
@@ -98,21 +98,21 @@ TEST(SearchContext, ChildSlotFollowsTheSideIndex)
     TChessboard board;
     TSearchContext ctx(&board);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
-    ctx.m_shSideIndex = 5; // below the parent's plies: still the ply stack
+    ctx.m_placement.UseSideSlot(5); // below the parent's plies: still the ply stack
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
-    ctx.m_shSideIndex = 7;
+    ctx.m_placement.UseSideSlot(7);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[7]);
-    ctx.m_shSideIndex = 12;
+    ctx.m_placement.UseSideSlot(12);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[12]);
     // An index past the side stack's end never hands out memory beyond it.
-    ctx.m_shSideIndex = TSearchContext::kSideStackSize;
+    ctx.m_placement.UseSideSlot(TSearchContext::kSideStackSize);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
-    ctx.m_shSideIndex = 0xFFFE;
+    ctx.m_placement.UseSideSlot(0xFFFE);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
 
     board.m_pSearchContext = &ctx;
     board.m_shPliesLeft = 3;
-    ctx.m_shSideIndex = 0xFFFF;
+    ctx.m_placement.LeaveSideStack();
     TChessboard* child = PrepareChildSlot(board);
     EXPECT_EQ(child, &ctx.m_pPlyStack[3]);
     EXPECT_EQ(child->m_pParent, &board);
@@ -168,11 +168,11 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
 {
     TChessboard board;
     TSearchContext context(&board);
-    const TChessboard* root = context.m_pRootBoard;
+    const TChessboard* root = context.m_placement.Root();
     context.m_heuristicParams.SetEdgeStrict(0);
     context.m_heuristicParams.SetDynamicRelaxation(0);
     context.m_plyMoves.SetMoveCount(5, 3);
-    context.m_shSideIndex = 4;
+    context.m_placement.UseSideSlot(4);
     for (int i = 0; i < 2; ++i)
         context.m_nesting.EnterVerdict();
     // The facts the edge relaxation after a capture asks for.
@@ -186,9 +186,9 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     EXPECT_EQ(context.m_immobilityState.ImmobileFigureCount(), 2);
     EXPECT_EQ(context.m_choiceState.RootBlackHeavyCount(), 1);
     EXPECT_EQ(context.m_plyMoves.MoveCount(5), 0);
-    EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
+    EXPECT_EQ(context.m_placement.SideIndex(), 0xFFFF);
     EXPECT_EQ(context.m_nesting.VerdictNesting(), 0);
-    EXPECT_EQ(context.m_pRootBoard, root);
+    EXPECT_EQ(context.m_placement.Root(), root);
 }
 
 TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstructionLists)

@@ -99,7 +99,7 @@ TEST(StopUnwinding, AStopLiftedWhileTheThreadUnwindsLeavesTheKeyUnrefuted)
             TSearchResult answer;
             bool bLifted = false;
             {
-                const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_shBranchId);
+                const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
                 answer = FindBlackDefence(*after);
                 bLifted = stop.Lifted();
             }
@@ -141,7 +141,7 @@ TEST(StopUnwinding, TheOutermostNodeEndsTheRecord)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(row.fen, row.n, kPassMode1, PliesAtStartFor(row.n)));
     {
-        const scriptedrequests::TOnePollBranchStop stop(setup.problem->Run().m_schedulerState, 1, setup.context->m_shBranchId);
+        const scriptedrequests::TOnePollBranchStop stop(setup.problem->Run().m_schedulerState, 1, setup.context->m_placement.BranchId());
         EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_INTERRUPTED);
         EXPECT_TRUE(stop.Lifted()) << "the thread polled again while it unwound";
     }

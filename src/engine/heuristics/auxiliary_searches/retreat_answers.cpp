@@ -62,7 +62,7 @@ bool IsSameRetreatPosition(const TChessboard& r, const TChessboard& k)
     for (int s = 0; s < 64; ++s)
         if (r.m_aBoard[s] != k.m_aBoard[s])
             return false;
-    const TChessboard* root = r.m_pSearchContext != nullptr ? r.m_pSearchContext->m_pRootBoard : nullptr;
+    const TChessboard* root = r.m_pSearchContext != nullptr ? r.m_pSearchContext->m_placement.Root() : nullptr;
     if (!IsBlackCastlingSetUp(r) || root == nullptr || root->m_aBoard[kBlackKingHome] != BLACK_KING)
         return true;
     return BlackCastlingRightsCode(r) == BlackCastlingRightsCode(k);

@@ -192,13 +192,13 @@ bool CanBlackBishopStayBlocked(TChessboard& board, int file, int rank, TSquareLi
                         if (DoesWhiteMateNow(c)) {
                             counted = false;
                         } else if (FindCaptureAfterFlight(c)) {
-                            const int o = ctx->m_movePatternMate.to;
+                            const int o = ctx->m_notedMoves.PatternMate().to;
                             const bool guardsT = DoesPieceAttackSquare(c, t, o);
                             const bool guardsS = DoesPieceAttackSquare(board, s, o);
                             if (o != t && (guardsT || guardsS)) {
                                 counted = false;
                                 if (guardsS && !guardsT)
-                                    moved.AddUnique(ctx->m_movePatternMate.from);
+                                    moved.AddUnique(ctx->m_notedMoves.PatternMate().from);
                             }
                         }
                         if (counted && IsPawnLeverDecisive(c, t))

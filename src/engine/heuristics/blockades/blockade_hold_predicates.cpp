@@ -67,7 +67,7 @@ bool FindWinningCapture(TChessboard& c)
             return false;
         if (!AreAllRepliesMatedInNinePlies(g))
             return false;
-        c.m_pSearchContext->m_movePatternMate = captures[i];
+        c.m_pSearchContext->m_notedMoves.RecordPatternMate(captures[i]);
         return true;
     }) == TWhiteWalkOutcome::Found;
 }
@@ -118,7 +118,7 @@ bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24&
             refutation = kNone;
         } else if (FindMateInOneByPattern(c)) {
             refutation = kPatternMate;
-            const TMove mate = ctx->m_movePatternMate;
+            const TMove mate = ctx->m_notedMoves.PatternMate();
             CollectMateEssentialWhiteMen(c, mate, refuters);
             if (mate.to == to)
                 matedTargets.AddUnique(static_cast<BYTE>(to));
@@ -128,7 +128,7 @@ bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24&
         } else {
             // The checking-continuation solver names its first move; the mate in
             // one does not, and then refutes without a refuter.
-            ctx->m_movePatternMate = TMove{};
+            ctx->m_notedMoves.ForgetPatternMate();
             const bool mated = c.m_shPliesLeft == 1 ? IsMateInOne(c) : SolveSubPositionByChecks(*MakeCappedCopy(c, 5));
             if (mated)
                 refutation = kShortMate;
@@ -140,7 +140,7 @@ bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24&
             return true;
         }
         highest = std::max(highest, refutation);
-        const TMove by = ctx->m_movePatternMate;
+        const TMove by = ctx->m_notedMoves.PatternMate();
         if (by.IsNull())
             return true;
         if (by.from == wk && by.to == to)

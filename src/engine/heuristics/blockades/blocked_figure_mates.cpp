@@ -152,7 +152,7 @@ int BlockingEntryFigureValue(const TChessboard& board, int entry)
         return PieceValue(board.m_aBoard[square]);
     const TSearchContext& context = *board.m_pSearchContext;
     const BYTE listed = context.m_unblockState.BlockingFigureSquares()[entry];
-    const TChessboard* root = context.m_pRootBoard;
+    const TChessboard* root = context.m_placement.Root();
     return root != nullptr && listed < 64 ? PieceValue(root->m_aBoard[listed]) : 0;
 }
 

@@ -199,7 +199,7 @@ bool FindCheckWithSingleAnswer(TChessboard& board, TMove& out)
     after->m_aBoard[king] = BLACK_KING;
     if (flights > 1)
         return false;
-    if (flights == 1 && IsWhitePiece(board.m_aBoard[board.m_pSearchContext->m_aBlackKingFlightSquares[0] & 63]))
+    if (flights == 1 && IsWhitePiece(board.m_aBoard[board.m_pSearchContext->m_blackKingFlights.Flight(0) & 63]))
         return false;
     int answers = flights;
     const int checker = after->m_chBlackKingChecker;

@@ -98,7 +98,7 @@ bool FindWhiteCaptureForcingMate(TChessboard& board)
     return ForEachWhiteMove(board, list, n, [&](TChessboard& child, TMove&, int i) {
         if (!IsMovedWhiteManSafe(child) || !DoAllBlackRepliesAllowMateInFour(child))
             return false;
-        board.m_pSearchContext->m_movePatternMate = captures[i];
+        board.m_pSearchContext->m_notedMoves.RecordPatternMate(captures[i]);
         return true;
     }) == TWhiteWalkOutcome::Found;
 }

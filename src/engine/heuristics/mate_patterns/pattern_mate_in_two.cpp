@@ -113,7 +113,7 @@ bool AreSquaresUntouched(const TChessboard& p, int a, int b)
 // square behind an open file, and the king's two squares not attacked.
 bool TryCastling(TChessboard& p, int rookSquare, int kingTo, int rookTo)
 {
-    const TChessboard* root = p.m_pSearchContext->m_pRootBoard;
+    const TChessboard* root = p.m_pSearchContext->m_placement.Root();
     const int king = p.BlackKingSquare();
     if (p.m_aBoard[rookSquare] != WHITE_ROOK || !IsPathClear(p.m_aBoard, 4, rookSquare) || root == nullptr ||
         root->m_aBoard[4] != WHITE_KING || root->m_aBoard[rookSquare] != WHITE_ROOK || !AreSquaresUntouched(p, 4, rookSquare) ||

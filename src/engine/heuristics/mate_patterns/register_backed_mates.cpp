@@ -263,6 +263,6 @@ bool FindMateInTwoAndRecordKey(TChessboard& board)
     int mating = -1;
     if (!TryFirstMoves(board, moves, count, true, AnswerEveryReplyByMateInOne, &mating))
         return false;
-    board.m_pSearchContext->m_movePatternMate = moves[mating];
+    board.m_pSearchContext->m_notedMoves.RecordPatternMate(moves[mating]);
     return true;
 }

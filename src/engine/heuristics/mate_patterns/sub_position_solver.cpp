@@ -242,7 +242,7 @@ BYTE SolveSubPositionBody(TChessboard& p, bool bRecord, TSolverKind kind)
         if (outcome.bMate) {
             StoreSubSearchResult(p, outcome.bDeep ? deepPlies : 3, true);
             if (bRecord)
-                p.m_pSearchContext->m_movePatternMate = moves[i];
+                p.m_pSearchContext->m_notedMoves.RecordPatternMate(moves[i]);
             return 1;
         }
         bCutOff = bCutOff || outcome.bCutOff;

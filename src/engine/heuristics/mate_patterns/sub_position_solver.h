@@ -35,13 +35,13 @@ void StoreSubSearchResult(TChessboard& board, WORD plies, bool bMate);
 TChessboard* MakeCappedCopy(TChessboard& board, WORD cap);
 
 // White to move (at least 2 plies left, at most 9): 1 when a forced mate was
-// found, its first move then in the context's m_movePatternMate; 0 otherwise.
+// found, its first move then in the context's pattern mate (m_notedMoves); 0 otherwise.
 BYTE SolveSubPosition(TChessboard& board);
 
-// The same answer, the register asked first; m_movePatternMate is left alone.
+// The same answer, the register asked first; the context's pattern mate is left alone.
 BYTE SolveSubPositionWithRegister(TChessboard& board);
 
 // The narrow sibling (at most 5 plies): White's second move must check and
 // leave Black at most two replies, each allowing a mate in one. True with the
-// first move in m_movePatternMate.
+// first move as the context's pattern mate.
 bool SolveSubPositionByChecks(TChessboard& board);

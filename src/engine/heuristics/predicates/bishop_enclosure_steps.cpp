@@ -43,7 +43,7 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
     if (ctx == nullptr)
         return 0;
     const BYTE stored = ctx->m_immobilityState.StillBlockedCounts()[kind];
-    if (b.IsRoot() || stored == 0 || ctx->m_pRootBoard == nullptr)
+    if (b.IsRoot() || stored == 0 || ctx->m_placement.Root() == nullptr)
         return stored;
     static constexpr BYTE kCodes[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT};
     TSquareList24 first, work;
@@ -52,7 +52,7 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
     const int n = ClampedBlockingFigureCount(ctx->m_unblockState.BlockingFigureCount());
     for (int i = 0; i < n; ++i) {
         const int listed = ctx->m_unblockState.BlockingFigureSquares()[i];
-        if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
+        if (listed >= 64 || ctx->m_placement.Root()->m_aBoard[listed] != kCodes[kind])
             continue;
         const BYTE now = TracePieceFromRoot(b, listed);
         if (now == NO_SQUARE)

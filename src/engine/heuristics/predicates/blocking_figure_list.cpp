@@ -259,7 +259,7 @@ BYTE CountBlockingListPawns(const TChessboard& board)
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || ctx->m_unblockState.BlockingFigureCount() < 1)
         return 0;
-    const TChessboard* root = !board.IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : &board;
+    const TChessboard* root = !board.IsRoot() && ctx->m_placement.Root() != nullptr ? ctx->m_placement.Root() : &board;
     BYTE pawns = 0;
     for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         const BYTE s = ctx->m_unblockState.BlockingFigureSquares()[i];

@@ -94,7 +94,7 @@ bool MayCastle(const TChessboard& p)
 bool RepeatsEarlierPositionOverReversibleMoves(const TChessboard& after)
 {
     const TSearchContext* ctx = after.m_pSearchContext;
-    const TChessboard* root = ctx != nullptr ? ctx->m_pRootBoard : nullptr;
+    const TChessboard* root = ctx != nullptr ? ctx->m_placement.Root() : nullptr;
     // The plies of the current solve (a later position's or a defence search's own), not the stipulation.
     const WORD stipulated = after.m_pProblem != nullptr ? after.m_pProblem->m_shStartPlies : after.m_shPliesAtStart;
     const TChessboard* p = &after;

@@ -46,7 +46,7 @@ void LogRelaxSpecialHeuristics(const TChessboard& board, bool bBefore)
         return;
     try {
         TCriticalSectionLock lock(g_csRelaxationLog);
-        const int branch = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_shBranchId : 0;
+        const int branch = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_placement.BranchId() : 0;
         const std::string line =
             FormatRelaxationLogLine(LocalTimeText(), bBefore, branch, SpecialHeuristics2String(board)) + "\n";
         std::FILE* file = std::fopen(platform::LogPath(kRelaxationLogFile).c_str(), "a");

@@ -32,7 +32,7 @@ bool MustAbandonRoute(const TChessboard& b)
         if (s == 0)
             return false;
         const std::int16_t owner = state.Owner();
-        if (owner != -1 && owner != ctx->m_shBranchId)
+        if (owner != -1 && owner != ctx->m_placement.BranchId())
             return false;
         if (s >= 3)
             return true;
@@ -374,5 +374,5 @@ bool IsSolveStoppedFor(const TChessboard& b)
     if (problem == nullptr)
         return false;
     const std::int16_t owner = problem->Run().m_schedulerState.Owner();
-    return problem->Run().m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
+    return problem->Run().m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_placement.BranchId()));
 }

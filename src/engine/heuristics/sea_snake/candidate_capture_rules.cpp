@@ -298,7 +298,7 @@ TCandidateAnswer ApplyPendulumCaptureRule(TSeaSnakeCandidateCall& call)
             return std::nullopt;
     }
     if (FindMateInTwoByCheckingMove(b))
-        return call.MateWithMove(call.context.m_movePatternMate);
+        return call.MateWithMove(call.context.m_notedMoves.PatternMate());
     return call.Written();
 }
 
@@ -334,7 +334,7 @@ TCandidateAnswer ApplyPawnPushRule(TSeaSnakeCandidateCall& call, const TKingFiel
     if (call.cursor == start)
         return std::nullopt;
     if (FindMateInTwoByCheckingMove(b))
-        return call.MateWithMove(call.context.m_movePatternMate);
+        return call.MateWithMove(call.context.m_notedMoves.PatternMate());
     for (int i = start; i < call.cursor; ++i)
         if (IsPushOriginLostToFreePawn(b, call.moves[i]))
             return call.Written();
@@ -410,7 +410,7 @@ TCandidateAnswer ApplyBlackPromotionRule(TSeaSnakeCandidateCall& call)
     if (!IsPromotionMove(last))
         return std::nullopt;
     if (FindMateAfterBlackPromotion(b))
-        return call.MateWithMove(call.context.m_movePatternMate);
+        return call.MateWithMove(call.context.m_notedMoves.PatternMate());
     const int king = b.WhiteKingSquare();
     if (king >= 0 && KingDistance(king, last.to) == 1 && !b.IsSquareAttackedByBlack(SquareFile(last.to), SquareRank(last.to))) {
         call.Append(TMove{static_cast<BYTE>(king), last.to, 0, 0});
@@ -458,7 +458,7 @@ TCandidateAnswer ApplyWalkingPawnRules(TSeaSnakeCandidateCall& call)
         return a;
     if (call.cursor > start) {
         if (FindMateInTwoByCheckingMove(b))
-            return call.MateWithMove(call.context.m_movePatternMate);
+            return call.MateWithMove(call.context.m_notedMoves.PatternMate());
         if (call.cursor - start >= 2)
             OrderWhitePawnCaptures(b, call.moves + start, static_cast<BYTE>(call.cursor - start));
         if (call.bWalk || call.flaggedCaptures > 0) {

@@ -34,7 +34,7 @@ bool IsReorderOrStopFor(const TChessboard& b)
         return false;
     const TSchedulerState& state = b.m_pProblem->Run().m_schedulerState;
     return state.State() >= SCHEDULER_REORDER &&
-           state.Addresses(b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_shBranchId : kAllBranches);
+           state.Addresses(b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_placement.BranchId() : kAllBranches);
 }
 
 void ClearEdgeRelaxation(TChessboard& b)

@@ -154,7 +154,7 @@ bool FindMateAfterBlackPromotion(TChessboard& board)
         if (answer != TKeptRepliesAnswer::AllMet)
             return false;
         StorePromotionVerdict(board, true);
-        board.m_pSearchContext->m_movePatternMate = moves[i];
+        board.m_pSearchContext->m_notedMoves.RecordPatternMate(moves[i]);
         return true;
     });
     if (outcome == TWhiteWalkOutcome::Found)

@@ -133,7 +133,7 @@ bool IsStopOrReorderFor(const TChessboard& board)
         return false;
     const TSchedulerState& state = problem->Run().m_schedulerState;
     const TSearchContext* ctx = board.m_pSearchContext;
-    return state.State() >= SCHEDULER_REORDER && state.Addresses(ctx != nullptr ? ctx->m_shBranchId : kAllBranches);
+    return state.State() >= SCHEDULER_REORDER && state.Addresses(ctx != nullptr ? ctx->m_placement.BranchId() : kAllBranches);
 }
 
 // --- SearchMateWithRepetitionCheck ---

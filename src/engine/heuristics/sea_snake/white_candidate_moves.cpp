@@ -68,7 +68,7 @@ TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
     if (!HasPendulumManEscaped(call) || !HasBlackPieceMoveEscapingShortMate(b))
         return std::nullopt;
     if (FindMateInTwoByCheckingMove(b))
-        return call.MateWithMove(call.context.m_movePatternMate);
+        return call.MateWithMove(call.context.m_notedMoves.PatternMate());
     if (call.context.m_seaSnakeState.SeaSnakeSurroundedKing()) {
         const DWORD mask = (b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE | SH_KEEPKINGONTHEEDGE)) |
                            SH_ASSERTBLACKKINGSURROUNDED;

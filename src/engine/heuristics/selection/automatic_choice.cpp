@@ -26,9 +26,9 @@ namespace {
 void ResetContextForChoice(TChessboard& position)
 {
     TSearchContext& X = *position.m_pSearchContext;
-    X.m_pRootBoard = &position;
+    X.m_placement.SetRoot(&position);
     X.ResetPlyArrays();
-    X.m_shSideIndex = 0xFFFF;
+    X.m_placement.LeaveSideStack();
 
     X.m_heuristicParams.SetEdgeStrict(1);
     X.m_heuristicParams.SetEdgeAlmostStrict(0);

@@ -42,15 +42,15 @@ constexpr BYTE kRegisterDoubtful = 255;
 class TSideSearchContextScope {
 public:
     TSideSearchContextScope(TSearchContext& ctx, const TChessboard* root)
-        : m_ctx(ctx), m_strict(ctx.m_heuristicParams.EdgeStrict()), m_root(ctx.m_pRootBoard)
+        : m_ctx(ctx), m_strict(ctx.m_heuristicParams.EdgeStrict()), m_root(ctx.m_placement.Root())
     {
         m_ctx.m_heuristicParams.SetEdgeStrict(1);
-        m_ctx.m_pRootBoard = root;
+        m_ctx.m_placement.SetRoot(root);
     }
     ~TSideSearchContextScope()
     {
         m_ctx.m_heuristicParams.SetEdgeStrict(m_strict);
-        m_ctx.m_pRootBoard = m_root;
+        m_ctx.m_placement.SetRoot(m_root);
     }
     TSideSearchContextScope(const TSideSearchContextScope&) = delete;
     TSideSearchContextScope& operator=(const TSideSearchContextScope&) = delete;
@@ -113,8 +113,8 @@ BYTE DecideWithoutSearch(TChessboard& b)
 TChessboard* SideSearchSlot(TChessboard& b, WORD depth)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
-    if (ctx.m_shSideIndex < TSearchContext::kSideStackSize && ctx.m_shSideIndex >= b.m_shPliesLeft)
-        return &ctx.m_pSideStack[ctx.m_shSideIndex];
+    if (ctx.m_placement.SideIndex() < TSearchContext::kSideStackSize && ctx.m_placement.SideIndex() >= b.m_shPliesLeft)
+        return &ctx.m_pSideStack[ctx.m_placement.SideIndex()];
     return &ctx.PlySlot(depth + 1);
 }
 

@@ -43,7 +43,7 @@ constexpr int kListCapacity = 8;
 // oldest ancestor when no root is set.
 const TChessboard& SearchStart(const TChessboard& position)
 {
-    const TChessboard* root = position.m_pSearchContext->m_pRootBoard;
+    const TChessboard* root = position.m_pSearchContext->m_placement.Root();
     const TChessboard* p = &position;
     while (p != root && p->m_pParent != nullptr)
         p = p->m_pParent;

@@ -64,7 +64,7 @@ bool IsCrossedKnightSafe(const TChessboard& p, int s)
     if (IsListedBlockingFigureSquare(p, s))
         return false;
     const int origin = TraceSquareToRoot(p, s);
-    const TChessboard* root = p.m_pSearchContext->m_pRootBoard;
+    const TChessboard* root = p.m_pSearchContext->m_placement.Root();
     if (root == nullptr || origin < 0 || origin > 63 || root->m_aBoard[origin] != BLACK_KNIGHT ||
         AreOnSameHalf(origin, s))
         return false;

@@ -177,7 +177,7 @@ bool IsDoubtfulKeepKingOnTheEdgeC(TChessboard& board)
         }
     } else {
         replies = flights;
-        reply = TMove{static_cast<BYTE>(king), board.m_pSearchContext->m_aBlackKingFlightSquares[0], 0, 0};
+        reply = TMove{static_cast<BYTE>(king), board.m_pSearchContext->m_blackKingFlights.Flight(0), 0, 0};
     }
     if (replies != 1)
         return false;

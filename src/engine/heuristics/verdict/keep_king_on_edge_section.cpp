@@ -376,7 +376,7 @@ TEdgeTest TestEdge(const TChessboard& p)
 bool BreaksKeyRookLine(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const TChessboard* owner = context.m_pOwnerBoard != nullptr ? context.m_pOwnerBoard : &p;
+    const TChessboard* owner = context.m_placement.Owner() != nullptr ? context.m_placement.Owner() : &p;
     const int key = context.m_heuristicParams.KeyFigureSquare();
     if ((owner->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || context.m_heuristicParams.KeyFigureIsRook() == 0 || key >= 64 ||
         p.m_shPliesLeft <= p.m_shPliesAtStart / 2 || PieceTakenByLastWhiteMove(p) != PIECE_EMPTY)

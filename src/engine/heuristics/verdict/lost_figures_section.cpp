@@ -28,7 +28,7 @@ bool DoesLossCount(const TChessboard& p, BYTE captured, int t)
     const bool bPawn = PieceType(captured) == TYPE_PAWN;
     switch (context.m_heuristicParams.LostFiguresMode()) {
     case 0: {
-        const TChessboard* root = context.m_pRootBoard;
+        const TChessboard* root = context.m_placement.Root();
         const int menAtStart = (root != nullptr ? WhiteOfficers(*root) : WhiteOfficers(p)) + 1;
         const int allowance = context.m_heuristicParams.LostFiguresAllowance();
         return !bPawn && WhiteOfficers(p) < menAtStart - allowance - 1;

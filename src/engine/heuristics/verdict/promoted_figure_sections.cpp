@@ -82,7 +82,7 @@ bool DoesFlightTestFire(TChessboard& p)
     }
     if (flights >= 2)
         return true;
-    return flights == 1 && !CanWhiteUncoverLineToSquare(p, p.m_pSearchContext->m_aBlackKingFlightSquares[0]);
+    return flights == 1 && !CanWhiteUncoverLineToSquare(p, p.m_pSearchContext->m_blackKingFlights.Flight(0));
 }
 
 // A mate within three moves among the narrow candidates (or at once with a

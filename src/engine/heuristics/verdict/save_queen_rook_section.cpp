@@ -214,13 +214,13 @@ TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
             const WORD deadline = static_cast<WORD>(2 * d < plies ? plies - 2 * d : 1);
             const WORD rook = ManOnLastMoveTargetBefore(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
             reply->flags |= kReplyExceptionMark;
-            HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, static_cast<WORD>(deadline | rook));
+            context.m_saveQueenRookHandOffs.HandOff(p.m_pParent, *reply, static_cast<WORD>(deadline | rook));
         }
         return TStepOutcome::Pass();
     }
     if (!HasMark(p, kMarkSaveQueenDefault) && reply != nullptr && p.m_pParent != nullptr) {
         reply->flags |= kReplyExceptionMark;
-        HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, 0);
+        context.m_saveQueenRookHandOffs.HandOff(p.m_pParent, *reply, 0);
     }
     return TStepOutcome::Pass();
 }
@@ -269,7 +269,7 @@ namespace verdict {
 TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply)
 {
     if (reply != nullptr)
-        ForgetSaveQueenRookHandOff(*position.m_pSearchContext, position.m_pParent, *reply);
+        position.m_pSearchContext->m_saveQueenRookHandOffs.Forget(position.m_pParent, *reply);
     if (position.m_pSearchContext->m_heuristicParams.SaveQueenRookGeneral() == 0)
         return JudgeCaptureRule(position);
     return JudgeFullRules(position, reply);

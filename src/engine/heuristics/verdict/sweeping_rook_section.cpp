@@ -48,7 +48,7 @@ BYTE FindDiagonalNeighbourNextToBlackKing(const TChessboard& position, int squar
 TStepOutcome JudgeSweepingWhiteRook(TChessboard& p)
 {
     const int from = p.m_LastMove.from, t = p.m_LastMove.to;
-    const TChessboard* root = p.m_pSearchContext->m_pRootBoard;
+    const TChessboard* root = p.m_pSearchContext->m_placement.Root();
     if (root == nullptr || from >= 64 || ManBeforeReply(p, from) != BLACK_BISHOP ||
         !IsSquareOfOtherColour(t, p.BlackKingSquare()))
         return TStepOutcome::Pass();

@@ -190,7 +190,7 @@ bool IsReorderAboveLastSearch(const TChessboard& position)
     if (Q == nullptr || Q->Run().m_schedulerState.State() != SCHEDULER_REORDER || X->m_nesting.DeepeningBoard() == nullptr)
         return false;
     const std::int16_t owner = Q->Run().m_schedulerState.Owner();
-    return (owner == kAllBranches || owner == X->m_shBranchId) &&
+    return (owner == kAllBranches || owner == X->m_placement.BranchId()) &&
            X->m_nesting.DeepeningBoard()->m_shPliesLeft < Q->Run().m_schedulerState.ReorderLevel();
 }
 

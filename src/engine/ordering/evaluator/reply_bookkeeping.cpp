@@ -37,7 +37,7 @@ bool TakesMoverAwayFromKing(const TWhiteMoveEvaluatorCall& call)
 bool IsSweepingRookMate(const TWhiteMoveEvaluatorCall& call)
 {
     const TChessboard& R = *call.R;
-    const TMove& mate = R.m_pSearchContext->m_movePatternMate;
+    const TMove& mate = R.m_pSearchContext->m_notedMoves.PatternMate();
     const int king = R.BlackKingSquare();
     if (king < 0 || SquareRank(mate.from) != 0 || R.m_aBoard[mate.from] != WHITE_ROOK)
         return false;

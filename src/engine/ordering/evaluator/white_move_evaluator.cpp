@@ -237,7 +237,7 @@ public:
     static bool Fits(const TWhiteMoveEvaluatorCall& call, WORD plies)
     {
         const TSearchContext& X = ContextOf(call);
-        return X.m_shSideIndex >= TSearchContext::kSideStackSize && plies + 1 < TSearchContext::kPlyStackSize &&
+        return X.m_placement.SideIndex() >= TSearchContext::kSideStackSize && plies + 1 < TSearchContext::kPlyStackSize &&
                plies + 1 - call.R->m_shPliesLeft <= kMaxKept;
     }
 

@@ -160,8 +160,8 @@ bool PassesCaptureRecord(const TChessboard& q, const TChessboard& parent, const 
     const TSearchContext* ctx = q.m_pSearchContext;
     if (!bCapture || ctx == nullptr)
         return true;
-    return !ListHoldsSquare(ctx->m_aBlackCaptureSquares, BlackCaptureCount(q), reply.to) ||
-           ListHoldsSquare(ctx->m_aWhiteCaptureSquares, WhiteCaptureCount(q), reply.to);
+    return !ListHoldsSquare(ctx->m_captures.BlackCaptureSquares(), BlackCaptureCount(q), reply.to) ||
+           ListHoldsSquare(ctx->m_captures.WhiteCaptureSquares(), WhiteCaptureCount(q), reply.to);
 }
 
 // Whether the reply's position may be looked up: the gates of the data's

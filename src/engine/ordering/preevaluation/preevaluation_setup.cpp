@@ -181,7 +181,7 @@ bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
         return false;
     if (ctx.m_quickerMateState.QuickerMateNesting() != 0 || ctx.m_nesting.DeepeningNesting() != 0)
         return false;
-    return ctx.m_pRootBoard == nullptr || ctx.m_pRootBoard->BlackKingSquare() != node.BlackKingSquare();
+    return ctx.m_placement.Root() == nullptr || ctx.m_placement.Root()->BlackKingSquare() != node.BlackKingSquare();
 }
 
 // The black king, guarded by its own men and nearly without room, has just
@@ -253,7 +253,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         call.setUp.bKingRouteBit = true;
         CollectQueenManoeuvreSquares(node);
         call.setUp.kingStep = GetWhiteKingStepTowardsBlackKing(node);
-        if (node.m_pProblem != nullptr && (ctx->m_bMultithreadingLevelWorker == 0 || ctx->m_wSchedulerWorkerPlies != 0))
+        if (node.m_pProblem != nullptr && (!ctx->m_levelWorker.IsMultithreadingLevelWorker() || ctx->m_levelWorker.IsSchedulerWorker()))
             node.m_pProblem->SetKingRouteMark();
     } else if (SearchSafeWhiteKingRoute(node, 1)) {
         UndoUnblockSwitch(call, *ctx, bKeyFieldSet);

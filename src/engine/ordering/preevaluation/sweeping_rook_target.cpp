@@ -181,7 +181,7 @@ private:
         const bool check = after->m_chBlackKingChecker != NO_CHECKER;
         if (!check && !HasPatternMateAfterBlackPass(*after))
             return false;
-        return !CanBlackReplyCoverMatingSquare(*after, q.m_pSearchContext->m_movePatternMate.to, to);
+        return !CanBlackReplyCoverMatingSquare(*after, q.m_pSearchContext->m_notedMoves.PatternMate().to, to);
     }
 
     TChessboard& m_node;

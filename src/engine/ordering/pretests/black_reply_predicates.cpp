@@ -149,7 +149,7 @@ bool IsThreatUnanswerable(TChessboard& q, TMove threat)
         return false;
     if (after->m_chBlackKingChecker == NO_CHECKER && !HasPatternMateAfterBlackPass(*after))
         return false;
-    return !CanBlackReplyCoverMatingSquare(*after, after->m_pSearchContext->m_movePatternMate.to, t);
+    return !CanBlackReplyCoverMatingSquare(*after, after->m_pSearchContext->m_notedMoves.PatternMate().to, t);
 }
 
 bool HasUnanswerableFollowUp(TChessboard& p)

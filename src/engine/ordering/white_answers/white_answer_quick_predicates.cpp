@@ -23,11 +23,11 @@ namespace {
 // never from the real line's history.
 class TRootSwap {
 public:
-    TRootSwap(TSearchContext& context, const TChessboard& root) : m_context(context), m_pOld(context.m_pRootBoard)
+    TRootSwap(TSearchContext& context, const TChessboard& root) : m_context(context), m_pOld(context.m_placement.Root())
     {
-        m_context.m_pRootBoard = &root;
+        m_context.m_placement.SetRoot(&root);
     }
-    ~TRootSwap() { m_context.m_pRootBoard = m_pOld; }
+    ~TRootSwap() { m_context.m_placement.SetRoot(m_pOld); }
     TRootSwap(const TRootSwap&) = delete;
     TRootSwap& operator=(const TRootSwap&) = delete;
 

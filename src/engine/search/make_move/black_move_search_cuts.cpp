@@ -24,10 +24,10 @@ bool DoesCheckLeadSomewhereNew(TChessboard& position, const TChessboard& tested)
     TSearchContext& context = *position.m_pSearchContext;
     const TChessboard made = position;
     position = tested;
-    context.m_bKeyFigureTestGuard = 1;
+    context.m_blackMoveSwitches.EnterKeyFigureTest();
     TMove moves[kMaxMoves];
     const BYTE listed = ListWhiteMovesByRepetitionTest(position, moves);
-    context.m_bKeyFigureTestGuard = 0;
+    context.m_blackMoveSwitches.LeaveKeyFigureTest();
     position = made;
     return listed != 0;
 }

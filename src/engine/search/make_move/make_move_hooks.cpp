@@ -627,7 +627,7 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
     if ((type == TYPE_ROOK || type == TYPE_QUEEN) && (move.flags & kReplyExceptionMark) &&
         (pos.m_dwSpecialHeuristics & SH_SAVEQUEENROOK)) {
         // The verdict judged this very reply: its deadline, not another's.
-        const auto* handOff = FindSaveQueenRookHandOff(*pos.m_pSearchContext, pos.m_pParent, move);
+        const auto* handOff = pos.m_pSearchContext->m_saveQueenRookHandOffs.Find(pos.m_pParent, move);
         if (handOff != nullptr) {
             if (handOff->wDeadline == 0) {
                 SetMark(pos, kMarkSaveQueenDefault);
@@ -648,7 +648,7 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move, TOwedBlackMoveC
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
         return;
     TSearchContext* ctx = pos.m_pSearchContext;
-    if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_heuristicParams.KeyFigureSquare() >= 64)
+    if (ctx->m_blackMoveSwitches.InKeyFigureTest() || ctx->m_heuristicParams.KeyFigureSquare() >= 64)
         return;
     const int key = ctx->m_heuristicParams.KeyFigureSquare();
     const int king = move.to;

@@ -22,7 +22,7 @@ namespace makemove {
 struct TSearchContextHooks : TNoMoveHooks {
     static const TChessboard* SearchRoot(const TChessboard& pos)
     {
-        return pos.m_pSearchContext ? pos.m_pSearchContext->m_pRootBoard : nullptr;
+        return pos.m_pSearchContext ? pos.m_pSearchContext->m_placement.Root() : nullptr;
     }
 
     static bool PassesSeparatedBishopLists(const TChessboard& pos, int f, int t)
@@ -52,8 +52,7 @@ struct TSearchContextHooks : TNoMoveHooks {
         const int whiteCaptures = WhiteCaptureCount(pos);
         TSearchContext* ctx = pos.m_pSearchContext;
         if (whiteCaptures < kMaxRecordedCaptures && ctx != nullptr) {
-            ctx->m_aBlackMenCapturedByWhite[whiteCaptures] = captured;
-            ctx->m_aWhiteCaptureSquares[whiteCaptures] = static_cast<BYTE>(square);
+            ctx->m_captures.RecordWhiteCapture(whiteCaptures, captured, static_cast<BYTE>(square));
             SetWhiteCaptureCount(pos, whiteCaptures + 1);
         }
     }
@@ -63,8 +62,7 @@ struct TSearchContextHooks : TNoMoveHooks {
         const int blackCaptures = BlackCaptureCount(pos);
         TSearchContext* ctx = pos.m_pSearchContext;
         if (blackCaptures < kMaxRecordedCaptures && ctx != nullptr) {
-            ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
-            ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(square);
+            ctx->m_captures.RecordBlackCapture(blackCaptures, captured, static_cast<BYTE>(square));
             SetBlackCaptureCount(pos, blackCaptures + 1);
         }
     }
@@ -78,13 +76,13 @@ struct TSearchContextHooks : TNoMoveHooks {
     {
         const TSearchContext* ctx = pos.m_pSearchContext;
         return (pos.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
-               static_cast<std::int16_t>(pos.m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel;
+               static_cast<std::int16_t>(pos.m_shPliesLeft) == ctx->m_blackMoveSwitches.BlockBlackPawnsLevel();
     }
 
     static void AfterBlackPromotion(TChessboard& pos)
     {
         if (pos.m_pSearchContext != nullptr)
-            pos.m_pSearchContext->m_bSkipOtherPromotions = 0;
+            pos.m_pSearchContext->m_blackMoveSwitches.ClearSkipOtherPromotions();
     }
 
     // The make-moves outside the search keep the start mark (the search's own

@@ -325,7 +325,7 @@ TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result)
 
 void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j)
 {
-    position.m_pSearchContext->m_bSkipOtherPromotions = 0;
+    position.m_pSearchContext->m_blackMoveSwitches.ClearSkipOtherPromotions();
     DropOtherPromotions(replies.list, replies.count, j);
     PublishReplies(position, replies);
 }

@@ -372,11 +372,11 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
         // Only White's own search of this reply tells whether its mate takes
         // the promoted man; a quicker-mate test's searches of other depths do not.
         if (lookup == TReplyLookup::QuickerMate)
-            X->m_bSkipOtherPromotions = 0;
+            X->m_blackMoveSwitches.ClearSkipOtherPromotions();
         if (lookup != TReplyLookup::Open)
             return std::nullopt;
     }
-    X->m_bSkipOtherPromotions = 0;
+    X->m_blackMoveSwitches.ClearSkipOtherPromotions();
     const TSearchResult result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Kind, Log>(child)
                                                            : SearchWhiteChild<Kind, Log>(child);
     // White's search gave up for a reorder: the reply is neither refuted nor
@@ -437,7 +437,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         if (const std::optional<TSearchResult> answer = AnswerRootReply(position, *child, reply, root, timer, mated))
             return answer;
         // As below the root: only this reply's own mate lets its other promotions go.
-        if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_bSkipOtherPromotions)
+        if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_blackMoveSwitches.SkipsOtherPromotions())
             DropAnsweredPromotions(position, replies, j);
         return std::nullopt;
     } else {
@@ -450,7 +450,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         // The flag is the context's: only a mate of this reply's own search
         // says that the mate takes the promoted man (a search given up, or a
         // sub-search's mate, may have left it set).
-        if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_bSkipOtherPromotions)
+        if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_blackMoveSwitches.SkipsOtherPromotions())
             DropAnsweredPromotions(position, replies, j);
         return std::nullopt;
     }

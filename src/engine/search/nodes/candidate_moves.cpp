@@ -184,8 +184,8 @@ bool HasPassedTrackedPawnNearFile(const TChessboard& board, int file)
     if (board.m_pSearchContext == nullptr)
         return false;
     const TSearchContext& X = *board.m_pSearchContext;
-    for (int i = 0; i < std::min<int>(X.m_nTrackedMen, 23); ++i) {
-        const int s = TracePieceFromRoot(board, X.m_aTrackedMenRootSquares[i]);
+    for (int i = 0; i < X.m_trackedMen.Count(); ++i) {
+        const int s = TracePieceFromRoot(board, X.m_trackedMen.RootSquare(i));
         if (s >= 64 || std::abs(SquareFile(s) - file) > 1)
             continue;
         const int f = SquareFile(s);

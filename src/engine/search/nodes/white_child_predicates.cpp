@@ -14,7 +14,7 @@ namespace {
 
 inline const TChessboard* SearchRootOf(const TChessboard& position)
 {
-    return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_pRootBoard : nullptr;
+    return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_placement.Root() : nullptr;
 }
 
 // Presence code and rights code of one side must agree: the rights follow

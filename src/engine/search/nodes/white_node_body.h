@@ -444,7 +444,7 @@ inline TSearchResult AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMov
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
     if constexpr (RootFilter)
-        env.ctx->m_movePatternMate = moves[verdict.mateIndex];
+        env.ctx->m_notedMoves.RecordPatternMate(moves[verdict.mateIndex]);
     if constexpr (Kind == kSearchKindRefutation)
         NoteRefutationSearchMate(env);
     NotePromotedManCapture(env, moves, verdict.mateIndex);

@@ -105,9 +105,9 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env)
     const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
     // The list's count is read with the other threads' appends in mind (an
     // empty list holds no move).
-    if (stopList == nullptr || !IsMoveInCountedMoveList(stopList, env.ctx->m_moveCurrentFirst))
+    if (stopList == nullptr || !IsMoveInCountedMoveList(stopList, env.ctx->m_notedMoves.CurrentFirstMove()))
         return true;
-    while (!TrySetSchedulerState(env.problem, 3, env.ctx->m_shBranchId))
+    while (!TrySetSchedulerState(env.problem, 3, env.ctx->m_placement.BranchId()))
         if (env.StopOrPauseAbort())
             return false;
     env.ctx->m_progressReport.NoteBranchStopHeld();
@@ -207,7 +207,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
     const WORD s = env.PliesAtStart();
     return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nesting.DeepeningNesting() == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
-           ctx->m_shBlockBlackPawnsLevel == -1 && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
+           !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
            !ctx->m_nesting.ReplyOrderingActive() && !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
            (p > 12 || (p > 10 && HasStatus(node, kStatusEarlyMultithreading)));
 }
@@ -392,7 +392,7 @@ void NotePromotedManCapture(TNodeEnv& env, const TMove* moves, int index)
 {
     const TMove& lastBlack = env.node.m_LastMove;
     if (lastBlack.Promotion() != 0)
-        env.ctx->m_bSkipOtherPromotions = moves[index].to == lastBlack.to ? 1 : 0;
+        env.ctx->m_blackMoveSwitches.SetSkipOtherPromotions(moves[index].to == lastBlack.to);
 }
 
 bool TryRelaxFigureUnblock(TChessboard& node)

@@ -18,7 +18,7 @@ BYTE CollectBlackKingFlightSquares(TChessboard& board)
     BYTE squares[8];
     const BYTE count = ListBlackKingFlightSquares(board, squares);
     if (board.m_pSearchContext != nullptr)
-        std::copy(squares, squares + count, board.m_pSearchContext->m_aBlackKingFlightSquares);
+        board.m_pSearchContext->m_blackKingFlights.Record(squares, count);
     return count;
 }
 

@@ -167,8 +167,8 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
     BYTE share = 1;
     int branch = 0;
     if (X.m_singleQueenState.KeySquareSinglePass() == 0) {
-        share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
-        branch = X.m_shBranchId;
+        share = std::max<BYTE>(X.m_levelWorker.ThreadCap(), 1);
+        branch = X.m_placement.BranchId();
         if (k == 0) {
             // A key square on the edge counts only once the king stands on its edge line.
             const BYTE key = KeySquareByte(X.m_singleQueenState.KeySquares(), X.m_singleQueenState.KeySquareIndex());
@@ -182,8 +182,8 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
     } else {
         if (const std::optional<TSearchResult> answer = TryEachKeySquare<Root>(P, k))
             return *answer;
-        share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
-        branch = X.m_shBranchId;
+        share = std::max<BYTE>(X.m_levelWorker.ThreadCap(), 1);
+        branch = X.m_placement.BranchId();
     }
     if constexpr (!Root)
         if (const TSearchResult known = ProbeTemporaryRegisterForKeySquare(P); known != SEARCH_UNDECIDED)

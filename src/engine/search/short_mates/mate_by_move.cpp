@@ -136,7 +136,7 @@ bool RecordPatternMate(TChessboard& board, TMateTest test, int fromFile, int fro
 {
     if (!test(board, fromFile, fromRank, toFile, toRank))
         return false;
-    board.m_pSearchContext->m_movePatternMate = BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
+    board.m_pSearchContext->m_notedMoves.RecordPatternMate(BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
     return true;
 }
 
@@ -199,7 +199,7 @@ bool DoesCheckingMoveMateInTwoRecordingMove(TChessboard& board, int fromFile, in
     const TMove move = BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
     if (!DoesMoveMateInTwo(board, move))
         return false;
-    board.m_pSearchContext->m_movePatternMate = move;
+    board.m_pSearchContext->m_notedMoves.RecordPatternMate(move);
     return true;
 }
 

@@ -220,11 +220,7 @@ struct TMateInOneRecordingTest {
     static constexpr bool kSparesFlightChecks = true;
     static bool Record(TChessboard& p, int from, int to, BYTE flags)
     {
-        TMove& kept = p.m_pSearchContext->m_movePatternMate;
-        kept = TMove{};
-        kept.from = static_cast<BYTE>(from);
-        kept.to = static_cast<BYTE>(to);
-        kept.flags = flags;
+        p.m_pSearchContext->m_notedMoves.RecordPatternMate(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), flags, 0});
         return true;
     }
     static bool Move(TChessboard& p, int from, int to, BYTE flags)
@@ -266,13 +262,10 @@ struct TMateInTwoByCheckRecordingTest {
     static constexpr bool kSparesFlightChecks = false;
     static bool Record(TChessboard& p, int from, int to, BYTE flags)
     {
-        TMove& kept = p.m_pSearchContext->m_movePatternMate;
-        kept.from = static_cast<BYTE>(from);
-        kept.to = static_cast<BYTE>(to);
-        kept.flags = flags;
+        p.m_pSearchContext->m_notedMoves.RecordPatternMateSquares(static_cast<BYTE>(from), static_cast<BYTE>(to), flags);
         return true;
     }
-    static void RecordGenerated(TChessboard& p, const TMove& move) { p.m_pSearchContext->m_movePatternMate = move; }
+    static void RecordGenerated(TChessboard& p, const TMove& move) { p.m_pSearchContext->m_notedMoves.RecordPatternMate(move); }
     static bool Move(TChessboard& p, int from, int to, BYTE flags)
     {
         return TMateInTwoByCheckTest::Move(p, from, to, flags) && Record(p, from, to, flags);

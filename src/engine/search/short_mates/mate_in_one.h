@@ -7,8 +7,8 @@
 // mate_in_two.cpp, short_mates.cpp). The position is left as it was.
 bool IsMateInOne(TChessboard& board);
 
-// The same answer, with the mating move left in the search context's
-// m_movePatternMate (mate_in_one.cpp).
+// The same answer, with the mating move left as the search context's
+// pattern mate (mate_in_one.cpp).
 bool FindMateInOneByPattern(TChessboard& board);
 
 // A checking move (only those the mate-in-one scan looks at) that mates at
@@ -16,5 +16,5 @@ bool FindMateInOneByPattern(TChessboard& board);
 bool HasMateInTwoByCheckingMove(TChessboard& board);
 
 // The same answer with the passing first move written to the search
-// context's m_movePatternMate (only on success).
+// context's pattern mate (only on success).
 bool FindMateInTwoByCheckingMove(TChessboard& board);

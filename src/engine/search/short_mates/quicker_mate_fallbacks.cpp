@@ -162,7 +162,7 @@ BYTE CollectCandidates(TChessboard& P, TMove* out)
 // same men there and no move since went to them.
 bool WasCaptureSafeInRoot(const TChessboard& P, const TMove& move)
 {
-    const TChessboard* root = P.m_pSearchContext->m_pRootBoard;
+    const TChessboard* root = P.m_pSearchContext->m_placement.Root();
     if (root == nullptr || root == &P || !root->IsWhiteToMove() || root->m_aBoard[move.from] != P.m_aBoard[move.from] ||
         root->m_aBoard[move.to] != P.m_aBoard[move.to])
         return false;

@@ -130,7 +130,7 @@ TEST(RetreatRepetition, CastlingRightsCountOnlyForARookOnItsCorner)
         perft::TRoot root;
         TChessboard* r = AfterLine(root, c.fen, 9, {c.line[0], c.line[1], c.line[2], c.line[3]});
         ASSERT_NE(r, nullptr) << c.fen;
-        r->m_pSearchContext->m_pRootBoard = &root.board;
+        r->m_pSearchContext->m_placement.SetRoot(&root.board);
         EXPECT_EQ(IsRetreatRepetition(*r), c.bRepeats) << c.line[1];
     }
 }

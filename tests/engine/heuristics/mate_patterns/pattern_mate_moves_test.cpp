@@ -92,13 +92,13 @@ TEST(PatternMateMoves, CheckingMovesAgreeWithABruteForceAndLeaveThePosition)
                 !ChecksByItself(b, m))
                 continue;
             const TPositionSnapshot before(b);
-            b.m_pSearchContext->m_movePatternMate = TMove{};
+            b.m_pSearchContext->m_notedMoves.ForgetPatternMate();
             const bool bMate =
                 TryFor(man)(b, SquareFile(m.from), SquareRank(m.from), SquareFile(m.to), SquareRank(m.to));
             EXPECT_TRUE(before.Matches(b)) << b.GetFENString(false);
             EXPECT_EQ(bMate, IsMateByBruteForce(b, m)) << b.GetFENString(false) << " " << matesearch::MoveCoordinates(m);
             if (bMate) {
-                EXPECT_TRUE(IsSameMove(b.m_pSearchContext->m_movePatternMate, m));
+                EXPECT_TRUE(IsSameMove(b.m_pSearchContext->m_notedMoves.PatternMate(), m));
                 ++mates;
             }
             ++asked;
@@ -117,7 +117,7 @@ TEST(PatternMateMoves, DoubleCheckAndPin)
     TPositionSnapshot before(root.board);
     EXPECT_TRUE(Try(root.board, "d4", "d8"));
     EXPECT_TRUE(before.Matches(root.board));
-    EXPECT_EQ(matesearch::MoveCoordinates(root.board.m_pSearchContext->m_movePatternMate), "d4d8");
+    EXPECT_EQ(matesearch::MoveCoordinates(root.board.m_pSearchContext->m_notedMoves.PatternMate()), "d4d8");
     // Without the bishop the rook is taken.
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6P1/8/3R4/8/3r4/4K3 w - - 0 1", 3));
     EXPECT_FALSE(Try(root.board, "d4", "d8"));

@@ -311,7 +311,7 @@ TEST(RegisterBackedMates, TheRecordingMateInTwoLeavesItsFirstMove)
     ASSERT_TRUE(SetUpDeep(root, "6k1/6pp/8/8/8/8/4B3/K4R2 w - - 0 1", 3, &problem, 3));
     ASSERT_TRUE(FindMateInTwoAndRecordKey(root.board));
     EXPECT_EQ(reg->GetCount(), 0u);
-    const TMove first = root.board.m_pSearchContext->m_movePatternMate;
+    const TMove first = root.board.m_pSearchContext->m_notedMoves.PatternMate();
     TChessboard* after = PrepareChildSlot(root.board);
     TMove played = first;
     ASSERT_TRUE(MakeWhiteMove(*after, played));

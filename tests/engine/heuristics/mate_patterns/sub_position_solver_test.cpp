@@ -67,8 +67,8 @@ TEST(SubPositionSolver, MateInOneIsRecordedAndStoredAsWithinThreePlies)
     matesearch::TSearchSetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", 3, 1, 11));
     EXPECT_EQ(SolveSubPosition(s.root), 1);
-    EXPECT_EQ(s.root.m_pSearchContext->m_movePatternMate.from, Sq("a1"));
-    EXPECT_EQ(s.root.m_pSearchContext->m_movePatternMate.to, Sq("a8"));
+    EXPECT_EQ(s.root.m_pSearchContext->m_notedMoves.PatternMate().from, Sq("a1"));
+    EXPECT_EQ(s.root.m_pSearchContext->m_notedMoves.PatternMate().to, Sq("a8"));
     EXPECT_EQ(StoredMate(s.root), 3);
 }
 
@@ -76,9 +76,9 @@ TEST(SubPositionSolver, RegisterTwinLeavesTheMatingMoveSlotAlone)
 {
     matesearch::TSearchSetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", 3, 1, 11));
-    s.root.m_pSearchContext->m_movePatternMate = TMove{};
+    s.root.m_pSearchContext->m_notedMoves.ForgetPatternMate();
     EXPECT_EQ(SolveSubPositionWithRegister(s.root), 1);
-    EXPECT_TRUE(s.root.m_pSearchContext->m_movePatternMate.IsNull());
+    EXPECT_TRUE(s.root.m_pSearchContext->m_notedMoves.PatternMate().IsNull());
 }
 
 TEST(SubPositionSolver, NoLegalMoveAnswersNoMateAndStoresIt)

@@ -465,8 +465,8 @@ TEST(ForcingTests, CaptureForcingMateAndTheKingRouteStep)
 {
     TRoot mate("4r2k/6pp/8/8/8/8/8/4R1K1 w - - 0 1", 3);
     EXPECT_TRUE(FindWhiteCaptureForcingMate(mate.root));
-    EXPECT_EQ(mate.context->m_movePatternMate.from, Sq("e1"));
-    EXPECT_EQ(mate.context->m_movePatternMate.to, Sq("e8"));
+    EXPECT_EQ(mate.context->m_notedMoves.PatternMate().from, Sq("e1"));
+    EXPECT_EQ(mate.context->m_notedMoves.PatternMate().to, Sq("e8"));
     TRoot none("7k/6pp/8/8/8/8/8/4R1K1 w - - 0 1", 3);
     EXPECT_FALSE(FindWhiteCaptureForcingMate(none.root));
 

@@ -136,12 +136,12 @@ TEST(FfmPredicatesProperty, PredicatesLeaveThePositionAndItsAncestorsAsTheyWere)
     positionwalk::Walk(kPositions, 22, [&](TChessboard& b) {
         const TChessboard before = b;
         const std::vector<TChessboard> slots = AncestorSlots(b);
-        const WORD sideIndex = b.m_pSearchContext->m_shSideIndex;
+        const WORD sideIndex = b.m_pSearchContext->m_placement.SideIndex();
         AskSquarePredicates(b);
         AskPositionPredicates(b, positions);
         ASSERT_EQ(std::memcmp(&before, &b, sizeof b), 0) << before.GetFENString(false);
         ASSERT_TRUE(SameSlots(b, slots)) << before.GetFENString(false);
-        ASSERT_EQ(b.m_pSearchContext->m_shSideIndex, sideIndex);
+        ASSERT_EQ(b.m_pSearchContext->m_placement.SideIndex(), sideIndex);
         ++positions;
     });
     EXPECT_GE(positions, kPositions);

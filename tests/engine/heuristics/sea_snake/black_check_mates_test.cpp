@@ -161,7 +161,7 @@ TEST(ForcingMoveCollectors, MateAfterBlackPromotion)
         } else {
             ASSERT_TRUE(bFound);
             EXPECT_TRUE(bStored && mate == 7);
-            const TMove first = setup.context->m_movePatternMate;
+            const TMove first = setup.context->m_notedMoves.PatternMate();
             TChessboard* line = matesearch::Play(*after, MoveCoordinates(first).c_str());
             ASSERT_NE(line, nullptr);
             EXPECT_TRUE(bruteforce::BlackLosesWithin(*line, 3)) << MoveCoordinates(first);

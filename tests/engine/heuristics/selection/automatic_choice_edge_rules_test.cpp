@@ -43,7 +43,7 @@ struct TEdgeRun : TRoot {
     TChoiceRun run{filed};
     TEdgeRun(const std::string& fen, int n) : TRoot(fen, n)
     {
-        X().m_pRootBoard = &P();
+        X().m_placement.SetRoot(&P());
         run.values = ComputeChoiceValues(P());
         ApplyOpeningRules(P(), run);
         ApplyFullSequenceOpeningRules(P(), run);

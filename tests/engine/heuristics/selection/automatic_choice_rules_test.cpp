@@ -329,7 +329,7 @@ TEST(AutomaticChoiceRules, TrappedQueenLeavesTheWrongBishopAlone)
     for (const auto& c : cases) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 4, 1)) << c.fen;
-        setup.context->m_pRootBoard = &setup.root;
+        setup.context->m_placement.SetRoot(&setup.root);
         TFirstMoveMap filed;
         TChoiceRun run{filed};
         run.values = ComputeChoiceValues(setup.root);

@@ -58,7 +58,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
     reg->Insert(7, p.root, true);
     const DWORD count = reg->GetCount();
     const BYTE strict = p.context->m_heuristicParams.EdgeStrict();
-    const TChessboard* root = p.context->m_pRootBoard;
+    const TChessboard* root = p.context->m_placement.Root();
     // A stop asked before the test: the side search gives up at once.
     p.problem->Run().m_schedulerState.StopAll();
     const TChessboard before = p.root;
@@ -68,7 +68,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
     EXPECT_EQ(reg->GetCount(), count);
     EXPECT_EQ(reg->Find(7, p.root, p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams), 1);
     EXPECT_EQ(p.context->m_heuristicParams.EdgeStrict(), strict);
-    EXPECT_EQ(p.context->m_pRootBoard, root);
+    EXPECT_EQ(p.context->m_placement.Root(), root);
 }
 
 TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterASearch)

@@ -60,7 +60,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, plies, plies)) << c.fen;
     root.board.m_pProblem = &problem;
     TSearchContext& context = *root.board.m_pSearchContext;
-    context.m_pRootBoard = &root.board;
+    context.m_placement.SetRoot(&root.board);
     TChessboard* position = &root.board;
     for (const std::string& text : moves) {
         TChessboard* next = PrepareChildSlot(*position);
@@ -175,7 +175,7 @@ TEST(LostFiguresSection, MarksTheReplyWhenTheBlackKingIsHeld)
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "2r4k/8/8/8/8/2N5/8/KQ4R1 b - - 0 1", 6, 6));
     root.board.m_pProblem = &problem;
-    root.board.m_pSearchContext->m_pRootBoard = &root.board;
+    root.board.m_pSearchContext->m_placement.SetRoot(&root.board);
     TChessboard* after = PrepareChildSlot(root.board);
     TMove reply = matesearch::ParseCoordinates("c8c3");
     ASSERT_EQ(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply)), BLACK_MOVE_MADE);
@@ -366,7 +366,7 @@ TEST(ReductionSection, ACaptureOfAFixedManBelowTheRoot)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, "2r4k/8/8/8/8/8/2N5/K2Q4 b - - 0 1", 20));
         TSearchContext& context = *root.board.m_pSearchContext;
-        context.m_pRootBoard = &root.board;
+        context.m_placement.SetRoot(&root.board);
         TSquareList65 stay, second;
         squares(c.stay, [&](BYTE s) { stay.AddUnique(s); });
         squares(c.second, [&](BYTE s) { second.AddUnique(s); });

@@ -153,12 +153,12 @@ TEST(SaveQueenRookSection, TheDeadlineTravelsWithItsOwnLine)
     ASSERT_EQ(IsMateDoubtful(after, &record), verdict::kNotDoubtful);
     ASSERT_EQ(record.flags & kReplyExceptionMark, kReplyExceptionMark);
     TSearchContext& context = *after.m_pSearchContext;
-    const auto* handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
+    const auto* handOff = context.m_saveQueenRookHandOffs.Find(&line.root.board, record);
     ASSERT_NE(handOff, nullptr);
     // Seven plies left, one white move to a queen: 7 - 2 = 5.
     EXPECT_EQ(handOff->wDeadline, 5);
-    HandOffSaveQueenRookDeadline(context, &line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), kReplyExceptionMark, 0}, 1);
-    handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
+    context.m_saveQueenRookHandOffs.HandOff(&line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), kReplyExceptionMark, 0}, 1);
+    handOff = context.m_saveQueenRookHandOffs.Find(&line.root.board, record);
     ASSERT_NE(handOff, nullptr);
     EXPECT_EQ(handOff->wDeadline, 5);
 }

@@ -57,7 +57,7 @@ struct TLine {
     TLine(const char* fen, const char* whiteMove, const char* blackReply, WORD plies = 7)
     {
         EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, plies)) << fen;
-        root.board.m_pSearchContext->m_pRootBoard = &root.board;
+        root.board.m_pSearchContext->m_placement.SetRoot(&root.board);
         afterWhite = PrepareChildSlot(root.board);
         TMove w = matesearch::ParseCoordinates(whiteMove);
         EXPECT_TRUE(MakeWhiteMove(*afterWhite, w)) << fen << " " << whiteMove;

@@ -74,7 +74,7 @@ void JudgeAfterReply(const char* fen, const char* reply, verdict::TAnswer answer
     ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, move)), BLACK_MOVE_REFUSED) << fen;
     after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
-    context.m_pRootBoard = &root.board;
+    context.m_placement.SetRoot(&root.board);
     context.m_choiceState.SetCaptureKnightMode(captureKnightMode);
     EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
     context.m_analysisLog.NoteDoubtfulReason(kUntouched);

@@ -693,7 +693,7 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
             node.m_pParent = &before;
             node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
             TSearchContext& ctx = *node.m_pSearchContext;
-            ctx.m_pRootBoard = &start.board;
+            ctx.m_placement.SetRoot(&start.board);
             ctx.m_unblockState.SetUnblockAppliedDynamically(bAllowed ? 1 : 0);
             node.m_byPassMode = 1;
             SetMark(node, kMarkMarkedLine);

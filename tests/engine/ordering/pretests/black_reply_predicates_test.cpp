@@ -111,7 +111,7 @@ TEST(BlackReplyTests, PatternMateAfterAPassAndItsCover)
             TChessboard* passed = perft::ChildSlot(s.root);
             ASSERT_NE(MakeBlackNullMoveInPlace(*passed), BLACK_MOVE_REFUSED);
             EXPECT_TRUE(bruteforce::WhiteMatesIn(*passed, 1)) << c.fen << ": the brute force finds the mate";
-            const int square = s.root.m_pSearchContext->m_movePatternMate.to;
+            const int square = s.root.m_pSearchContext->m_notedMoves.PatternMate().to;
             EXPECT_EQ(CanBlackReplyCoverMatingSquare(s.root, square, -1), c.bCovered) << c.fen;
         }
         EXPECT_TRUE(before.Matches(s.root)) << c.fen;

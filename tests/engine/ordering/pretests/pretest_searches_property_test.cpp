@@ -72,7 +72,7 @@ void AskWholePositionTests(TChessboard& b)
     } else {
         (void)GetWhiteMaterialAtRisk(b);
         if (b.m_chBlackKingChecker == NO_CHECKER && HasPatternMateAfterBlackPass(b))
-            (void)CanBlackReplyCoverMatingSquare(b, b.m_pSearchContext->m_movePatternMate.to, b.m_LastMove.to);
+            (void)CanBlackReplyCoverMatingSquare(b, b.m_pSearchContext->m_notedMoves.PatternMate().to, b.m_LastMove.to);
     }
 }
 

@@ -150,7 +150,7 @@ TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
         setup.context->m_heuristicParams.SetKeyFigureIsRook(0);
         ASSERT_EQ(setup.Play(c.move), 1) << c.move;
         EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, c.bKept) << c.move;
-        EXPECT_EQ(setup.context->m_bKeyFigureTestGuard, 0);
+        EXPECT_FALSE(setup.context->m_blackMoveSwitches.InKeyFigureTest());
         EXPECT_EQ(setup.child->m_shPliesLeft, 9) << c.move;
     }
 }
@@ -294,9 +294,9 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         const TMove reply{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a5")), c.flags, 0};
         TSearchContext& context = *setup.root.m_pSearchContext;
         if (c.bHandOff)
-            HandOffSaveQueenRookDeadline(context, &setup.root, reply, c.deadline);
+            context.m_saveQueenRookHandOffs.HandOff(&setup.root, reply, c.deadline);
         // Another reply's hand-off from the same position does not count.
-        HandOffSaveQueenRookDeadline(context, &setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), kReplyExceptionMark, 0}, 9);
+        context.m_saveQueenRookHandOffs.HandOff(&setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), kReplyExceptionMark, 0}, 9);
         ASSERT_EQ(setup.Play("a7a5", c.flags), 1);
         EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), c.bRetake) << int(c.flags) << " " << c.deadline;
         EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenChosen), c.bDeadline) << int(c.flags) << " " << c.deadline;

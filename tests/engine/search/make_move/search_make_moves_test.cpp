@@ -221,8 +221,8 @@ TEST(MakeMove, CaptureRecordsAndCounters)
     const TChessboard& after = line.Last();
     EXPECT_EQ(after.m_nBlackRooks, 0);
     EXPECT_EQ(WhiteCaptureCount(after), 1);
-    EXPECT_EQ(after.m_pSearchContext->m_aBlackMenCapturedByWhite[0], BLACK_ROOK);
-    EXPECT_EQ(after.m_pSearchContext->m_aWhiteCaptureSquares[0], Sq("d5"));
+    EXPECT_EQ(after.m_pSearchContext->m_captures.BlackManCapturedByWhite(0), BLACK_ROOK);
+    EXPECT_EQ(after.m_pSearchContext->m_captures.WhiteCaptureSquare(0), Sq("d5"));
     EXPECT_EQ(after.m_aWhiteRookSquares[0], Sq("d5"));
     EXPECT_FALSE(line.Play("e8d8")) << "d8 is covered by the rook";
     ASSERT_TRUE(line.Play("e8f8"));
@@ -255,8 +255,8 @@ TEST(MakeMove, BlackCaptureRecordsTheManTakenAndItsSquare)
             continue;
         }
         EXPECT_EQ(BlackCaptureCount(line.Last()), 1) << c.fen;
-        EXPECT_EQ(context.m_aWhiteMenCapturedByBlack[0], c.taken) << c.fen;
-        EXPECT_EQ(context.m_aBlackCaptureSquares[0], Sq(c.square)) << c.fen;
+        EXPECT_EQ(context.m_captures.WhiteManCapturedByBlack(0), c.taken) << c.fen;
+        EXPECT_EQ(context.m_captures.BlackCaptureSquare(0), Sq(c.square)) << c.fen;
     }
 }
 
@@ -311,7 +311,7 @@ TEST(MakeMove, TheBoardsOwnMakeMoveLeavesTheSearchContextAlone)
 {
     TLine line("4k3/8/8/3r4/8/8/8/3RK3 w - - 0 1");
     TSearchContext& context = *line.root.context;
-    context.m_aBlackMenCapturedByWhite[0] = PIECE_EMPTY;
+    context.m_captures.RecordWhiteCapture(0, PIECE_EMPTY, 0xFF);
     context.m_plyMoves.SetRepetitionWord(line.root.board.m_shPliesLeft - 1, 77);
     TChessboard* child = PrepareChildSlot(line.root.board);
     TMove m{static_cast<BYTE>(Sq("d1d5")), static_cast<BYTE>(Sq("d5")), 0, 0};
@@ -320,6 +320,7 @@ TEST(MakeMove, TheBoardsOwnMakeMoveLeavesTheSearchContextAlone)
     EXPECT_EQ(child->m_aWhiteRookSquares[0], Sq("d5"));
     // No capture record and no repetition entry: those belong to the search.
     EXPECT_EQ(WhiteCaptureCount(*child), 0);
-    EXPECT_EQ(context.m_aBlackMenCapturedByWhite[0], PIECE_EMPTY);
+    EXPECT_EQ(context.m_captures.BlackManCapturedByWhite(0), PIECE_EMPTY);
+    EXPECT_EQ(context.m_captures.WhiteCaptureSquare(0), 0xFF);
     EXPECT_EQ(context.m_plyMoves.RepetitionWord(child->m_shPliesLeft), 77);
 }

@@ -343,7 +343,7 @@ private:
             replies[self.m_context.m_plyMoves.CurrentMoveIndex(self.m_plies)].Promotion() == 0)
             return;
         state.RequestReorder(branch, self.m_plies, 1);
-        self.m_context.m_bSkipOtherPromotions = 1;
+        self.m_context.m_blackMoveSwitches.SetSkipOtherPromotions(true);
         self.m_bLanded = true;
     }
 

@@ -177,8 +177,7 @@ TEST(TrackedPassedPawn, FreeWayUpTheFileNearTheGivenOne)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         TSearchContext& X = *root.board.m_pSearchContext;
         EXPECT_FALSE(HasPassedTrackedPawnNearFile(root.board, c.file)) << c.fen << ": nothing tracked";
-        X.m_nTrackedMen = 1;
-        X.m_aTrackedMenRootSquares[0] = static_cast<BYTE>(Sq(c.tracked));
+        ASSERT_TRUE(X.m_trackedMen.Track(static_cast<BYTE>(Sq(c.tracked))));
         EXPECT_EQ(HasPassedTrackedPawnNearFile(root.board, c.file), c.expected) << c.fen << ": " << c.why;
     }
 }

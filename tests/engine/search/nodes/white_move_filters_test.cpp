@@ -93,7 +93,7 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
 
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
 
-    state.Set(3, static_cast<std::int16_t>(setup.context->m_shBranchId + 1));
+    state.Set(3, static_cast<std::int16_t>(setup.context->m_placement.BranchId() + 1));
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep)
         << "a stop of another branch";
     state.Set(3, -1);

@@ -147,7 +147,7 @@ TEST(WhiteNodeSteps, AReorderAfterTheLastPollIsNoVerdict)
         ASSERT_TRUE(node.SetUp());
         TSchedulerState& state = node.setup.problem->Run().m_schedulerState;
         const WORD p = node.setup.root.m_shPliesLeft;
-        state.RequestReorder(node.setup.context->m_shBranchId, static_cast<std::uint16_t>(p - below), 1);
+        state.RequestReorder(node.setup.context->m_placement.BranchId(), static_cast<std::uint16_t>(p - below), 1);
         whitenode::TNodeEnv env = node.Env();
         whitenode::TMoveTally tally;
         EXPECT_EQ(Conclude(env, tally), SEARCH_INTERRUPTED);

@@ -656,7 +656,7 @@ TEST(WhiteNode, ASkipServedByTheNodeLeavesItWithoutAVerdict)
             ASSERT_TRUE(setup.SetUp(row.fen, 3, kPassMode1, 15));
             TSearchResult answer;
             {
-                const scriptedrequests::TOnePollReorder skip(setup.problem->Run().m_schedulerState, at, setup.context->m_shBranchId,
+                const scriptedrequests::TOnePollReorder skip(setup.problem->Run().m_schedulerState, at, setup.context->m_placement.BranchId(),
                                                              setup.root.m_shPliesLeft, 0);
                 answer = FindWhiteMate(setup.root, true);
             }
@@ -732,8 +732,8 @@ TEST(WhiteNodePromotionMate, MarksWhetherTheMateTakesThePromotedMan)
             EXPECT_FALSE(AnyEndsOn(mates, c.promotion + 2));
         }
         // A value left from elsewhere must not survive the node's mate.
-        setup.context->m_bSkipOtherPromotions = static_cast<BYTE>(1 - c.expectedSkip);
+        setup.context->m_blackMoveSwitches.SetSkipOtherPromotions(c.expectedSkip == 0);
         EXPECT_EQ(FindWhiteMate(*after, false), SEARCH_MATE);
-        EXPECT_EQ(setup.context->m_bSkipOtherPromotions, c.expectedSkip);
+        EXPECT_EQ(setup.context->m_blackMoveSwitches.SkipsOtherPromotions(), c.expectedSkip != 0);
     }
 }

@@ -48,7 +48,7 @@ TEST(KingFlightProbes, CollectedSquaresGoToTheContextInVisitingOrder)
     ASSERT_TRUE(perft::SetUp(root, "7k/8/8/8/8/8/8/6RK b - - 0 1", 2));
     // The rook on g1 covers g8 and g7: h7 is the one square left.
     ASSERT_EQ(CollectBlackKingFlightSquares(root.board), 1);
-    EXPECT_EQ(root.context->m_aBlackKingFlightSquares[0], Sq("h7"));
+    EXPECT_EQ(root.context->m_blackKingFlights.Flight(0), Sq("h7"));
 }
 
 TEST(CaptureProbes, BlackChecksWhiteCannotTake)

@@ -56,8 +56,8 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
     X.m_singleQueenState.SelectKeySquare(0);
     X.m_singleQueenState.TryKeySquaresInOneNode();
-    X.m_nLevelThreadCap = workers;
-    X.m_shBranchId = branch;
+    X.m_levelWorker.SetThreadCap(workers);
+    X.m_placement.SetBranchId(branch);
     const TSearchResult r = FindWhiteMateToKeySquare(setup.root, 1);
     std::set<std::string> keys;
     for (const TMove& m : X.m_vKeyMovesFound)

@@ -142,10 +142,10 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": left as it was";
     EXPECT_EQ(bFound, bExpected) << Describe(position);
 
-    position.m_pSearchContext->m_movePatternMate = TMove{};
+    position.m_pSearchContext->m_notedMoves.ForgetPatternMate();
     const bool bPattern = FindMateInOneByPattern(position);
     EXPECT_EQ(bPattern, bExpected) << Describe(position) << ": pattern search";
-    const TMove kept = position.m_pSearchContext->m_movePatternMate;
+    const TMove kept = position.m_pSearchContext->m_notedMoves.PatternMate();
     const bool bKeptMates = !bPattern || DoesMoveMate(position, kept);
     EXPECT_TRUE(bKeptMates) << Describe(position) << ": kept move " << matesearch::MoveCoordinates(kept);
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": pattern search";
@@ -164,9 +164,9 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
     if (tally.positions % twoEvery == 0) {
         TMove marker{};
         marker.from = 63, marker.to = 63, marker.flags = 0x1F, marker.key = 77;
-        position.m_pSearchContext->m_movePatternMate = marker;
+        position.m_pSearchContext->m_notedMoves.RecordPatternMate(marker);
         const bool bRecorded = FindMateInTwoByCheckingMove(position);
-        const TMove recorded = position.m_pSearchContext->m_movePatternMate;
+        const TMove recorded = position.m_pSearchContext->m_notedMoves.PatternMate();
         bRecordSound = bRecorded == HasMateInTwoByCheckingMove(position) &&
                        (bRecorded ? DoesCheckingMoveWinInTwo(position, recorded) : recorded == marker);
         EXPECT_TRUE(bRecordSound) << Describe(position) << ": recorded " << matesearch::MoveCoordinates(recorded);
@@ -443,7 +443,7 @@ TEST(MateInTwoByCheckingMove, RecordsTheFirstCandidateOfTheMansOrder)
         for (const std::string& m : mates)
             ASSERT_GE(Sq(m.substr(0, 2).c_str()), Sq(std::string(c.recorded).substr(0, 2).c_str())) << c.fen << " " << m;
         ASSERT_TRUE(FindMateInTwoByCheckingMove(*node)) << c.fen;
-        EXPECT_EQ(matesearch::MoveCoordinates(node->m_pSearchContext->m_movePatternMate), c.recorded) << c.fen;
+        EXPECT_EQ(matesearch::MoveCoordinates(node->m_pSearchContext->m_notedMoves.PatternMate()), c.recorded) << c.fen;
     }
 }
 
@@ -456,9 +456,9 @@ TEST(MateInTwoByCheckingMove, RecordsAnUncoveredCheckWhole)
     ASSERT_TRUE(s.SetUp("R1N4k/6pp/8/8/8/8/8/K7 w - - 0 1", 1, 2));
     TMove marker{};
     marker.from = 63, marker.to = 63, marker.flags = 0x1F, marker.key = 77;
-    s.context->m_movePatternMate = marker;
+    s.context->m_notedMoves.RecordPatternMate(marker);
     ASSERT_TRUE(FindMateInTwoByCheckingMove(s.root));
-    const TMove recorded = s.context->m_movePatternMate;
+    const TMove recorded = s.context->m_notedMoves.PatternMate();
     EXPECT_EQ(recorded.from, Sq("c8"));
     EXPECT_TRUE(DoesMoveMate(s.root, recorded)) << matesearch::MoveCoordinates(recorded);
     EXPECT_EQ(recorded.flags, 0);
@@ -484,8 +484,8 @@ TEST(MateInOneByPattern, KeepsTheKingsStepBeforeCastlingAlongTheFirstRank)
         ASSERT_TRUE(mates.contains("e1e2")) << c.fen;
         ASSERT_TRUE(mates.contains(c.castling)) << c.fen;
         ASSERT_TRUE(FindMateInOneByPattern(s.root)) << c.fen;
-        EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_movePatternMate), "e1e2") << c.fen;
+        EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_notedMoves.PatternMate()), "e1e2") << c.fen;
         ASSERT_TRUE(FindMateInTwoByCheckingMove(s.root)) << c.fen;
-        EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_movePatternMate), "e1e2") << c.fen << ": mate-in-two probe";
+        EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_notedMoves.PatternMate()), "e1e2") << c.fen << ": mate-in-two probe";
     }
 }

@@ -226,7 +226,7 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", 11, 11));
     matesearch::AttachProblem(root.board, &problem);
-    root.board.m_pSearchContext->m_pRootBoard = &root.board;
+    root.board.m_pSearchContext->m_placement.SetRoot(&root.board);
     // A mate this position does not have, so that only a lookup can answer it.
     reg->Insert(3, root.board, true);
     EXPECT_TRUE(HasMateInTwoByCheckWithRegisterProbe(root.board)) << "the root's own rights: looked up";
