@@ -242,13 +242,14 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         PumpWindowMessages(MainWindowOrNull());
         // A failed load would leave the template problem; the file is read whole before the open
         // collection is closed instead, so that a file that cannot be read never costs the collection open.
-        // An empty file opens as a new collection, the template problem below
-        // (the reader, which wants at least one entry, is not asked), as does
-        // any file that holds no problem.
+        // An empty file opens as a new collection, the template problem below, as
+        // does a file of blanks, comments and default clauses alone, which the
+        // reader refuses for want of an entry.
         if (!IsEmptyFile(chosen))
             LoadCollectionInto(loaded, chosen);
     } catch (...) {
-        error = CurrentExceptionText();
+        if (!CollectionFileHoldsNoEntry(chosen))
+            error = CurrentExceptionText();
     }
     if (!error.empty()) {
         Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);

@@ -153,6 +153,32 @@ TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettin
     EXPECT_EQ(g_openCollection.m_path, named.wstring());
 }
 
+// A file that holds no problem, only blanks, comments, the header or default clauses, opens as
+// the empty file does: the two kings, no file, and no error box.
+TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneOpensAsTheTwoKingsWithoutAnError)
+{
+    const char* const texts[] = {"UTF-8\n", "// only a comment\n\n",
+                                 "UTF-8\n//!default #2 AllSolutions\n/* no problem here */\n"};
+    for (const char* text : texts) {
+        const std::filesystem::path file = m_dir / "no_problem.cp";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        m_nextPath = file;
+        m_dialogs.clear();
+        m_boxes.clear();
+        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << text;
+        ASSERT_TRUE(Pump([] { return g_openCollection.m_path.empty(); }, 5s)) << text << Boxes();
+        EXPECT_TRUE(m_boxes.empty()) << text << Boxes();
+        ASSERT_EQ(g_openCollection.m_problems.size(), 1u) << text;
+        const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+        ASSERT_NE(problem, nullptr) << text;
+        EXPECT_EQ(problem->GetNumber(), 1) << text;
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+        ASSERT_NE(shown, nullptr) << text;
+        EXPECT_EQ(shown->GetFENString(true), "4k3/8/8/8/8/8/8/4K3") << text;
+        EXPECT_EQ(FileText(file), text) << "the file opened stays as it was";
+    }
+}
+
 TEST_F(CollectionFileCommandsTest, ASaveAfterTheReloadWasDeclinedAsksBeforeReplacingTheOtherProgramsVersion)
 {
     WriteAsAnotherProgram(kOtherProgramsVersion);

@@ -379,17 +379,14 @@ TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
         for (int i = 0; i < 4096; ++i)
             out.put(static_cast<char>((i * 7919 + 13) % 256));
     }
-    // A file of only the header holds no entry: the reader refuses it. (An
-    // empty file opens as a new collection: collection_file_commands_test.)
-    const std::filesystem::path headerOnly = m_dir / "header_only.cp";
-    std::ofstream(headerOnly) << "UTF-8\n\n";
+    // (An empty file, or one of the header, comments and default clauses alone, opens as a
+    // new collection: collection_file_commands_test.)
     struct TCase {
         std::filesystem::path file;
         const wchar_t* reason;
     };
     const TCase cases[] = {
         {noise, L""},
-        {headerOnly, L"Unexpected end of file"},
         {m_dir / "no such folder" / "gone.cp", L"(No such file or directory)"},
     };
     for (const TCase& c : cases) {
