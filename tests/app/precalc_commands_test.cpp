@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -485,6 +486,51 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedLevelCase{"SecondLevelNo", 2, false, wxNO, true, false},
                       TFailedLevelCase{"TwoBitYes", 3, true, wxYES, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A saved level that the next level cannot read back (here the 2-bit form's
+// value file went while level 1 ran) is told in an information box owned by
+// the main window, in the window's language; nothing is offered for removal.
+TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    struct TLanguageCase {
+        int language;
+        const wchar_t* text;
+        const wchar_t* caption;
+    };
+    const TLanguageCase cases[] = {
+        {1, L"Error reading register data from disk (not enough memory? UseDataPackedForRandomAccess off?)",
+         L"Information"},
+        {0, L"Błąd odczytu zapisanego rejestru (brak pamięci? UseDataPackedForRandomAccess off?)", L"Informacja"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageId(c.language);
+        PublishLanguageToEngine();
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Precalc"))
+            std::filesystem::remove(entry.path());
+        TGenerationOptions options;
+        options.bTwoBitForm = true;
+        std::atomic<bool> bRemoved{false};
+        options.progress = [&](int, double, bool, int) {
+            if (!bRemoved.exchange(true))
+                std::filesystem::remove(m_dir / "Precalc" / "Q.precalc.details");
+        };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        ASSERT_EQ(outcome.result, TGenerationResult::Failed);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxOwned.clear();
+        ReportFailedGeneration(outcome);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], c.text);
+        EXPECT_EQ(m_boxCaptions[0], c.caption);
+        EXPECT_TRUE(m_boxOwned[0]);
+        EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "Q.precalc"));
+    }
+    SetLanguageId(1);
+    PublishLanguageToEngine();
+}
 
 // No to a question about a setting that slows the run down cancels the
 // command before anything is marked: the status says "Cancelled".

@@ -454,37 +454,39 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
     return true;
 }
 
-// The working buffer, filled with the form's open code. A buffer of a type
-// of fewer than six men that the memory cannot hold (three quarters of it in
-// tool mode, half otherwise) or whose allocation fails ends the generation
-// without a message of its own (the register log says why); the 2-bit table
-// is tried once more after the register manager is emptied. The callback
-// hears of a buffer that passed the memory check and was allocated.
-bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t bufferSize, std::string& message,
-                           const std::function<void()>& bufferChecked)
+// Whether the working buffer of a type of fewer than six men fits in the
+// memory (three quarters of it in tool mode, half otherwise); a buffer that
+// does not ends the generation without a message of its own (the register
+// log says why).
+bool CheckWorkingBufferMemory(const TGlobalRegister& reg, std::uint64_t bufferSize)
 {
-    const std::string what = "the working buffer of " + std::to_string(bufferSize) + " bytes for the generation of " +
-                             reg.GetTypeName();
-    if (reg.GetPieceCount() < 6) {
-        const std::uint64_t total = platform::TotalPhysicalMemory();
-        const std::uint64_t limit = TGlobalRegisterManager::Instance().HasToolUsers() ? total / 4 * 3 : total / 2;
-        if (bufferSize > limit) {
-            LogGlobalRegisterLine("Not enough memory for " + what + " (at most " + std::to_string(limit) +
-                                  " bytes may be taken)");
-            return false;
-        }
-    }
+    if (reg.GetPieceCount() >= 6)
+        return true;
+    const std::uint64_t total = platform::TotalPhysicalMemory();
+    const std::uint64_t limit = TGlobalRegisterManager::Instance().HasToolUsers() ? total / 4 * 3 : total / 2;
+    if (bufferSize <= limit)
+        return true;
+    LogGlobalRegisterLine("Not enough memory for the working buffer of " + std::to_string(bufferSize) +
+                          " bytes for the generation of " + reg.GetTypeName() + " (at most " + std::to_string(limit) +
+                          " bytes may be taken)");
+    return false;
+}
+
+// The working buffer, filled with the form's open code. A one-byte buffer
+// whose allocation fails ends the generation without a message of its own
+// (the register log says why); the 2-bit table is tried once more after the
+// register manager is emptied.
+bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t bufferSize, std::string& message)
+{
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
-            // The solve kind is set once the buffer is there.
-            if (bufferChecked)
-                bufferChecked();
             return true;
         } catch (const std::bad_alloc&) {
         }
         if (!bTwoBit) {
-            LogGlobalRegisterLine("Cannot allocate " + what);
+            LogGlobalRegisterLine("Cannot allocate the working buffer of " + std::to_string(bufferSize) +
+                                  " bytes for the generation of " + reg.GetTypeName());
             return false;
         }
         TGlobalRegisterManager::Instance().Reset(false);
@@ -619,6 +621,81 @@ bool IsDecidedByMaterial(const std::string& name)
     }
     return ClassOfMatingMaterial(men) != TMatingMaterialClass::Undecided;
 }
+
+// The register the threads of a level read and write: the generated register
+// until a level of this run is saved, then the type's register that the
+// manager loads from the files just saved, on which one use is held. The use
+// is given back and the register released from the manager when it goes.
+class TWorkingRegister {
+public:
+    explicit TWorkingRegister(TGlobalRegister& generated) : m_generated(generated), m_pWorking(&generated) {}
+    ~TWorkingRegister()
+    {
+        if (m_bAsked)
+            GiveBackAndRelease();
+    }
+    TWorkingRegister(const TWorkingRegister&) = delete;
+    TWorkingRegister& operator=(const TWorkingRegister&) = delete;
+
+    TGlobalRegister& Get() const { return *m_pWorking; }
+    // The generation is over: the use held is given back, the register released.
+    void Release()
+    {
+        GiveBackAndRelease();
+        m_bAsked = false;
+    }
+
+    // After a saved level: the use held is given back and the type's
+    // register released, the generated register's own data freed once (the
+    // data now lives on disk), and the type's register loaded anew from the
+    // saved files; false when the manager gives none (nothing is held then).
+    bool ReloadSavedLevel()
+    {
+        const bool bGenerated = m_pWorking == &m_generated;
+        GiveBackAndRelease();
+        // Freed after the first level worked on it, not after level 1 only: a resumed run would keep a second copy of the table to its end.
+        if (bGenerated)
+            FreeGeneratedData();
+        TGlobalRegisterRequest request;
+        request.key = m_generated.GetKey();
+        request.men = m_generated.GetPieceCount();
+        request.bSavedGenerationLevel = true;
+        m_bAsked = true;
+        TGlobalRegister* const reg = TGlobalRegisterManager::Instance().GetRegister(request);
+        if (!reg)
+            return false;
+        m_pWorking = reg;
+        m_bHeld = true;
+        return true;
+    }
+
+private:
+    void GiveBackAndRelease()
+    {
+        // In tool mode the manager counts no uses: the give-back changes nothing there.
+        if (m_bHeld)
+            MarkGlobalRegisterUsed(m_pWorking, false);
+        m_bHeld = false;
+        m_pWorking = &m_generated;
+        // Also forgets a failed load of the type.
+        TGlobalRegisterManager::Instance().ReleaseKey(m_generated.GetKey());
+    }
+
+    void FreeGeneratedData()
+    {
+        m_generated.FreeStorage();
+        TCriticalSectionLock pending(m_generated.m_pendingValuesLock);
+        std::vector<std::uint64_t>().swap(m_generated.m_pendingValueIndexes);
+        std::vector<WORD>().swap(m_generated.m_pendingValues);
+        std::vector<std::uint64_t>().swap(m_generated.m_flushValueIndexes);
+        std::vector<WORD>().swap(m_generated.m_flushValues);
+    }
+
+    TGlobalRegister& m_generated;
+    TGlobalRegister* m_pWorking;
+    bool m_bHeld = false;
+    bool m_bAsked = false; // the manager was asked for the type's register
+};
 
 // Runs the threads of one level, calling the idle callback while they work.
 BYTE RunLevel(TLevelShared& shared, int threads)
@@ -812,6 +889,20 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     const std::filesystem::path dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
     outcome.dataFile = dataFile;
     SetUpGenerationLayout(reg, dataFile);
+    // Every register is loaded anew (data that has appeared since a type was
+    // found missing is looked for again). A type whose data is missing fails
+    // the level that first reads it, which names it.
+    TGlobalRegisterManager::Instance().Reset(false);
+    const std::uint64_t count = reg.GetIndexCount();
+    const bool bTwoBit = options.bTwoBitForm || typeName.size() + 2 >= 6 || typeName == "PPp";
+    const std::uint64_t bufferSize = bTwoBit ? (count + 3) / 4 : count;
+    // The one-byte buffer is allocated before the save marker is looked at, the 2-bit table after it.
+    if (!CheckWorkingBufferMemory(reg, bufferSize) ||
+        (!bTwoBit && !AllocateWorkingBuffer(reg, false, bufferSize, outcome.message)))
+        return outcome;
+    // The solve kind is set once the buffer passed its memory check, also when a save marker ends the run.
+    if (options.bufferChecked)
+        options.bufferChecked();
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
     std::error_code ec;
     if (std::filesystem::exists(marker, ec)) {
@@ -821,14 +912,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         return outcome;
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
-    // Every register is loaded anew (data that has appeared since a type was
-    // found missing is looked for again). A type whose data is missing fails
-    // the level that first reads it, which names it.
-    TGlobalRegisterManager::Instance().Reset(false);
-    const std::uint64_t count = reg.GetIndexCount();
-    const bool bTwoBit = options.bTwoBitForm || typeName.size() + 2 >= 6 || typeName == "PPp";
-    const std::uint64_t bufferSize = bTwoBit ? (count + 3) / 4 : count;
-    if (!AllocateWorkingBuffer(reg, bTwoBit, bufferSize, outcome.message, options.bufferChecked))
+    if (bTwoBit && !AllocateWorkingBuffer(reg, true, bufferSize, outcome.message))
         return outcome;
     reg.m_bTwoBitTable = bTwoBit;
     reg.m_bGenerating = true;
@@ -872,6 +956,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     const int threads = std::clamp(options.threads, 1, kMaxThreads);
     const int expected = 2 * EstimateLongestSubtypeMate(typeName) - 1;
     std::atomic<std::uint64_t> lastReport{platform::GetTickCount64() - 10000};
+    TWorkingRegister working(reg);
     while (level <= lastLevel) {
         // The problem shows the level's plies; they stay after the generation.
         if (options.problem)
@@ -879,7 +964,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         if (options.levelPlies)
             options.levelPlies(static_cast<WORD>(2 * level - 1));
         TLevelShared shared;
-        shared.reg = &reg;
+        shared.reg = &working.Get();
         shared.level = level;
         shared.expected = expected;
         shared.count = count;
@@ -898,30 +983,38 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
                 outcome.message += shared.errors.front() + "\n";
             return outcome;
         }
-        if (bTwoBit && !WriteValueQueue(reg)) {
+        if (bTwoBit && !WriteValueQueue(working.Get())) {
             outcome.failure = TGenerationFailure::StatusOnly;
             outcome.message = "Error writing to file: " + valueFile.string();
             LogGlobalRegisterLine(outcome.message);
             return outcome;
         }
-        if (!SaveLevel(reg, dataFile, level, outcome.message)) {
+        if (!SaveLevel(working.Get(), dataFile, level, outcome.message)) {
             // A one-byte level's save error has its box; the 2-bit form's save, widening and queue errors none.
             outcome.failure = bTwoBit ? TGenerationFailure::StatusOnly : TGenerationFailure::SaveError;
             if (bTwoBit)
                 LogGlobalRegisterLine(outcome.message);
             return outcome;
         }
-        // The working register stays this register: the level just saved is its buffer byte for byte, so giving it
-        // back to the manager and loading it again from the files would only read the same data anew.
+        // The next level works on the type's register loaded anew from the files just saved.
+        if (!working.ReloadSavedLevel()) {
+            outcome.failure = TGenerationFailure::Box;
+            outcome.message = GlobalRegisterText(
+                "Błąd odczytu zapisanego rejestru (brak pamięci? UseDataPackedForRandomAccess off?)",
+                "Error reading register data from disk (not enough memory? UseDataPackedForRandomAccess off?)");
+            return outcome;
+        }
         level = NextGenerationLevel(level, bTwoBit, shared.allDecided, shared.newCount, expected);
         if (level == 0)
             break;
     }
-    if (bTwoBit && !FinishTwoBitData(reg, dataFile, outcome.message))
+    if (bTwoBit && !FinishTwoBitData(working.Get(), dataFile, outcome.message))
         return outcome;
-    outcome.longestMate = LongestStoredMate(reg, dataFile);
+    outcome.longestMate = LongestStoredMate(working.Get(), dataFile);
     RemoveDataSumFile(dataFile, kSavedLevelSumSuffix);
-    if (!WriteDataSumFile(dataFile) || !WritePackedCopies(reg, dataFile))
+    const bool bCompressed = WriteDataSumFile(dataFile) && WritePackedCopies(working.Get(), dataFile);
+    working.Release();
+    if (!bCompressed)
         outcome.message = "An error occurred during data compression";
     outcome.result = TGenerationResult::Done;
     // The largest-mate cache of earlier data of the type would name other positions.

@@ -53,9 +53,10 @@ struct TGenerationOptions {
     // paused. A caller on the window's thread keeps the window's messages
     // flowing there; the generation itself never touches a window.
     std::function<void()> idle;
-    // Called once the working buffer has passed its memory check, before the
-    // first level (a caller that runs the generation as a problem's solve
-    // marks it a one-solution request then).
+    // Called once the working buffer has passed its memory check (a one-byte
+    // buffer is allocated by then), before the save marker is looked at and
+    // before the first level (a caller that runs the generation as a
+    // problem's solve marks it a one-solution request then).
     std::function<void()> bufferChecked;
     // The 2-bit working form (two bits per index, the values in the value
     // file) also for a type that the one-byte form would take.
@@ -89,7 +90,10 @@ inline constexpr int kNoMateBound = 0x8000;
 
 // Generates the type's data file in the register data folder. The register
 // manager is emptied first (every loaded register goes; no register of the
-// manager may be in use). The types that captures and promotions lead to must
+// manager may be in use). Each level is saved, and the next one works on the
+// type's register that the manager loads anew from the saved files (a failed
+// load ends the generation with its box: "Error reading register data from
+// disk ..."). The types that captures and promotions lead to must
 // have their data already: a missing one fails the level that first reads it
 // ("No global register found for position type " and its name). A data file
 // found at the start must hold a saved level (of the working buffer's size,

@@ -277,9 +277,8 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies, std
             return true;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = generated;
-        // The make-move refuses a move that leaves the black king attacked. The search's material cut-offs are left
-        // out: they call a reply that leaves too little to mate an escape even where White mates at once, and the data
-        // must hold the exact value.
+        // The make-move refuses a move that leaves the black king attacked.
+        // Made without the bare make-move's material cut-off (MakeBlackMoveBareWithCutoffs), which calls a reply that leaves too little to force mate an escape even where White mates at once (Kf7, Qh7, Nf8 against Kh8, Nf6: ...Nxh7, Ng6#), and the data must hold the exact value.
         if (SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move)) == BLACK_MOVE_REFUSED)
             return true;
         ++legal;

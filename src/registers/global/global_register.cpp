@@ -262,7 +262,7 @@ bool IsRegisterOfRequestedType(const TGlobalRegister& reg, const TGlobalRegister
 
 TGlobalRegister* TGlobalRegisterManager::FinishFound(TGlobalRegister* reg, const TGlobalRegisterRequest& request)
 {
-    if (!reg || !IsRegisterOfRequestedType(*reg, request))
+    if (!reg || !IsRegisterOfRequestedType(*reg, request) || reg->m_bGenerating != request.bSavedGenerationLevel)
         return nullptr;
     return AcquireRegister(reg) ? reg : nullptr;
 }
@@ -352,8 +352,11 @@ TGlobalRegister* TGlobalRegisterManager::LoadCreated(const TGlobalRegisterReques
             loader = m_loader;
         }
         const bool bToolUsers = m_byToolUsers.load() != 0;
-        bLoaded = loader ? loader(*reg, bToolUsers, request.bQuickerMateActive)
-                         : reg->Load(bToolUsers, request.bQuickerMateActive);
+        if (request.bSavedGenerationLevel)
+            bLoaded = reg->LoadSavedGenerationLevel();
+        else
+            bLoaded = loader ? loader(*reg, bToolUsers, request.bQuickerMateActive)
+                             : reg->Load(bToolUsers, request.bQuickerMateActive);
     } catch (...) {
         bLoaded = false;
     }

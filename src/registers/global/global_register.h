@@ -74,6 +74,13 @@ public:
     // refused unless the caller checks every value itself
     // (bSumMismatchAllowed); the format checks hold always.
     bool LoadRawDataFile(bool bSumMismatchAllowed = false);
+    // The level a generation of the type saved last, for the generation's next
+    // level: the one-byte table (matching its level's sum, when it has one) or
+    // the 2-bit table with its value file, writable in memory whatever the
+    // settings and the copies beside it; the register is marked as generated.
+    bool LoadSavedGenerationLevel();
+    // Frees the data in memory, the data file, the packed buffer and the value file.
+    void FreeStorage();
     // The table of an LZ4 copy into memory.
     bool LoadLz4DataFile(const std::filesystem::path& name);
     // A packed buffer over a random-access LZW file.
@@ -227,7 +234,6 @@ private:
     bool AcceptSum(const std::filesystem::path& name, TSumCheck check, const std::string& reason,
                    bool bUnverifiedAllowed);
     bool LoadPackedIntoMemory(bool bToolUsers, bool bRefused);
-    void FreeStorage();
 
     std::vector<TIndexDigit> m_digits;
 };
@@ -259,6 +265,11 @@ struct TGlobalRegisterRequest {
     int maxStandardMen = 7;
     int maxMen = 64;
     bool bQuickerMateActive = false;
+    // The generation of the type asks for its last saved level
+    // (TGlobalRegister::LoadSavedGenerationLevel): a loaded register of the
+    // key that holds no generated table is no answer, and a register of a
+    // generation is the answer to no other request.
+    bool bSavedGenerationLevel = false;
     // Polled while another thread loads the type: true ends the wait with null.
     std::function<bool()> isStopped;
 };

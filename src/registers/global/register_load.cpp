@@ -521,3 +521,53 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
     }
     return answer == 1;
 }
+
+bool TGlobalRegister::LoadSavedGenerationLevel()
+{
+    if (m_typeName.empty() || IsComposite())
+        return false;
+    const std::filesystem::path raw = GetDataFileName(kDataFileRaw, false, false);
+    const int first = ReadFirstByteOfFile(raw);
+    if (first < 0)
+        return false;
+    // The layout is the one the level was written in: its first byte holds the flags.
+    m_bCombinationIndexing = (first & kDataFlagCombinations) != 0 && CreateCombinationMappings();
+    if ((first & kDataFlagCombinations) != 0 && !m_bCombinationIndexing)
+        return false;
+    ComputeIndexMultipliers();
+    const std::uint64_t count = GetIndexCount();
+    const std::int64_t size = DataFileSize(raw);
+    const bool bTwoBit = size > 0 && static_cast<std::uint64_t>(size) == (count + 3) / 4;
+    if (!bTwoBit && (size <= 0 || static_cast<std::uint64_t>(size) != count))
+        return false;
+    FreeStorage();
+    std::vector<std::uint8_t> table;
+    if (!ReadWholeDataFile(raw, table) || table.size() != static_cast<std::size_t>(size) ||
+        table[0] != static_cast<BYTE>(first))
+        return false;
+    // A one-byte level is believed only as it was written.
+    if (!bTwoBit &&
+        CheckDataSum(raw, SumOfBytes(table.data(), table.size()), kSavedLevelSumSuffix) == TSumCheck::Mismatch)
+        return false;
+    BYTE entrySize = 1;
+    if (bTwoBit) {
+        // The level's values: the value file, opened for reading and writing, never made.
+        const std::filesystem::path values = GetDataFileName(kDataFileRaw, true, false);
+        if (!DataFileExists(values) || !OpenValueFile(values, 0))
+            return false;
+        const int flags = std::fgetc(m_pValueFile);
+        std::fseek(m_pValueFile, 0, SEEK_SET);
+        if (flags == EOF) {
+            CloseValueFile();
+            return false;
+        }
+        entrySize = (flags & kDataFlagTwoByteElements) ? 2 : 1;
+    }
+    m_data = std::move(table);
+    m_byStorageMode = kStorageRawArray;
+    m_byElementSize = 1;
+    m_byValueEntrySize = entrySize;
+    m_bTwoBitTable = bTwoBit;
+    m_bGenerating = true;
+    return true;
+}

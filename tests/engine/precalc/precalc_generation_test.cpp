@@ -136,13 +136,80 @@ TEST(Generation, TheBufferCheckIsHeardOnceBeforeTheFirstLevel)
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "buffer"), 1);
 }
 
+// A leftover save marker ends the generation once the working buffer has
+// passed its memory check, so the caller has set the solve kind by then.
 TEST(Generation, APendingSaveMarkerRefusesToGoOn)
 {
-    precalc::TDataFolder folder("tq_generate_marker");
-    precalc::WriteBytes(folder.Precalc("Q.precalc.SAVE_PENDING"), {});
-    const TGenerationOutcome outcome = GeneratePrecalcData("Q", TwoThreads());
-    EXPECT_EQ(outcome.result, TGenerationResult::Cancelled);
-    EXPECT_NE(outcome.message.find("This indicates a failure during save."), std::string::npos);
+    for (const bool bTwoBit : {false, true}) {
+        SCOPED_TRACE(bTwoBit);
+        precalc::TDataFolder folder("tq_generate_marker");
+        precalc::WriteBytes(folder.Precalc("Q.precalc.SAVE_PENDING"), {});
+        TGenerationOptions options = TwoThreads();
+        options.bTwoBitForm = bTwoBit;
+        int heard = 0;
+        options.bufferChecked = [&] { ++heard; };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        EXPECT_EQ(outcome.result, TGenerationResult::Cancelled);
+        EXPECT_NE(outcome.message.find("This indicates a failure during save."), std::string::npos);
+        EXPECT_EQ(heard, 1);
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.iter")));
+    }
+}
+
+// Level 1 works on the generated register; every later level on the type's
+// register that the manager loaded anew from the files the level before saved.
+TEST(Generation, LevelsFromTheSecondWorkOnTheRegisterLoadedFromTheSavedFiles)
+{
+    for (const bool bTwoBit : {false, true}) {
+        SCOPED_TRACE(bTwoBit);
+        precalc::TDataFolder folder("tq_generate_reloaded");
+        TGenerationOptions options = TwoThreads();
+        options.bTwoBitForm = bTwoBit;
+        int levels = 0;
+        int reloaded = 0;
+        options.levelPlies = [&](WORD plies) {
+            ++levels;
+            const TGlobalRegister* loaded = TGlobalRegisterManager::Instance().FindRegister(KeyOfTypeName("Q"));
+            if (plies == 1) {
+                EXPECT_EQ(loaded, nullptr);
+                return;
+            }
+            ASSERT_NE(loaded, nullptr) << "level of " << plies << " plies";
+            EXPECT_TRUE(loaded->m_bGenerating);
+            EXPECT_EQ(loaded->m_bTwoBitTable, bTwoBit);
+            EXPECT_EQ(loaded->m_data, precalc::ReadBytes(folder.Precalc("Q.precalc"))) << "the saved level";
+            ++reloaded;
+        };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+        EXPECT_EQ(outcome.longestMate, 10);
+        EXPECT_GT(levels, 2);
+        EXPECT_EQ(reloaded, levels - 1);
+        // The finished data is loaded as data, not as the generation's table.
+        EXPECT_EQ(TGlobalRegisterManager::Instance().FindRegister(KeyOfTypeName("Q")), nullptr);
+    }
+}
+
+// The next level's register cannot be loaded from the saved files (here the
+// 2-bit form's value file went while level 1 ran): the generation fails with
+// the reading error, to be shown in an information box.
+TEST(Generation, ASavedLevelThatCannotBeReadBackFailsTheGeneration)
+{
+    precalc::TDataFolder folder("tq_generate_reload_fails");
+    TGenerationOptions options = TwoThreads();
+    options.bTwoBitForm = true;
+    std::atomic<bool> bRemoved{false};
+    options.progress = [&](int moves, double, bool, int) {
+        if (moves == 1 && !bRemoved.exchange(true))
+            std::filesystem::remove(folder.Precalc("Q.precalc.details"));
+    };
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+    ASSERT_TRUE(bRemoved);
+    EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+    EXPECT_EQ(outcome.failure, TGenerationFailure::Box);
+    EXPECT_EQ(outcome.message,
+              "Error reading register data from disk (not enough memory? UseDataPackedForRandomAccess off?)");
+    EXPECT_EQ(outcome.levels, 1);
 }
 
 TEST(Generation, AMissingSmallerTypeFailsWithItsName)

@@ -12,6 +12,7 @@
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
 #include "support/brute_force_mate.h"
@@ -143,6 +144,40 @@ INSTANTIATE_TEST_SUITE_P(Types, BlackToMoveAtLevelTwo,
                                            TMaterialCase{"Nn", "kh8", "f6f7f8g6h6", "Nn", 0},
                                            TMaterialCase{"Bpr", "kh8ph7", "f6f7f8g6", "Br", 1}),
                          [](const auto& info) { return std::string(info.param.type); });
+
+// Black's only reply takes the queen and leaves a knight against a knight:
+// the bare make-move's material cut-off calls it an escape (that material
+// cannot force mate), yet White mates at once (Ng6#). The level search makes
+// Black's moves without the cut-off, so the position is lost within two plies.
+TEST(LevelSearchBlackMoves, AReplyThatLeavesTooLittleToForceMateCanStillBeMatedAtOnce)
+{
+    precalc::TDataFolder folder("tq_material_cut_off");
+    // White Kf7, Qh7, Nf8; Black Kh8, Nf6: only Nf6xh7, then Nf8-g6#.
+    const std::string fen = "5N1k/5K1Q/5n2/8/8/8/8/8 b - - 0 1";
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUpUnchecked(truth, fen, 3));
+    TMove replies[kMaxMoves];
+    ASSERT_EQ(GenerateLegalBlackMoves(truth.board, replies), 1);
+    EXPECT_EQ(replies[0].from, 45); // f6
+    EXPECT_EQ(replies[0].to, 55);   // h7
+    ASSERT_TRUE(bruteforce::BlackLosesWithin(truth.board, 2));
+
+    perft::TRoot searched;
+    ASSERT_TRUE(perft::SetUpUnchecked(searched, fen, 0));
+    TChessboard& position = searched.board;
+    InitForGenerator(position, "QNn");
+    position.m_shPliesLeft = position.m_shPliesAtStart = 2;
+    {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove reply = replies[0];
+        EXPECT_EQ(SettleOwedBlackMoveCuts(*child, MakeBlackMoveBareWithCutoffs(*child, reply)),
+                  BLACK_MOVE_MATE_IMPOSSIBLE)
+            << "the cut-off form calls the reply an escape";
+    }
+    TGlobalRegister reg(precalc::KeyOf("QNn"));
+    reg.m_bGenerating = true;
+    EXPECT_TRUE(FindMateByGlobalRegisterBlack(position, reg, 2));
+}
 
 struct TLayoutCase {
     const char* type;
