@@ -803,10 +803,3 @@ TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, const TMove& move
 }
 
 bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos) { return ApplyKnightsOnlyRule(pos); }
-
-bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square)
-{
-    // The man is followed back through its own moves: a pawn's move that once
-    // ended on the square does not make another man standing there promoted.
-    return IsPromotedBlackPiece(parent, square) != 0;
-}
