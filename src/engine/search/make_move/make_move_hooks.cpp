@@ -28,6 +28,7 @@
 #include "engine/search/probes/king_zone_counters.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/short_mates/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate_lists.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 

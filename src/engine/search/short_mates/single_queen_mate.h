@@ -1,13 +1,12 @@
 // The single-queen mate: the pattern in which White's only active force is one
 // queen (present or about to be promoted) against locked black men, its mating
-// squares, and (from single_queen_mate_lists.h) the lists of fixed men and the
-// restriction of White's legal moves under it. The pattern test plays white
-// moves on the context's child slots.
+// squares and the questions the pattern asks about them (its lists of fixed
+// men and the restriction of White's moves under it stand in
+// single_queen_mate_lists.h). The pattern test plays white moves on the
+// context's child slots.
 #pragma once
 
 #include "board/chessboard.h"
-#include "board/square_lists.h"
-#include "engine/search/short_mates/single_queen_mate_lists.h"
 
 // Sets the heuristic (and the pattern mode in the context) when the pattern
 // holds: with its mating squares when the black men are locked now, else in
