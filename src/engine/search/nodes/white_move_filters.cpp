@@ -9,9 +9,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_child_predicates.h"
-#include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
-#include "registers/temporary/aggregated_register.h"
 
 TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, TSearchResult& result,
                                               const TSchedulerPollPolicy& policy)
