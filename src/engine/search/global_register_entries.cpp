@@ -15,7 +15,7 @@
 #include "registers/temporary/register_environment.h"
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
-#include "engine/search/short_mates/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate_lists.h"
 #include "engine/search/global_register_entries.h"
 
 namespace {

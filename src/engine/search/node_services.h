@@ -6,14 +6,16 @@
 // typed from its function's declaration, so a change of signature reaches the
 // seam. The runner installs the record once, before any search
 // (engine/runner/node_services_install.h); calling a service before that is
-// a checked fault. TMaterialGainTest is the search context's seam by which a
-// caller of the material-gain predicates installs the test the gain must pass.
+// a checked fault. services::TMaterialGainTest (material_gain_test.h) is the
+// search context's seam by which a caller of the material-gain predicates
+// installs the test the gain must pass.
 #pragma once
 
 #include <array>
 
 #include "board/chessboard.h"
 #include "engine/search/forced_mate_hook.h"
+#include "engine/search/material_gain_test.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/reply_ordering_hook.h"
@@ -22,10 +24,6 @@
 #include "platform/invariant_check.h"
 
 namespace services {
-
-// The test the gain of CanWhiteForceMaterialGainWithTest must pass (the
-// position after White's gain), kept in the search context; none accepts all.
-using TMaterialGainTest = bool (*)(TChessboard& position);
 
 // A compiled member of Black's reply ordering.
 using TBlackReplyOrdering = decltype(&SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>);

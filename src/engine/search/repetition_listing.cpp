@@ -7,7 +7,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "engine/search/search_repetition.h"
-#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/probes/child_passes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/probes/black_mobility_checks.h"
 #include "engine/search/repetition_listing.h"

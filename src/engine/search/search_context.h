@@ -25,7 +25,7 @@
 #include "engine/search/forced_mate_state.h"
 #include "engine/search/hand_over_state.h"
 #include "engine/search/heuristic_parameters_state.h"
-#include "engine/search/node_services.h"
+#include "engine/search/material_gain_test.h"
 #include "engine/heuristics/mobility/immobility_state.h"
 #include "engine/heuristics/sea_snake/sea_snake_state.h"
 #include "engine/heuristics/selection/automatic_choice_state.h"
@@ -65,7 +65,7 @@ struct TSearchContextBlock {
 
     // The test a caller of CanWhiteForceMaterialGainWithTest installs
     // for the length of its call (the position after White's gain); none accepts all.
-    services::TMaterialGainTest m_pfnMaterialGainTest = nullptr;
+    TMaterialGainTestSlot m_materialGainTest;
 
     // The records of the areas that search with this context.
     TAnalysisLogState m_analysisLog;

@@ -8,6 +8,7 @@
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
 #include "engine/search/short_mates/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate_lists.h"
 #include "engine/search/search_context.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"

@@ -78,8 +78,7 @@ int PromotionValue(const TMove& move, BYTE colour)
 
 bool AcceptsGain(TChessboard& after)
 {
-    const auto test = after.m_pSearchContext->m_pfnMaterialGainTest;
-    return test == nullptr || test(after);
+    return after.m_pSearchContext->m_materialGainTest.Accepts(after);
 }
 
 bool WhiteGains(TChessboard& b, WORD plies, int balance);

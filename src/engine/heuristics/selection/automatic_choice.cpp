@@ -72,7 +72,7 @@ void ResetContextForChoice(TChessboard& position)
     X.m_singleQueenState.ForgetPattern();
 
     X.m_choiceState.SetBlackPawnsHeldByBishop(0);
-    X.m_pfnMaterialGainTest = nullptr;
+    X.m_materialGainTest.Clear();
 }
 
 void ApplyProblemOptions(TChessboard& position)

@@ -29,6 +29,7 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/choice_position_checks.h"
 #include "engine/search/short_mates/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate_lists.h"
 #include "engine/search/short_mates/forced_promotion.h"
 #include "engine/search/make_move/make_move_white.h"
 

@@ -582,11 +582,10 @@ bool IsGainNearBlackKing(TChessboard& after)
 class TMaterialGainTestScope {
 public:
     TMaterialGainTestScope(TSearchContext& context, services::TMaterialGainTest test)
-        : m_context(context), m_pfnSaved(context.m_pfnMaterialGainTest)
+        : m_context(context), m_pfnSaved(context.m_materialGainTest.Install(test))
     {
-        context.m_pfnMaterialGainTest = test;
     }
-    ~TMaterialGainTestScope() { m_context.m_pfnMaterialGainTest = m_pfnSaved; }
+    ~TMaterialGainTestScope() { m_context.m_materialGainTest.Restore(m_pfnSaved); }
     TMaterialGainTestScope(const TMaterialGainTestScope&) = delete;
     TMaterialGainTestScope& operator=(const TMaterialGainTestScope&) = delete;
 

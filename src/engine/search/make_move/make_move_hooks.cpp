@@ -28,6 +28,7 @@
 #include "engine/search/probes/king_zone_counters.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/short_mates/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate_lists.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 
@@ -803,10 +804,3 @@ TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, const TMove& move
 }
 
 bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos) { return ApplyKnightsOnlyRule(pos); }
-
-bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square)
-{
-    // The man is followed back through its own moves: a pawn's move that once
-    // ended on the square does not make another man standing there promoted.
-    return IsPromotedBlackPiece(parent, square) != 0;
-}

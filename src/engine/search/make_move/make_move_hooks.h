@@ -8,7 +8,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/make_move/make_move_black.h"
+#include "engine/search/make_move/black_move_made.h"
 #include "engine/search/search_results.h"
 
 // Each answers whether the move stands (false: refused) or, for Black,
@@ -64,6 +64,3 @@ TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, const TMove& move
 // heuristic on, tried with White's one minor piece lifted off the board and
 // put back. Make-move only owes it (TOwedBlackMoveCuts); the step after it runs it.
 void ApplySingleQueenSetUp(TChessboard& pos, const TMove& move, BYTE captured);
-
-// True when the black man on the square got there by a black promotion.
-bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square);

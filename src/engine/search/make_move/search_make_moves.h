@@ -12,7 +12,7 @@
 #include "board/chessboard.h"
 #include "board/make_move_core.h"
 #include "board/special_heuristics.h"
-#include "engine/search/make_move/make_move_hooks.h"
+#include "engine/search/probes/king_surroundings.h"
 #include "engine/search/search_context.h"
 
 namespace makemove {
@@ -67,9 +67,11 @@ struct TSearchContextHooks : TNoMoveHooks {
         }
     }
 
+    // The man is followed back through its own moves: a pawn's move that once
+    // ended on the square does not make another man standing there promoted.
     static bool IsPromotedBlackPiece(const TChessboard& parent, int square)
     {
-        return IsPromotedBlackPieceForMakeMove(parent, square);
+        return ::IsPromotedBlackPiece(parent, square) != 0;
     }
 
     static bool ArePawnMovesBlocked(const TChessboard& pos)

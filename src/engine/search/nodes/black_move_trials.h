@@ -8,7 +8,7 @@
 #include "board/chessboard.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
-#include "engine/search/probes/null_move_probes.h"
+#include "engine/search/probes/child_passes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/make_move/make_move_black.h"

@@ -4,16 +4,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/nodes/search_kinds.h"
 #include "engine/search/search_results.h"
-
-// Search kinds of the node templates: the main search, the root of the
-// defence analysis (a black node: its position has Black to move) and the
-// nodes below that root. Each kind calls only nodes of its own kind.
-enum : int {
-    kSearchKindMain = 0,
-    kSearchKindRefutationRoot = 1,
-    kSearchKindRefutation = 2,
-};
 
 // A node with at least this many plies left orders its replies and generates
 // them all at once; below it replies come one black man at a time.

@@ -1,7 +1,7 @@
 // The filters that the white nodes apply around each of White's moves (the
 // main node takes the scheduler poll, the king-recession filter, the
-// repetition test and the post-move cuts from here; the black nodes share the
-// store). Each keeps no state between calls.
+// repetition test and the post-move cuts from here; the store that the nodes
+// share comes with them from register_store.h). Each keeps no state between calls.
 //
 // The rights test is AgreesWithRegisterKey and the child slot is
 // PrepareChildSlot (engine/search/search_context.h); the repetition walk is
@@ -11,10 +11,9 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/register_store.h"
 #include "engine/search/search_results.h"
 #include "problems/scheduler_state.h"
-
-class TAggregatedTemporaryChessboardRegister;
 
 // What a test tells its node about one move.
 enum class TMoveTestOutcome : BYTE {
@@ -23,14 +22,6 @@ enum class TMoveTestOutcome : BYTE {
     Repetition, // skip it; the node counts a repetition and raises its result word
     Return,     // the node returns the given result at once
 };
-
-// Stores a verdict in the problem's temporary register: at once while the
-// register has room, else after one purge (by the register named for purging,
-// else by itself) when that made room. An entry limit of 0 stores nothing. The
-// one-colour marker stays on the board for the length of the store.
-void StoreWithPurge(TChessboard& position, WORD depth, bool bMate);
-// The same store into the given register.
-void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& position, WORD depth, bool bMate);
 
 // The scheduler poll before move index of a white node's list: Keep to go on,
 // Return with the result to give back. A reorder request for this node's

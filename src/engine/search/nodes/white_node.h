@@ -4,7 +4,8 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/nodes/black_node.h"
+#include "engine/search/nodes/search_kinds.h"
+#include "engine/search/search_results.h"
 
 // White-node search (engine/search/nodes/white_node.cpp): White to move, does White mate
 // within the plies left against every defence? 0 no, 1 mate, 253 repetition on the

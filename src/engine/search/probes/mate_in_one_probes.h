@@ -1,17 +1,12 @@
-// Does every black reply allow a mate in one, and in which order are White's moves tried before it?
+// Does every black reply allow a mate in one, in which order are White's moves
+// tried before it, and does the bounded mate search find an escape at growing
+// bounds? The first two come from their own headers.
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/probes/white_move_prescore.h"
+#include "engine/search/short_mates/mate_in_one_replies.h"
 
-// A tracked white man on the file or next to it has a free way up to the
-// last rank (engine/search/nodes/candidate_moves.cpp).
-BYTE PreScoreAndSortWhiteMoves(TChessboard& board, BYTE count, TMove* moves);
-
-// Every black reply leaves a mate in one (engine/search/probes/mate_in_one_probes.cpp).
-bool DoAllBlackMovesAllowMateInOne(TChessboard& board);
-
-// Mate-in-one probes and ordering tries (engine/search/probes/mate_in_one_probes.cpp).
-bool DoAllBlackMovesAllowMateInOneInRegisterSearch(TChessboard& board);
 // The depth-limited verification search (FindWhiteMateWithinDepth) at the
 // bounds first, first + 2, ... up to last (each kept below the plies left);
 // its first answer that is not 0 (1 doubtful, 2 escape, 3 repetition or

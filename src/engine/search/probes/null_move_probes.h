@@ -1,20 +1,10 @@
-// Passes made on copies in the search context's child slots, for the probes
-// that ask what White could do if Black were allowed to pass (and the reverse).
+// The probes that ask what White could do if Black were allowed to pass (and
+// the reverse), built on the passes of child_passes.h, which come with them.
 #pragma once
 
 #include "board/chessboard.h"
 #include "board/make_move.h"
-
-// The context's child slot can hold a copy of the position.
-bool HasChildSlot(const TChessboard& position);
-
-// Copies the position into its child slot and lets the side to move pass there:
-// plies left minus 1, last move from = to = the passing king's square, the
-// ply's repetition word cleared, the other king's checker kept from the
-// position. nullptr when the position has no context, no such king, no plies
-// left or more plies than the context holds.
-TChessboard* MakeBlackPassOnChildCopy(const TChessboard& position);
-TChessboard* MakeWhitePassOnChildCopy(const TChessboard& position);
+#include "engine/search/probes/child_passes.h"
 
 // Pins, frozen men, rays and null-move probes (board/pins.cpp; the members that
 // use the search context in engine/search/probes/null_move_probes.cpp).

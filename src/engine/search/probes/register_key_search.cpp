@@ -7,7 +7,7 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_lists.h"
-#include "engine/search/nodes/black_node.h"
+#include "engine/search/nodes/search_kinds.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_child_predicates.h"

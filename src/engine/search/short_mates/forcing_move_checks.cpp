@@ -14,7 +14,6 @@
 #include "engine/search/search_context.h"
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
-#include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/nodes/black_reply_walk.h"
 #include "engine/search/nodes/white_move_walk.h"
 

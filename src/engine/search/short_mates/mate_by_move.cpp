@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/probes/capture_on_square.h"
 #include "engine/search/make_move/make_move_white.h"
-#include "engine/search/probes/mate_in_one_probes.h"
+#include "engine/search/short_mates/mate_in_one_replies.h"
 #include "engine/search/make_move/quick_white_move.h"
 
 namespace {

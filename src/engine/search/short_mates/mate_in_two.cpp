@@ -6,7 +6,7 @@
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/short_mates/short_mates.h"
+#include "engine/search/short_mates/short_mate_table.h"
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/short_mates/mate_in_one.h"

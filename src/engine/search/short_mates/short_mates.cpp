@@ -1,79 +1,17 @@
-// Mate in three and four (IsMateInThree, IsMateInFour) and the
-// register probe and store that the short mate tests share.
+// Mate in three and four (IsMateInThree, IsMateInFour), the mate within a
+// number of moves and the register probe within a depth.
 #include "engine/search/short_mates/short_mates.h"
 
 #include "board/side_moves.h"
 #include "engine/search/reply_ordering_hook.h"
-#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_child_predicates.h"
-#include "engine/search/nodes/white_move_filters.h"
-#include "problems/chess_problem.h"
-#include "registers/temporary/aggregated_register.h"
-#include "registers/temporary/position_key.h"
-#include "engine/search/make_move/make_move_black.h"
-#include "engine/search/make_move/make_move_white.h"
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/short_mates/mate_in_two.h"
 #include "engine/search/nodes/black_reply_walk.h"
 #include "engine/search/nodes/white_move_walk.h"
 #include "engine/search/node_services.h"
-
-namespace shortmates {
-
-bool ReadMainTableLengths(TChessboard& position, WORD& mate, WORD& noMate)
-{
-    mate = noMate = 0;
-    TChessProblem* problem = position.m_pProblem;
-    TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
-    if (reg == nullptr)
-        return false;
-    TOneColourMarkerGuard marker(position);
-    const DWORD hash = ComputeRegisterHash(position);
-    TReadSpinLockGuard guard(reg->m_TableLock);
-    return reg->m_Table.Lookup(position.m_aBoard, hash, mate, noMate);
-}
-
-TSearchResult ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
-{
-    WORD mate = 0;
-    WORD noMate = 0;
-    if (!ReadMainTableLengths(position, mate, noMate))
-        return SEARCH_UNDECIDED;
-    if (mate >= 1 && mate <= maxMatePlies)
-        return SEARCH_MATE;
-    if (noMate >= minNoMatePlies)
-        return SEARCH_NO_MATE;
-    return SEARCH_UNDECIDED;
-}
-
-TSearchResult ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
-{
-    const TSearchContext* context = position.m_pSearchContext;
-    const bool bAdditional = context->m_quickerMateState.QuickerMateExtraGainInForce();
-    if (position.m_shPliesAtStart < kMinStartPlies || (position.m_shPliesLeft < 3 && !bAdditional) ||
-        !AgreesWithRegisterKey(position))
-        return SEARCH_UNDECIDED;
-    return ProbeMainTable(position, maxMatePlies, minNoMatePlies);
-}
-
-void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
-{
-    TChessProblem* problem = position.m_pProblem;
-    const TSearchContext* context = position.m_pSearchContext;
-    if (problem == nullptr || context == nullptr || position.m_shPliesAtStart < kMinStartPlies ||
-        position.m_shPliesLeft < 3)
-        return;
-    const TSchedulerState& scheduler = problem->Run().m_schedulerState;
-    if (scheduler.State() > SCHEDULER_PAUSE && IsAddressedToBranch(scheduler, context))
-        return;
-    if (context->m_nPause.load() >= 2 || context->m_nesting.StoresRefused() || !AgreesWithRegisterKey(position))
-        return;
-    StoreWithPurge(position, plies, bMate);
-}
-
-} // namespace shortmates
 
 namespace {
 

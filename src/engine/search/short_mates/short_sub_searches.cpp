@@ -12,7 +12,6 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/search/nodes/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates/short_mates.h"

@@ -10,7 +10,6 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/search/nodes/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -21,7 +20,6 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/short_mates/single_queen_mate_search.h"
-#include "engine/search/nodes/white_node.h"
 #include "engine/search/nodes/black_reply_walk.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/short_mates/mate_in_one.h"
-#include "engine/search/probes/mate_in_one_probes.h"
+#include "engine/search/probes/white_move_prescore.h"
 #include "engine/search/nodes/post_move_heuristics.h"
 #include "engine/search/short_mates/verification_search.h"
 #include "engine/search/global_register_entries.h"

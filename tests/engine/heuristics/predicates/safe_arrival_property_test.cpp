@@ -18,6 +18,7 @@
 #include "engine/heuristics/predicates/free_piece_exchange.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/search/short_mates/single_queen_mate.h"
+#include "engine/search/short_mates/single_queen_mate_lists.h"
 
 namespace {
 

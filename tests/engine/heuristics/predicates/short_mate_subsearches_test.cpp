@@ -119,9 +119,14 @@ TEST(ShortMateSubsearches, MaterialGainOverCapturesAndPromotions)
             << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
-    // The caller's test decides whether a gain counts.
+    // The caller's test decides whether a gain counts; once the caller puts
+    // back the test it replaced (none), every gain counts again.
     TSearchSetup setup;
     ASSERT_TRUE(SetUpWithPlies(setup, "7k/8/8/3q4/8/8/8/K2R4 w - - 0 1", 1));
-    setup.context->m_pfnMaterialGainTest = RefuseEveryGain;
+    const services::TMaterialGainTest replaced = setup.context->m_materialGainTest.Install(RefuseEveryGain);
+    EXPECT_EQ(replaced, nullptr);
     EXPECT_FALSE(CanWhiteForceMaterialGainWithTest(setup.root, 1, 0, 0));
+    setup.context->m_materialGainTest.Restore(replaced);
+    EXPECT_FALSE(setup.context->m_materialGainTest.HasTest());
+    EXPECT_TRUE(CanWhiteForceMaterialGainWithTest(setup.root, 1, 0, 0));
 }
