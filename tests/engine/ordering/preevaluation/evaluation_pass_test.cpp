@@ -360,7 +360,7 @@ TEST(EvaluationPass, KeepsEveryLegalMoveAndThePositionOnWalkedPositions)
             EXPECT_TRUE(positionwalk::SameRecord(restored, before));
             // The first path slot holds the node itself (compared above); the
             // ancestors above it are untouched.
-            const TChessboard* stack = node.m_pSearchContext->m_pPlyStack;
+            const TChessboard* stack = node.m_pSearchContext->m_stacks.PlyStack();
             for (std::size_t k = 1; k < path.size(); ++k)
                 EXPECT_TRUE(positionwalk::SameRecord(path[k], stack[node.m_shPliesLeft + 1 + k])) << k;
             const auto less = [](const TMove& a, const TMove& b) { return a.ToWord() < b.ToWord(); };
