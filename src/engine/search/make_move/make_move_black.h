@@ -31,8 +31,9 @@ struct TOwedBlackMoveCuts {
     }
 };
 
-// Black's make-move's answer and what it left owed.
-struct TBlackMoveMade {
+// Black's make-move's answer and what it left owed: dropped, it would drop
+// the cuts owed, so every caller settles it.
+struct [[nodiscard]] TBlackMoveMade {
     TMakeMoveResult result = BLACK_MOVE_REFUSED;
     TOwedBlackMoveCuts owed;
 };
@@ -59,8 +60,8 @@ TBlackMoveMade PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move,
 // then the mate test of the two-knights material rule
 // (BLACK_MOVE_MATE_IMPOSSIBLE when it finds no mate; otherwise the steps of
 // make-move that waited for it). Nothing owed: the make-move's result as it is.
-TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made);
-inline TMakeMoveResult SettleOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made)
+[[nodiscard]] TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made);
+[[nodiscard]] inline TMakeMoveResult SettleOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made)
 {
     return made.owed.IsEmpty() ? made.result : ApplyOwedBlackMoveCuts(position, made);
 }
