@@ -176,7 +176,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     auto& numbers = g_threadNumbers[problem->m_nNumber];
     // The thread's key is its ply stack's address, the key its end report
     // carries; a context never works for another one, so no link is followed.
-    const void* key = context.m_pPlyStack ? static_cast<const void*>(context.m_pPlyStack) : static_cast<const void*>(&context);
+    const void* key = context.m_stacks.PlyStack() ? static_cast<const void*>(context.m_stacks.PlyStack()) : static_cast<const void*>(&context);
     const bool single = NumberReportingThread(*problem, context, numbers, key, position->IsRoot());
     if (watched != -1) {
         const auto found = numbers.find(key);

@@ -216,8 +216,8 @@ bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std:
 {
     if (!abandoned.IsSet())
         return false;
-    const TSchedulerRequest served{abandoned.serial, SCHEDULER_REORDER, kAllBranches, abandoned.level, abandoned.action};
-    abandoned = {};
+    const TSchedulerRequest served = abandoned.Request();
+    abandoned.Forget();
     EndServedReorder(S, served, branch, true, [] { return false; });
     return true;
 }

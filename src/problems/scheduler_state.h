@@ -219,18 +219,38 @@ struct TSchedulerPollPolicy {
 // level. The thread keeps it until the node at the level has served it,
 // even when another thread consumed the shared request meanwhile: an
 // answer of an abandoned search is then never taken for a verdict.
-struct TAbandonedReorder {
-    std::uint16_t level = 0; // 0: none
-    std::uint8_t action = 0;
-    std::uint32_t serial = 0;
+class TAbandonedReorder {
+public:
+    bool IsSet() const { return m_wLevel != 0; }
+    // The plies left of the nodes that serve the request (0: none).
+    std::uint16_t Level() const { return m_wLevel; }
+    // 0 skip the current move, 1 swap it with the next, other: move it to the end.
+    std::uint8_t Action() const { return m_nAction; }
+    // The reorder request the record stands for, as it is served.
+    TSchedulerRequest Request() const { return {m_dwSerial, SCHEDULER_REORDER, kAllBranches, m_wLevel, m_nAction}; }
 
-    bool IsSet() const { return level != 0; }
+    // The thread gives up for the request; of two abandoned levels the higher is kept.
+    void Note(const TSchedulerRequest& request)
+    {
+        if (request.level > m_wLevel) {
+            m_wLevel = request.level;
+            m_nAction = request.action;
+            m_dwSerial = request.serial;
+        }
+    }
     // Keeps the higher of two abandoned levels.
     void Merge(const TAbandonedReorder& other)
     {
-        if (other.level > level)
+        if (other.m_wLevel > m_wLevel)
             *this = other;
     }
+    // The request has been served (or the thread starts afresh).
+    void Forget() { *this = TAbandonedReorder{}; }
+
+private:
+    std::uint16_t m_wLevel = 0;
+    std::uint8_t m_nAction = 0;
+    std::uint32_t m_dwSerial = 0;
 };
 
 // Who polls.
@@ -306,12 +326,12 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             return {TPollVerdict::Stop};
         if (who.abandoned != nullptr && who.abandoned->IsSet()) {
             const TAbandonedReorder mark = *who.abandoned;
-            if (!policy.bAnyLevel && who.pliesLeft < mark.level)
-                return {TPollVerdict::AboveLevel, mark.level};
-            *who.abandoned = {};
+            if (!policy.bAnyLevel && who.pliesLeft < mark.Level())
+                return {TPollVerdict::AboveLevel, mark.Level()};
+            who.abandoned->Forget();
             // Above the level nothing of this node's was abandoned.
-            if (bServes && (policy.bAnyLevel || who.pliesLeft == mark.level)) {
-                const TSchedulerRequest served{mark.serial, SCHEDULER_REORDER, kAllBranches, mark.level, mark.action};
+            if (bServes && (policy.bAnyLevel || who.pliesLeft == mark.Level())) {
+                const TSchedulerRequest served = mark.Request();
                 serve(served);
                 bServed = true;
                 if (EndServedReorder(S, served, who.branch, policy.bRestoreSaved, aborted) == TPollVerdict::Stop)
@@ -349,7 +369,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         }
         if (!bServes || (!policy.bAnyLevel && who.pliesLeft < request.level)) {
             if (who.abandoned != nullptr)
-                who.abandoned->Merge({request.level, request.action, request.serial});
+                who.abandoned->Note(request);
             return {TPollVerdict::AboveLevel, request.level};
         }
         serve(request);

@@ -95,9 +95,9 @@ void ProgressThenShell(const TChessboard* position, const char* text)
 {
     TSkipLanding& landing = Landing();
     if (position != nullptr && position->m_pParent == nullptr && position->m_pSearchContext != nullptr &&
-        position->m_pSearchContext->m_pRun != nullptr && landing.context.load() == nullptr) {
+        position->m_pSearchContext->m_runBinding.Run() != nullptr && landing.context.load() == nullptr) {
         landing.context.store(position->m_pSearchContext);
-        position->m_pSearchContext->m_pRun->m_schedulerState.SetPollObserver(&ObservePoll, &landing);
+        position->m_pSearchContext->m_runBinding.Run()->m_schedulerState.SetPollObserver(&ObservePoll, &landing);
     }
     if (const TProgressCallback shell = g_shellProgress.load())
         shell(position, text);

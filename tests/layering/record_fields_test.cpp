@@ -3,7 +3,7 @@
 // own operations. The compiler refuses a write to a private field, but it
 // accepts a field declared public, which any file could then write: this
 // check reads the context's declaration for its records (the members of a
-// type named T...State), finds each record's class in the sources and fails
+// type named T...State, T...Reorder or T...Unwinding), finds each record's class in the sources and fails
 // on a data member declared outside a private section.
 #include <gtest/gtest.h>
 
@@ -148,11 +148,11 @@ std::vector<std::string> NonPrivateFields(const std::string& code, const std::st
     return found;
 }
 
-// The record types the search context's member block holds by value.
+// The record types the search context holds by value.
 std::vector<std::string> ContextRecords()
 {
     const std::string code = CodeOf(ReadFile(kSourceDir / "engine/search/search_context.h"));
-    const std::regex member("\\n\\s*(T\\w+State)\\s+m_\\w+\\s*;");
+    const std::regex member("\\n\\s*(T\\w+(?:State|Reorder|Unwinding))\\s+m_\\w+\\s*;");
     std::vector<std::string> records;
     for (std::sregex_iterator it(code.begin(), code.end(), member), end; it != end; ++it)
         records.push_back((*it)[1]);

@@ -13,6 +13,20 @@
 #include <vector>
 
 #include "problems/scheduler_state.h"
+#include "support/record_probes.h"
+
+// The abandoned reorder's fields are private: the poll writes them only
+// through the record's operations (no code outside can, which the compiler
+// checks here).
+TQ_RECORD_HAS_FIELD(TAbandonedReorder, m_wLevel);
+TQ_RECORD_HAS_FIELD(TAbandonedReorder, m_nAction);
+TQ_RECORD_HAS_FIELD(TAbandonedReorder, m_dwSerial);
+template <class T>
+concept WritesAbandonedLevelField = requires(T& t) { t.m_wLevel = 1; };
+template <class T>
+concept WritesAbandonedSerialField = requires(T& t) { t.m_dwSerial = 1; };
+static_assert(!WritesAbandonedLevelField<TAbandonedReorder>);
+static_assert(!WritesAbandonedSerialField<TAbandonedReorder>);
 
 namespace {
 
@@ -283,7 +297,7 @@ TEST(SchedulerPoll, AnAbandonedReorderIsServedAtItsLevelInTheThreadThatAbandoned
                                   [&list](const TSchedulerRequest& request) { list.Serve(request); });
     };
     EXPECT_EQ(poll(kPlies, below).verdict, TPollVerdict::AboveLevel);
-    EXPECT_EQ(abandoned.level, kPlies + 2);
+    EXPECT_EQ(abandoned.Level(), kPlies + 2);
     // Another thread serves the shared request.
     TList elsewhere;
     EXPECT_EQ(PollSchedulerState(S, {5, kPlies + 2, nullptr}, {}, [&](const TSchedulerRequest& r) { elsewhere.Serve(r); }).verdict,

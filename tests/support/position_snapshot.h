@@ -21,7 +21,7 @@ struct TPositionSnapshot {
         if (ctx == nullptr)
             return bytes;
         for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&ctx->m_pPlyStack[i]);
+            const auto* p = reinterpret_cast<const unsigned char*>(&ctx->m_stacks.PlyStack()[i]);
             bytes.insert(bytes.end(), p, p + sizeof(TChessboard));
         }
         return bytes;

@@ -54,7 +54,7 @@ inline std::vector<TChessboard> PathSlots(const TChessboard& b)
     std::vector<TChessboard> slots;
     const TSearchContext* ctx = b.m_pSearchContext;
     for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i)
-        slots.push_back(ctx->m_pPlyStack[i]);
+        slots.push_back(ctx->m_stacks.PlyStack()[i]);
     return slots;
 }
 
@@ -63,7 +63,7 @@ inline bool SamePath(const TChessboard& b, const std::vector<TChessboard>& slots
 {
     const TSearchContext* ctx = b.m_pSearchContext;
     for (std::size_t k = 0; k < slots.size(); ++k)
-        if (!SameRecord(slots[k], ctx->m_pPlyStack[b.m_shPliesLeft + 1 + k]))
+        if (!SameRecord(slots[k], ctx->m_stacks.PlyStack()[b.m_shPliesLeft + 1 + k]))
             return false;
     return true;
 }

@@ -18,9 +18,6 @@ namespace scoringbench {
 struct TRuleBench {
     perft::TRoot root;
     TMove list[1] = {};
-    int wins = 0;
-    BYTE preferred = 0;
-    bool bDlfu = false;
     std::unique_ptr<TWhiteMoveSortCall> call;
     std::unique_ptr<TScoringPass> pass;
     TScoringMove mv;
@@ -31,7 +28,7 @@ struct TRuleBench {
         if (!matesearch::SetUpWithPlies(root, fen, plies))
             return false;
         list[0] = matesearch::ParseCoordinates(move);
-        call = std::make_unique<TWhiteMoveSortCall>(root.board, 1, list, &wins, &preferred, false, &bDlfu);
+        call = std::make_unique<TWhiteMoveSortCall>(root.board, 1, list, false);
         pass = std::make_unique<TScoringPass>(*call);
         return Reopen();
     }

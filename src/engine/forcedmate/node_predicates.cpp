@@ -81,7 +81,7 @@ bool IsRepetitionExceptCapturedBlackPawn(const TChessboard& board)
         const int index = board.m_shPliesAtStart - after + 1;
         if (index >= TSearchContext::kPlyStackSize)
             continue;
-        const TChessboard& earlier = context->m_pPlyStack[index];
+        const TChessboard& earlier = context->m_stacks.PlyStack()[index];
         if (WhiteCaptureCount(earlier) == 0 && BlackCaptureCount(earlier) == 0 && IsSamePlacementExcept(board, earlier, s))
             return true;
     }

@@ -79,7 +79,7 @@ TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE c
 bool IsReorderGivenUpBelow(const TChessboard& node)
 {
     const TSearchContext* ctx = node.m_pSearchContext;
-    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.level < node.m_shPliesLeft;
+    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.Level() < node.m_shPliesLeft;
 }
 
 void WithdrawReorderBelow(const TChessboard& node)
@@ -109,7 +109,7 @@ TSearchResult StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
     if (context == nullptr || problem == nullptr || node.m_shPliesAtStart < 10)
         return SEARCH_MATE;
     const TSchedulerState& state = problem->Run().m_schedulerState;
-    if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, context)) || context->m_nPause.load() > 1 ||
+    if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, context)) || context->m_pause.IsAborted() ||
         context->m_nesting.StoresRefused() || !AgreesWithRegisterKey(node))
         return SEARCH_MATE;
     WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;

@@ -58,14 +58,13 @@ std::vector<TMove> LegalBlackCandidates(const TChessboard& position)
 class TContextMembersGuard {
 public:
     explicit TContextMembersGuard(TSearchContext& context)
-        : m_context(context), m_block(context), m_keys(context.m_vKeyMovesFound), m_bKeys(context.m_bKeyMovesFlag)
+        : m_context(context), m_block(context), m_keys(context.m_foundKeys)
     {
     }
     ~TContextMembersGuard()
     {
         static_cast<TSearchContextBlock&>(m_context) = m_block;
-        m_context.m_vKeyMovesFound = m_keys;
-        m_context.m_bKeyMovesFlag = m_bKeys;
+        m_context.m_foundKeys = m_keys;
     }
     TContextMembersGuard(const TContextMembersGuard&) = delete;
     TContextMembersGuard& operator=(const TContextMembersGuard&) = delete;
@@ -73,8 +72,7 @@ public:
 private:
     TSearchContext& m_context;
     TSearchContextBlock m_block;
-    std::vector<TMove> m_keys;
-    BYTE m_bKeys;
+    TFoundKeysState m_keys;
 };
 
 // The problem's solve mode asks for every key and no one is told of them.

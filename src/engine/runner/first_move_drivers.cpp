@@ -422,7 +422,7 @@ private:
         }
         // The try's own searches are over: the recorder forgets them.
         if (const TProgressCallback progress = g_pfnProgressCallback.load())
-            progress(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
+            progress(nullptr, reinterpret_cast<const char*>(X.m_stacks.PlyStack()));
         return std::nullopt;
     }
 

@@ -235,7 +235,7 @@ struct TWorker {
     // request counts as served here whatever its level; the worker moves nothing.
     bool PollBeforeMove()
     {
-        const TPollSubject worker{Branch(), R.m_shPliesLeft, &X.m_nPause, &X.m_abandonedReorder};
+        const TPollSubject worker{Branch(), R.m_shPliesLeft, X.m_pause.PollByte(), &X.m_abandonedReorder};
         const auto serve = [](const TSchedulerRequest& request) {
             // A request for all is left a while to the nodes that reorder their lists.
             if (request.owner == kAllBranches)
@@ -320,7 +320,7 @@ struct TWorker {
     // first move under analysis.
     static bool IsSkipOfFirstMove(const TAbandonedReorder& given, WORD firstMovePlies)
     {
-        return given.IsSet() && given.action == 0 && given.level >= firstMovePlies;
+        return given.IsSet() && given.Action() == 0 && given.Level() >= firstMovePlies;
     }
 
     // The answer of the move's search is no verdict: the search gave up for a
@@ -328,7 +328,7 @@ struct TWorker {
     // mate" then only means that it ended).
     bool WasInterrupted(TSearchResult r) const
     {
-        return IsInterruptedResult(r) || (!IsMateResult(r) && (S.IsStopFor(Branch()) || X.m_nPause.load() >= 2));
+        return IsInterruptedResult(r) || (!IsMateResult(r) && (S.IsStopFor(Branch()) || X.m_pause.IsAborted()));
     }
 
     bool Report()
@@ -508,8 +508,7 @@ void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirs
             continue;
         // Only a search that runs freely is told to give up: the byte then
         // means nothing but this request until the worker lifts it.
-        BYTE running = 0;
-        if (other->m_pBoard->m_pSearchContext->m_nPause.compare_exchange_strong(running, 2))
+        if (other->m_pBoard->m_pSearchContext->m_pause.AbortIfRunning())
             other->m_bMoveAbandoned = true;
     }
 }
@@ -532,7 +531,7 @@ void LeaveFirstMove(TFirstMoveThreadData& worker)
     worker.m_byCurrentMove = kNoMove;
     if (worker.m_bMoveAbandoned) {
         worker.m_bMoveAbandoned = false;
-        worker.m_pBoard->m_pSearchContext->m_nPause.store(0);
+        worker.m_pBoard->m_pSearchContext->m_pause.Resume();
     }
 }
 

@@ -77,7 +77,7 @@ bool IsStopOfAnotherBranch(const TSchedulerState& S, std::int16_t branch)
 
 // A thread's search is aborted (its scheduler level gave it up): its
 // levels pass the abort on to their workers.
-bool IsAborted(const TSearchContext& ctx) { return ctx.m_nPause.load() >= 2; }
+bool IsAborted(const TSearchContext& ctx) { return ctx.m_pause.IsAborted(); }
 
 void ResizeSlots(TThreadSlotDeque& slots, std::size_t n) { ResizeThreadSlotDeque(slots, n); }
 void ResizeSlots(TThreadSlotDequeFFM& slots, std::size_t n) { ResizeThreadSlotDequeFFM(slots, n); }
@@ -213,7 +213,7 @@ private:
         slot.shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
         slot.byMoveCount = m_level.columnCounts[static_cast<std::size_t>(j)];
         slot.pMoves = m_level.table.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_z);
-        m_level.keys.push_back(reinterpret_cast<const char*>(position->m_pSearchContext->m_pPlyStack));
+        m_level.keys.push_back(reinterpret_cast<const char*>(position->m_pSearchContext->m_stacks.PlyStack()));
         if (g_nFailingWorkerForTesting.load() == j)
             return false;
         Slot* target = &slot;
@@ -263,7 +263,7 @@ private:
             for (int j = 0; j < m_level.Count(); ++j) {
                 const TChessboard* own = m_level.At(j).pOwnPosition;
                 if (IsSlotRunning(m_level.At(j)) && own != nullptr && own->m_pSearchContext != nullptr)
-                    own->m_pSearchContext->m_nPause.store(2);
+                    own->m_pSearchContext->m_pause.Abort();
             }
         }
         return true;
@@ -351,7 +351,7 @@ private:
         for (int j = 0; j < m_level.Count(); ++j) {
             const TChessboard* own = m_level.At(j).pOwnPosition;
             if (own != nullptr && own->m_pSearchContext != nullptr &&
-                own->m_pSearchContext->m_abandonedReorder.level > m_node.m_shPliesLeft)
+                own->m_pSearchContext->m_abandonedReorder.Level() > m_node.m_shPliesLeft)
                 m_ctx.m_abandonedReorder.Merge(own->m_pSearchContext->m_abandonedReorder);
         }
     }

@@ -13,10 +13,10 @@
 // stack from a pointer to any other record would be undefined.
 inline int PlyStackIndexOf(const TSearchContext& ctx, const TChessboard& position)
 {
-    if (ctx.m_pPlyStack == nullptr)
+    if (ctx.m_stacks.PlyStack() == nullptr)
         return -1;
     const auto address = reinterpret_cast<std::uintptr_t>(&position);
-    const auto first = reinterpret_cast<std::uintptr_t>(ctx.m_pPlyStack);
+    const auto first = reinterpret_cast<std::uintptr_t>(ctx.m_stacks.PlyStack());
     if (address < first)
         return -1;
     const std::uintptr_t offset = address - first;

@@ -43,20 +43,6 @@ void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replaceme
         hook(workerContext, replacement);
 }
 
-// A critical section entered by trying, for the locks taken against the usual order.
-bool TryEnterPatiently(platform::CriticalSection& cs, const std::atomic<BYTE>& giveUp)
-{
-    for (int i = 0; i < 4000; ++i)
-        if (cs.TryEnter())
-            return true;
-    while (giveUp.load() == 0) {
-        if (cs.TryEnter())
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
-
 constexpr TQuantumRow kQuantumRows[9] = {
     {3, -1, 10}, {5, 0, 7}, {11, 1, 3}, {17, 2, 2}, {21, 3, 2}, {25, 5, 2}, {35, 8, 2}, {55, 13, 2}, {83, 21, 2},
 };
@@ -169,13 +155,12 @@ void TWorkerSchedulerLevel::MarkStopped()
             continue;
         TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
         X->m_nesting.RefuseStores();
-        X->m_nPause.store(2);
-        if (!TryEnterPatiently(X->m_csSchedulerLevels, w.done))
-            continue;
-        for (auto& [plies, level] : X->m_mapSchedulerLevels)
-            if (plies < m_p && level != this)
-                WorkerLevel(level)->MarkStopped();
-        X->m_csSchedulerLevels.Leave();
+        X->m_pause.Abort();
+        X->m_schedulerLevels.VisitPatiently(w.done, [this](const TSchedulerLevelsState::TLevels& levels) {
+            for (const auto& [plies, level] : levels)
+                if (plies < m_p && level != this)
+                    WorkerLevel(level)->MarkStopped();
+        });
     }
 }
 
@@ -191,7 +176,7 @@ std::int16_t TWorkerSchedulerLevel::FindFreeSlot()
 
 bool TWorkerSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
 {
-    if (ctx->m_nPause.load() >= 2)
+    if (ctx->m_pause.IsAborted())
         return true;
     const TSchedulerState& S = m_problem->Run().m_schedulerState;
     if (!IsAddressedToBranch(S, ctx))
@@ -226,7 +211,7 @@ TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
     // The clone keeps the node's levels (this one and those above it), so that
     // a level its search opens finds its parent; it adds and removes its own.
     position->m_pSearchContext->m_levelWorker.MarkSchedulerWorker(m_p);
-    position->m_pSearchContext->m_nPause.store(0);
+    position->m_pSearchContext->m_pause.Resume();
     const int r = m_ctx->m_placement.Owner()->m_shPliesLeft;
     for (int ply = r + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
         m_ctx->m_plyMoves.ForgetMoves(ply);
@@ -269,9 +254,9 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
             continue;
         }
         const TSearchContext* childCtx = child.m_pSearchContext;
-        if (childCtx->m_nPause.load() == 0 && m_paused.load() == 0)
+        if (childCtx->m_pause.IsRunning() && m_paused.load() == 0)
             break;
-        if (childCtx->m_nPause.load() >= 2 || IsStopForContext(childCtx))
+        if (childCtx->m_pause.IsAborted() || IsStopForContext(childCtx))
             return false;
         lock.Unlock();
         std::this_thread::sleep_for(ParkedPollInterval(m_problem, childCtx));
@@ -350,7 +335,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     }
     // A worker its level aborted (a reorder served at the level, or the level
     // closing) has no verdict, whatever its search answered on the way out.
-    if (!IsMateResult(r) && X.m_nPause.load() >= 2)
+    if (!IsMateResult(r) && X.m_pause.IsAborted())
         r = SEARCH_INTERRUPTED;
     w.result.store(r);
     const bool bQuantum = X.m_progressReport.HoldsBranchStop();
@@ -429,7 +414,7 @@ void TWorkerSchedulerLevel::ServeReorder(int slot)
     if (w.done.load() == 0) {
         w.result.store(SEARCH_DOUBTFUL);
         // The worker stays paused until the level closes; its answer no longer counts.
-        w.pWorkerPosition->m_pSearchContext->m_nPause.store(2);
+        w.pWorkerPosition->m_pSearchContext->m_pause.Abort();
     }
     // A request written meanwhile, or a stop, stays as it is.
     S.EndReorder(request, true);
@@ -443,7 +428,7 @@ TSearchResult TWorkerSchedulerLevel::FinishedResult(int slot)
     // poll, searching the move again (at the node's level), even when the
     // request itself was consumed meanwhile.
     const TSearchContext* X = w.pWorkerPosition != nullptr ? w.pWorkerPosition->m_pSearchContext : nullptr;
-    if (X != nullptr && X->m_abandonedReorder.level >= m_p)
+    if (X != nullptr && X->m_abandonedReorder.Level() >= m_p)
         m_ctx->m_abandonedReorder.Merge(X->m_abandonedReorder);
     return w.result.load();
 }
@@ -473,7 +458,7 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
         TCriticalSectionLock lock(m_cs);
         m_waited.insert(slot);
     }
-    while ((m_paused.load() != 0 || m_ctx->m_nPause.load() == 1) && !CheckWorkerStopRequest(slot))
+    while ((m_paused.load() != 0 || m_ctx->m_pause.IsPaused()) && !CheckWorkerStopRequest(slot))
         std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
     const int q = GetQuantum(slot);
     if (w.paused != 0) {
@@ -595,8 +580,7 @@ bool TWorkerSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWid
             w.paused = 0;
             bResumed = true;
         }
-        if (X->m_nPause.load() < 2)
-            X->m_nPause.store(w.paused != 0 ? 1 : 0);
+        X->m_pause.PauseUnlessAborted(w.paused != 0);
     }
     // The levels opened inside the worker's subtree follow it. Their nodes
     // take them out of the map, and out of the child set, before they are
@@ -604,16 +588,15 @@ bool TWorkerSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWid
     // calls never wait for the threads that would take the locks.
     TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
     TWorkerSchedulerLevel* below = nullptr;
-    if (TryEnterPatiently(X->m_csSchedulerLevels, m_closing)) {
-        auto it = X->m_mapSchedulerLevels.lower_bound(m_p);
-        if (it != X->m_mapSchedulerLevels.begin()) {
+    X->m_schedulerLevels.VisitPatiently(m_closing, [&](const TSchedulerLevelsState::TLevels& levels) {
+        auto it = levels.lower_bound(m_p);
+        if (it != levels.begin()) {
             --it;
             below = WorkerLevel(it->second);
         }
         if (below != nullptr && below != this)
             below->SetLevelPaused(pause);
-        X->m_csSchedulerLevels.Leave();
-    }
+    });
     if (pause != 0) {
         TCriticalSectionLock children(m_csChildren);
         for (TWorkerSchedulerLevel* child : m_children)

@@ -607,7 +607,7 @@ private:
             PublishFirstMoves();
             --m;
         };
-        const TPollSubject root{X.m_placement.BranchId(), m_plies, &X.m_nPause, &X.m_abandonedReorder};
+        const TPollSubject root{X.m_placement.BranchId(), m_plies, X.m_pause.PollByte(), &X.m_abandonedReorder};
         return PollSchedulerState(Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
                                   serveReorder)
                    .verdict == TPollVerdict::Go;

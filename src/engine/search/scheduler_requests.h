@@ -39,7 +39,7 @@ inline bool IsThreadStopped(const TChessboard& position)
     if (context != nullptr && context->m_stopUnwinding.IsSet())
         return true;
     const TSolveRun* run = SearchRunOf(position);
-    if ((context == nullptr || context->m_nPause.load() < 2) &&
+    if ((context == nullptr || !context->m_pause.IsAborted()) &&
         (run == nullptr || !IsStopForBranch(run->m_schedulerState, context)))
         return false;
     if (context != nullptr)
@@ -85,7 +85,7 @@ inline bool IsSubSearchCalledOff(const TChessboard& position) { return IsThreadS
 inline TPollSubject PollSubjectOf(const TChessboard& position)
 {
     TSearchContext* ctx = position.m_pSearchContext;
-    return {BranchOf(ctx), position.m_shPliesLeft, ctx != nullptr ? &ctx->m_nPause : nullptr,
+    return {BranchOf(ctx), position.m_shPliesLeft, ctx != nullptr ? ctx->m_pause.PollByte() : nullptr,
             ctx != nullptr ? &ctx->m_abandonedReorder : nullptr};
 }
 
@@ -94,7 +94,7 @@ inline TPollSubject PollSubjectOf(const TChessboard& position)
 inline bool IsBelowAbandonedReorder(const TChessboard& position)
 {
     const TSearchContext* ctx = position.m_pSearchContext;
-    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && position.m_shPliesLeft < ctx->m_abandonedReorder.level;
+    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && position.m_shPliesLeft < ctx->m_abandonedReorder.Level();
 }
 
 // A reorder served in a node's list before entry j: action 1 swaps entries j - 1
@@ -125,7 +125,7 @@ inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t acti
 inline bool IsSchedulerPollQuiet(const TChessboard& position, const TSolveRun& run)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    return X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() && !X->m_stopUnwinding.IsSet() &&
+    return X != nullptr && X->m_pause.IsRunning() && !X->m_abandonedReorder.IsSet() && !X->m_stopUnwinding.IsSet() &&
            run.m_schedulerState.State() == SCHEDULER_NORMAL;
 }
 inline bool IsSchedulerPollQuiet(const TChessboard& position)
@@ -147,7 +147,7 @@ inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
     }
     // The record the context is bound to, read as it stands.
     CheckRunBinding(position);
-    TSolveRun* run = X->m_pRun;
+    TSolveRun* run = X->m_runBinding.Run();
     if (run == nullptr)
         return true;
     run->m_schedulerState.NotifyPoll(X->m_placement.BranchId(), position.m_shPliesLeft);

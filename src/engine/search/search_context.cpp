@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 #include "board/castling_en_passant.h"
@@ -14,10 +13,6 @@
 #include "problems/chess_problem.h"
 
 namespace {
-
-// The ply and side stacks start on a cache line, so that where a slot's lines
-// begin does not depend on where the heap happened to place the stack.
-constexpr std::align_val_t kSlotAlignment{64};
 
 const TChessboard* RootBoardOfContext(const TSearchContext* context) { return context->m_placement.Root(); }
 
@@ -48,24 +43,17 @@ TSearchContext::TSearchContext(TChessboard* root)
         BindRun(root->m_pProblem);
     // Slots are plain records: the ply stack starts as zero bytes, the side
     // stack is left as allocated (every use copies a whole position first).
-    m_pPlyStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kPlyStackSize, kSlotAlignment, std::nothrow));
-    m_pSideStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kSideStackSize, kSlotAlignment, std::nothrow));
-    if (m_pPlyStack == nullptr || m_pSideStack == nullptr) {
-        ::operator delete(m_pPlyStack, kSlotAlignment);
-        ::operator delete(m_pSideStack, kSlotAlignment);
-        m_pPlyStack = m_pSideStack = nullptr;
+    if (!m_stacks.Allocate()) {
         DestroyMembers();
         throw std::runtime_error("Cannot allocate memory");
     }
-    std::memset(static_cast<void*>(m_pPlyStack), 0, sizeof(TChessboard) * kPlyStackSize);
     m_placement.Place(root, root);
 }
 
 TSearchContext::~TSearchContext()
 {
     DestroyMembers();
-    ::operator delete(m_pPlyStack, kSlotAlignment);
-    ::operator delete(m_pSideStack, kSlotAlignment);
+    m_stacks.Release();
 }
 
 namespace {
@@ -90,10 +78,10 @@ TChessboard* TSearchContext::WritableNode(const TChessboard* node)
         return nullptr;
     if (TChessboard* owner = m_placement.Owner(); node == owner)
         return owner;
-    if (const std::ptrdiff_t i = IndexOfRecord(m_pPlyStack, kPlyStackSize, node); i >= 0)
-        return m_pPlyStack + i;
-    if (const std::ptrdiff_t i = IndexOfRecord(m_pSideStack, kSideStackSize, node); i >= 0)
-        return m_pSideStack + i;
+    if (const std::ptrdiff_t i = IndexOfRecord(m_stacks.PlyStack(), kPlyStackSize, node); i >= 0)
+        return m_stacks.PlyStack() + i;
+    if (const std::ptrdiff_t i = IndexOfRecord(m_stacks.SideStack(), kSideStackSize, node); i >= 0)
+        return m_stacks.SideStack() + i;
     return nullptr;
 }
 
@@ -107,23 +95,22 @@ TChessboard* WritableParent(const TChessboard& node)
 TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
 {
     auto* clone = new TSearchContext(newOwner);
-    std::memcpy(static_cast<void*>(clone->m_pPlyStack), m_pPlyStack, sizeof(TChessboard) * kPlyStackSize);
+    TChessboard* slots = clone->m_stacks.PlyStack();
+    std::memcpy(static_cast<void*>(slots), m_stacks.PlyStack(), sizeof(TChessboard) * kPlyStackSize);
     for (int i = 0; i < kPlyStackSize; ++i)
-        clone->m_pPlyStack[i].m_pSearchContext = clone;
+        slots[i].m_pSearchContext = clone;
     clone->CopyMembers(*this);
     // The clone writes into its parent's moves log until it opens its own;
     // it must never close the parent's file.
     clone->m_analysisLog.MarkFileInherited();
     clone->m_placement.Place(newOwner, newOwner);
-    clone->m_pRun = m_pRun;
-    clone->m_pRunProblem = m_pRunProblem;
+    clone->m_runBinding.Bind(m_runBinding.Run(), m_runBinding.Problem());
     return clone;
 }
 
 void TSearchContext::BindRun(const TChessProblem* problem)
 {
-    m_pRunProblem = problem;
-    m_pRun = problem != nullptr ? &problem->Run() : nullptr;
+    m_runBinding.Bind(problem != nullptr ? &problem->Run() : nullptr, problem);
 }
 
 TSolveRun* ProblemRunOf(const TChessboard& position)
@@ -133,13 +120,13 @@ TSolveRun* ProblemRunOf(const TChessboard& position)
 
 bool TSearchContext::IsBoundTo(const TChessProblem* problem) const
 {
-    return m_pRunProblem == problem && m_pRun == (problem != nullptr ? problem->PeekRun() : nullptr);
+    return m_runBinding.Problem() == problem && m_runBinding.Run() == (problem != nullptr ? problem->PeekRun() : nullptr);
 }
 
 void TSearchContext::InitMembers()
 {
     static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
-    m_nPause.store(0, std::memory_order_relaxed);
+    m_pause.Reset();
     ResetSearchState(false);
 }
 
@@ -148,21 +135,18 @@ void TSearchContext::DestroyMembers()
     if (m_analysisLog.OwnsFile())
         std::fclose(m_analysisLog.File());
     m_analysisLog.ForgetFile();
-    m_vHeuristicChoiceRecords.clear();
-    m_vHeuristicChoiceRecords.shrink_to_fit();
-    m_mapSchedulerLevels.clear();
-    m_vKeyMovesFound.clear();
-    m_vKeyMovesFound.shrink_to_fit();
+    m_heuristicChoices.Release();
+    m_schedulerLevels.Release();
+    m_foundKeys.Release();
 }
 
 void TSearchContext::CopyMembers(const TSearchContext& other)
 {
-    m_bKeyMovesFlag = other.m_bKeyMovesFlag;
-    m_vKeyMovesFound = other.m_vKeyMovesFound;
-    m_mapSchedulerLevels = other.m_mapSchedulerLevels;
-    m_vHeuristicChoiceRecords = other.m_vHeuristicChoiceRecords;
+    m_foundKeys = other.m_foundKeys;
+    m_schedulerLevels.CopyOf(other.m_schedulerLevels);
+    m_heuristicChoices.CopyOf(other.m_heuristicChoices);
     static_cast<TSearchContextBlock&>(*this) = static_cast<const TSearchContextBlock&>(other);
-    m_nPause.store(other.m_nPause.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    m_pause.CopyOf(other.m_pause);
 }
 
 void TSearchContext::CopyConstructMembers(const TSearchContext& other)
@@ -191,7 +175,7 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     m_analysisLog.NoteDoubtfulReason(saved.m_analysisLog.DoubtfulReason());
     if (bKeepRoot)
         m_placement.KeepPositionsOf(saved.m_placement);
-    m_nPause.store(0, std::memory_order_relaxed);
+    m_pause.Reset();
     ResetPlyArrays();
 }
 
@@ -209,12 +193,6 @@ void TSearchContext::ResetSearchFields()
     m_immobilityState.SetImmobileFigureCount(saved.m_immobilityState.ImmobileFigureCount());
     m_immobilityState.KeepImmobileBlackPiecesOf(saved.m_immobilityState);
     m_choiceState.SetRootBlackHeavyCount(saved.m_choiceState.RootBlackHeavyCount());
-}
-
-TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const
-{
-    const auto it = m_mapSchedulerLevels.upper_bound(plies);
-    return it == m_mapSchedulerLevels.end() ? nullptr : it->second;
 }
 
 TChessboard* PrepareChildSlot(const TChessboard& parent)
@@ -243,8 +221,7 @@ TSearchContextLease::~TSearchContextLease()
 }
 
 TSearchRunBinding::TSearchRunBinding(TSearchContext* context, const TChessProblem* problem)
-    : m_pContext(context), m_pSavedRun(context != nullptr ? context->m_pRun : nullptr),
-      m_pSavedProblem(context != nullptr ? context->m_pRunProblem : nullptr)
+    : m_pContext(context), m_saved(context != nullptr ? context->m_runBinding : TRunBindingState{})
 {
     if (m_pContext != nullptr)
         m_pContext->BindRun(problem);
@@ -254,8 +231,7 @@ TSearchRunBinding::~TSearchRunBinding()
 {
     if (m_pContext == nullptr)
         return;
-    m_pContext->m_pRun = m_pSavedRun;
-    m_pContext->m_pRunProblem = m_pSavedProblem;
+    m_pContext->m_runBinding.Bind(m_saved.Run(), m_saved.Problem());
 }
 
 void DeleteSearchContext(TChessboard& board)

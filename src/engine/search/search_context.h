@@ -43,8 +43,13 @@
 #include "platform/invariant_check.h"
 #include "problems/scheduler_state.h"
 
-class TSchedulerLevel;
-struct THeuristicChoiceRecord;
+#include "engine/search/found_keys_state.h"
+#include "engine/search/heuristic_choice_list_state.h"
+#include "engine/search/pause_state.h"
+#include "engine/search/position_stacks_state.h"
+#include "engine/search/run_binding_state.h"
+#include "engine/search/scheduler_levels_state.h"
+
 struct TSolveRun;
 
 // The plain part of the member block: everything from the owner pointer on.
@@ -88,8 +93,8 @@ struct TSearchContextBlock {
 static_assert(std::is_trivially_copyable_v<TSearchContextBlock>, "a context clone copies the member block as bytes");
 
 struct TSearchContext : TSearchContextBlock {
-    static constexpr int kPlyStackSize = kMaxPlies;
-    static constexpr int kSideStackSize = 13;
+    static constexpr int kPlyStackSize = TPositionStacksState::kPlySlots;
+    static constexpr int kSideStackSize = TPositionStacksState::kSideSlots;
 
     // Builds the member block and both stacks; root (and owner) is the given
     // position, and the context is bound to its problem's solving record.
@@ -119,15 +124,12 @@ struct TSearchContext : TSearchContextBlock {
     void OpenMovesLog();
     // Closes the analysis log this context opened (an inherited one is only let go).
     void CloseMovesLog();
-    // Caller holds m_csSchedulerLevels.
-    TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
-
     // The ply stack's slot of the index; an index outside the stack is its
     // caller's fault (the checked builds stop on it).
     TChessboard& PlySlot(int index)
     {
-        TQ_CHECK(m_pPlyStack != nullptr && index >= 0 && index < kPlyStackSize);
-        return m_pPlyStack[index];
+        TQ_CHECK(m_stacks.PlyStack() != nullptr && index >= 0 && index < kPlyStackSize);
+        return m_stacks.PlyStack()[index];
     }
 
     // The slot in which the child of a position with the given plies left is made.
@@ -137,7 +139,7 @@ struct TSearchContext : TSearchContextBlock {
         const WORD side = m_placement.SideIndex();
         if (side >= kSideStackSize || side < parentPliesLeft)
             return &PlySlot(parentPliesLeft);
-        return &m_pSideStack[side];
+        return &m_stacks.SideStack()[side];
     }
 
     // The writable record of a position this context holds (its owner, or a
@@ -152,22 +154,19 @@ struct TSearchContext : TSearchContextBlock {
     // squares, a spare byte and the board, one record.
     const BYTE* QueenVsRookPattern() const { return m_pinnedRookState.QueenVsRookPattern(); }
 
-    TChessboard* m_pPlyStack = nullptr;
-    std::vector<TMove> m_vKeyMovesFound;
-    BYTE m_bKeyMovesFlag = 0;
-    std::map<WORD, TSchedulerLevel*> m_mapSchedulerLevels;
-    platform::CriticalSection m_csSchedulerLevels{4000};
-    std::vector<THeuristicChoiceRecord> m_vHeuristicChoiceRecords;
-    // Read by the nodes while the scheduler writes it from another thread:
-    // 0 run, 1 pause, 2 or more abort.
-    std::atomic<BYTE> m_nPause{0};
+    // The ply stack and the side stack.
+    TPositionStacksState m_stacks;
+    TFoundKeysState m_foundKeys;
+    TSchedulerLevelsState m_schedulerLevels;
+    THeuristicChoiceListState m_heuristicChoices;
+    // Read by the nodes while the scheduler writes it from another thread.
+    TPauseState m_pause;
     // A reorder request this thread abandoned searches for, until the node at
     // its level has served it (a clone starts without one).
     TAbandonedReorder m_abandonedReorder;
     // A stop or an abort this thread's nodes gave up for, until its outermost
     // node has returned (a clone starts without one).
     TStopUnwinding m_stopUnwinding;
-    TChessboard* m_pSideStack = nullptr;
 
     // The solving record the nodes of this context count in, poll and read the
     // solve's modes from, and the problem it is the record of. It is bound
@@ -178,8 +177,7 @@ struct TSearchContext : TSearchContextBlock {
     // position on this context binds it for its span (TSearchRunBinding). The
     // nodes read it as it stands; the checked builds check at node entry that
     // it is the node's problem's current record.
-    TSolveRun* m_pRun = nullptr;
-    const TChessProblem* m_pRunProblem = nullptr;
+    TRunBindingState m_runBinding;
     // Binds the context to the problem's solving record (none without a problem).
     void BindRun(const TChessProblem* problem);
     // The context is bound to the problem's current solving record.
@@ -200,7 +198,7 @@ inline TSolveRun* NodeRun(const TChessboard& node)
     const TSearchContext* context = node.m_pSearchContext;
     TQ_CHECK(context != nullptr);
     CheckRunBinding(node);
-    return context->m_pRun;
+    return context->m_runBinding.Run();
 }
 
 // The solving record of the position's problem, read without a context (null
@@ -229,8 +227,7 @@ public:
 
 private:
     TSearchContext* m_pContext;
-    TSolveRun* m_pSavedRun;
-    const TChessProblem* m_pSavedProblem;
+    TRunBindingState m_saved;
 };
 
 // A search context for a position for as long as a search runs on it: built fresh, or

@@ -53,13 +53,13 @@ TEST(InterruptedAnswers, AWhiteNodeThatGivesUpForAReorderAboveItIsNeitherMateNor
     ASSERT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
     TSchedulerState& S = setup.problem->Run().m_schedulerState;
     for (const std::uint16_t level : {4, 5, 6}) {
-        setup.context->m_abandonedReorder = {};
+        setup.context->m_abandonedReorder.Forget();
         S.SetNormal();
         S.RequestReorder(kAllBranches, level, 1);
         const TSearchResult answer = FindWhiteMate(setup.root, true);
         EXPECT_FALSE(IsMateResult(answer)) << "reorder at " << level;
         EXPECT_EQ(answer, SEARCH_INTERRUPTED) << "reorder at " << level;
-        EXPECT_EQ(setup.context->m_abandonedReorder.level, level) << "the thread keeps the request it gave up for";
+        EXPECT_EQ(setup.context->m_abandonedReorder.Level(), level) << "the thread keeps the request it gave up for";
     }
 }
 
@@ -74,7 +74,7 @@ TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVer
     int index = 1;
     S.RequestReorder(kAllBranches, static_cast<std::uint16_t>(setup.root.m_shPliesLeft + 1), 1);
     EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndInterrupted);
-    setup.context->m_abandonedReorder = {};
+    setup.context->m_abandonedReorder.Forget();
     S.StopAll();
     EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndWithNo);
 }
@@ -102,14 +102,14 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
         moves[1] = b;
         S.SetNormal();
         X.m_plyMoves.ForgetMoves(p);
-        X.m_nPause.store(1);
+        X.m_pause.Pause();
         S.RequestReorder(c.owner, p, c.action);
         int index = 1;
         auto poll = std::async(std::launch::async, [&] { return PollBeforeFFMCandidate(setup.root, moves, 2, index); });
         const bool bReturned = poll.wait_for(std::chrono::milliseconds(c.bServed ? 5000 : 200)) == std::future_status::ready;
         EXPECT_EQ(bReturned, c.bServed) << "owner " << c.owner << " action " << int{c.action};
         EXPECT_EQ(S.State() == SCHEDULER_REORDER, !c.bServed) << "owner " << c.owner;
-        X.m_nPause.store(0);
+        X.m_pause.Resume();
         if (!c.bServed)
             S.SetNormal();
         EXPECT_EQ(poll.get(), TFFMPoll::Go);

@@ -132,7 +132,7 @@ struct TFFMLevelNode : ::testing::Test {
     {
         TSearchContext& X = *setup.context;
         const WORD p = setup.root.m_shPliesLeft;
-        node = &X.m_pPlyStack[p + 1];
+        node = &X.m_stacks.PlyStack()[p + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
@@ -184,7 +184,7 @@ TSearchResult RunUntilStopped(TChessboard& node)
 {
     const TSearchContext& X = *node.m_pSearchContext;
     const TSchedulerState& S = node.m_pProblem->Run().m_schedulerState;
-    while (!S.IsStopFor(X.m_placement.BranchId()) && X.m_nPause.load() < 2)
+    while (!S.IsStopFor(X.m_placement.BranchId()) && !X.m_pause.IsAborted())
         std::this_thread::yield();
     return SEARCH_NO_MATE;
 }
@@ -527,7 +527,7 @@ TEST_F(TFFMLevelNode, AnAbortOfTheNodesThreadReachesTheWorkers)
     auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[6]); });
     while (started.load() < 4)
         std::this_thread::yield();
-    setup.context->m_nPause.store(2);
+    setup.context->m_pause.Abort();
     EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
     EXPECT_EQ(State().State(), SCHEDULER_NORMAL);
 }
@@ -731,7 +731,7 @@ TEST_F(TFFMLevelNode, TheReporterHearsOfEveryWorkerOnceAfterAllHaveEnded)
             ++g_searching;
             {
                 std::lock_guard<std::mutex> held(lock);
-                keys[static_cast<std::size_t>(worker)] = reinterpret_cast<const char*>(position.m_pSearchContext->m_pPlyStack);
+                keys[static_cast<std::size_t>(worker)] = reinterpret_cast<const char*>(position.m_pSearchContext->m_stacks.PlyStack());
             }
             TSearchResult r = SEARCH_NO_MATE;
             if (end == End::Mate && worker == 1)
@@ -891,7 +891,7 @@ struct TRealNode {
         X.m_levelWorker.SetThreadCap(4);
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        node = &X.m_pPlyStack[setup.root.m_shPliesLeft + 1];
+        node = &X.m_stacks.PlyStack()[setup.root.m_shPliesLeft + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;

@@ -57,7 +57,7 @@ struct TWorkerTable {
     TWorkerTable(const TWorkerTable&) = delete;
     TWorkerTable& operator=(const TWorkerTable&) = delete;
 
-    std::atomic<BYTE>& AbortByte(int i) { return workers[i]->m_pBoard->m_pSearchContext->m_nPause; }
+    TPauseState& PauseOf(int i) { return workers[i]->m_pBoard->m_pSearchContext->m_pause; }
 };
 
 TEST(FirstMoveAbandon, OnlyTheOtherFreeSearchesOfTheDecidedMoveAreToldToGiveUp)
@@ -68,18 +68,18 @@ TEST(FirstMoveAbandon, OnlyTheOtherFreeSearchesOfTheDecidedMoveAreToldToGiveUp)
     const BYTE on[] = {2, 2, 3, 2, 2};
     for (int i = 0; i < 5; ++i)
         t.workers[i]->m_byCurrentMove = on[i];
-    t.AbortByte(4).store(1);
+    t.PauseOf(4).Pause();
     AbandonOtherSearchesOfFirstMove(t.main, *t.workers[0], 2);
     const BYTE told[] = {0, 2, 0, 2, 1};
     const bool abandoned[] = {false, true, false, true, false};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(t.AbortByte(i).load(), told[i]) << i;
+        EXPECT_EQ(t.PauseOf(i).Value(), told[i]) << i;
         EXPECT_EQ(t.workers[i]->m_bMoveAbandoned, abandoned[i]) << i;
     }
     // The decider's own search is never told, however often it decides.
     AbandonOtherSearchesOfFirstMove(t.main, *t.workers[0], 2);
-    EXPECT_EQ(t.AbortByte(0).load(), 0);
-    EXPECT_EQ(t.AbortByte(4).load(), 1);
+    EXPECT_EQ(t.PauseOf(0).Value(), 0);
+    EXPECT_EQ(t.PauseOf(4).Value(), 1);
     // Leaving the move lifts the request, and only the request.
     for (int i = 0; i < 5; ++i)
         LeaveFirstMove(*t.workers[i]);
@@ -87,12 +87,12 @@ TEST(FirstMoveAbandon, OnlyTheOtherFreeSearchesOfTheDecidedMoveAreToldToGiveUp)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(t.workers[i]->m_byCurrentMove, 0xFF) << i;
         EXPECT_FALSE(t.workers[i]->m_bMoveAbandoned) << i;
-        EXPECT_EQ(t.AbortByte(i).load(), left[i]) << i;
+        EXPECT_EQ(t.PauseOf(i).Value(), left[i]) << i;
     }
     // Workers on no move are never told to give up.
     AbandonOtherSearchesOfFirstMove(t.main, *t.workers[2], 0xFF);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(t.AbortByte(i).load(), 0) << i;
+        EXPECT_EQ(t.PauseOf(i).Value(), 0) << i;
 }
 
 // Searches every first move and tells the search to give up after a few
@@ -121,9 +121,9 @@ void ExpectGivenUpSearchesLeaveNoFalseVerdict(const matesearch::TDirectMate& row
         });
         std::this_thread::sleep_for(std::chrono::microseconds(100 + 150 * (i % 5)));
         const bool bCut = !done.load();
-        X.m_nPause.store(2);
+        X.m_pause.Abort();
         search.join();
-        X.m_nPause.store(0);
+        X.m_pause.Resume();
         if (bCut && (answer == SEARCH_MATE) != matesearch::IsKey(row, move))
             ++cut;
     }

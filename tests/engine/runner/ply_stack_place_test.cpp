@@ -16,7 +16,7 @@ TEST(PlyStackPlace, EverySlotOfTheStackAnswersItsIndex)
     TChessboard root;
     TSearchContext ctx(&root);
     for (int p : {0, 1, 2, 57, TSearchContext::kPlyStackSize - 1})
-        EXPECT_EQ(PlyStackIndexOf(ctx, ctx.m_pPlyStack[p]), p) << "slot " << p;
+        EXPECT_EQ(PlyStackIndexOf(ctx, ctx.m_stacks.PlyStack()[p]), p) << "slot " << p;
 }
 
 TEST(PlyStackPlace, APositionOutsideTheStackAnswersMinusOne)
@@ -25,8 +25,8 @@ TEST(PlyStackPlace, APositionOutsideTheStackAnswersMinusOne)
     TSearchContext ctx(&root);
     TSearchContext other(&root);
     const auto own = std::make_unique<TChessboard>();
-    const TChessboard* outside[] = {&root, own.get(), &other.m_pPlyStack[0], &other.m_pPlyStack[5],
-                                    &other.m_pPlyStack[TSearchContext::kPlyStackSize - 1]};
+    const TChessboard* outside[] = {&root, own.get(), &other.m_stacks.PlyStack()[0], &other.m_stacks.PlyStack()[5],
+                                    &other.m_stacks.PlyStack()[TSearchContext::kPlyStackSize - 1]};
     for (const TChessboard* position : outside)
         EXPECT_EQ(PlyStackIndexOf(ctx, *position), -1);
 }

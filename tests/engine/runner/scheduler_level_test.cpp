@@ -75,7 +75,7 @@ struct TBandNode {
             return false;
         TSearchContext& X = *setup.context;
         const WORD p = setup.root.m_shPliesLeft;
-        node = &X.m_pPlyStack[p + 1];
+        node = &X.m_stacks.PlyStack()[p + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
@@ -261,7 +261,7 @@ TEST(SchedulerLevel, ASetSchedulerOffByteKeepsTheLevelClosed)
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "a stopped search has no verdict";
         EXPECT_EQ(TakePeakSchedulerWorkers(), 0) << (bProblemByte ? "problem's byte" : "context's byte");
-        EXPECT_TRUE(band.setup.context->m_mapSchedulerLevels.empty());
+        EXPECT_EQ(band.setup.context->m_schedulerLevels.Count(), 0u);
     }
 }
 

@@ -251,7 +251,7 @@ TEST(SolveRunStart, TheContextAttachedToTheStartPositionFollowsEveryNewRecord)
         const TDrivenSolveRun record(problem, {.bLaterPosition = !bDefence, .bDefenceAnalysis = bDefence}, *own);
         EXPECT_TRUE(own->IsBoundTo(&problem)) << bDefence;
         EXPECT_TRUE(board->IsBoundTo(&problem)) << bDefence;
-        EXPECT_EQ(board->m_pRun, &record.Run()) << bDefence;
+        EXPECT_EQ(board->m_runBinding.Run(), &record.Run()) << bDefence;
     }
     start.m_pSearchContext = nullptr;
 }

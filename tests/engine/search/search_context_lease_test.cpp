@@ -39,7 +39,7 @@ TEST(SearchContextLease, ThePositionsOwnContextIsSetAsideAndPutBackUntouched)
         // A fresh context, not a copy of the one set aside.
         EXPECT_EQ(leased->m_analysisLog.DoubtfulReason(), 0);
         EXPECT_EQ(leased->m_placement.BranchId(), 0);
-        EXPECT_EQ(leased->m_pRun, &problem->Run());
+        EXPECT_EQ(leased->m_runBinding.Run(), &problem->Run());
         leased->m_analysisLog.NoteDoubtfulReason(9);
     }
     EXPECT_EQ(start.m_pSearchContext, &own);

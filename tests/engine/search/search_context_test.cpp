@@ -8,9 +8,6 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 
-static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
-              "the pause byte is written by the scheduler's thread while the nodes poll it");
-
 TEST(SearchContext, DefaultsOfANewContext)
 {
     TChessboard board;
@@ -28,14 +25,14 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_forcedMateState.VerifyHeuristicsSource(), -1);
     EXPECT_TRUE(ctx.m_analysisLog.LogsMoves());
     EXPECT_EQ(ctx.m_analysisLog.File(), nullptr);
-    EXPECT_EQ(ctx.m_nPause.load(), 0);
+    EXPECT_TRUE(ctx.m_pause.IsRunning());
     for (int p : {0, 1, 299, 599}) {
         EXPECT_EQ(ctx.m_plyMoves.CurrentMoveIndex(p), 0xFF);
         EXPECT_EQ(ctx.m_plyMoves.ListedMoveIndex(p), 0xFF);
         EXPECT_EQ(ctx.m_plyMoves.MoveCount(p), 0);
         EXPECT_EQ(ctx.m_plyMoves.MoveList(p), nullptr);
         EXPECT_EQ(ctx.m_plyMoves.RepetitionWord(p), 0);
-        EXPECT_EQ(ctx.m_pPlyStack[p].m_shPliesLeft, 0); // zero-filled slots
+        EXPECT_EQ(ctx.m_stacks.PlyStack()[p].m_shPliesLeft, 0); // zero-filled slots
     }
 }
 
@@ -45,28 +42,34 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
     auto* original = new TSearchContext(&owner);
     owner.m_pSearchContext = original;
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
-        original->m_pPlyStack[i].m_pSearchContext = original;
-        original->m_pPlyStack[i].m_shPliesLeft = static_cast<WORD>(i);
+        original->m_stacks.PlyStack()[i].m_pSearchContext = original;
+        original->m_stacks.PlyStack()[i].m_shPliesLeft = static_cast<WORD>(i);
     }
     original->m_forcedMateState.SetForcedMateLevel(7);
-    original->m_vKeyMovesFound.push_back(TMove{12, 28, 0, 0});
-    original->m_nPause.store(1);
+    original->m_foundKeys.AddKey(TMove{12, 28, 0, 0});
+    original->m_pause.Pause();
 
     TChessboard worker = owner;
     TSearchContext* clone = original->Clone(&worker);
     worker.m_pSearchContext = clone;
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
-        ASSERT_EQ(clone->m_pPlyStack[i].m_pSearchContext, clone) << i;
-        ASSERT_EQ(clone->m_pPlyStack[i].m_shPliesLeft, i);
-        ASSERT_EQ(original->m_pPlyStack[i].m_pSearchContext, original);
+        ASSERT_EQ(clone->m_stacks.PlyStack()[i].m_pSearchContext, clone) << i;
+        ASSERT_EQ(clone->m_stacks.PlyStack()[i].m_shPliesLeft, i);
+        ASSERT_EQ(original->m_stacks.PlyStack()[i].m_pSearchContext, original);
     }
+<<<<<<< ours
     EXPECT_NE(clone->m_pPlyStack, original->m_pPlyStack);
     EXPECT_EQ(clone->m_placement.Owner(), &worker);
     EXPECT_EQ(clone->m_placement.Root(), &worker);
+=======
+    EXPECT_NE(clone->m_stacks.PlyStack(), original->m_stacks.PlyStack());
+    EXPECT_EQ(clone->m_pOwnerBoard, &worker);
+    EXPECT_EQ(clone->m_pRootBoard, &worker);
+>>>>>>> theirs
     EXPECT_EQ(clone->m_forcedMateState.ForcedMateLevel(), 7);
-    ASSERT_EQ(clone->m_vKeyMovesFound.size(), 1u);
-    EXPECT_EQ(clone->m_vKeyMovesFound[0].to, 28);
-    EXPECT_EQ(clone->m_nPause.load(), 1);
+    ASSERT_EQ(clone->m_foundKeys.Keys().size(), 1u);
+    EXPECT_EQ(clone->m_foundKeys.Keys()[0].to, 28);
+    EXPECT_TRUE(clone->m_pause.IsPaused());
 
     DeleteSearchContext(worker);
     EXPECT_EQ(worker.m_pSearchContext, nullptr);
@@ -97,6 +100,7 @@ TEST(SearchContext, ChildSlotFollowsTheSideIndex)
 {
     TChessboard board;
     TSearchContext ctx(&board);
+<<<<<<< ours
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
     ctx.m_placement.UseSideSlot(5); // below the parent's plies: still the ply stack
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
@@ -109,12 +113,26 @@ TEST(SearchContext, ChildSlotFollowsTheSideIndex)
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
     ctx.m_placement.UseSideSlot(0xFFFE);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+=======
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
+    ctx.m_shSideIndex = 5; // below the parent's plies: still the ply stack
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
+    ctx.m_shSideIndex = 7;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.SideStack()[7]);
+    ctx.m_shSideIndex = 12;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.SideStack()[12]);
+    // An index past the side stack's end never hands out memory beyond it.
+    ctx.m_shSideIndex = TSearchContext::kSideStackSize;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
+    ctx.m_shSideIndex = 0xFFFE;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
+>>>>>>> theirs
 
     board.m_pSearchContext = &ctx;
     board.m_shPliesLeft = 3;
     ctx.m_placement.LeaveSideStack();
     TChessboard* child = PrepareChildSlot(board);
-    EXPECT_EQ(child, &ctx.m_pPlyStack[3]);
+    EXPECT_EQ(child, &ctx.m_stacks.PlyStack()[3]);
     EXPECT_EQ(child->m_pParent, &board);
     EXPECT_EQ(child->m_shPliesLeft, 3);
 }

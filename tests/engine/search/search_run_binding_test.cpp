@@ -16,8 +16,8 @@ TEST(SearchRunBinding, ALeaseBindsTheContextToThePositionsProblem)
     {
         const TSearchContextLease lease(start);
         ASSERT_NE(start.m_pSearchContext, nullptr);
-        EXPECT_EQ(start.m_pSearchContext->m_pRun, &problem->Run());
-        EXPECT_EQ(start.m_pSearchContext->m_pRunProblem, problem.get());
+        EXPECT_EQ(start.m_pSearchContext->m_runBinding.Run(), &problem->Run());
+        EXPECT_EQ(start.m_pSearchContext->m_runBinding.Problem(), problem.get());
         EXPECT_EQ(NodeRun(start), &problem->Run());
         EXPECT_EQ(SearchRunOf(start), &problem->Run());
     }
@@ -29,7 +29,7 @@ TEST(SearchRunBinding, APositionWithoutAProblemHasNoRun)
     TChessboard position;
     position.m_pProblem = nullptr;
     const TSearchContextLease lease(position);
-    EXPECT_EQ(position.m_pSearchContext->m_pRun, nullptr);
+    EXPECT_EQ(position.m_pSearchContext->m_runBinding.Run(), nullptr);
     EXPECT_EQ(NodeRun(position), nullptr);
     EXPECT_EQ(SearchRunOf(position), nullptr);
 }
@@ -43,7 +43,7 @@ TEST(SearchRunBinding, ACloneKeepsItsParentsRun)
     worker.m_pSearchContext = nullptr;
     const std::unique_ptr<TSearchContext> clone(start.m_pSearchContext->Clone(&worker));
     worker.m_pSearchContext = clone.get();
-    EXPECT_EQ(clone->m_pRun, &problem->Run());
+    EXPECT_EQ(clone->m_runBinding.Run(), &problem->Run());
     EXPECT_EQ(NodeRun(worker), &problem->Run());
     worker.m_pSearchContext = nullptr;
 }
@@ -62,12 +62,12 @@ TEST(SearchRunBinding, ASearchOfAnotherProblemBindsTheContextForItsSpan)
         const TSearchRunBinding binding(position.m_pSearchContext, second.get());
         position.m_pProblem = second.get();
         EXPECT_EQ(NodeRun(position), &second->Run());
-        EXPECT_EQ(position.m_pSearchContext->m_pRunProblem, second.get());
+        EXPECT_EQ(position.m_pSearchContext->m_runBinding.Problem(), second.get());
         EXPECT_TRUE(position.m_pSearchContext->IsBoundTo(second.get()));
     }
     position.m_pProblem = first.get();
     EXPECT_EQ(NodeRun(position), &first->Run());
-    EXPECT_EQ(position.m_pSearchContext->m_pRunProblem, first.get());
+    EXPECT_EQ(position.m_pSearchContext->m_runBinding.Problem(), first.get());
     {
         const TSearchRunBinding binding(position.m_pSearchContext, nullptr);
         position.m_pProblem = nullptr;
@@ -86,8 +86,8 @@ TEST(SearchRunBinding, AContextBuiltForAPositionIsBoundToItsProblem)
     position.m_pProblem = problem.get();
     TSearchContext context(&position);
     position.m_pSearchContext = &context;
-    EXPECT_EQ(context.m_pRun, &problem->Run());
-    EXPECT_EQ(context.m_pRunProblem, problem.get());
+    EXPECT_EQ(context.m_runBinding.Run(), &problem->Run());
+    EXPECT_EQ(context.m_runBinding.Problem(), problem.get());
     EXPECT_EQ(NodeRun(position), &problem->Run());
     position.m_pSearchContext = nullptr;
 }
@@ -101,11 +101,11 @@ TEST(SearchRunBinding, AContextMadeBeforeItsProblemIsBoundWhereItStartsServingIt
     TSearchContext context(&position);
     position.m_pSearchContext = &context;
     position.m_pProblem = problem.get();
-    EXPECT_EQ(context.m_pRun, nullptr);
+    EXPECT_EQ(context.m_runBinding.Run(), nullptr);
     EXPECT_FALSE(context.IsBoundTo(problem.get()));
     context.BindRun(problem.get());
     EXPECT_EQ(NodeRun(position), &problem->Run());
-    EXPECT_EQ(context.m_pRun, &problem->Run());
+    EXPECT_EQ(context.m_runBinding.Run(), &problem->Run());
     position.m_pSearchContext = nullptr;
 }
 
@@ -122,7 +122,7 @@ TEST(SearchRunBinding, AReplacedRecordIsNoLongerTheCurrentOne)
     EXPECT_FALSE(context.IsBoundTo(problem.get()));
     context.BindRun(problem.get());
     EXPECT_TRUE(context.IsBoundTo(problem.get()));
-    EXPECT_EQ(context.m_pRun, &fresh);
+    EXPECT_EQ(context.m_runBinding.Run(), &fresh);
 }
 
 // A position searched without a context reads its problem's record directly.

@@ -18,12 +18,12 @@ TEST(WritableNode, TheOwnerAndEverySlotOfTheStacksAreTheirOwnWritableRecords)
     TSearchContext ctx(&root);
     EXPECT_EQ(ctx.WritableNode(&root), &root);
     for (int p : {0, 1, 2, 57, TSearchContext::kPlyStackSize - 1}) {
-        const TChessboard* slot = &ctx.m_pPlyStack[p];
-        EXPECT_EQ(ctx.WritableNode(slot), &ctx.m_pPlyStack[p]) << "ply slot " << p;
+        const TChessboard* slot = &ctx.m_stacks.PlyStack()[p];
+        EXPECT_EQ(ctx.WritableNode(slot), &ctx.m_stacks.PlyStack()[p]) << "ply slot " << p;
     }
     for (int s = 0; s < TSearchContext::kSideStackSize; ++s) {
-        const TChessboard* slot = &ctx.m_pSideStack[s];
-        EXPECT_EQ(ctx.WritableNode(slot), &ctx.m_pSideStack[s]) << "side slot " << s;
+        const TChessboard* slot = &ctx.m_stacks.SideStack()[s];
+        EXPECT_EQ(ctx.WritableNode(slot), &ctx.m_stacks.SideStack()[s]) << "side slot " << s;
     }
 }
 
@@ -33,9 +33,9 @@ TEST(WritableNode, APositionTheContextDoesNotHoldHasNone)
     TSearchContext ctx(&root);
     TSearchContext other(&root);
     const auto own = std::make_unique<TChessboard>();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(ctx.m_pPlyStack);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ctx.m_stacks.PlyStack());
     const auto* inside = reinterpret_cast<const TChessboard*>(bytes + 8); // not the start of a slot
-    const TChessboard* outside[] = {own.get(), &other.m_pPlyStack[0], &other.m_pPlyStack[5], &other.m_pSideStack[0],
+    const TChessboard* outside[] = {own.get(), &other.m_stacks.PlyStack()[0], &other.m_stacks.PlyStack()[5], &other.m_stacks.SideStack()[0],
                                     inside, nullptr};
     for (const TChessboard* position : outside)
         EXPECT_EQ(ctx.WritableNode(position), nullptr);

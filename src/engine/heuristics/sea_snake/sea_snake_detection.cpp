@@ -384,7 +384,9 @@ bool HasSingleSafeBlackReplyAvoidingShortMate(TChessboard& board, TMove& out)
             continue;
         TChessboard* child = PrepareChildSlot(board);
         TMove m = replies[i];
-        SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m));
+        // Judged made above, the reply is played again for the en-prise test: it makes the same.
+        const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, m));
+        TQ_CHECK(made != BLACK_MOVE_REFUSED && made != BLACK_MOVE_MATE_IMPOSSIBLE);
         if (IsLastMovedBlackPieceEnPrise(*child))
             continue;
         if (++escapes > 1)

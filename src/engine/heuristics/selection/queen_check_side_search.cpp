@@ -114,7 +114,7 @@ TChessboard* SideSearchSlot(TChessboard& b, WORD depth)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
     if (ctx.m_placement.SideIndex() < TSearchContext::kSideStackSize && ctx.m_placement.SideIndex() >= b.m_shPliesLeft)
-        return &ctx.m_pSideStack[ctx.m_placement.SideIndex()];
+        return &ctx.m_stacks.SideStack()[ctx.m_placement.SideIndex()];
     return &ctx.PlySlot(depth + 1);
 }
 
@@ -156,14 +156,14 @@ struct TSideNode {
     }
     void StoreMate()
     {
-        if (ctx.m_nPause.load() >= 2 || !IsRegisterUsable(pos, reg))
+        if (ctx.m_pause.IsAborted() || !IsRegisterUsable(pos, reg))
             return;
         const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_quickerMateState.QuickerMateExtraGain() : 0);
         StoreWithPurge(*reg, pos, static_cast<WORD>(plies), true);
     }
     void StoreDoubtful()
     {
-        if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft < 3 || StopRequested() || ctx.m_nPause.load() >= 2 ||
+        if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft < 3 || StopRequested() || ctx.m_pause.IsAborted() ||
             ctx.m_nesting.StoresRefused() || !IsRegisterUsable(pos, reg))
             return;
         TOneColourMarkerGuard marker(pos);

@@ -100,7 +100,7 @@ const TChessboard* FindLinePositionWithPlies(const TChessboard& position, WORD p
 {
     constexpr WORD kSlotLookupAbove = 13;
     TSearchContext& X = *position.m_pSearchContext;
-    if (plies > kSlotLookupAbove && plies + 1 < TSearchContext::kPlyStackSize && X.m_pPlyStack != nullptr &&
+    if (plies > kSlotLookupAbove && plies + 1 < TSearchContext::kPlyStackSize && X.m_stacks.PlyStack() != nullptr &&
         X.PlySlot(plies + 1).m_shPliesLeft == plies)
         return &X.PlySlot(plies + 1);
     for (const TChessboard* p = &position; p != nullptr; p = p->m_pParent)

@@ -168,7 +168,7 @@ private:
     bool IsStopped() const
     {
         const TSearchContext* X = m_position.m_pSearchContext;
-        return X->m_nPause.load() >= 2 ||
+        return X->m_pause.IsAborted() ||
                (m_position.m_pProblem != nullptr && IsStopForBranch(m_position.m_pProblem->Run().m_schedulerState, X));
     }
 

@@ -195,7 +195,7 @@ public:
         const TChessboard& R = *call.R;
         m_first = R.m_shPliesLeft + 1;
         m_last = plies + 1;
-        TChessboard* stack = m_context.m_pPlyStack;
+        TChessboard* stack = m_context.m_stacks.PlyStack();
         for (int i = m_first; i <= m_last; ++i) {
             const int k = i - m_first;
             m_kept[k] = stack[i];
@@ -218,7 +218,7 @@ public:
     }
     ~TLengthenedSearch()
     {
-        TChessboard* stack = m_context.m_pPlyStack;
+        TChessboard* stack = m_context.m_stacks.PlyStack();
         for (int i = m_first; i <= m_last; ++i) {
             const int k = i - m_first;
             stack[i] = m_kept[k];
@@ -244,7 +244,7 @@ public:
 private:
     const TChessboard* Relinked(const TChessboard* p) const
     {
-        const TChessboard* stack = m_context.m_pPlyStack;
+        const TChessboard* stack = m_context.m_stacks.PlyStack();
         if (p >= stack + m_first && p <= stack + m_last)
             return &m_kept[p - (stack + m_first)];
         return p;
@@ -252,7 +252,7 @@ private:
     const TChessboard* Unlinked(const TChessboard* p) const
     {
         if (p >= m_kept && p < m_kept + (m_last - m_first + 1))
-            return m_context.m_pPlyStack + m_first + (p - m_kept);
+            return m_context.m_stacks.PlyStack() + m_first + (p - m_kept);
         return p;
     }
 

@@ -265,7 +265,7 @@ bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int in
 // the register already holds a mate after some reply).
 void CountPreferredMove(TWhiteMoveSortCall& call, const TEvaluationPass& pass, int index)
 {
-    ++*call.pnPreferred;
+    ++call.order.nPreferred;
     if (pass.pRecord->m_bTempRegisterMate == 0)
         call.moves[index].flags |= kMoveMarkedByEvaluation;
 }
@@ -327,7 +327,7 @@ void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int inde
         call.moves[index].flags |= kMoveMarkedByEvaluation;
         pass.bLoneDefence = true;
         if (pass.v >= 2)
-            ++*call.pnPreferred;
+            ++call.order.nPreferred;
     }
     if (pass.v > 1)
         return;

@@ -157,7 +157,7 @@ bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
     call.nKept = call.nMoves;
     if (result[1] == 0)
         return false;
-    *call.pnTablebaseWins = result[1];
+    call.order.nTablebaseWins = result[1];
     return true;
 }
 

@@ -259,8 +259,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         UndoUnblockSwitch(call, *ctx, bKeyFieldSet);
         return;
     }
-    if (call.pbDlfuSwitchedOn != nullptr)
-        *call.pbDlfuSwitchedOn = true;
+    call.order.bDlfuSwitchedOn = true;
 }
 
 // ---- The lone queen ----

@@ -268,7 +268,7 @@ void StoreShortMateResult(TChessboard& board, int result, int searchedPlies)
     if (reg == nullptr || ctx == nullptr || board.m_shPliesAtStart < 10 || board.m_shPliesLeft < 3)
         return;
     const TSchedulerState& state = problem->Run().m_schedulerState;
-    if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, ctx)) || ctx->m_nPause.load() >= 2 ||
+    if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, ctx)) || ctx->m_pause.IsAborted() ||
         ctx->m_nesting.StoresRefused() || !AgreesWithRegisterKey(board))
         return;
     if (result == 1) {

@@ -7,6 +7,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "engine/ordering/preevaluation/preevaluation_setup.h"
+#include "engine/search/node_hooks.h"
 
 // Keys of the scoring pass, read signed and sorted ascending.
 inline constexpr signed char kWhiteKeyFirst = -128;     // placed first by a rule
@@ -19,16 +20,15 @@ inline constexpr BYTE kNoTablebaseKey = 255;
 inline constexpr int kSkipWorstWhiteMovesFloor = 25;
 
 struct TWhiteMoveSortCall {
-    TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred, bool bMid,
-                       bool* pDlfu);
+    TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, bool bMid);
 
     TChessboard& node;
     int nMoves;
     TMove* moves;
-    int* pnTablebaseWins;
-    BYTE* pnPreferred;
     bool bMidDepth;
-    bool* pbDlfuSwitchedOn;
+    // What the call hands back; its sections count into it (the tablebase
+    // wins, the preferred moves, SH_DONTLETFIGUREUNBLOCK switched on).
+    TWhiteMoveOrder order;
 
     // The tablebase answer ordered the list; tablebaseKey[i] is the key byte
     // tablebaseMove[i] carried right after the tablebase filter (kNoTablebaseKey

@@ -51,10 +51,8 @@ void SortMovesKeepingTies(TMove* moves, int count, int (*compare)(const void*, c
     }
 }
 
-TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred,
-                                       bool bMid, bool* pDlfu)
-    : node(position), nMoves(count), moves(list), pnTablebaseWins(pWins), pnPreferred(pPreferred), bMidDepth(bMid),
-      pbDlfuSwitchedOn(pDlfu), nKept(count)
+TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, bool bMid)
+    : node(position), nMoves(count), moves(list), bMidDepth(bMid), nKept(count)
 {
     tablebaseKey.fill(kNoTablebaseKey);
 }
@@ -109,21 +107,19 @@ TWhiteMoveOrder SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, boo
     TQ_CHECK(board.m_pSearchContext != nullptr && board.IsWhiteToMove() && board.m_shPliesLeft < TSearchContext::kPlyStackSize);
     TQ_CHECK(nMoves >= 0 && nMoves <= kMaxMoves);
     const TPreEvaluationNesting nesting(board.m_pSearchContext);
-    TWhiteMoveOrder order;
-    // The sections of the call count into the order they hand back.
-    TWhiteMoveSortCall call(board, nMoves, moves, &order.nTablebaseWins, &order.nPreferred, bMidDepth,
-                            &order.bDlfuSwitchedOn);
+    // The sections of the call count into the order it hands back.
+    TWhiteMoveSortCall call(board, nMoves, moves, bMidDepth);
     SwitchOnSaveQueenRookAfterPromotion(board);
     if (ApplyRegisterGateAndTablebase(call)) {
-        order.nToTry = call.nMoves;
-        return order;
+        call.order.nToTry = call.nMoves;
+        return call.order;
     }
     TestPromotionChancesAfterCapture(board);
     if (SetUpWhiteMovePreEvaluation(call) && RunWhiteMoveEvaluationPass(call)) {
-        order.nToTry = call.nKept;
-        return order;
+        call.order.nToTry = call.nKept;
+        return call.order;
     }
     RunWhiteMoveScoringPass(call);
-    order.nToTry = FinishScoringPass(call);
-    return order;
+    call.order.nToTry = FinishScoringPass(call);
+    return call.order;
 }

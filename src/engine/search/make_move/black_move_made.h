@@ -31,8 +31,9 @@ struct TOwedBlackMoveCuts {
     }
 };
 
-// Black's make-move's answer and what it left owed.
-struct TBlackMoveMade {
+// Black's make-move's answer and what it left owed: dropped, it would drop
+// the cuts owed, so every caller settles it.
+struct [[nodiscard]] TBlackMoveMade {
     TMakeMoveResult result = BLACK_MOVE_REFUSED;
     TOwedBlackMoveCuts owed;
 };

@@ -28,8 +28,8 @@ TBlackMoveMade PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move,
 // then the mate test of the two-knights material rule
 // (BLACK_MOVE_MATE_IMPOSSIBLE when it finds no mate; otherwise the steps of
 // make-move that waited for it). Nothing owed: the make-move's result as it is.
-TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made);
-inline TMakeMoveResult SettleOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made)
+[[nodiscard]] TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made);
+[[nodiscard]] inline TMakeMoveResult SettleOwedBlackMoveCuts(TChessboard& position, const TBlackMoveMade& made)
 {
     return made.owed.IsEmpty() ? made.result : ApplyOwedBlackMoveCuts(position, made);
 }

@@ -108,7 +108,7 @@ inline bool WaitWhilePaused(const TChessboard& position)
     const TSearchContext* X = position.m_pSearchContext;
     if (X->m_stopUnwinding.IsSet())
         return false;
-    while (X->m_nPause.load() != 0) {
+    while (!X->m_pause.IsRunning()) {
         if (IsThreadStopped(position))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -133,7 +133,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
         board.m_dwHeurParams = ComputeHeurParams(board);
         return false;
     }
-    for (const TMove& m : ctx->m_vKeyMovesFound) {
+    for (const TMove& m : ctx->m_foundKeys.Keys()) {
         bool bPresent = false;
         if (solutions.flag)
             for (const TMove& s : solutions.moves)

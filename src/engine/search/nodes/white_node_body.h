@@ -63,7 +63,7 @@ struct TNodeEnv {
     bool bMeasuring = false;
 
     // The problem's solving record, as the node's context holds it (null without a problem).
-    TSolveRun* Run() const { return ctx->m_pRun; }
+    TSolveRun* Run() const { return ctx->m_runBinding.Run(); }
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
     BYTE State() const { return Run() != nullptr ? Run()->m_schedulerState.State() : 0; }
@@ -73,7 +73,7 @@ struct TNodeEnv {
     bool UnwindingFromStop() const { return ctx->m_stopUnwinding.IsSet(); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
     bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
-    bool StopOrPauseAbort() const { return UnwindingFromStop() || StopRequested() || ctx->m_nPause.load() >= 2; }
+    bool StopOrPauseAbort() const { return UnwindingFromStop() || StopRequested() || ctx->m_pause.IsAborted(); }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
     bool NodeCounting() const { return Run() != nullptr && Run()->m_bDefenceAnalysis != 0; }
 
@@ -85,7 +85,7 @@ struct TNodeEnv {
             return false;
         if (UnwindingFromStop() || ReorderOrStopRequested())
             return false;
-        if (ctx->m_nPause.load() >= 2 || ctx->m_nesting.StoresRefused())
+        if (ctx->m_pause.IsAborted() || ctx->m_nesting.StoresRefused())
             return false;
         return AgreesWithRegisterKey(p);
     }
@@ -531,7 +531,7 @@ inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, b
         return SEARCH_INTERRUPTED;
     // A request that came after the last poll: nothing is concluded or
     // stored, and the node gives up as its poll would.
-    if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
+    if (env.ReorderOrStopRequested() || env.ctx->m_pause.IsAborted())
         return AnswerGivingUp(env);
     const bool bThorough = env.Thorough();
     const TSearchResult result = bThorough ? ConcludeThorough(env, tally) : ConcludeQuick(env, tally);

@@ -144,12 +144,12 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
 {
     const TSearchContext* ctx = env.ctx;
     for (;;) {
-        if (ctx->m_nPause.load() >= 2 || env.StopRequested())
+        if (ctx->m_pause.IsAborted() || env.StopRequested())
             return false;
         const BYTE state = env.State();
         if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.Run()->m_schedulerState.ReorderLevel())
             return false;
-        if (ctx->m_nPause.load() == 0 && (state == 0 || !env.ConcernsThisBranch()))
+        if (ctx->m_pause.IsRunning() && (state == 0 || !env.ConcernsThisBranch()))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -190,10 +190,7 @@ TBatchSchedulerLevel::~TBatchSchedulerLevel()
 {
     if (m_pLevel == nullptr)
         return;
-    {
-        TCriticalSectionLock lock(m_pContext->m_csSchedulerLevels);
-        m_pContext->m_mapSchedulerLevels.erase(m_wPlies);
-    }
+    m_pContext->m_schedulerLevels.CloseLevel(m_wPlies);
     delete m_pLevel;
     m_pLevel = nullptr;
 }
@@ -223,24 +220,13 @@ bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level)
     const int s = env.PliesAtStart();
     const int mtl = env.problem->m_byMultithreadingLevels;
     const bool bCustom = 2 * (env.problem->m_bySchedulerLevels + mtl) - 2 < s - p && hint > 1;
-    TCriticalSectionLock lock(ctx->m_csSchedulerLevels);
-    if (ctx->m_nPause.load() >= 2 || env.StopRequested())
-        return false;
-    if (ctx->m_mapSchedulerLevels.size() >= 12)
-        return true;
-    TSchedulerLevel* parent = nullptr;
-    const auto above = ctx->m_mapSchedulerLevels.find(static_cast<WORD>(p - 2));
-    if (above != ctx->m_mapSchedulerLevels.end())
-        parent = above->second;
-    else if (p != s - 2 * mtl)
-        parent = ctx->FindSchedulerLevelAbove(static_cast<WORD>(p));
-    lock.Unlock();
-    level.m_pLevel = services::NodeServices().createSchedulerLevel(env.node, parent, hint, bCustom);
-    level.m_bTakesMoves = level.m_pLevel != nullptr;
-    lock.Lock();
-    if (level.m_pLevel != nullptr)
-        ctx->m_mapSchedulerLevels[static_cast<WORD>(p)] = level.m_pLevel;
-    return true;
+    return ctx->m_schedulerLevels.OpenLevel(
+        static_cast<WORD>(p), p == s - 2 * mtl, [&] { return ctx->m_pause.IsAborted() || env.StopRequested(); },
+        [&](TSchedulerLevel* parent) {
+            level.m_pLevel = services::NodeServices().createSchedulerLevel(env.node, parent, hint, bCustom);
+            level.m_bTakesMoves = level.m_pLevel != nullptr;
+            return level.m_pLevel;
+        });
 }
 
 TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveTally& tally, TChessboard& child, int index,

@@ -53,7 +53,7 @@ bool MayStoreForKeySquare(const TChessboard& P)
     const TSolveRun* run = NodeRun(P);
     if (run->m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(run->m_schedulerState, X))
         return false;
-    return X->m_nPause.load() < 2 && !X->m_nesting.StoresRefused() && AgreesWithRegisterKey(P);
+    return !X->m_pause.IsAborted() && !X->m_nesting.StoresRefused() && AgreesWithRegisterKey(P);
 }
 
 // A decided verdict; a full register is purged once, else the store is dropped.
@@ -239,10 +239,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
                 return SEARCH_MATE;
             TMove key = moves[j];
             key.key = 0;
-            const bool bListed = X.m_bKeyMovesFlag != 0 && std::any_of(X.m_vKeyMovesFound.begin(), X.m_vKeyMovesFound.end(),
-                                                                    [&](const TMove& m) { return IsSameMove(m, key); });
-            if (!bListed)
-                X.m_vKeyMovesFound.push_back(key);
+            X.m_foundKeys.AddKeyUnlessListed(key);
             proved.insert(j);
             if (Q != nullptr && (Q->m_byLastSolveMode & 1))
                 return SEARCH_MATE;
@@ -252,7 +249,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
         ++i;
     }
     if (Root)
-        return !X.m_vKeyMovesFound.empty() ? SEARCH_MATE : bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+        return X.m_foundKeys.HasKeys() ? SEARCH_MATE : bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
     if (MayStoreForKeySquare(P)) {
         TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
         if (bDoubtful && reg != nullptr && (P.m_dwSpecialHeuristics != 0 || !(Q->m_wOptions & PO_SAFEMODE))) {
@@ -307,7 +304,7 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
         board.m_dwHeurParams = ComputeHeurParams(board);
         return false;
     }
-    for (TMove key : X->m_vKeyMovesFound) {
+    for (TMove key : X->m_foundKeys.Keys()) {
         key.key = 0;
         solutions.PushBackUnlessPresent(key);
     }

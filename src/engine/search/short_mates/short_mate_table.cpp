@@ -57,7 +57,7 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
     const TSchedulerState& scheduler = problem->Run().m_schedulerState;
     if (scheduler.State() > SCHEDULER_PAUSE && IsAddressedToBranch(scheduler, context))
         return;
-    if (context->m_nPause.load() >= 2 || context->m_nesting.StoresRefused() || !AgreesWithRegisterKey(position))
+    if (context->m_pause.IsAborted() || context->m_nesting.StoresRefused() || !AgreesWithRegisterKey(position))
         return;
     StoreWithPurge(position, plies, bMate);
 }

@@ -193,7 +193,7 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (IsSingleQueenMatePattern(b, 0)) {
         const DWORD packed = GetSingleQueenMateSquares(b);
         ctx->m_singleQueenState.SetTargets(packed);
-        ctx->m_vKeyMovesFound.clear();
+        ctx->m_foundKeys.ForgetKeys();
         if (packed != kNoMateSquares) {
             b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
             ctx->m_singleQueenState.SetPatternMode(0);
@@ -202,7 +202,7 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (b.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
         return true;
     if (bForDisplay ? IsSingleQueenMatePatternAnyDepth(b) : IsSingleQueenMatePattern(b, 1)) {
-        ctx->m_vKeyMovesFound.clear();
+        ctx->m_foundKeys.ForgetKeys();
         b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
         ctx->m_singleQueenState.SetPatternMode(1);
         return true;

@@ -302,7 +302,7 @@ bool TakeWhiteNodeFromBudget()
 bool IsPatternSearchStopped(const TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    return X->m_nPause.load() >= 2 ||
+    return X->m_pause.IsAborted() ||
            (board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->Run().m_schedulerState, X));
 }
 
@@ -364,7 +364,7 @@ TSearchResult SearchSingleQueenMate(TChessboard& board, BYTE candidate)
     TSearchContext* X = board.m_pSearchContext;
     const TWhiteNodeBudget budget;
     X->m_singleQueenState.SelectTarget(candidate);
-    X->m_vKeyMovesFound.clear();
+    X->m_foundKeys.ForgetKeys();
     const BYTE flag = TargetFlagOf(X->m_singleQueenState);
     TMove moves[kMaxMoves];
     BYTE count = 0;
@@ -376,12 +376,12 @@ TSearchResult SearchSingleQueenMate(TChessboard& board, BYTE candidate)
             break;
         if (AnswerOfBlackNode(board, moves, i, flag) != SEARCH_MATE)
             continue;
-        X->m_vKeyMovesFound.push_back(moves[i]);
+        X->m_foundKeys.AddKey(moves[i]);
         if (bFirstKeyOnly)
             break;
     }
     X->m_plyMoves.ForgetMoves(board.m_shPliesLeft);
-    return X->m_vKeyMovesFound.empty() ? SEARCH_NO_MATE : SEARCH_MATE;
+    return !X->m_foundKeys.HasKeys() ? SEARCH_NO_MATE : SEARCH_MATE;
 }
 
 bool AreAllBlackPawnsImmobile(const TChessboard& board)

@@ -67,7 +67,7 @@ bool MayStoreForVerification(const TChessboard& P)
         return false;
     if (SchedulerState(P) >= 2 && IsForThisThread(P))
         return false;
-    return X->m_nPause.load() < 2 && !X->m_nesting.StoresRefused() && AgreesWithRegisterKey(P);
+    return !X->m_pause.IsAborted() && !X->m_nesting.StoresRefused() && AgreesWithRegisterKey(P);
 }
 
 // What an earlier search of the position at this depth or deeper found.
@@ -258,8 +258,8 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
 bool WaitWhilePausedForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
-    while (X->m_nPause.load() != 0) {
-        if (X->m_nPause.load() > 1)
+    while (!X->m_pause.IsRunning()) {
+        if (X->m_pause.IsAborted())
             return false;
         if (SchedulerState(P) >= 3 && IsForThisThread(P))
             return false;

@@ -87,12 +87,12 @@ TEST(CheckAnsweredOnlyByRetreats, WithFewerThanThreePliesLeftTheCheckFailsAndSlo
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(p->m_shPliesLeft, plies);
         const TSearchContext& ctx = *p->m_pSearchContext;
-        const TChessboard slotZero = ctx.m_pPlyStack[0];
+        const TChessboard slotZero = ctx.m_stacks.PlyStack()[0];
         const TPositionSnapshot before(*p);
         TMove out[1];
         EXPECT_EQ(FindCheckAnsweredOnlyByRetreats(*p, out), 0) << plies << " plies left";
         EXPECT_TRUE(before.Matches(*p)) << plies << " plies left";
-        EXPECT_EQ(std::memcmp(static_cast<const void*>(&slotZero), &ctx.m_pPlyStack[0], sizeof slotZero), 0)
+        EXPECT_EQ(std::memcmp(static_cast<const void*>(&slotZero), &ctx.m_stacks.PlyStack()[0], sizeof slotZero), 0)
             << plies << " plies left";
     }
 }

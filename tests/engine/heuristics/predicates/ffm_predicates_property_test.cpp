@@ -35,7 +35,7 @@ std::vector<TChessboard> AncestorSlots(const TChessboard& b)
     const TSearchContext* context = b.m_pSearchContext;
     std::vector<TChessboard> slots;
     for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart + 1 && i < TSearchContext::kPlyStackSize; ++i)
-        slots.push_back(context->m_pPlyStack[i]);
+        slots.push_back(context->m_stacks.PlyStack()[i]);
     return slots;
 }
 

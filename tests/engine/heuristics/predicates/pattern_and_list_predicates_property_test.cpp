@@ -35,7 +35,7 @@ struct TSnapshot {
     {
         const TSearchContext* ctx = p.m_pSearchContext;
         for (int i = p.m_shPliesLeft + 1; i < kStackTop; ++i)
-            stack.push_back(ctx->m_pPlyStack[i]);
+            stack.push_back(ctx->m_stacks.PlyStack()[i]);
     }
     bool Matches(const TChessboard& p) const
     {
@@ -43,7 +43,7 @@ struct TSnapshot {
             return false;
         const TSearchContext* ctx = p.m_pSearchContext;
         for (int i = p.m_shPliesLeft + 1, j = 0; i < kStackTop; ++i, ++j)
-            if (std::memcmp(&stack[static_cast<std::size_t>(j)], &ctx->m_pPlyStack[i], sizeof(TChessboard)) != 0)
+            if (std::memcmp(&stack[static_cast<std::size_t>(j)], &ctx->m_stacks.PlyStack()[i], sizeof(TChessboard)) != 0)
                 return false;
         return true;
     }

@@ -252,13 +252,13 @@ TEST(EvaluatorPredicates, LeavePositionsAsTheyWere)
             return;
         std::vector<TChessboard> line;
         for (int i = p.m_shPliesLeft + 1; i < kStackTop; ++i)
-            line.push_back(p.m_pSearchContext->m_pPlyStack[i]);
+            line.push_back(p.m_pSearchContext->m_stacks.PlyStack()[i]);
         const TChessboard before = p;
         const TUnblockRecord record(*p.m_pSearchContext);
         auto unchanged = [&](const char* what) {
             EXPECT_TRUE(SameRecord(before, p)) << p.GetFENString(false) << ": " << what;
             for (int i = p.m_shPliesLeft + 1, j = 0; i < kStackTop; ++i, ++j)
-                EXPECT_TRUE(SameRecord(line[j], p.m_pSearchContext->m_pPlyStack[i])) << what << ": the line";
+                EXPECT_TRUE(SameRecord(line[j], p.m_pSearchContext->m_stacks.PlyStack()[i])) << what << ": the line";
             EXPECT_TRUE(TUnblockRecord(*p.m_pSearchContext) == record) << what << ": the unblock record";
         };
         for (int s = 0; s < 64; ++s) {

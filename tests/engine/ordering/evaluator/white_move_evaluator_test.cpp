@@ -249,8 +249,8 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
 
     TChessboard sentinel = s.root;
     sentinel.m_shPliesLeft = 99;
-    X.m_pPlyStack[8] = sentinel;
-    X.m_pPlyStack[9] = sentinel;
+    X.m_stacks.PlyStack()[8] = sentinel;
+    X.m_stacks.PlyStack()[9] = sentinel;
     TMove ownList[1] = {};
     for (int i = 5; i <= 9; ++i) {
         X.m_plyMoves.SetRepetitionWord(i, static_cast<WORD>(100 + i));
@@ -265,8 +265,8 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     EXPECT_EQ(X.m_preEvaluationState.EvaluationDepth(), 7);
     EXPECT_LE(e.result, CountEscapes(s.root, move, 3));
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
-    EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);
-    EXPECT_EQ(std::memcmp(X.m_pPlyStack[9].m_aBoard, sentinel.m_aBoard, 64), 0);
+    EXPECT_EQ(X.m_stacks.PlyStack()[8].m_shPliesLeft, 99);
+    EXPECT_EQ(std::memcmp(X.m_stacks.PlyStack()[9].m_aBoard, sentinel.m_aBoard, 64), 0);
     for (int i = 7; i <= 9; ++i) {
         EXPECT_EQ(X.m_plyMoves.RepetitionWord(i), 100 + i) << i;
         EXPECT_EQ(X.m_plyMoves.CurrentMoveIndex(i), i) << i;

@@ -33,8 +33,6 @@ int LegalCount(const TChessboard& position)
 struct TPassFixture {
     perft::TRoot root;
     std::vector<TMove> moves;
-    int wins = 0;
-    BYTE preferred = 0;
     std::unique_ptr<TWhiteMoveSortCall> call;
     TEvaluationPass pass;
 
@@ -42,8 +40,7 @@ struct TPassFixture {
         : moves(std::move(list))
     {
         EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, plies, pliesAtStart)) << fen;
-        call = std::make_unique<TWhiteMoveSortCall>(root.board, static_cast<int>(moves.size()), moves.data(), &wins,
-                                                    &preferred, false, nullptr);
+        call = std::make_unique<TWhiteMoveSortCall>(root.board, static_cast<int>(moves.size()), moves.data(), false);
         WorkOutEvaluationNodeValues(*call, pass);
     }
     TChessboard& node() { return root.board; }
@@ -54,12 +51,10 @@ struct TPassFixture {
 struct TKeyFixture {
     TChessboard board;
     std::vector<TMove> moves;
-    int wins = 0;
-    BYTE preferred = 0;
     TWhiteMoveSortCall call;
     TEvaluationPass pass;
     explicit TKeyFixture(const std::vector<int>& keys)
-        : moves(keys.size()), call(board, static_cast<int>(keys.size()), moves.data(), &wins, &preferred, false, nullptr)
+        : moves(keys.size()), call(board, static_cast<int>(keys.size()), moves.data(), false)
     {
         board.m_shPliesLeft = 9;
         board.m_shPliesAtStart = 11; // not the root
@@ -191,7 +186,7 @@ TEST(EvaluationPassPreamble, AStalematingMoveGetsTheLastKey)
     EvaluateOneWhiteMove(*f.call, f.pass, 1);
     EXPECT_NE(f.Key(1), kEvaluationKeyLast);
     EXPECT_NE(f.moves[1].flags & kMoveMarkedByEvaluation, 0);
-    EXPECT_EQ(f.preferred, 1);
+    EXPECT_EQ(f.call->order.nPreferred, 1);
 }
 
 TEST(EvaluationPassPreamble, AKeyFigureLeavingItsLineIsKeptAtTheRootAndDroppedBelow)
@@ -345,14 +340,12 @@ TEST(EvaluationPass, KeepsEveryLegalMoveAndThePositionOnWalkedPositions)
             const std::vector<TChessboard> path = positionwalk::PathSlots(node);
             const DWORD savedMask = node.m_dwSpecialHeuristics;
             node.m_dwSpecialHeuristics = sh;
-            int wins = 0;
-            BYTE preferred = 0;
-            TWhiteMoveSortCall call(node, n, moves.data(), &wins, &preferred, false, nullptr);
+            TWhiteMoveSortCall call(node, n, moves.data(), false);
             const bool bReturned = RunWhiteMoveEvaluationPass(call);
             if (bReturned) {
                 EXPECT_EQ(call.nKept, n);
             }
-            EXPECT_LE(preferred, n);
+            EXPECT_LE(call.order.nPreferred, n);
             node.m_dwSpecialHeuristics = savedMask;
             // The rook-pair mark is the pass's to set.
             TChessboard restored = node;
@@ -360,7 +353,7 @@ TEST(EvaluationPass, KeepsEveryLegalMoveAndThePositionOnWalkedPositions)
             EXPECT_TRUE(positionwalk::SameRecord(restored, before));
             // The first path slot holds the node itself (compared above); the
             // ancestors above it are untouched.
-            const TChessboard* stack = node.m_pSearchContext->m_pPlyStack;
+            const TChessboard* stack = node.m_pSearchContext->m_stacks.PlyStack();
             for (std::size_t k = 1; k < path.size(); ++k)
                 EXPECT_TRUE(positionwalk::SameRecord(path[k], stack[node.m_shPliesLeft + 1 + k])) << k;
             const auto less = [](const TMove& a, const TMove& b) { return a.ToWord() < b.ToWord(); };

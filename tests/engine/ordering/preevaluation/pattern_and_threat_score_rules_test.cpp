@@ -30,9 +30,6 @@ namespace {
 struct TRuleBench {
     perft::TRoot root;
     TMove moves[kMaxMoves] = {};
-    int wins = 0;
-    BYTE preferred = 0;
-    bool dlfu = false;
     std::unique_ptr<TWhiteMoveSortCall> call;
     TEvaluationPass pass;
     TWhiteMoveEvaluation record;
@@ -50,7 +47,7 @@ struct TRuleBench {
     bool Play(TChessboard& node, const char* move)
     {
         moves[0] = matesearch::ParseCoordinates(move);
-        call = std::make_unique<TWhiteMoveSortCall>(node, 1, moves, &wins, &preferred, false, &dlfu);
+        call = std::make_unique<TWhiteMoveSortCall>(node, 1, moves, false);
         TChessboard* after = PrepareChildSlot(node);
         TMove played = moves[0];
         if (!MakeWhiteMove(*after, played))
@@ -364,8 +361,7 @@ TEST(PatternAndThreatScoreRules, LeaveTheNodeTheAfterPositionAndThePathUnchanged
         for (int i = 0; i < n; ++i) {
             TRuleBench bench;
             bench.moves[0] = legal[i];
-            bench.call = std::make_unique<TWhiteMoveSortCall>(node, 1, bench.moves, &bench.wins, &bench.preferred,
-                                                              false, &bench.dlfu);
+            bench.call = std::make_unique<TWhiteMoveSortCall>(node, 1, bench.moves, false);
             bench.call->setUp.nWhitePieces = 4;
             bench.call->setUp.bKingRouteBit = (i & 1) != 0;
             TChessboard* after = PrepareChildSlot(node);

@@ -29,7 +29,7 @@ public:
             return false;
         m_root.board.m_dwSpecialHeuristics = heuristics;
         m_moves[0] = matesearch::ParseCoordinates(move);
-        m_call = std::make_unique<TWhiteMoveSortCall>(m_root.board, 1, m_moves, &m_wins, &m_preferred, false, nullptr);
+        m_call = std::make_unique<TWhiteMoveSortCall>(m_root.board, 1, m_moves, false);
         TChessboard& node = m_root.board;
         TChessboard* after = PrepareChildSlot(node);
         TMove played = m_moves[0];
@@ -62,8 +62,6 @@ public:
 private:
     perft::TRoot m_root;
     TMove m_moves[kMaxMoves]{};
-    int m_wins = 0;
-    BYTE m_preferred = 0;
     std::unique_ptr<TWhiteMoveSortCall> m_call;
     std::unique_ptr<TWhiteMoveEvaluation> m_record;
 };
@@ -377,10 +375,8 @@ TEST(PieceAndCaptureScoreRules, RulesLeaveTheNodeAndItsPathUnchanged)
             const auto path = positionwalk::PathSlots(p);
             const TChessboard before = p;
             for (BYTE i = 0; i < n; ++i) {
-                int wins = 0;
-                BYTE preferred = 0;
                 TMove list[1] = {moves[i]};
-                TWhiteMoveSortCall call(p, 1, list, &wins, &preferred, false, nullptr);
+                TWhiteMoveSortCall call(p, 1, list, false);
                 TChessboard* after = PrepareChildSlot(p);
                 TMove played = moves[i];
                 ASSERT_TRUE(MakeWhiteMove(*after, played));

@@ -46,15 +46,12 @@ TMove To(const char* square)
 // The set-up of one call on the position; true when the evaluation pass is chosen.
 struct TSetUpRun {
     TMove moves[kMaxMoves] = {};
-    int wins = 0;
-    BYTE preferred = 0;
-    bool bDlfu = false;
     std::unique_ptr<TWhiteMoveSortCall> call;
 
     bool Run(TChessboard& node, bool bMidDepth = false)
     {
         const int n = GenerateLegalWhiteMoves(node, moves);
-        call = std::make_unique<TWhiteMoveSortCall>(node, n, moves, &wins, &preferred, bMidDepth, &bDlfu);
+        call = std::make_unique<TWhiteMoveSortCall>(node, n, moves, bMidDepth);
         return SetUpWhiteMovePreEvaluation(*call);
     }
 };
@@ -444,7 +441,7 @@ TEST(PreEvaluationSetUp, CallValues)
     EXPECT_EQ(s.keyFigurePin, NO_SQUARE);
     EXPECT_FALSE(s.bDlfuSwitchedOn);
     EXPECT_FALSE(run.call->bKeyOffset);
-    EXPECT_FALSE(run.bDlfu);
+    EXPECT_FALSE(run.call->order.bDlfuSwitchedOn);
     // The move-hint bit of the status word sets the key offset.
     SetStatus(node, kStatusMoveHints);
     run.Run(node);
@@ -582,7 +579,7 @@ TEST(PreEvaluationSetUp, SetUpKeepsTheSquaresAndTheCandidates)
         TSetUpRun run;
         const int n = GenerateLegalWhiteMoves(p, run.moves);
         std::vector<TMove> given(run.moves, run.moves + n);
-        run.call = std::make_unique<TWhiteMoveSortCall>(p, n, run.moves, &run.wins, &run.preferred, false, &run.bDlfu);
+        run.call = std::make_unique<TWhiteMoveSortCall>(p, n, run.moves, false);
         SetUpWhiteMovePreEvaluation(*run.call);
         EXPECT_EQ(std::memcmp(before.m_aBoard, p.m_aBoard, 64), 0) << before.GetFENString(false);
         EXPECT_EQ(before.m_pParent, p.m_pParent);
@@ -651,15 +648,15 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         TSetUpRun run;
         run.Run(p);
         const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
-        EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
-        EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
+        EXPECT_EQ(run.call->order.bDlfuSwitchedOn, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
+        EXPECT_EQ(run.call->order.bDlfuSwitchedOn, bOn) << saved.GetFENString(false);
         // A kept switch with a safe king route marks the problem (the walk's context is no worker's).
-        const bool bRoute = run.bDlfu && HasMark(p, kMarkKeyField);
+        const bool bRoute = run.call->order.bDlfuSwitchedOn && HasMark(p, kMarkKeyField);
         if (bRoute && !HasMark(saved, kMarkKeyField))
             EXPECT_TRUE(problem.HasKingRouteMark()) << saved.GetFENString(false);
         if (!bRoute)
             EXPECT_FALSE(problem.HasKingRouteMark()) << saved.GetFENString(false);
-        if (run.bDlfu) {
+        if (run.call->order.bDlfuSwitchedOn) {
             EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
             EXPECT_GT(ctx.m_unblockState.BlockingFigureCount(), 0);
             ++switched;
@@ -712,7 +709,7 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
                 ctx.m_preEvaluationState.EnterPreEvaluation();
                 TSetUpRun run;
                 run.Run(node);
-                EXPECT_EQ(run.bDlfu, bAllowed);
+                EXPECT_EQ(run.call->order.bDlfuSwitchedOn, bAllowed);
                 EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
                 // The king's safe route, found for the kept switch, marks the problem (no worker's context here).
                 EXPECT_EQ(problem.HasKingRouteMark(), bAllowed && HasMark(node, kMarkKeyField));

@@ -66,9 +66,7 @@ void CheckScoringPass(TChessboard& node, const std::string& where, TTally& tally
     const TChessboard before = node;
     TMove moves[kMaxMoves] = {};
     std::copy_n(given, count, moves);
-    int wins = -1;
-    BYTE preferred = 0;
-    TWhiteMoveSortCall call(node, count, moves, &wins, &preferred, false, nullptr);
+    TWhiteMoveSortCall call(node, count, moves, false);
     SetUpWhiteMovePreEvaluation(call);
     RunWhiteMoveScoringPass(call);
     ++tally.calls;
@@ -141,8 +139,6 @@ struct TFrameCall {
     matesearch::TSearchSetup setup;
     TChessboard* node = nullptr;
     std::vector<TMove> moves;
-    int wins = -1;
-    BYTE preferred = 0;
 
     // The node after the line of moves (coordinates) from the FEN's root.
     TFrameCall(const char* fen, int n, const std::vector<const char*>& line)
@@ -162,8 +158,7 @@ struct TFrameCall {
         moves.clear();
         for (const char* text : texts)
             moves.push_back(ParseCoordinates(text));
-        TWhiteMoveSortCall call(*node, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false,
-                                nullptr);
+        TWhiteMoveSortCall call(*node, static_cast<int>(moves.size()), moves.data(), false);
         call.setUp.bSafeMode = bSafeMode;
         call.bKeyOffset = bKeyOffset;
         call.setUp.bSortIndicationsAhead = setup.problem->Run().m_effectiveSortIndications.Peek() != nullptr;
@@ -202,7 +197,7 @@ TEST(ScoringPassFrame, AnIndicationMatchesOnlyAfterTheLineItsEarlierMovesIndicat
         TFrameCall f("4k3/8/8/8/8/8/3PP3/1N2K3 w - - 0 1", 3, {c.first, "e8d8"});
         f.Indicate(c.indications);
         std::vector<TMove> moves = {ParseCoordinates("b1c3")};
-        TWhiteMoveSortCall call(*f.node, 1, moves.data(), &f.wins, &f.preferred, false, nullptr);
+        TWhiteMoveSortCall call(*f.node, 1, moves.data(), false);
         call.setUp.nMoveNumber = 2;
         TChessboard* after = matesearch::Play(*f.node, "b1c3");
         ASSERT_NE(after, nullptr);
@@ -215,7 +210,7 @@ TEST(ScoringPassFrame, RefusedMoveGetsTheRejectedKeyAndIsNotCounted)
     // The rook on e2 is pinned against its king by the rook on e8.
     TFrameCall f("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", 3, {});
     std::vector<TMove> moves = {ParseCoordinates("e2a2"), ParseCoordinates("e2e5"), ParseCoordinates("e1d1")};
-    TWhiteMoveSortCall call(*f.node, 3, moves.data(), &f.wins, &f.preferred, false, nullptr);
+    TWhiteMoveSortCall call(*f.node, 3, moves.data(), false);
     RunWhiteMoveScoringPass(call);
     EXPECT_EQ(moves[0].key, kWhiteKeyRejected);
     EXPECT_NE(moves[1].key, kWhiteKeyRejected);
@@ -306,7 +301,7 @@ TEST(ScoringPassFrame, QueenPromotionStartsOneFineStepAhead)
     for (const auto& c : cases) {
         TFrameCall f("7k/1P6/8/8/8/8/6P1/K7 w - - 0 1", 4, {});
         std::vector<TMove> moves = {ParseCoordinates(c.move)};
-        TWhiteMoveSortCall call(*f.node, 1, moves.data(), &f.wins, &f.preferred, false, nullptr);
+        TWhiteMoveSortCall call(*f.node, 1, moves.data(), false);
         TScoringPass pass(call);
         TScoringMove mv;
         ASSERT_TRUE(OpenScoringMove(pass, mv, 0)) << c.move;

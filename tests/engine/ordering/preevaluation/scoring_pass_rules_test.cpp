@@ -33,9 +33,7 @@ TScoredMove ScoreWithGroup(const char* fen, const char* text, TGroup group,
     if (prepare)
         prepare(setup.root);
     std::vector<TMove> moves = {matesearch::ParseCoordinates(text)};
-    int wins = 0;
-    BYTE preferred = 0;
-    TWhiteMoveSortCall call(setup.root, 1, moves.data(), &wins, &preferred, false, nullptr);
+    TWhiteMoveSortCall call(setup.root, 1, moves.data(), false);
     SetUpWhiteMovePreEvaluation(call);
     TScoringPass pass(call);
     FindPawnRaceAndTargetFindings(call.node, call.setUp, pass.found);

@@ -293,10 +293,7 @@ TEST(ScoringRuleGroups, KeyIsSummedWideAndClamped)
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 5));
     TMove list[1] = {matesearch::ParseCoordinates("a1a7")};
-    int wins = 0;
-    BYTE preferred = 0;
-    bool bDlfu = false;
-    TWhiteMoveSortCall call(root.board, 1, list, &wins, &preferred, false, &bDlfu);
+    TWhiteMoveSortCall call(root.board, 1, list, false);
     struct KeyCase {
         int fine, coarse;
         bool bOffset;

@@ -95,9 +95,7 @@ struct TTrySetup : matesearch::TSearchSetup {
     {
         TMove moves[kMaxMoves];
         const int count = GenerateLegalWhiteMoves(root, moves);
-        int wins = 0;
-        BYTE preferred = 0;
-        TWhiteMoveSortCall call(root, count, moves, &wins, &preferred, false, nullptr);
+        TWhiteMoveSortCall call(root, count, moves, false);
         RunShortMateTries(call);
         found = call.shortMateMove;
         return call.bShortMateFound;

@@ -43,11 +43,9 @@ std::vector<TMove> Legal(const TChessboard& node)
 struct TCallFixture {
     TChessboard board;
     std::vector<TMove> moves;
-    int wins = -1;
-    BYTE preferred = 255;
     TWhiteMoveSortCall call;
     explicit TCallFixture(std::vector<signed char> keys)
-        : moves(keys.size()), call(board, static_cast<int>(keys.size()), moves.data(), &wins, &preferred, false, nullptr)
+        : moves(keys.size()), call(board, static_cast<int>(keys.size()), moves.data(), false)
     {
         for (std::size_t i = 0; i < keys.size(); ++i)
             moves[i] = TMove{static_cast<BYTE>(i), static_cast<BYTE>(i + 8), 0, keys[i]};

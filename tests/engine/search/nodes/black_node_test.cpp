@@ -121,9 +121,9 @@ TEST(BlackNode, AbortAndStopAnswerNoVerdict)
     ASSERT_TRUE(MakeWhiteMove(*child, key));
     ASSERT_EQ(FindBlackDefence(*child), SEARCH_MATE);
 
-    root.context->m_nPause.store(2);
+    root.context->m_pause.Abort();
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_INTERRUPTED) << "an abort value of the pause byte";
-    root.context->m_nPause.store(0);
+    root.context->m_pause.Resume();
 
     TChessProblem problem;
     matesearch::AttachProblem(*child, &problem);
@@ -138,8 +138,8 @@ TEST(BlackNode, AbortAndStopAnswerNoVerdict)
     problem.Run().m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_INTERRUPTED) << "a reorder above this node: no verdict";
     // The node above at the level serves it and clears the thread's record.
-    EXPECT_EQ(root.context->m_abandonedReorder.level, child->m_shPliesLeft + 1);
-    root.context->m_abandonedReorder = {};
+    EXPECT_EQ(root.context->m_abandonedReorder.Level(), child->m_shPliesLeft + 1);
+    root.context->m_abandonedReorder.Forget();
     problem.Run().m_schedulerState.SetNormal();
     problem.Run().m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a reorder at this node's level";
@@ -157,12 +157,12 @@ TEST(BlackNode, PauseBlocksUntilCleared)
     TMove key = matesearch::ParseCoordinates(*rows.front().keys.begin());
     ASSERT_TRUE(MakeWhiteMove(*child, key));
 
-    root.context->m_nPause.store(1);
+    root.context->m_pause.Pause();
     std::atomic<bool> bCleared{false};
     std::thread resume([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         bCleared.store(true);
-        root.context->m_nPause.store(0);
+        root.context->m_pause.Resume();
     });
     const TSearchResult result = FindBlackDefence(*child);
     resume.join();

@@ -107,12 +107,12 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
     EXPECT_EQ(result, SEARCH_INTERRUPTED);
     // The thread keeps giving up below that level until the node there has served it.
-    ASSERT_EQ(setup.context->m_abandonedReorder.level, 6);
+    ASSERT_EQ(setup.context->m_abandonedReorder.Level(), 6);
     state.SetNormal();
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return)
         << "the request was consumed elsewhere meanwhile";
     EXPECT_EQ(result, SEARCH_INTERRUPTED);
-    setup.context->m_abandonedReorder = {};
+    setup.context->m_abandonedReorder.Forget();
 
     // A reorder request at this level swaps the move just searched with the next.
     state.RequestReorder(-1, 5, 1);

@@ -155,7 +155,7 @@ TEST(WhiteNodeSteps, AReorderAfterTheLastPollIsNoVerdict)
         if (below >= 0) {
             EXPECT_EQ(state.State(), SCHEDULER_NORMAL);
         } else {
-            EXPECT_EQ(node.setup.context->m_abandonedReorder.level, p + 2);
+            EXPECT_EQ(node.setup.context->m_abandonedReorder.Level(), p + 2);
         }
     }
 }

@@ -625,7 +625,7 @@ TEST(WhiteNode, StopRequestAnswersNoVerdict)
     setup.problem->Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_INTERRUPTED);
     setup.problem->Run().m_schedulerState.SetNormal();
-    setup.context->m_nPause = 2;
+    setup.context->m_pause.Abort();
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_INTERRUPTED);
 }
 

@@ -358,7 +358,7 @@ TEST(MateAfterBlackPass, WhiteMatesInOneWhenBlackMayPass)
         const TChessboard before = b;
         EXPECT_EQ(IsMateInOneAfterBlackPass(b), c.mate) << c.placement;
         EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
-        const TChessboard& node = context.m_pPlyStack[4];
+        const TChessboard& node = context.m_stacks.PlyStack()[4];
         EXPECT_EQ(node.m_pParent, &b);
         EXPECT_EQ(node.m_shPliesLeft, 3);
         EXPECT_EQ(node.m_LastMove.from, b.BlackKingSquare());
@@ -382,7 +382,7 @@ TEST(MateAfterBlackPass, BlackInCheckLeavesEveryTriedPositionWithAParentAbove)
     EXPECT_FALSE(IsMateInOneAfterBlackPass(b));
     EXPECT_TRUE(placement::SameBytes(b, before));
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i)
-        EXPECT_NE(context.m_pPlyStack[i].m_pParent, &context.m_pPlyStack[i]) << i;
+        EXPECT_NE(context.m_stacks.PlyStack()[i].m_pParent, &context.m_stacks.PlyStack()[i]) << i;
     b.m_pSearchContext = nullptr;
 }
 

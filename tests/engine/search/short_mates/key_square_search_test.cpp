@@ -60,7 +60,7 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     X.m_placement.SetBranchId(branch);
     const TSearchResult r = FindWhiteMateToKeySquare(setup.root, 1);
     std::set<std::string> keys;
-    for (const TMove& m : X.m_vKeyMovesFound)
+    for (const TMove& m : X.m_foundKeys.Keys())
         keys.insert(MoveCoordinates(m));
     if (!keys.empty()) {
         EXPECT_EQ(r, SEARCH_MATE);
@@ -91,7 +91,7 @@ TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
     setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
     setup.context->m_singleQueenState.TryKeySquaresInOneNode();
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
-    EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
+    EXPECT_FALSE(setup.context->m_foundKeys.HasKeys());
 }
 
 TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)

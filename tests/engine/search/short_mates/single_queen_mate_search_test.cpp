@@ -145,12 +145,12 @@ TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
         setup.problem->m_byLastSolveMode = 0;
         const TSearchResult root = SearchSingleQueenMate(setup.root, 0);
         EXPECT_EQ(root == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;
-        EXPECT_EQ(!setup.context->m_vKeyMovesFound.empty(), c.bFound) << c.fen;
+        EXPECT_EQ(setup.context->m_foundKeys.HasKeys(), c.bFound) << c.fen;
         EXPECT_EQ(FindWhiteMateForSingleQueenMate(setup.root, 0) == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;
         // Each key by brute force on a fresh position without heuristics.
         TSearchSetup truth;
         ASSERT_TRUE(truth.SetUp(c.fen, c.n, 1));
-        for (const TMove& key : setup.context->m_vKeyMovesFound) {
+        for (const TMove& key : setup.context->m_foundKeys.Keys()) {
             TChessboard* child = PrepareChildSlot(truth.root);
             TMove played = key;
             ASSERT_TRUE(MakeWhiteMove(*child, played)) << c.fen;

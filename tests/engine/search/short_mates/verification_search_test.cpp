@@ -116,9 +116,9 @@ TEST(VerificationSearch, BlackRoutineGivenUpWhilePausedAnswersAbove)
         SetUpDeep(setup, c.fen, 4);
         if (c.bStop)
             setup.problem->Run().m_schedulerState.Set(3, -1);
-        setup.context->m_nPause.store(c.pause);
+        c.pause == TPauseState::kPause ? setup.context->m_pause.Pause() : setup.context->m_pause.Abort();
         EXPECT_EQ(FindBlackDefenceWithinDepth(setup.root, 3), 3) << c.why;
-        setup.context->m_nPause.store(0);
+        setup.context->m_pause.Resume();
     }
 }
 
