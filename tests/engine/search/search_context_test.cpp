@@ -57,15 +57,9 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
         ASSERT_EQ(clone->m_stacks.PlyStack()[i].m_shPliesLeft, i);
         ASSERT_EQ(original->m_stacks.PlyStack()[i].m_pSearchContext, original);
     }
-<<<<<<< ours
-    EXPECT_NE(clone->m_pPlyStack, original->m_pPlyStack);
+    EXPECT_NE(clone->m_stacks.PlyStack(), original->m_stacks.PlyStack());
     EXPECT_EQ(clone->m_placement.Owner(), &worker);
     EXPECT_EQ(clone->m_placement.Root(), &worker);
-=======
-    EXPECT_NE(clone->m_stacks.PlyStack(), original->m_stacks.PlyStack());
-    EXPECT_EQ(clone->m_pOwnerBoard, &worker);
-    EXPECT_EQ(clone->m_pRootBoard, &worker);
->>>>>>> theirs
     EXPECT_EQ(clone->m_forcedMateState.ForcedMateLevel(), 7);
     ASSERT_EQ(clone->m_foundKeys.Keys().size(), 1u);
     EXPECT_EQ(clone->m_foundKeys.Keys()[0].to, 28);
@@ -100,33 +94,18 @@ TEST(SearchContext, ChildSlotFollowsTheSideIndex)
 {
     TChessboard board;
     TSearchContext ctx(&board);
-<<<<<<< ours
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
     ctx.m_placement.UseSideSlot(5); // below the parent's plies: still the ply stack
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
     ctx.m_placement.UseSideSlot(7);
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[7]);
-    ctx.m_placement.UseSideSlot(12);
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[12]);
-    // An index past the side stack's end never hands out memory beyond it.
-    ctx.m_placement.UseSideSlot(TSearchContext::kSideStackSize);
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
-    ctx.m_placement.UseSideSlot(0xFFFE);
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
-=======
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
-    ctx.m_shSideIndex = 5; // below the parent's plies: still the ply stack
-    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
-    ctx.m_shSideIndex = 7;
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.SideStack()[7]);
-    ctx.m_shSideIndex = 12;
+    ctx.m_placement.UseSideSlot(12);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.SideStack()[12]);
     // An index past the side stack's end never hands out memory beyond it.
-    ctx.m_shSideIndex = TSearchContext::kSideStackSize;
+    ctx.m_placement.UseSideSlot(TSearchContext::kSideStackSize);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
-    ctx.m_shSideIndex = 0xFFFE;
+    ctx.m_placement.UseSideSlot(0xFFFE);
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_stacks.PlyStack()[7]);
->>>>>>> theirs
 
     board.m_pSearchContext = &ctx;
     board.m_shPliesLeft = 3;
