@@ -50,12 +50,12 @@ const std::set<std::string> kContextRecordHeaders = {
     "engine/search/quicker_mate_state.h",
     "engine/search/single_queen_mate_state.h",
     "engine/search/unblock_state.h",
-    "engine/search/position_stacks_state.h",
-    "engine/search/run_binding_state.h",
-    "engine/search/found_keys_state.h",
-    "engine/search/scheduler_levels_state.h",
-    "engine/search/heuristic_choice_list_state.h",
-    "engine/search/pause_state.h",
+    "engine/search/context/position_stacks_state.h",
+    "engine/search/context/run_binding_state.h",
+    "engine/search/context/found_keys_state.h",
+    "engine/search/context/scheduler_levels_state.h",
+    "engine/search/context/heuristic_choice_list_state.h",
+    "engine/search/context/pause_state.h",
 };
 
 // The records that keep their fields private and carry their writing
@@ -77,12 +77,12 @@ const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/ordering/preevaluation/preevaluation_state.h",
     "engine/heuristics/mobility/immobility_state.h",
     "engine/search/pinned_rook_try_state.h",
-    "engine/search/position_stacks_state.h",
-    "engine/search/run_binding_state.h",
-    "engine/search/found_keys_state.h",
-    "engine/search/scheduler_levels_state.h",
-    "engine/search/heuristic_choice_list_state.h",
-    "engine/search/pause_state.h",
+    "engine/search/context/position_stacks_state.h",
+    "engine/search/context/run_binding_state.h",
+    "engine/search/context/found_keys_state.h",
+    "engine/search/context/scheduler_levels_state.h",
+    "engine/search/context/heuristic_choice_list_state.h",
+    "engine/search/context/pause_state.h",
 };
 
 // The header beside a record header that declares the operations writing it

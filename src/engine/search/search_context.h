@@ -43,12 +43,12 @@
 #include "platform/invariant_check.h"
 #include "problems/scheduler_state.h"
 
-#include "engine/search/found_keys_state.h"
-#include "engine/search/heuristic_choice_list_state.h"
-#include "engine/search/pause_state.h"
-#include "engine/search/position_stacks_state.h"
-#include "engine/search/run_binding_state.h"
-#include "engine/search/scheduler_levels_state.h"
+#include "engine/search/context/found_keys_state.h"
+#include "engine/search/context/heuristic_choice_list_state.h"
+#include "engine/search/context/pause_state.h"
+#include "engine/search/context/position_stacks_state.h"
+#include "engine/search/context/run_binding_state.h"
+#include "engine/search/context/scheduler_levels_state.h"
 
 struct TSolveRun;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/search/position_stacks_state.h"
+#include "engine/search/context/position_stacks_state.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(TPositionStacksState, m_pPlyStack);

@@ -1,4 +1,4 @@
-#include "engine/search/scheduler_levels_state.h"
+#include "engine/search/context/scheduler_levels_state.h"
 
 #include <thread>
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/search/found_keys_state.h"
+#include "engine/search/context/found_keys_state.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(TFoundKeysState, m_vKeyMovesFound);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/search/scheduler_levels_state.h"
+#include "engine/search/context/scheduler_levels_state.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(TSchedulerLevelsState, m_mapSchedulerLevels);

@@ -2,7 +2,7 @@
 // the run or its problem but through Bind, which the compiler checks here.
 #include <gtest/gtest.h>
 
-#include "engine/search/run_binding_state.h"
+#include "engine/search/context/run_binding_state.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(TRunBindingState, m_pRun);

@@ -1,4 +1,4 @@
-#include "engine/search/position_stacks_state.h"
+#include "engine/search/context/position_stacks_state.h"
 
 #include <cstring>
 #include <new>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/heuristics/selection/heuristic_choice_record.h"
-#include "engine/search/heuristic_choice_list_state.h"
+#include "engine/search/context/heuristic_choice_list_state.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(THeuristicChoiceListState, m_vHeuristicChoiceRecords);

@@ -1,4 +1,4 @@
-#include "engine/search/heuristic_choice_list_state.h"
+#include "engine/search/context/heuristic_choice_list_state.h"
 
 #include "engine/heuristics/selection/heuristic_choice_record.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/search/pause_state.h"
+#include "engine/search/context/pause_state.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(TPauseState, m_nPause);
