@@ -75,13 +75,15 @@ struct TSolveSettings {
     std::int16_t lichessLevels = engine_settings::defaults::LichessLevels;
     bool letAnalyzeTheSameMoveInTwoThreads = engine_settings::defaults::LetAnalyzeTheSameMoveInTwoThreads;
     bool tryRelaxSpecialHeuristicsLog = engine_settings::defaults::TryRelaxSpecialHeuristicsLog;
+    // The solve and each of its first-move workers write their analysis logs.
+    bool logMoves = engine_settings::defaults::LogMoves;
 
     // The settings as they stand now.
     static TSolveSettings Current()
     {
         return {engine_settings::MaxMemRatioForPrecalculatedData.load(), engine_settings::LichessLevels.load(),
                 engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load(),
-                engine_settings::TryRelaxSpecialHeuristicsLog.load()};
+                engine_settings::TryRelaxSpecialHeuristicsLog.load(), engine_settings::LogMoves.load()};
     }
 };
 

@@ -159,13 +159,13 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
 {
     const int plies = problem.m_shPlies;
     if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition()) {
-        const auto driver = engine_settings::LogMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
+        const auto driver = problem.Run().m_settings.logMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
         const int r = driver(static_cast<TMultithreadedChessboard&>(start), plies, keys,
                              mayForceThreads ? TThreadCountProposal::Allowed : TThreadCountProposal::Withheld);
         ThrowKeptWorkerFailure(problem);
         return r;
     }
-    const auto solve = engine_settings::LogMoves ? SolveProblemWithLog : SolveProblem;
+    const auto solve = problem.Run().m_settings.logMoves ? SolveProblemWithLog : SolveProblem;
     const TSolveResult r = solve(&start, static_cast<WORD>(plies), keys,
                                  {.bAllowEarlyReturn = mayForceThreads, .bFreshStart = bFreshStart, .bFinalNotice = true, .nStartPass = 1});
     ThrowKeptWorkerFailure(problem);

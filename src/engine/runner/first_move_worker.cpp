@@ -537,5 +537,6 @@ void LeaveFirstMove(TFirstMoveThreadData& worker)
 
 bool FirstMoveWorker(TFirstMoveThreadData* data)
 {
-    return engine_settings::LogMoves.load() ? RunWorker<true>(data) : RunWorker<false>(data);
+    // A worker started late in the solve logs as the solve does, whatever the setting now says.
+    return data->m_pBoard->m_pProblem->Run().m_settings.logMoves ? RunWorker<true>(data) : RunWorker<false>(data);
 }
