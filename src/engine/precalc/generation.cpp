@@ -947,6 +947,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
             outcome.result = TGenerationResult::Cancelled;
             return outcome;
         }
+        // The resumed level works on the saved level as read into the generated register (the same bytes the manager would load); the manager's copy is taken once it is saved.
         level = answer == TStoredDataAnswer::ContinueAfter ? static_cast<WORD>(saved + 1) : saved;
     }
     if (bTwoBit && level == 1 && HeaderFlags(reg) != 0 && !reg.QueueValueWrite(0, HeaderFlags(reg))) {

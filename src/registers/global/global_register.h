@@ -78,6 +78,7 @@ public:
     // level: the one-byte table (matching its level's sum, when it has one) or
     // the 2-bit table with its value file, writable in memory whatever the
     // settings and the copies beside it; the register is marked as generated.
+    // Not the ordinary load, which could take a packed, stale or other-folder copy.
     bool LoadSavedGenerationLevel();
     // Frees the data in memory, the data file, the packed buffer and the value file.
     void FreeStorage();
