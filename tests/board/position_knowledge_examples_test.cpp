@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "support/placement_board.h"
@@ -20,9 +21,8 @@
 namespace {
 
 // The position of a FEN without search context; the side to move of the FEN.
-// Seven of the worked positions leave the side not to move in check; they
-// are read unchecked until each is replaced by one a game reaches.
-TChessboard FromFen(const char* fen) { return placement::FromFenUnchecked(fen); }
+// Every worked position is one a game reaches.
+TChessboard FromFen(const char* fen) { return placement::FromFen(fen); }
 
 } // namespace
 
@@ -84,7 +84,7 @@ TEST(WhiteOfficerEnPrise, WorkedExamples)
     };
     const Case cases[] = {
         {"7k/8/8/4p3/3Q4/8/8/3R3K w - - 0 1", "d4"},  // a pawn attacks the queen
-        {"3q3k/8/8/8/3Q4/4P3/8/7K w - - 0 1", nullptr}, // queen against defended queen
+        {"3q2k1/8/8/8/3Q4/4P3/8/7K w - - 0 1", nullptr}, // queen against defended queen
         {"7k/6R1/8/8/8/8/8/K7 w - - 0 1", "g7"},       // the king takes an unguarded rook
         {"7k/6R1/8/8/8/8/1B6/K7 w - - 0 1", nullptr},  // ...not a guarded one
         {"7k/1b6/8/8/4N3/5K2/8/8 w - - 0 1", nullptr}, // the king guards against one attacker
@@ -115,17 +115,28 @@ TEST(ExchangeValues, LastMovedBlackManEnPrise)
     EXPECT_TRUE(IsLastMovedBlackPieceEnPrise(took));
 
     // A rook attacked only by the white king, defended by a bishop pinned on
-    // the d-file: not en prise; without the bishop it is.
-    TChessboard before = FromFen("3k4/4r3/3b4/8/5K2/8/8/3R4 b - - 0 1");
-    TChessboard rook = FromFen("3k4/8/3b4/4r3/5K2/8/8/3R4 w - - 0 1");
+    // the d-file: not en prise; without the bishop and its pinning rook it is.
+    TChessboard before = FromFen("3k4/4r3/3b1K2/8/8/8/8/3R4 b - - 0 1");
+    TChessboard rook = FromFen("3k4/8/3b1K2/4r3/8/8/8/3R4 w - - 0 1");
     rook.m_pParent = &before;
     rook.m_LastMove = TMove{static_cast<BYTE>(Sq("e7")), static_cast<BYTE>(Sq("e5")), 0, 0};
     EXPECT_FALSE(IsLastMovedBlackPieceEnPrise(rook));
-    TChessboard bare = FromFen("3k4/8/8/4r3/5K2/8/8/3R4 w - - 0 1");
-    TChessboard bareBefore = FromFen("3k4/4r3/8/8/5K2/8/8/3R4 b - - 0 1");
+    TChessboard bare = FromFen("3k4/8/5K2/4r3/8/8/8/8 w - - 0 1");
+    TChessboard bareBefore = FromFen("3k4/4r3/5K2/8/8/8/8/8 b - - 0 1");
     bare.m_pParent = &bareBefore;
     bare.m_LastMove = rook.m_LastMove;
     EXPECT_TRUE(IsLastMovedBlackPieceEnPrise(bare));
+    // The legal-move generator agrees: the pinned bishop still guards e5.
+    const auto takesOnE5 = [](const TChessboard& board) {
+        TMove moves[kMaxMoves];
+        const BYTE n = GenerateLegalWhiteMoves(board, moves);
+        for (BYTE i = 0; i < n; ++i)
+            if (moves[i].to == Sq("e5"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(takesOnE5(rook));
+    EXPECT_TRUE(takesOnE5(bare));
 }
 
 TEST(ExchangeValues, BestBlackCaptureAndPromotion)
@@ -191,12 +202,13 @@ TEST(SmallPatterns, PinLinesToTheBlackKing)
         bool expected;
     };
     const Case cases[] = {
-        {"4k3/8/8/4R3/8/8/8/K7 w - - 0 1", "e6", true},
+        // The black man on the square is pinned by the slider first beyond it.
+        {"4k3/8/4n3/4R3/8/8/8/K7 w - - 0 1", "e6", true},
         {"4k3/8/8/4N3/8/8/8/K7 w - - 0 1", "e6", false}, // a knight first beyond
         {"4k3/8/8/4p3/8/8/8/K7 w - - 0 1", "e6", false}, // a black man first beyond
-        {"4k3/8/8/1B6/8/8/8/K7 w - - 0 1", "c6", true},
+        {"4k3/8/2n5/1B6/8/8/8/K7 w - - 0 1", "c6", true},
         {"4k3/8/8/1R6/8/8/8/K7 w - - 0 1", "c6", false}, // a rook on a diagonal
-        {"4k3/8/8/4R3/8/8/8/K7 w - - 0 1", "e8", false}, // the king's own square
+        {"4k3/8/4n3/4R3/8/8/8/K7 w - - 0 1", "e8", false}, // the king's own square
         {"4k3/4n3/8/4R3/8/8/8/K7 w - - 0 1", "e6", false}, // not open to the king
     };
     for (const Case& c : cases)
@@ -258,7 +270,7 @@ TEST(PawnBands, WorkedExamples)
     // White pawn d4: black pawns beside it or one rank ahead on a next file do not count.
     EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("4k3/8/8/4p3/2pP4/8/8/4K3 w - - 0 1"), 3, 3), 0);
     EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("4k3/8/2pp4/8/3P4/8/8/4K3 w - - 0 1"), 3, 3), 2);
-    EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("4k3/3P4/8/8/8/8/8/4K3 w - - 0 1"), 3, 6), 0);
+    EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("7k/3P4/8/8/8/8/8/4K3 w - - 0 1"), 3, 6), 0);
     const TChessboard band = FromFen("4k3/2p5/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_TRUE(HasBlackPawnInFrontBand(band, 3, 3));
     EXPECT_FALSE(HasBlackPawnInFrontBand(band, 3, 6));

@@ -82,8 +82,7 @@ inline TChessboard Board(std::string_view text, WORD plies = 5)
 // context: its checkers and edge distance set, the plies left giving the move
 // to the side the FEN names (whitePlies for White, one less for Black). The
 // test fails when the text reads as no position or no game reaches it.
-// FromFenUnchecked leaves the reachability alone.
-inline TChessboard FromFenUnchecked(const std::string& fen, WORD whitePlies = 5)
+inline TChessboard FromFen(const std::string& fen, WORD whitePlies = 5)
 {
     TChessboard b;
     bool bCastlingDenied = false;
@@ -92,12 +91,6 @@ inline TChessboard FromFenUnchecked(const std::string& fen, WORD whitePlies = 5)
     EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
     b.m_shPliesLeft = b.m_shPliesAtStart =
         static_cast<WORD>(reachable::FenSideToMove(fen) == 'b' ? whitePlies - 1 : whitePlies);
-    return b;
-}
-
-inline TChessboard FromFen(const std::string& fen, WORD whitePlies = 5)
-{
-    TChessboard b = FromFenUnchecked(fen, whitePlies);
     reachable::ExpectReachable(b, fen, reachable::FenSideToMove(fen));
     return b;
 }

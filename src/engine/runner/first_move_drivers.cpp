@@ -504,11 +504,8 @@ TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
 
 TFirstMoveThreadData::~TFirstMoveThreadData()
 {
-    TSearchContext* X = m_pBoard->m_pSearchContext;
-    if (X != nullptr && X->m_analysisLog.File() != nullptr) {
-        std::fclose(X->m_analysisLog.File());
-        X->m_analysisLog.ForgetFile();
-    }
+    // The context closes its moves log only when it opened the file itself;
+    // one inherited from the main position stays open for it.
     DeleteSearchContext(*m_pBoard);
     delete m_pBoard;
 }

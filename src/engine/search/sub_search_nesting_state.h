@@ -9,6 +9,7 @@
 // through the const members and written only through the named operations below.
 #pragma once
 
+#include <atomic>
 #include <type_traits>
 
 #include "board/chessboard.h"
@@ -22,7 +23,11 @@ public:
     bool ReplyOrderingActive() const { return m_bOrderingActive != 0; }
     const TChessboard* ReplyOrderingRootBoard() const { return m_pOrderingRootBoard; }
     // Results of this context's searches are not to be stored.
-    bool StoresRefused() const { return m_nNoStoreCount != 0; }
+    // (Raised from another thread by a closing scheduler level: read atomically.)
+    bool StoresRefused() const
+    {
+        return std::atomic_ref<BYTE>(const_cast<BYTE&>(m_nNoStoreCount)).load(std::memory_order_relaxed) != 0;
+    }
 
     void EnterVerdict() { ++m_nVerdictNesting; }
     void LeaveVerdict() { --m_nVerdictNesting; }
@@ -46,8 +51,16 @@ public:
         return was;
     }
     void RestoreReplyOrdering(BYTE was) { m_bOrderingActive = was; }
-    // A scheduler level closing its workers refuses their stores from now on.
-    void RefuseStores() { m_nNoStoreCount = static_cast<BYTE>(m_nNoStoreCount + 1); }
+    // A scheduler level closing its workers refuses their stores from now on;
+    // it runs on another thread than the worker's, so the count is raised
+    // atomically, and it stays at its top rather than wrap round to none.
+    void RefuseStores()
+    {
+        std::atomic_ref<BYTE> count(m_nNoStoreCount);
+        BYTE was = count.load(std::memory_order_relaxed);
+        while (was != 0xFF && !count.compare_exchange_weak(was, static_cast<BYTE>(was + 1), std::memory_order_relaxed)) {
+        }
+    }
 
 private:
     BYTE m_nVerdictNesting = 0;

@@ -78,6 +78,7 @@ TEST(HeuristicsPrompt, ThePreparationHandsOverWhitesFirstMovesAndEndsWithNoneOnC
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
     root.board.m_pProblem = &problem;
+    root.board.m_pSearchContext->BindRun(&problem); // the preparation's searches count in the problem's record
     problem.Run().m_pfnAskHeuristics = &Answer;
     TMove moves[kMaxMoves] = {};
     BYTE count = perft::LegalMoves(root.board, moves);

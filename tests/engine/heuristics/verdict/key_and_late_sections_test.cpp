@@ -59,6 +59,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     const WORD plies = static_cast<WORD>(pliesAfterReply + moves.size());
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, plies, plies)) << c.fen;
     root.board.m_pProblem = &problem;
+    root.board.m_pSearchContext->BindRun(&problem); // the verdict's searches count in the problem's record
     TSearchContext& context = *root.board.m_pSearchContext;
     context.m_placement.SetRoot(&root.board);
     TChessboard* position = &root.board;

@@ -672,12 +672,24 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
 }
 
 // The queen h8 cannot move (king g8, pawns g7 and h7) and guards its king,
-// which has no flight (f8 is the bishop's, f7 the pawn's); it has just come
-// next to the king. Below the root, in the first pass, with the edge
-// heuristic on, the node lists the walled-in queen for its subtree: by the
-// set-up alone, and by the whole ordering, whose order reports the switch.
+// which has no flight (f8 is the bishop's, f7 the pawn's); the king has just
+// stepped out of the bishop's check from f8 and walled the queen in. Below
+// the root, in the first pass, with the edge heuristic on, the node lists the
+// walled-in queen for its subtree: by the set-up alone, and by the whole
+// ordering, whose order reports the switch.
 TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
 {
+    {
+        // The parent, Black in check from the bishop, and the king's step to g8 among its legal moves.
+        perft::TRoot parent;
+        ASSERT_TRUE(SetUpFen(parent, "5k1q/6pp/4P3/2B5/2R4N/7K/3P4/8 b - - 0 1"));
+        TMove replies[kMaxMoves];
+        const BYTE n = GenerateLegalBlackMoves(parent.board, replies);
+        bool bKingToG8 = false;
+        for (BYTE i = 0; i < n; ++i)
+            bKingToG8 |= replies[i].from == Sq("f8") && replies[i].to == Sq("g8");
+        ASSERT_TRUE(bKingToG8);
+    }
     for (const bool bWholeOrdering : {false, true}) {
         for (const bool bAllowed : {true, false}) {
             perft::TRoot root;
@@ -685,8 +697,9 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
             perft::TRoot start;
             ASSERT_TRUE(SetUpFen(start, "k6q/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
             TChessboard& node = root.board;
-            TChessboard before = node;
-            before.m_aBoard[Sq("h8")] = PIECE_EMPTY; // only the squares of the parent are read
+            TChessboard before = node; // only the men of the parent are read
+            before.PutPiece(Sq("g8"), PIECE_EMPTY);
+            before.PutPiece(Sq("f8"), BLACK_KING);
             node.m_pParent = &before;
             node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
             TSearchContext& ctx = *node.m_pSearchContext;
@@ -697,12 +710,14 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
             node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
             TChessProblem problem;
             node.m_pProblem = &problem;
+            // The searches of the evaluation pass count in the problem's solving record.
+            const TSearchRunBinding binding(&ctx, &problem);
             const std::string where = std::string(bWholeOrdering ? "ordering" : "set-up") + (bAllowed ? ", allowed" : "");
             if (bWholeOrdering) {
                 TMove moves[kMaxMoves] = {};
                 const int n = GenerateLegalWhiteMoves(node, moves);
-                // Mid-depth, so that the scoring pass orders the moves (no evaluation pass: one rook, no queen).
-                const TWhiteMoveOrder order = SortWhiteMoves(node, n, moves, true);
+                // At the top of the depth, so that the evaluation pass searches the moves.
+                const TWhiteMoveOrder order = SortWhiteMoves(node, n, moves, false);
                 EXPECT_EQ(order.bDlfuSwitchedOn, bAllowed) << where;
                 EXPECT_EQ(order.nTablebaseWins, 0) << where;
             } else {
