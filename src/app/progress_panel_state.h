@@ -117,8 +117,9 @@ public:
 
     [[nodiscard]] TAccess Lock() { return TAccess(m_lock, m_state); }
     [[nodiscard]] THold Hold() { return THold(m_lock); }
-    // A copy of the status text the panel shows in its message mode.
-    std::wstring Message() { return Lock()->m_message; }
+    // A copy of the status text the panel shows in its message mode (const:
+    // an assignment to the copy would change nothing, so it does not compile).
+    const std::wstring Message() { return Lock()->m_message; }
 
 private:
     platform::CriticalSection m_lock;
