@@ -242,16 +242,19 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         PumpWindowMessages(MainWindowOrNull());
         // A failed load would leave the template problem; the file is read whole before the open
         // collection is closed instead, so that a file that cannot be read never costs the collection open.
-        // An empty file opens as a new collection, the template problem below, as
-        // does a file of blanks, comments and default clauses alone, which the
-        // reader refuses for want of an entry.
+        // An empty file opens as a new collection, the template problem below. A
+        // file of blanks, comments and default clauses alone, which the reader
+        // refuses for want of an entry, shows the reader's error and then opens
+        // as the template too.
         if (!IsEmptyFile(chosen))
             LoadCollectionInto(loaded, chosen);
     } catch (...) {
-        if (!CollectionFileHoldsNoEntry(chosen))
-            error = CurrentExceptionText();
+        error = CurrentExceptionText();
     }
-    if (!error.empty()) {
+    const bool bNoEntry = !error.empty() && CollectionFileHoldsNoEntry(chosen);
+    if (bNoEntry)
+        Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+    if (!error.empty() && !bNoEntry) {
         Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
         SetStatusText(SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
         RepaintMainWindow(false);
@@ -273,7 +276,8 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     }
     ShowFirstProblemOfCollection();
     SetMainWindowTitle(chosen);
-    SetStatusText(GetFileSummaryText());
+    SetStatusText(bNoEntry ? SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу")
+                           : GetFileSummaryText());
     if (DisplayedProblem().currentProblem.load() == nullptr)
         ShowTemplateProblemWithoutFile();
     RepaintMainWindow(false);

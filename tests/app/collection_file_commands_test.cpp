@@ -155,7 +155,7 @@ TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettin
 
 // A file that holds no problem, only blanks, comments, the header or default clauses, opens as
 // the empty file does: the two kings, no file, and no error box.
-TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneOpensAsTheTwoKingsWithoutAnError)
+TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneShowsTheReadersErrorAndOpensAsTheTwoKings)
 {
     const char* const texts[] = {"UTF-8\n", "// only a comment\n\n",
                                  "UTF-8\n//!default #2 AllSolutions\n/* no problem here */\n"};
@@ -167,7 +167,9 @@ TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneOpensAsTheTwoKingsWithout
         m_boxes.clear();
         ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << text;
         ASSERT_TRUE(Pump([] { return g_openCollection.m_path.empty(); }, 5s)) << text << Boxes();
-        EXPECT_TRUE(m_boxes.empty()) << text << Boxes();
+        ASSERT_EQ(m_boxes.size(), 1u) << text << Boxes();
+        EXPECT_TRUE(BoxShownWith(L"Unexpected end of file.")) << text << Boxes();
+        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file") << text;
         ASSERT_EQ(g_openCollection.m_problems.size(), 1u) << text;
         const TChessProblem* problem = DisplayedProblem().currentProblem.load();
         ASSERT_NE(problem, nullptr) << text;
