@@ -252,10 +252,9 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         error = CurrentExceptionText();
     }
     const bool bNoEntry = !error.empty() && CollectionFileHoldsNoEntry(chosen);
-    if (bNoEntry)
+    if (!error.empty())
         Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
     if (!error.empty() && !bNoEntry) {
-        Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
         SetStatusText(SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
         RepaintMainWindow(false);
         RequestMenuRefresh();

@@ -153,8 +153,8 @@ TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettin
     EXPECT_EQ(g_openCollection.m_path, named.wstring());
 }
 
-// A file that holds no problem, only blanks, comments, the header or default clauses, opens as
-// the empty file does: the two kings, no file, and no error box.
+// A file that holds no problem, only blanks, comments, the header or default clauses, shows the
+// reader's error and the failed-open status, then opens as the empty file does: the two kings, no file.
 TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneShowsTheReadersErrorAndOpensAsTheTwoKings)
 {
     const char* const texts[] = {"UTF-8\n", "// only a comment\n\n",
