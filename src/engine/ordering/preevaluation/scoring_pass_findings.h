@@ -87,7 +87,7 @@ struct TScoringPassFindings {
     BYTE leadPawnFile = 255;
     bool bOtherPawnCanMove = false;
     // L on the seventh rank: a black man guards its promotion square (the
-    // first one listed), and White covers that man's square.
+    // first one listed), and White covers the promotion square too.
     bool bPromotionSquareAttacked = false;
     BYTE sqPromotionSquareAttacker = NO_SQUARE;
     bool bPromotionSquareDefended = false;

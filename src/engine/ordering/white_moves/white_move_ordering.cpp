@@ -76,8 +76,9 @@ BYTE TWhiteMoveSortCall::TablebaseKeyOf(const TMove& move) const
 
 signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, int fine, int coarse)
 {
-    // Summed wide and clamped once: a byte that wrapped could turn a very good
-    // move into one kept last (126) or rejected (127).
+    // The fine score and the offset are summed in an int, not cast back to a
+    // signed byte first: a fine score of 127 plus the offset would wrap to -128
+    // there and put a poor move first. The sum is clamped once, below.
     int k = fine + (call.bKeyOffset ? 1 : 0) + 4 * coarse;
     const BYTE t = call.bTablebaseOrdered ? call.TablebaseKeyOf(call.moves[index]) : kNoTablebaseKey;
     if (t != kNoTablebaseKey)

@@ -10,7 +10,7 @@ bool HasSecondWhiteLinePieceForSquare(const TChessboard& board, int file, int ra
 
 // The SH_KEYWHITEFIGURE figure pins a black man on the black king's line, or
 // (a rook that the king left) can be played on by the repetition listing:
-// out[0] the pinned man's square or the figure's (NO_SQUARE: none), out[1] 1
-// for the second case. The bool form answers whether out[0] is a square.
+// out[0] the pinning white man's square, or in the second case the figure's
+// (NO_SQUARE: none), out[1] 1 for the second case. The bool form answers whether out[0] is a square.
 void FindKeyFigurePinOnBlackKing(const TChessboard& board, BYTE (&out)[2]);
 bool FindKeyFigurePinOnBlackKing(const TChessboard& board);
