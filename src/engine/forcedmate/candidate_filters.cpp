@@ -151,6 +151,8 @@ bool IsSqueezeAfterMove(TChessboard& after, BYTE taken, int square)
     if (after.m_shPliesLeft <= 2 || WhiteMaterialScore(after) <= BlackMaterialScore(after))
         return false;
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(after);
+    // Officers by type: a marked black pawn (0xA2) lies above 0x84 but is a pawn,
+    // credited only as the only guard of a promotion, as any pawn is.
     const bool bCredit = (IsBlackPiece(taken) && PieceType(taken) >= TYPE_BISHOP) ||
                          (IsBlackPiece(taken) && PieceType(taken) == TYPE_PAWN && IsOnlyGuardOfBlackPromotion(after, square));
     if (flights > (bCredit ? 1 : 0) || FindWhitePieceEnPrise(after) != NO_SQUARE)

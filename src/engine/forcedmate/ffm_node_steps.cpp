@@ -207,8 +207,11 @@ void ReportFFMProgress(TChessboard& node)
 DWORD ReducedQuickTestMask(const TChessboard& node)
 {
     DWORD mask = node.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
-    // The edge-king-few-officers flag is read as the custom forced-mate mode, which the custom decision's edge
-    // rule sets for exactly those positions (its pawn rule sets it too); no separate flag is kept.
+    // The edge-king-few-officers flag is read as the custom forced-mate mode: nothing sets a flag of that
+    // name, and the custom mode is the nearest thing that is set. It is not the same set of positions: the
+    // custom decision's edge rule sets the mode for an edge king with few officers, its pawn rule sets it
+    // too, and the decision is not made at all when VerifyHeuristics came from its first source or the
+    // forced-mate search is the preliminary one.
     if (node.m_pSearchContext->m_forcedMateState.ForcedMateCustomMode() != 0)
         mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
     return mask;

@@ -64,8 +64,10 @@ bool MayLeaveBy(const TChessboard& board, int f, int r, int sf, int sr)
 bool IsRepetitionExceptCapturedBlackPawn(const TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
+    // The plain pawn byte only: a repetition rule, not a chess fact, so a pawn
+    // marked as barred from advancing (0xA2) is not "a won pawn" here.
     if (context == nullptr || WhiteCaptureCount(board) != 1 || BlackCaptureCount(board) != 0 ||
-        !IsBlackPawnByte(context->m_captures.BlackManCapturedByWhite(0)))
+        context->m_captures.BlackManCapturedByWhite(0) != BLACK_PAWN)
         return false;
     const int s = context->m_captures.WhiteCaptureSquare(0);
     const int king = board.BlackKingSquare();
@@ -113,6 +115,7 @@ bool LastMoveCapturedBlackOfficerAndRestBoxedIn(TChessboard& board)
     if (board.m_pParent == nullptr || board.m_LastMove.to > 63)
         return false;
     const BYTE taken = board.m_pParent->m_aBoard[board.m_LastMove.to];
+    // An officer by type, not by "byte >= 0x84": a marked black pawn (0xA2) is no officer.
     if (!IsBlackPiece(taken) || PieceType(taken) < TYPE_BISHOP)
         return false;
     if (board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights == 0)
@@ -124,6 +127,7 @@ bool HasMobileBlackOfficer(TChessboard& board)
 {
     if (board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights == 0)
         return false;
+    // IsBlackOfficer goes by type: a marked black pawn (0xA2) is no officer.
     for (int s = 0; s < 64; ++s)
         if (IsBlackOfficer(board.m_aBoard[s]) && CanBlackPieceMove(board, SquareFile(s), SquareRank(s)))
             return true;

@@ -45,7 +45,11 @@ public:
     }
     void SetRepetitionWord(int plies, WORD word) { m_ashRepetitionPlies[plies] = word; }
     // The repetition words handed out in place, for the searches that keep
-    // several plies' words at once (indexed by plies left).
+    // several plies' words at once (indexed by plies left). A node with p
+    // plies left answers in word p and reads its replies' answers in word
+    // p - 1; "passing the word up" copies word p - 1 into word p. A copy one
+    // index higher (into p + 1) would overwrite the parent white node's own
+    // word, which that node has just cleared for its move.
     WORD* RepetitionWordsInPlace() { return m_ashRepetitionPlies; }
     WORD& RepetitionWordSlot(int plies) { return m_ashRepetitionPlies[plies]; }
     // The start position's vectors of the first-move results, workers and tries.

@@ -86,6 +86,20 @@ TEST(ForcedMateNodeTests, WonBlackPawnRepetitionComparesOneThreeAndFivePliesAfte
     }
 }
 
+// The won pawn must be a plain black pawn: one marked as barred from
+// advancing (its byte carries BLACK_PAWN_NO_PUSH) does not count, since the
+// test is a repetition rule and that byte is not the pawn code it asks for.
+TEST(ForcedMateNodeTests, WonBlackPawnRepetitionIgnoresAMarkedPawn)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/2p5/2R4K w - - 0 1", 4, 1));
+    setup.root.m_aBoard[Sq("c2")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    TChessboard* position = &setup.root;
+    for (const char* move : {"c1c2", "e8d8", "c2c1", "d8e8"})
+        ASSERT_NE(position = Play(*position, move), nullptr) << move;
+    EXPECT_FALSE(IsRepetitionExceptCapturedBlackPawn(*position));
+}
+
 TEST(ForcedMateNodeTests, OfficersOffTheEdgeLessTheListed)
 {
     TSearchSetup setup;

@@ -173,6 +173,10 @@ TCandidateAnswer ApplyEarlierCaptureRule(TSeaSnakeCandidateCall& call)
     const TChessboard& Y = *X->m_pParent;
     const int king = b.WhiteKingSquare();
     if (X->m_chWhiteKingChecker != NO_CHECKER) {
+        // The man that now stands on c2 (Y's destination) is the one sent back,
+        // so both tests are made against c2: the path from Y's origin to c2
+        // here, and, inside ReturnSquare, the earlier origin that must differ
+        // from c2 and see c2 along an empty line (c is not this man's square).
         const int c2 = Y.m_LastMove.to, o = Y.m_LastMove.from;
         if (!IsWhiteOfficer(b.m_aBoard[c2]) || !IsPathBetweenEmpty(b, o, c2))
             return std::nullopt;

@@ -66,6 +66,7 @@ template <class OnRefuted>
 bool RunCheckTests(const TChessboard& position, TChessboard& reply, const TMove& move, OnRefuted onRefuted)
 {
     // The reporting members keep their twin's mate test: a check that only a king step answers is no refutation, and reporting it would have the root skip it.
+    // The logging member without verification keeps it too, rather than refuting such a check: writing the analysis log must not change what the search answers.
     if (!CanWhiteAnswerCheck(reply) && onRefuted())
         return true;
     if (position.m_shPliesLeft < kMateAfterAnswerPlies || IsWhiteComfortable(position, reply, move))

@@ -140,6 +140,7 @@ TRepetition TestReplyRepetition(TChessboard& position, const TChessboard& reply,
         return TRepetition::None;
     const TChessProblem* problem = position.m_pProblem;
     if (problem == nullptr || problem->m_bFullSearch == 0) {
+        // The replies' word (p - 1), which the node passes up into its own.
         WORD& word = position.m_pSearchContext->m_plyMoves.RepetitionWordSlot(position.m_shPliesLeft - 1);
         if (word < k)
             word = k;

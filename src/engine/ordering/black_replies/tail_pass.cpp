@@ -172,6 +172,7 @@ private:
                (m_position.m_pProblem != nullptr && IsStopForBranch(m_position.m_pProblem->Run().m_schedulerState, X));
     }
 
+    // The replies' answer word (p - 1) into this node's own (p).
     void PassResultWordUp() const
     {
         WORD* R = m_position.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();

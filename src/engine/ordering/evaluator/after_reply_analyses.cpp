@@ -294,7 +294,11 @@ std::int16_t FinishWhiteMoveEvaluation(TWhiteMoveEvaluatorCall& call)
 
 void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
 {
-    // A fresh record with what the caller handed in: both lowest pressures unset again.
+    // A fresh record with what the caller handed in: both lowest pressures unset
+    // again. The caller's inputs (the discovery byte, the watched pawn square, the
+    // node pressure and the uncapturable-check flag) are kept, not zeroed: the
+    // re-evaluation reads them, and a zeroed watched square (255 for none) would
+    // turn into a1 and watch a pawn that is not there.
     TWhiteMoveEvaluation fresh(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
     fresh.m_bNodeUncapturableCheck = record.m_bNodeUncapturableCheck;
     record = std::move(fresh);

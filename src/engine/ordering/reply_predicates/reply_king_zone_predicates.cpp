@@ -142,7 +142,9 @@ BYTE GenerateBlackKnightChecks(const TChessboard& board, int file, int rank, TMo
 
 // A knight with a checking jump stands at an even Manhattan distance of at
 // most 6 from the white king, so the squares it attacks lie at an odd one of
-// at most 9: no other square needs the scan over the knights.
+// at most 9: no other square needs the scan over the knights. The test is on
+// the target square, so its parity is odd and its bound 9; the same test on
+// the knight's own distance (even, at most 6) would never let a target pass.
 bool IsSquareHitBySafeBlackKnight(const TChessboard& board, int square)
 {
     const int d = ManhattanDistance(square, MakeSquare(board.m_byWhiteKingFile, board.m_byWhiteKingRank));

@@ -281,6 +281,7 @@ bool TryCheckingPromotion(TChessboard& position, TOrderingCall& call, int& resul
             const BYTE r = SearchMateWithIncreasingDepth(reply, kCheckingPromotionDepth, kCheckingPromotionDepth, true);
             if (r != 0) {
                 if (r == kRepetitionResult) {
+                    // The reply's answer word passed up to this node's (p - 1 into p).
                     WORD* words = position.m_pSearchContext->m_plyMoves.RepetitionWordsInPlace();
                     words[position.m_shPliesLeft] = words[position.m_shPliesLeft - 1];
                 }
