@@ -40,6 +40,7 @@ bool CanMoveIntoBeTakenBack(const TChessboard& position)
     if (parent == nullptr)
         return false;
     const TMove& m = position.m_LastMove;
+    // By type: a pawn marked as barred from advancing is a pawn too, and its move is as irreversible.
     return m.IsNull() || (PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY);
 }
 
@@ -115,6 +116,7 @@ const TChessboard* FindLinePositionWithPlies(const TChessboard& position, WORD p
 WORD ReplyRepetitionPlies(const TChessboard& position, const TChessboard& reply)
 {
     const TChessProblem* problem = position.m_pProblem;
+    // The plies of the current solve (a later position's or a defence search's own), not the stipulation.
     const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : reply.m_shPliesAtStart;
     const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
     if (bThorough && position.m_shPliesLeft < kRepetitionIgnoredBelow)

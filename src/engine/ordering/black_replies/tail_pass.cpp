@@ -140,9 +140,10 @@ public:
     {
         if constexpr (Log)
             LogMoveToMovesLogger(reply, &m_moves[index], true);
-        // A stop, or a reorder served above the searches, leaves the result words as they are:
-        // a stopped search's word is unfinished, and passing it up would read as a result.
-        if (r == VERIFY_ABOVE && !bReorderAbove && !IsStopped())
+        // A reorder served above the searches leaves the result words as they are; any other
+        // answer 3, a stop's too, passes the replies' word up, as the black node itself does
+        // on its return.
+        if (r == VERIFY_ABOVE && !bReorderAbove)
             PassResultWordUp();
         return -static_cast<int>(r);
     }
@@ -159,19 +160,11 @@ public:
             return false;
         if (bReorderAbove)
             return true;
-        if (!IsStopped())
-            PassResultWordUp();
+        PassResultWordUp();
         return false;
     }
 
 private:
-    bool IsStopped() const
-    {
-        const TSearchContext* X = m_position.m_pSearchContext;
-        return X->m_pause.IsAborted() ||
-               (m_position.m_pProblem != nullptr && IsStopForBranch(m_position.m_pProblem->Run().m_schedulerState, X));
-    }
-
     // The replies' answer word (p - 1) into this node's own (p).
     void PassResultWordUp() const
     {

@@ -75,6 +75,7 @@ bool IsReversible(const TChessboard& position)
     const TMove& m = position.m_LastMove;
     if (m.IsNull())
         return true;
+    // By type: a pawn marked as barred from advancing is a pawn too, and its move is as irreversible.
     return PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY;
 }
 

@@ -125,7 +125,10 @@ TEST(TailPass, TheFirstTryDepthFollowsTheProblemsDepth)
     }
 }
 
-TEST(TailPass, AStoppedSearchEndsTheCallWithoutPassingTheResultWordUp)
+// A stop ends the call with 3 and passes the replies' result word up all the
+// same, as the black node does when it returns (only a reorder served above
+// the searches leaves the words alone).
+TEST(TailPass, AStoppedSearchEndsTheCallPassingTheResultWordUp)
 {
     TTailSetup tail(14, 15, kQuietHeuristic, 1, {"g7g6", "h7h6"});
     WORD* R = tail.setup.context->m_plyMoves.RepetitionWordsInPlace();
@@ -133,7 +136,7 @@ TEST(TailPass, AStoppedSearchEndsTheCallWithoutPassingTheResultWordUp)
     R[13] = 222;
     tail.setup.problem->Run().m_schedulerState.StopAll();
     EXPECT_EQ(tail.Run(2), -3);
-    EXPECT_EQ(R[14], 111);
+    EXPECT_EQ(R[14], 222);
 }
 
 } // namespace
