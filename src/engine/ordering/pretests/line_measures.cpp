@@ -102,7 +102,8 @@ BYTE RankPart(const TChessboard& p, int file, int rank)
             if (!IsRookType(man)) {
                 if (p.IsSquareAttackedByBlackExceptKing(f, rank))
                     return 0;
-                if (king >= 0 && KingDistance(s, king) <= 1 && !IsAttackedByWhiteWithout(p, s, x))
+                // Next to the king, not the king itself: the king on the rank is met like any man.
+                if (king >= 0 && KingDistance(s, king) == 1 && !IsAttackedByWhiteWithout(p, s, x))
                     return 0;
             } else if (!bInCheck && !IsHeldByBlackPin(p, s, true) && !IsAttackedByWhiteWithout(p, s, x)) {
                 return 0;

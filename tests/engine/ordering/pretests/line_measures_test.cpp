@@ -23,6 +23,8 @@ TEST(LineMeasures, TheRookLinesOfASquareAreOpenOrClosedByTheMenOnThem)
         {"4k3/8/3p4/8/8/8/3p4/K7 w - - 0 1", "d4", 1 + 2, "two undefended black men on the file"},
         {"4k3/8/3p4/8/8/5n2/3p4/K7 w - - 0 1", "d4", 1, "a defended man followed by another ends the file"},
         {"4k3/8/8/8/8/8/8/K2R4 w - - 0 1", "d4", 1 + 10 + 128, "the d1 rook backs the file and reaches the king's ranks"},
+        {"8/8/8/8/4k3/8/8/K7 w - - 0 1", "c4", 1 + 2, "the black king on the rank is met, not a man next to it"},
+        {"8/8/8/4k3/5p2/8/8/K7 w - - 0 1", "c4", 2, "a pawn next to the king, not attacked by White, closes the rank"},
     };
     for (const auto& c : cases) {
         perft::TRoot root;
