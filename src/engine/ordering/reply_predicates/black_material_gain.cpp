@@ -72,7 +72,9 @@ BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int bala
     bool bLegal = false;
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(board);
-        const int taken = PieceValue(board.m_aBoard[moves[i].to]);
+        // Only a white man on the target is taken: the one-colour pass (from = to,
+        // the king's own square) takes nothing.
+        const int taken = IsWhitePiece(board.m_aBoard[moves[i].to]) ? PieceValue(board.m_aBoard[moves[i].to]) : 0;
         TMove move = moves[i];
         const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move, false));
         if (made == BLACK_MOVE_REFUSED)

@@ -291,6 +291,19 @@ TEST(BlackMaterialGain, WhiteOnlyPlaysLegalMoves)
     }
 }
 
+// In one-colour play Black's moves include the pass, written from and to the
+// king's square: it takes nothing, so it never counts as a material gain.
+TEST(BlackMaterialGain, TheOneColourPassTakesNothing)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "1r5k/8/8/8/8/8/8/3R3K b - - 0 1", 4));
+    root.board.m_byPlayBits = static_cast<BYTE>((root.board.m_byPlayBits & ~kOneColourModeMask) | ONE_COLOUR_LIGHT_SQUARES);
+    TMove gains[kMaxMoves];
+    const BYTE n = CanBlackForceMaterialGain(root.board, 3, 4, 0, gains);
+    for (BYTE i = 0; i < n; ++i)
+        EXPECT_NE(gains[i].from, gains[i].to) << "the pass listed as a gain";
+}
+
 TEST(CheckingMateEscape, EndsOfTheRecursion)
 {
     struct TCase {
