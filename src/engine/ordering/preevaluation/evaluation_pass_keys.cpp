@@ -128,8 +128,8 @@ void WriteEvaluationScoreKey(TWhiteMoveSortCall& call, const TEvaluationPass& pa
     const BYTE t = call.bTablebaseOrdered ? call.TablebaseKeyOf(call.moves[index]) : kNoTablebaseKey;
     if (t != kNoTablebaseKey)
         k = static_cast<std::int16_t>(k * ((t + 1) / 4));
-    // A negative score keeps its low byte as the Part's arithmetic has it, but
-    // never becomes the dropped mark: a move is dropped only by the pass itself.
+    // A negative score keeps its low byte (it sorts late), but never becomes
+    // the dropped mark: a move is dropped only by the pass itself.
     BYTE key = k >= 0 ? static_cast<BYTE>(std::min(k, static_cast<int>(kEvaluationKeyHighest)))
                       : static_cast<BYTE>(k & 0xFF);
     if (key == kEvaluationKeyDropped)

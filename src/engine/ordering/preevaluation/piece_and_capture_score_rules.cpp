@@ -11,6 +11,7 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
+#include "engine/ordering/preevaluation/evaluation_pass_steps.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -501,16 +502,19 @@ void ApplyDiagonalRule(TScoredMove& m)
 
 // ---- Rules that end or rescale the move ----
 
-// With a lone queen that must be kept, a capture is keyed at once. A negative
-// score is keyed 0: its low byte would read as the dropped-move mark.
+// With a lone queen that must be kept, a capture is keyed at once: the score,
+// capped at 2 or 1, as its low byte (a negative score sorts late). Only the
+// byte 255 is moved to the last place: it would read as the dropped-move mark.
 bool WriteLoneQueenCaptureKey(TScoredMove& m)
 {
     const TSearchContext* ctx = m.node.m_pSearchContext;
     const bool strictEdge = m.Has(SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.EdgeStrict() != 0;
     if (m.call.setUp.loneQueenClass == 0 || !m.Captures() || (!m.Has(SH_SAVEQUEENROOK) && !strictEdge))
         return false;
-    const int key = std::clamp(m.s, 0, m.CapturesPawn() ? 2 : 1);
-    m.call.moves[m.pass.index].key = static_cast<signed char>(key);
+    BYTE key = static_cast<BYTE>(std::min(m.s, m.CapturesPawn() ? 2 : 1) & 0xFF);
+    if (key == kEvaluationKeyDropped)
+        key = kEvaluationKeyLast;
+    SetEvaluationKey(m.call.moves[m.pass.index], key);
     m.pass.bKeyWritten = true;
     return true;
 }

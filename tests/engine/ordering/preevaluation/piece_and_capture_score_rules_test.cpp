@@ -222,8 +222,11 @@ TEST(PieceAndCaptureScoreRules, LoneQueenCaptureWritesItsKeyAtOnce)
         {"4k3/8/8/8/8/8/p7/Q3K3 w - - 0 1", 7, 2, "pawn capture: min(7, 2)"},
         {"4k3/8/8/8/8/8/n7/Q3K3 w - - 0 1", 0, 0, "figure capture keeps 0"},
         {"4k3/8/8/8/8/8/n7/Q3K3 w - - 0 1", 6, 1, "figure capture: min(6, 1)"},
-        // A negative score would read as the dropped-move mark: keyed 0.
-        {"4k3/8/8/8/8/8/n7/Q3K3 w - - 0 1", -1, 0, "negative score"},
+        // A negative score keeps its low byte and sorts late; -1's byte would
+        // read as the dropped-move mark and is keyed last instead.
+        {"4k3/8/8/8/8/8/n7/Q3K3 w - - 0 1", -1, 254, "-1: the last place, not the dropped mark"},
+        {"4k3/8/8/8/8/8/n7/Q3K3 w - - 0 1", -3, 253, "-3: its low byte"},
+        {"4k3/8/8/8/8/8/p7/Q3K3 w - - 0 1", -100, 156, "-100: its low byte"},
     };
     for (const auto& c : cases) {
         TRulesA rules;
