@@ -303,10 +303,12 @@ void ApplyPawnDoubleStep(const TMoveView& m, TEvaluationPass& pass)
 }
 
 // The lone black figure's square h is attacked from to by the man that moved
-// there, by geometry only (men in between are not looked at).
-bool DoesMoverAttackGeometrically(const TChessboard& after, int to, int h)
+// there, by geometry only (men in between are not looked at). The mover is
+// the man as it stood on from: a promoting pawn is judged as a pawn, not as
+// the piece it became.
+bool DoesMoverAttackGeometrically(const TChessboard& after, BYTE mover, int to, int h)
 {
-    switch (PieceType(after.m_aBoard[to])) {
+    switch (PieceType(mover)) {
     case TYPE_QUEEN: return AreAligned(to, h);
     case TYPE_ROOK: return AreOnFileOrRank(to, h);
     case TYPE_BISHOP: return AreOnDiagonal(to, h);
@@ -328,7 +330,7 @@ void ApplyForkOfLoneFigure(const TMoveView& m, TEvaluationPass& pass)
     for (int square = 0; square < 64; ++square)
         if (IsBlackOfficer(m.after.m_aBoard[square]) && figures++ == 0)
             h = square;
-    if (figures != 1 || !DoesMoverAttackGeometrically(m.after, m.to, h))
+    if (figures != 1 || !DoesMoverAttackGeometrically(m.after, m.mover, m.to, h))
         return;
     const int king = m.after.BlackKingSquare();
     const int file = SquareFile(m.to), rank = SquareRank(m.to);
