@@ -22,9 +22,11 @@ namespace {
 
 // Taking Black's last man: the capture is worth one more than the class when
 // White keeps enough to mate or a pawn that promotes.
+// The moved man is the man as it stood on from: a pawn that promotes is not
+// the new piece, which counts among White's men in the position after.
 bool DoesLastManCaptureLeaveMatingForce(const TChessboard& node, TChessboard& after, const TScoringMove& mv)
 {
-    const BYTE moved = after.m_aBoard[mv.move.to];
+    const BYTE moved = mv.movedMan;
     const int heavy = after.m_nWhiteRooks + after.m_nWhiteQueens - (IsRookOrQueen(moved) ? 1 : 0);
     if (heavy > 0)
         return true;
