@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/capture_safety.h"
 #include "board/check_info.h"
 #include "board/pawn_bands.h"
 #include "board/pins.h"
@@ -213,7 +214,10 @@ bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
             AddCoarseClamped(mv, -7);
         } else {
             const int queen = FindWhiteQueenSquare(after);
-            const bool bQueenChecks = IsSquare(queen) && after.m_chBlackKingChecker == queen;
+            // The queen checks alone, or as one of the two men of a double check.
+            const int checker = after.m_chBlackKingChecker;
+            const bool bQueenChecks = IsSquare(queen) && (checker == queen || (checker == DOUBLE_CHECK &&
+                                                          DoesPieceAttackSquare(after, after.BlackKingSquare(), queen)));
             const bool bQualifies = (bQueenChecks && LineStep(queen, target) != 0) ||
                                     (IsBlackInCheck(after) && IsAttackedByWhite(after, target)) ||
                                     (IsSquare(queen) && DoesWhitePiecePinToBlackKing(after, queen));

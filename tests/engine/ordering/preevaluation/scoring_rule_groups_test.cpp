@@ -144,6 +144,14 @@ void RunawayPawnOnC2(scoringbench::TRuleBench& b)
     b.pass->call.setUp.loneQueenClass = 1;
 }
 
+// The lone queen hunts the undefended knight on d8.
+void KnightOnD8Hunted(scoringbench::TRuleBench& b)
+{
+    b.Found().minorPieceTarget = Sq("d8");
+    b.Found().bMinorPieceUndefended = true;
+    b.pass->call.setUp.loneQueenClass = 1;
+}
+
 TEST(ScoringRuleGroups, ColourCorridorAndLeadingPawnRules)
 {
     const Case cases[] = {
@@ -171,6 +179,12 @@ TEST(ScoringRuleGroups, ColourCorridorAndLeadingPawnRules)
         {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3a1", RunawayPawnOnC2, -2, 0, "onto its rank with b1 empty"},
         {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3b4", RunawayPawnOnC2, 0, 0, "on no line with c1"},
         {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", {}, 0, 0, "no lone-queen class"},
+        // d3xe4 checks from the pawn and uncovers the queen on d1: a double check
+        // in which the queen, on the knight's file, is one of the two checkers.
+        // The king must step off the d-file (d4 and d6 are the queen's), and
+        // after every step the queen takes the knight: - 5.
+        {"3n4/8/8/3k4/4p3/3P4/8/3Q3K w - - 0 1", "d3e4", KnightOnD8Hunted, -5, 0,
+         "a double check with the queen on the target's file"},
     };
     for (const Case& c : cases)
         RunGroup(ApplyColourCorridorScoringRules, c);
