@@ -81,6 +81,25 @@ bool IsPawnReleasedByKingOn(TChessboard& p, int q, int pawn)
            !CanWhiteReachSquareInTwoMoves(p, SquareFile(twoBelow), SquareRank(twoBelow));
 }
 
+// The black king has a free step with a second white king put on the empty
+// square `extra`, the one at home staying where it is: the extra king covers
+// the squares next to it and stands in the lines through its square.
+bool CanBlackKingMoveWithSecondWhiteKingOn(TChessboard& p, int extra)
+{
+    const int bk = p.BlackKingSquare();
+    p.m_aBoard[extra] = WHITE_KING;
+    bool bMoves = false;
+    for (int df = -1; df <= 1 && !bMoves; ++df)
+        for (int dr = -1; dr <= 1 && !bMoves; ++dr) {
+            const int f = SquareFile(bk) + df, r = SquareRank(bk) + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
+                continue;
+            bMoves = KingDistance(MakeSquare(f, r), extra) > 1 && !p.IsSquareAttackedByWhiteWithSquareEmptied(f, r, bk);
+        }
+    p.m_aBoard[extra] = PIECE_EMPTY;
+    return bMoves;
+}
+
 // Under one-colour play the king keeps to its colour; with a strict edge and a
 // bishop bearing on the king field, it also keeps off the bishop's diagonals
 // from which the black king would get away.
@@ -103,13 +122,12 @@ void CloseOffColourSquares(TChessboard& p, BYTE (&usable)[64])
             continue;
         if (!CanWhitePieceComeNextToBlackKing(p, SquareFile(b), SquareRank(b)))
             return;
-        for (int s = 0; s < 64; ++s) {
-            if (usable[s] == 0 || p.m_aBoard[s] != PIECE_EMPTY || !AreOnDiagonal(s, b))
-                continue;
-            const TWhiteKingPlaced placed(p, s);
-            if (p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) != 0)
+        // A white king is put on the square for the test beside the one at home,
+        // which keeps covering what it covers.
+        for (int s = 0; s < 64; ++s)
+            if (usable[s] != 0 && p.m_aBoard[s] == PIECE_EMPTY && AreOnDiagonal(s, b) &&
+                CanBlackKingMoveWithSecondWhiteKingOn(p, s))
                 usable[s] = 0;
-        }
         return;
     }
 }
@@ -131,6 +149,22 @@ bool DoesKingSquareReleaseBlackPawn(TChessboard& board, int q)
     return false;
 }
 
+void ListKingNearPairSquares(TChessboard& board, BYTE (&usable)[64])
+{
+    const int bk = board.BlackKingSquare();
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = board.m_aBoard[s];
+        const bool ownMan = IsWhitePiece(man) && man != WHITE_KING;
+        const bool covered = s != bk && board.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
+        // Only the squares next to the black king are spared the pawn test; his own
+        // square is not, so a route whose end would let a pawn run is no route.
+        const bool releases = KingDistance(s, bk) != 1 && DoesKingSquareReleaseBlackPawn(board, s);
+        usable[s] = ownMan || covered || releases ? 0 : 1;
+    }
+    if (board.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE)
+        CloseOffColourSquares(board, usable);
+}
+
 std::pair<BYTE, BYTE> EvaluateKingNearPair(TChessboard& board, BYTE& firstStep, BYTE& length)
 {
     firstStep = NO_SQUARE;
@@ -139,16 +173,7 @@ std::pair<BYTE, BYTE> EvaluateKingNearPair(TChessboard& board, BYTE& firstStep, 
     if (wk < 0 || bk < 0)
         return {firstStep, length};
     BYTE usable[64];
-    for (int s = 0; s < 64; ++s) {
-        const BYTE man = board.m_aBoard[s];
-        const bool ownMan = IsWhitePiece(man) && man != WHITE_KING;
-        const bool covered = s != bk && board.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
-        // The target itself is never closed: reaching it is the route's end, not a king standing there.
-        const bool releases = KingDistance(s, bk) > 1 && DoesKingSquareReleaseBlackPawn(board, s);
-        usable[s] = ownMan || covered || releases ? 0 : 1;
-    }
-    if (board.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE)
-        CloseOffColourSquares(board, usable);
+    ListKingNearPairSquares(board, usable);
     BYTE route[kMaxKingRoute];
     const BYTE n = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), usable, route, 0,
                                  nullptr, kNoKingRoute);

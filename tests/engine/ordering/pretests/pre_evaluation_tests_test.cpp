@@ -412,15 +412,44 @@ TEST(PreEvaluationTests, KingSquareReleasesBlackPawn)
 
     perft::TRoot nearKing;
     // With the black king on d4, c3 and d3 would both let the pawn run, but
-    // they are next to the black king: the pawn test does not close them, and
-    // the route c2-c3/d3-d4 takes two steps.
+    // they are next to the black king: the pawn test does not close them. The
+    // black king's own square is not next to him: the white king there would
+    // let the pawn run too, so it is closed, and there is no route.
     ASSERT_TRUE(SetUpFen(nearKing, "8/8/8/8/3k4/8/1pK5/8 w - - 0 1", 21));
     EXPECT_TRUE(DoesKingSquareReleaseBlackPawn(nearKing.board, Sq("c3")));
     EXPECT_TRUE(DoesKingSquareReleaseBlackPawn(nearKing.board, Sq("d3")));
+    EXPECT_TRUE(DoesKingSquareReleaseBlackPawn(nearKing.board, Sq("d4")));
+    BYTE usable[64];
+    ListKingNearPairSquares(nearKing.board, usable);
+    EXPECT_EQ(usable[Sq("c3")], 1);
+    EXPECT_EQ(usable[Sq("d3")], 1);
+    EXPECT_EQ(usable[Sq("d4")], 0);
     BYTE first = 0, length = 0;
     EvaluateKingNearPair(nearKing.board, first, length);
-    EXPECT_EQ(length, 2);
-    EXPECT_TRUE(first == Sq("c3") || first == Sq("d3"));
+    EXPECT_EQ(length, NO_SQUARE);
+    EXPECT_EQ(first, NO_SQUARE);
+}
+
+// Under one-colour play with a strict edge, an empty square on the diagonals of
+// the bishop bearing on the king field stays usable when a white king put
+// there, beside the one at home, leaves the black king no step. Kh8: g8 and g7
+// are the f7 king's, h7 the d3 bishop's; a king on c2 adds nothing, but the
+// king at home still covers g8 and g7, so c2 stays usable (light squares,
+// file + rank odd, are the usable ones in this mode).
+TEST(PreEvaluationTests, KingNearPairPutsASecondKingOnTheBishopsDiagonal)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/5K2/8/8/8/3B4/8/8 w - - 0 1", 11, 1));
+    TChessboard& b = setup.root;
+    SetOneColourMode(b, ONE_COLOUR_LIGHT_SQUARES);
+    b.m_dwSpecialHeuristics |= SH_ONECOLORPLAYPOSSIBLE | SH_KEEPKINGONTHEEDGE;
+    setup.context->m_heuristicParams.SetEdgeStrict(1);
+    const TChessboard before = b;
+    BYTE usable[64];
+    ListKingNearPairSquares(b, usable);
+    EXPECT_EQ(usable[Sq("c2")], 1);
+    EXPECT_EQ(usable[Sq("c3")], 0); // file + rank even: the other colour
+    EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0);
 }
 
 TEST(PreEvaluationTests, QueenWinOfBlackRook)
