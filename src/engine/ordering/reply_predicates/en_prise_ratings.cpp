@@ -56,6 +56,54 @@ bool IsWonBy(const TChessboard& b, int t, int a)
            KingDistance(b.BlackKingSquare(), t) != 1;
 }
 
+// The first man met walking from the attacker a along its line towards v and
+// on past it; -1 at the board's edge.
+int FirstManFromAttackerThrough(const TChessboard& b, int a, int v)
+{
+    const int df = Sign(SquareFile(v) - SquareFile(a)), dr = Sign(SquareRank(v) - SquareRank(a));
+    for (int f = SquareFile(a) + df, r = SquareRank(a) + dr; OnBoard(f, r); f += df, r += dr)
+        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return MakeSquare(f, r);
+    return -1;
+}
+
+// With the piece lists valid: every listed white line piece on a line with
+// the square, queen and rooks on its rank or file first, then queen and
+// bishops on its diagonals. Its target is the first man on its line towards
+// the square and beyond, so a black man standing between the piece and the
+// square is the one it wins (the man that moved may have stepped there).
+int ListBlackMenWonFromListedPieces(const TChessboard& reply, int square, BYTE* men, BYTE* pieces)
+{
+    int n = 0;
+    const auto tryAttacker = [&](int a, bool bDiagonal) {
+        if (!IsSquare(a) || a == square)
+            return;
+        if (bDiagonal ? !AreOnDiagonal(a, square) : !AreOnFileOrRank(a, square))
+            return;
+        for (int i = 0; i < n; ++i)
+            if (pieces[i] == a)
+                return;
+        if (!IsLinePieceFor(reply, a, square, bDiagonal))
+            return;
+        const int t = FirstManFromAttackerThrough(reply, a, square);
+        if (t < 0 || !IsBlackPiece(reply.m_aBoard[t]) || PieceType(reply.m_aBoard[t]) == TYPE_PAWN)
+            return;
+        if (IsWonBy(reply, t, a)) {
+            men[n] = static_cast<BYTE>(t);
+            pieces[n] = static_cast<BYTE>(a);
+            ++n;
+        }
+    };
+    const int queen = reply.m_nWhiteQueens != 0 ? reply.m_byWhiteQueenSquare : -1;
+    tryAttacker(queen, false);
+    for (int i = 0; i < reply.m_nWhiteRooks && i < 2; ++i)
+        tryAttacker(reply.m_aWhiteRookSquares[i], false);
+    tryAttacker(queen, true);
+    for (int i = 0; i < reply.m_nWhiteBishops && i < 2; ++i)
+        tryAttacker(reply.m_aWhiteBishopSquares[i], true);
+    return n;
+}
+
 } // namespace
 
 signed char RateEnPriseFiguresAfterReply(TChessboard& reply, int count, const BYTE* squares, const BYTE* flags,
@@ -96,9 +144,10 @@ int ListBlackMenWonThroughSquare(TChessboard& reply, int square, BYTE* men, BYTE
     if (reply.m_aBoard[square] != PIECE_EMPTY ||
         reply.m_nWhiteQueens + reply.m_nWhiteRooks + reply.m_nWhiteBishops == 0)
         return 0;
-    // Both sides of every line through the square: a white line piece first
-    // on one side, the man it then bears on first on the other. This finds
-    // the same pieces as the piece lists, and those beyond them too.
+    if (reply.m_bPieceSquaresValid)
+        return ListBlackMenWonFromListedPieces(reply, square, men, pieces);
+    // Without the lists, both sides of every line through the square: a white
+    // line piece first on one side, the man it then bears on first on the other.
     int n = 0;
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {

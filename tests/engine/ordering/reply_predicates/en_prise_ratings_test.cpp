@@ -114,6 +114,8 @@ TEST(EnPriseRatings, MenExposedOnOpenedLines)
         {"6k1/8/8/3n4/8/1p6/B7/7K b - - 0 1", 0, nullptr, "b3b2", {{Sq("d5"), Sq("a2")}},
          "a knight worth the bishop, loose"},
         {"6k1/8/4p3/3n4/8/1p6/B7/7K b - - 0 1", 0, nullptr, "b3b2", {}, "a knight worth the bishop, covered"},
+        {"7k/7n/8/8/r7/8/8/R6K b - - 0 1", 0, nullptr, "a4a2", {{Sq("a2"), Sq("a1")}},
+         "the rook that left a4 stops on the a1 rook's line, loose: the man met before the square"},
     };
     for (const TLineCase& c : cases) {
         const int plies = 40;
@@ -150,9 +152,11 @@ TEST(EnPriseRatings, CoverWithASquareEmptied)
 namespace {
 
 // The opened lines found the other way round: every white queen, rook and
-// bishop on the board that sees the emptied square over empty squares (and
-// may leave for it as far as a pin goes), and the first man behind the
-// square on its line.
+// bishop on the board on a line with the emptied square (and that may leave
+// for it as far as a pin goes), and its target on that line: with the piece
+// lists valid the first man from the piece towards the square and beyond (a
+// man between them included); without them the piece must see the square over
+// empty squares, and the target is the first man behind the square.
 TWon WonThroughSquareFromEachPiece(const TChessboard& b, int v)
 {
     TWon won;
@@ -166,15 +170,17 @@ TWon WonThroughSquareFromEachPiece(const TChessboard& b, int v)
         const BYTE type = PieceType(man);
         const bool bStraight = AreOnFileOrRank(a, v) && (type == TYPE_ROOK || (type == TYPE_QUEEN && !bRooksOnly));
         const bool bDiagonal = AreOnDiagonal(a, v) && !bRooksOnly && (type == TYPE_BISHOP || type == TYPE_QUEEN);
-        if ((!bStraight && !bDiagonal) || !IsPathClear(b.m_aBoard, a, v))
+        const bool bFromThePiece = b.m_bPieceSquaresValid != 0;
+        if ((!bStraight && !bDiagonal) || (!bFromThePiece && !IsPathClear(b.m_aBoard, a, v)))
             continue;
         const int k = b.WhiteKingSquare();
         if (AreAligned(k, a) && IsPathClear(b.m_aBoard, k, a) && LineStep(k, v) != LineStep(k, a) &&
             b.IsPinnedToWhiteKing(SquareFile(a), SquareRank(a)))
             continue;
         const int step = LineStep(a, v);
+        const int start = bFromThePiece ? a : v;
         int t = -1;
-        for (int s = v, f = SquareFile(v), r = SquareRank(v);;) {
+        for (int s = start, f = SquareFile(start), r = SquareRank(start);;) {
             f += Sign(SquareFile(v) - SquareFile(a));
             r += Sign(SquareRank(v) - SquareRank(a));
             if (!OnBoard(f, r))
