@@ -372,7 +372,9 @@ BYTE BuildFFMCandidatesFor(TChessboard& node, const THandOver& handOver, TEscala
 
 bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* list)
 {
-    if (NodeDepth(node, pliesLimit) < 13 || count == 0)
+    // An empty list is ordered too: the tablebase shortcut may still answer a win,
+    // and the call's switches on the node position are read by the node's fallback.
+    if (NodeDepth(node, pliesLimit) < 13)
         return false;
     const TWhiteMoveOrder order = SortWhiteMoves(node, count, list, false);
     count = static_cast<BYTE>(std::clamp(order.nToTry, 0, static_cast<int>(count)));
