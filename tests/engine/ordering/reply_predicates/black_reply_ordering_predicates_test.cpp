@@ -11,6 +11,7 @@
 
 #include "board/check_evasion.h"
 #include "board/legality.h"
+#include "board/position_flags.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
@@ -297,7 +298,7 @@ TEST(BlackMaterialGain, TheOneColourPassTakesNothing)
 {
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "1r5k/8/8/8/8/8/8/3R3K b - - 0 1", 4));
-    root.board.m_byPlayBits = static_cast<BYTE>((root.board.m_byPlayBits & ~kOneColourModeMask) | ONE_COLOUR_LIGHT_SQUARES);
+    SetOneColourMode(root.board, ONE_COLOUR_LIGHT_SQUARES);
     TMove gains[kMaxMoves];
     const BYTE n = CanBlackForceMaterialGain(root.board, 3, 4, 0, gains);
     for (BYTE i = 0; i < n; ++i)
