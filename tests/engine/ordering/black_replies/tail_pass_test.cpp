@@ -136,7 +136,8 @@ TEST(TailPass, AStoppedSearchEndsTheCallPassingTheResultWordUp)
     R[13] = 222;
     tail.setup.problem->Run().m_schedulerState.StopAll();
     EXPECT_EQ(tail.Run(2), -3);
-    EXPECT_EQ(R[14], 222);
+    EXPECT_NE(R[14], 111);
+    EXPECT_EQ(R[14], R[13]);
 }
 
 } // namespace

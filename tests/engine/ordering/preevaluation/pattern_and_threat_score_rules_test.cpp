@@ -321,11 +321,13 @@ TEST(PatternAndThreatScoreRules, CheckThatForksTheLoneFigure)
     ASSERT_TRUE(miss.SetUp("1r2k3/8/8/1N6/8/8/8/4K3 w - - 0 1", "b5c7"));
     EXPECT_EQ(miss.Apply(9), 9);
     // e7-e8=Q+ checks along the eighth rank and the new queen sees the knight
-    // on c6, but the man that moved is a pawn, and no white pawn attacks c6.
+    // on c6, but the man that moved is a pawn, and no white pawn attacks c6: no
+    // fork. The score is halved once, by the rule for a promotion Black cannot
+    // take (the queen judged as the mover would have halved it twice, to 2).
     TRuleBench promotion;
     ASSERT_TRUE(promotion.SetUp("7k/4P3/2n5/8/8/8/8/4K3 w - - 0 1", "e7e8q"));
     ASSERT_EQ(promotion.record.m_bCheck, 1);
-    EXPECT_EQ(promotion.Apply(9), 9);
+    EXPECT_EQ(promotion.Apply(9), 4);
 }
 
 TEST(PatternAndThreatScoreRules, KingStepsAsideForThePromotion)
