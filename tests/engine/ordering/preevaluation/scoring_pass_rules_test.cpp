@@ -65,8 +65,9 @@ TEST(ScoringPassMaterialRules, ClassAndCaptureValueMakeTheMaterialTerm)
         {"6k1/8/8/8/Q7/8/8/Kn5R w - - 0 1", "h1b1", 3, 3, -1},
         // The pawn takes Black's last man and becomes a queen: the moved man is
         // the pawn, so the new queen is a queen besides it: class + 1, - 1.
-        // (The white king stands near, so that a mate is still possible in time.)
-        {"nk6/1P6/2K5/8/8/8/8/8 w - - 0 1", "b7a8q", 3, 3, -1},
+        // (The black king cannot take the new queen, so no reply is a draw that
+        // the registers would answer before the rules run.)
+        {"n2k4/1P6/2K5/8/8/8/8/8 w - - 0 1", "b7a8q", 3, 3, -1},
     };
     for (const auto& c : cases) {
         const TScoredMove s = ScoreWithGroup(c.fen, c.move, ApplyMaterialScoringRules, {}, [&](TScoringMove& mv) {
