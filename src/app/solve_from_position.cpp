@@ -16,7 +16,6 @@
 #include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
-#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
@@ -263,11 +262,11 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     // A new run asks for its heuristics again, and uses the exact mode of the
     // settings and the problem as a solve from the start does.
     ForgetSolveRunHeuristics();
-    SetExactModeFlag(Q);
+    SetExactModeFlag(Q, run.request.options);
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     const TLaterSolvePlan plan =
-        StartLaterPositionSolve(Q, position, {.plies = run.plies, .schedulerLevels = Settings().schedulerLevels});
+        StartLaterPositionSolve(Q, position, {.plies = run.plies, .schedulerLevels = run.request.options.schedulerLevels});
     if (plan.bDecidedByRegister) {
         TakeRegisterDecision(run, position, plan.registerKeys);
         return;

@@ -18,7 +18,6 @@
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
-#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
@@ -220,11 +219,11 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
 
 // Shows the start position before the engine runs, once the window is not
 // painting; answers it (null when another problem is displayed).
-const TChessboard* ShowStartPosition(TChessProblem& problem)
+const TChessboard* ShowStartPosition(TChessProblem& problem, TStartPositionPromise& startShown)
 {
-    // Lowered first: a paint waiting for it holds the user-interface thread,
+    // Kept first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    SolveShared().paints.StartPositionShown();
+    startShown.Keep();
     DisplayedProblem().solveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
@@ -238,11 +237,11 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
     return shown;
 }
 
-void PrepareOptionBytes(TChessProblem& problem)
+void PrepareOptionBytes(TChessProblem& problem, const TSolveOptions& options)
 {
-    SetExactModeFlag(problem);
-    problem.m_bCustomScheduler = Settings().customScheduler ? 1 : 0;
-    problem.m_byMultithreadingLevels = Settings().multithreadingLevels;
+    SetExactModeFlag(problem, options);
+    problem.m_bCustomScheduler = options.bCustomScheduler ? 1 : 0;
+    problem.m_byMultithreadingLevels = options.multithreadingLevels;
 }
 
 // The engine asks before it writes a problem's regression result line.
@@ -286,7 +285,7 @@ TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecor
     return outcome;
 }
 
-void SolveProblemThread(TSolveRequest request)
+void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
 {
     TChessProblem& problem = *request.problem;
     const std::int32_t number = problem.m_nNumber;
@@ -299,8 +298,8 @@ void SolveProblemThread(TSolveRequest request)
     const TRunState playStateAtStart = SolveShared().mainVariantPlay.State();
     try {
         SolveShared().peekedThread.PeekAll();
-        PrepareOptionBytes(problem);
-        const TChessboard* shownAtStart = ShowStartPosition(problem);
+        PrepareOptionBytes(problem, request.options);
+        const TChessboard* shownAtStart = ShowStartPosition(problem, startShown);
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
         ForgetSolveRunHeuristics(); // a new run asks again
@@ -337,6 +336,8 @@ void SolveProblemThread(TSolveRequest request)
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
+        // A thread that failed before it showed the start position: no paint waits for it any more.
+        startShown.Keep();
         // A solve abandoned with its collection or window has no one to tell.
         if (!SolveShared().generation.IsCurrent(request.generation))
             LeavePending(number);
