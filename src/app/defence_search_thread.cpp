@@ -279,7 +279,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         Q.SetMoveMark(run.registerList.front().move, false);
     else if (!run.bConfirmed && run.r == kUndecided && run.g == kNoPrecalcAnswer && run.request.bAnswerFromRecord)
         LookUpSolvedDefence(run, position);
-    BusyIndicator(1);
+    BusyIndicator(TBusyEvent::JobStarts);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     struct TClockStop {
@@ -287,7 +287,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         ~TClockStop()
         {
             ForgetProblemClock(id);
-            BusyIndicator(0);
+            BusyIndicator(TBusyEvent::JobEnds);
         }
     } clockStop{run.request.solveId};
     if (run.r == kUndecided && !run.bConfirmed && run.g == kNoPrecalcAnswer)

@@ -197,7 +197,7 @@ void StopSolving()
     }
     const std::int32_t number = problem->m_nNumber;
     if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches)
-        BusyIndicator(2);
+        BusyIndicator(TBusyEvent::PausedJobResumes);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
     problem->Run().m_schedulerState.StopAll();
     // A fixed pause, not a wait: the engine gets 50 ms to end before the window says a register load holds it up.
@@ -233,7 +233,7 @@ void PauseSolving(bool oneThread)
                           onlyOne ? SolveShared().peekedThread.Branch() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
-        BusyIndicator(-1);
+        BusyIndicator(TBusyEvent::JobPauses);
     }
     // A fixed pause, not a wait: the workers park at their next poll, and the repaint after 50 ms mostly shows them parked.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -261,7 +261,7 @@ void ResumeSolving()
         state.SetNormal();
         if (!onlyOnePaused) {
             SetProblemClocksRunning(problem, true);
-            BusyIndicator(2);
+            BusyIndicator(TBusyEvent::PausedJobResumes);
         }
         RepaintMainWindow(false);
         RequestMenuRefresh();
@@ -299,7 +299,7 @@ void StopAllSolves()
                 // A paused solve counts as busy again until it ends, as the stop command has it.
                 if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE &&
                     problem->Run().m_schedulerState.Owner() == kAllBranches)
-                    BusyIndicator(2);
+                    BusyIndicator(TBusyEvent::PausedJobResumes);
                 // Also a solve whose engine has not started yet: it checks this flag first.
                 std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
                 problem->Run().m_schedulerState.StopAll();

@@ -272,7 +272,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         return;
     }
 
-    BusyIndicator(1);
+    BusyIndicator(TBusyEvent::JobStarts);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     const bool bAsk = AskHeuristicsAtStart.load();
@@ -286,11 +286,11 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
                                run.result);
     } catch (...) {
         ForgetProblemClock(run.request.solveId);
-        BusyIndicator(0);
+        BusyIndicator(TBusyEvent::JobEnds);
         throw;
     }
     ForgetProblemClock(run.request.solveId);
-    BusyIndicator(0);
+    BusyIndicator(TBusyEvent::JobEnds);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     // A whole-problem solve that started meanwhile set the tally back to 0.
     const std::uint64_t dialogMsAfter = SolveShared().heuristicsDialogPauses.TotalMs();

@@ -306,7 +306,7 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         InstallShellProgressCallback();
         SetStatusText(InitialPositionCheckText());
         InvalidateProgressPanel();
-        BusyIndicator(1);
+        BusyIndicator(TBusyEvent::JobStarts);
         ResetProblemClock(request.solveId, &problem);
         SetProblemClockRunning(request.solveId, true);
 
@@ -315,14 +315,14 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
             solved = RunEngineSolve(problem, request.bAnswerFromRecord);
         } catch (...) {
             ForgetProblemClock(request.solveId);
-            BusyIndicator(0);
+            BusyIndicator(TBusyEvent::JobEnds);
             throw;
         }
         // The time reported is the engine's for the whole solve, the user's
         // pauses included (the engine leaves out only the time its own
         // questions and the heuristics dialog kept it waiting).
         ForgetProblemClock(request.solveId);
-        BusyIndicator(0);
+        BusyIndicator(TBusyEvent::JobEnds);
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const std::vector<TMove>& solutions = solved.solutions;
         const TSolvedRecordStamp* fromRecord = solved.fromRecord ? &*solved.fromRecord : nullptr;

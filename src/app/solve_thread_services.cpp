@@ -19,23 +19,29 @@ TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previ
 
 TSolveThreadProblem::~TSolveThreadProblem() { t_solvingProblem = m_previous; }
 
-void TBusyJobs::Note(int event)
+void TBusyJobs::Note(TBusyEvent event)
 {
-    if (event == 2) {
-        --m_paused;
-        event = 1;
-    } else if (event == -1) {
-        ++m_paused;
-        event = 0;
-    }
-    if (event > 0)
+    switch (event) {
+    case TBusyEvent::JobStarts:
         ++m_busy;
-    else
+        return;
+    case TBusyEvent::JobEnds:
         --m_busy;
+        return;
+    case TBusyEvent::JobPauses:
+        ++m_paused;
+        --m_busy;
+        return;
+    case TBusyEvent::PausedJobResumes:
+        --m_paused;
+        ++m_busy;
+        return;
+    }
+    TQ_CHECK(false);
 }
 
 // The main window's icon follows the counts on its busy timer.
-void BusyIndicator(int event) { SolveShared().jobs.Note(event); }
+void BusyIndicator(TBusyEvent event) { SolveShared().jobs.Note(event); }
 
 TSolveSharedState& SolveShared()
 {

@@ -187,12 +187,14 @@ private:
     std::atomic<TSearchContext*> m_context{nullptr};
 };
 
+// What befalls an engine job, as the window's busy icon counts it.
+enum class TBusyEvent : std::uint8_t { JobStarts, JobEnds, JobPauses, PausedJobResumes };
+
 // The engine jobs running and paused, which the window's busy icon follows
 // (BusyIndicator). Any thread.
 class TBusyJobs {
 public:
-    // 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
-    void Note(int event);
+    void Note(TBusyEvent event);
     int Busy() const { return m_busy.load(); }
     int Paused() const { return m_paused.load(); }
     // No job counted (between the tests of a test program).
@@ -307,5 +309,5 @@ private:
     TLaterSolveKind m_kind;
 };
 
-// Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
-void BusyIndicator(int event);
+// The busy jobs count the event.
+void BusyIndicator(TBusyEvent event);
