@@ -145,6 +145,7 @@ void WaitForEngineIdle(TChessProblem& problem)
     if (IsEngineIdle(problem))
         return;
     if (!wxTheApp || !wxThread::IsMain() || !wxEventLoopBase::GetActive()) {
+        // The engine raises its idle flag without a signal to wait on: batch use looks again every 10 ms.
         while (!IsEngineIdle(problem))
             std::this_thread::sleep_for(std::chrono::milliseconds(kEngineIdleCheckMs));
         return;
@@ -317,6 +318,7 @@ bool WaitForSolveThreads(std::chrono::milliseconds timeout)
     wxWindow* window = MainWindowOrNull();
     while (RunningSolveThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
         PumpWindowMessages(window);
+        // The threads' reports arrive as window messages, which only this loop dispatches: it cannot block on the threads alone.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     JoinFinishedThreads();

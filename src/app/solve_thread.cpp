@@ -200,6 +200,7 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && MainVariantGoesOnFrom(*shown)) {
+            // A pause the user sees between the key and the defence that follows it, not a wait.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
