@@ -9,7 +9,6 @@
 #include <optional>
 #include <utility>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/dc.h>
@@ -887,6 +886,10 @@ namespace {
 // The paint of the initialised window, in drawing order.
 void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view)
 {
+    // A solve's start hands the displayed start position over to its thread:
+    // the board is drawn once that thread has shown it. The promise is kept on
+    // every path of the start, and the wait holds no lock the thread takes.
+    SolveShared().paints.WaitForStartPosition();
     const auto panelState = SolveShared().status.Lock();
     // The board shows the hovered entry's position as the panel holds it now:
     // a report may have dropped the entry or changed its board.
@@ -896,8 +899,6 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     }
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
-    while (SolveShared().paints.IsStartPositionAwaited())
-        std::this_thread::yield();
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
     dc.SetBackgroundMode(wxTRANSPARENT);

@@ -16,7 +16,6 @@
 #include "app/move_animation.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
-#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_request.h"
 #include "app/solve_thread_services.h"
@@ -260,9 +259,9 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
     SolveShared().peekedThread.PeekAll();
-    SetExactModeFlag(Q);
-    Q.m_bySchedulerLevels =
-        static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
+    SetExactModeFlag(Q, run.request.options);
+    Q.m_bySchedulerLevels = static_cast<BYTE>(
+        std::max<std::int16_t>(0, ClampLevelsToDepth(position, run.request.options.schedulerLevels)));
     if (position.m_shPliesLeft == 0)
         return;
     position.m_byPassMode = 1;
@@ -280,7 +279,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         Q.SetMoveMark(run.registerList.front().move, false);
     else if (!run.bConfirmed && run.r == kUndecided && run.g == kNoPrecalcAnswer && run.request.bAnswerFromRecord)
         LookUpSolvedDefence(run, position);
-    BusyIndicator(1);
+    BusyIndicator(TBusyEvent::JobStarts);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     struct TClockStop {
@@ -288,7 +287,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         ~TClockStop()
         {
             ForgetProblemClock(id);
-            BusyIndicator(0);
+            BusyIndicator(TBusyEvent::JobEnds);
         }
     } clockStop{run.request.solveId};
     if (run.r == kUndecided && !run.bConfirmed && run.g == kNoPrecalcAnswer)

@@ -84,7 +84,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         if (problem != nullptr)
             stoppedClocks = StopRunningProblemClocks(problem);
         if (bBusy)
-            BusyIndicator(0);
+            BusyIndicator(TBusyEvent::JobEnds);
         if (problem != nullptr)
             problem->Run().m_bHeuristicsDialogOpen = 1;
         const std::uint64_t opened = platform::GetTickCount64();
@@ -100,7 +100,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         }
     }
     if (bBusy)
-        BusyIndicator(1);
+        BusyIndicator(TBusyEvent::JobStarts);
     // Only a clock that ran goes on: a paused solve's clock stays stopped.
     for (const std::uint64_t id : stoppedClocks)
         SetProblemClockRunning(id, true);

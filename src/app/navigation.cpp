@@ -187,7 +187,11 @@ void DisplayCurrentProblem(bool bClearStatus)
     if (!problem)
         return;
     TChessboard* shown = problem->GetCurrentPosition();
-    // While the problem is solved the window's copy of its start position stands for it.
+    // While the problem is solved the window's copy of its start position
+    // stands for it: the problem's record names the start position itself,
+    // which the solve reads and writes, so the window validates only its copy.
+    if (shown == problem->GetStartPosition())
+        shown = ShownStartPosition(problem);
     if (problem->GetType() != 4 && (!shown || shown == ShownStartPosition(problem))) {
         shown = ShownStartPosition(problem);
         if (!IsCurrentProblemPending()) {

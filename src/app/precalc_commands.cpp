@@ -565,7 +565,7 @@ public:
             MarkProblemPending(true, m_number);
         if (!m_bCommand)
             return;
-        BusyIndicator(1);
+        BusyIndicator(TBusyEvent::JobStarts);
         ResetProblemClock(m_clock, m_problem);
         SetProblemClockRunning(m_clock, true);
     }
@@ -573,7 +573,7 @@ public:
     {
         if (m_bCommand) {
             ForgetProblemClock(m_clock);
-            BusyIndicator(0);
+            BusyIndicator(TBusyEvent::JobEnds);
         }
         if (m_problem)
             MarkProblemPending(false, m_number);
@@ -864,7 +864,7 @@ void RunUnsupportedGeneration()
     const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
     const std::uint64_t clock = NewSolveId();
     MarkProblemPending(true, number);
-    BusyIndicator(1);
+    BusyIndicator(TBusyEvent::JobStarts);
     ResetProblemClock(clock, problem);
     SetProblemClockRunning(clock, true);
     TGlobalRegisterManager::Instance().Reset(false);
@@ -873,7 +873,7 @@ void RunUnsupportedGeneration()
         start->m_dwHeurParams = ComputeHeurParams(*start);
     }
     ForgetProblemClock(clock);
-    BusyIndicator(0);
+    BusyIndicator(TBusyEvent::JobEnds);
     MarkProblemPending(false, number);
     SetStatusText(L"Failure");
     RepaintMainWindow(true);

@@ -26,3 +26,57 @@ void TPeekedThread::Step(bool bUp, int total)
             next = peeked == kAllThreads ? total : peeked <= 1 ? kAllThreads : peeked - 1;
     } while (!m_index.compare_exchange_weak(peeked, next));
 }
+
+// One promise, shared by its copies; kept once, at the latest by its last copy.
+class TStartPositionPromise::TPending {
+public:
+    explicit TPending(TPaintHandshakes& paints) : m_paints(paints) {}
+    ~TPending() { Keep(); }
+    TPending(const TPending&) = delete;
+    TPending& operator=(const TPending&) = delete;
+    void Keep()
+    {
+        if (!m_kept.exchange(true))
+            m_paints.NoteStartPositionShown();
+    }
+
+private:
+    TPaintHandshakes& m_paints;
+    std::atomic<bool> m_kept{false};
+};
+
+void TStartPositionPromise::Keep()
+{
+    if (m_pending)
+        m_pending->Keep();
+}
+
+TStartPositionPromise TPaintHandshakes::PromiseStartPosition()
+{
+    {
+        const std::lock_guard lock(m_startLock);
+        ++m_startPositionsAwaited;
+    }
+    return TStartPositionPromise(std::make_shared<TStartPositionPromise::TPending>(*this));
+}
+
+bool TPaintHandshakes::IsStartPositionAwaited() const
+{
+    const std::lock_guard lock(m_startLock);
+    return m_startPositionsAwaited != 0;
+}
+
+void TPaintHandshakes::WaitForStartPosition() const
+{
+    std::unique_lock lock(m_startLock);
+    m_startShown.wait(lock, [this] { return m_startPositionsAwaited == 0; });
+}
+
+void TPaintHandshakes::NoteStartPositionShown()
+{
+    {
+        const std::lock_guard lock(m_startLock);
+        --m_startPositionsAwaited;
+    }
+    m_startShown.notify_all();
+}

@@ -4,11 +4,14 @@
 // variant run, a variant presentation), the regression test, the displayed
 // problem's busy mark, the thread the progress panel peeks at, the thread
 // count chosen for new solves, the start-up's progress, and the handshakes
-// between painting and the threads. All atomic; any thread.
+// between painting and the threads. Any thread.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 // The state of a run that plays moves on the board.
 enum class TRunState : std::uint8_t { None, Running, Paused };
@@ -124,6 +127,26 @@ private:
     std::atomic<bool> m_shellInitialised{false};
 };
 
+class TPaintHandshakes;
+
+// A whole-problem solve's promise to show its start position, which a paint
+// waits for: made by the solve's start, kept by its thread once it shows the
+// start position. Copies share the one promise, and it is kept at the latest
+// when its last copy goes (a thread that could not be started, or that ended
+// on an error before), so that no path leaves a paint waiting. Default-made,
+// it promises nothing.
+class TStartPositionPromise {
+public:
+    TStartPositionPromise() = default;
+    void Keep();
+
+private:
+    friend class TPaintHandshakes;
+    class TPending;
+    explicit TStartPositionPromise(std::shared_ptr<TPending> pending) : m_pending(std::move(pending)) {}
+    std::shared_ptr<TPending> m_pending;
+};
+
 // The handshakes between painting and the threads: the start-up waits for the
 // end of a paint and of a complete paint of the board; a paint waits while a
 // solve start has not yet shown its start position, and shows the temporary
@@ -138,10 +161,11 @@ public:
     void NoteFullPaintEnded() { m_fullPaintEnded = true; }
     bool HasFullPaintEnded() const { return m_fullPaintEnded.load(); }
 
-    // From a solve's start until its thread shows the start position.
-    void AwaitStartPosition() { m_startPositionAwaited = true; }
-    void StartPositionShown() { m_startPositionAwaited = false; }
-    bool IsStartPositionAwaited() const { return m_startPositionAwaited.load(); }
+    // A start position is awaited from a solve's start until its promise is kept.
+    TStartPositionPromise PromiseStartPosition();
+    bool IsStartPositionAwaited() const;
+    // Returns once no start position is awaited (a paint, before it draws the board).
+    void WaitForStartPosition() const;
 
     void BeginRegisterClearing() { m_registerClearing = true; }
     void EndRegisterClearing() { m_registerClearing = false; }
@@ -150,6 +174,11 @@ public:
 private:
     std::atomic<bool> m_paintEnded{false};
     std::atomic<bool> m_fullPaintEnded{false};
-    std::atomic<bool> m_startPositionAwaited{false};
     std::atomic<bool> m_registerClearing{false};
+
+    friend class TStartPositionPromise::TPending;
+    void NoteStartPositionShown();
+    mutable std::mutex m_startLock;
+    mutable std::condition_variable m_startShown;
+    int m_startPositionsAwaited = 0; // promises not yet kept, under m_startLock
 };

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -53,6 +54,7 @@ std::list<TSolveThread> g_threads;
 // The serial of the last thread started; guarded by g_threadsLock.
 std::uint64_t g_lastSolveThreadSerial = 0;
 std::atomic<std::int64_t> g_startDelayMsForTesting{0};
+std::atomic<bool> g_startFailsForTesting{false};
 
 // Joins the threads whose body has returned.
 void JoinFinishedThreads()
@@ -78,6 +80,9 @@ void JoinFinishedThreads()
 void StartSolveThread(std::function<void()> body)
 {
     JoinFinishedThreads();
+    if (g_startFailsForTesting.load())
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "the solve thread could not be started");
     auto done = std::make_shared<std::atomic<bool>>(false);
     const std::chrono::milliseconds delay{g_startDelayMsForTesting.load()};
     std::lock_guard lock(g_threadsLock);
@@ -97,6 +102,8 @@ std::uint64_t LastSolveThreadSerial()
 }
 
 void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay) { g_startDelayMsForTesting.store(delay.count()); }
+
+void SetSolveThreadStartFailureForTesting(bool fail) { g_startFailsForTesting.store(fail); }
 
 bool IsSolveThreadStartedAfterRunning(std::uint64_t serial)
 {
@@ -138,6 +145,7 @@ void WaitForEngineIdle(TChessProblem& problem)
     if (IsEngineIdle(problem))
         return;
     if (!wxTheApp || !wxThread::IsMain() || !wxEventLoopBase::GetActive()) {
+        // The engine raises its idle flag without a signal to wait on: batch use looks again every 10 ms.
         while (!IsEngineIdle(problem))
             std::this_thread::sleep_for(std::chrono::milliseconds(kEngineIdleCheckMs));
         return;
@@ -190,9 +198,10 @@ void StopSolving()
     }
     const std::int32_t number = problem->m_nNumber;
     if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches)
-        BusyIndicator(2);
+        BusyIndicator(TBusyEvent::PausedJobResumes);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
     problem->Run().m_schedulerState.StopAll();
+    // A fixed pause, not a wait: the engine gets 50 ms to end before the window says a register load holds it up.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The engine ends its run only once the precalculated data it is loading is in.
     if (GetGlobalRegistersBeingLoadedCount() != 0)
@@ -225,8 +234,9 @@ void PauseSolving(bool oneThread)
                           onlyOne ? SolveShared().peekedThread.Branch() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
-        BusyIndicator(-1);
+        BusyIndicator(TBusyEvent::JobPauses);
     }
+    // A fixed pause, not a wait: the workers park at their next poll, and the repaint after 50 ms mostly shows them parked.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintMainWindow(false);
     RequestMenuRefresh();
@@ -252,7 +262,7 @@ void ResumeSolving()
         state.SetNormal();
         if (!onlyOnePaused) {
             SetProblemClocksRunning(problem, true);
-            BusyIndicator(2);
+            BusyIndicator(TBusyEvent::PausedJobResumes);
         }
         RepaintMainWindow(false);
         RequestMenuRefresh();
@@ -290,12 +300,13 @@ void StopAllSolves()
                 // A paused solve counts as busy again until it ends, as the stop command has it.
                 if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE &&
                     problem->Run().m_schedulerState.Owner() == kAllBranches)
-                    BusyIndicator(2);
+                    BusyIndicator(TBusyEvent::PausedJobResumes);
                 // Also a solve whose engine has not started yet: it checks this flag first.
                 std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
                 problem->Run().m_schedulerState.StopAll();
             }
     }
+    // A fixed pause, not a wait: the stopped solves get 300 ms to end, and are then forgotten without waiting for their threads.
     if (anyPending)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     SolveShared().pending.Clear();
@@ -307,6 +318,7 @@ bool WaitForSolveThreads(std::chrono::milliseconds timeout)
     wxWindow* window = MainWindowOrNull();
     while (RunningSolveThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
         PumpWindowMessages(window);
+        // The threads' reports arrive as window messages, which only this loop dispatches: it cannot block on the threads alone.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     JoinFinishedThreads();
@@ -329,6 +341,21 @@ std::size_t RunningSolveThreadCount()
 
 namespace {
 
+// Starts a solve thread of the problem. A thread the system
+// cannot start ends the solve as an error on its thread would: the problem
+// leaves the pending sets, the board is no longer busy and the warning box
+// says why. False then.
+bool StartPendingSolveThread(TChessProblem& problem, std::function<void()> body)
+{
+    try {
+        StartSolveThread(std::move(body));
+        return true;
+    } catch (...) {
+        ReportSolveThreadError(problem, SolveErrorText());
+        return false;
+    }
+}
+
 // The show-whole-main-variant play goes on with F5 on the position reached.
 void StartNextSolve()
 {
@@ -340,7 +367,7 @@ void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
 {
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current()};
     TChessboard* position = &displayed;
-    StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
+    (void)StartPendingSolveThread(problem, [request, position] { FreePlayMoveThread(request, position); });
 }
 
 // Leaves the position-setting mode before a solve of the start position;
@@ -409,11 +436,15 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         SolveShared().paints.EndRegisterClearing();
         InvalidateProgressPanel();
     }
-    SolveShared().paints.AwaitStartPosition();
+    TStartPositionPromise startShown = SolveShared().paints.PromiseStartPosition();
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
-                                StartNextSolve};
+                                StartNextSolve, CurrentSolveOptions()};
     BeginStartPositionCopy(problem, request.solveId);
-    StartSolveThread([request] { SolveProblemThread(request); });
+    // The thread holds the only copy of the promise: one that cannot start drops it, and the paint waits no more.
+    if (!StartPendingSolveThread(problem, [request, startShown = std::move(startShown)] {
+            SolveProblemThread(request, startShown);
+        }))
+        EndStartPositionCopy(problem, request.solveId, problem.GetStartPosition());
 }
 
 } // namespace
@@ -473,15 +504,17 @@ void StartSolve(bool variant)
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
     const TSolveRequest request{problem, NewSolveId(), SolveShared().generation.Current(),
-                                TakeSolveButtonCornerClick(), StartNextSolve};
+                                TakeSolveButtonCornerClick(), StartNextSolve, CurrentSolveOptions()};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
         problem->m_byLastSolveMode = static_cast<BYTE>(
             (problem->m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
             (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
-        StartSolveThread([request, displayed] { SolveFromPositionThread(request, displayed); });
+        (void)StartPendingSolveThread(*problem,
+                                      [request, displayed] { SolveFromPositionThread(request, displayed); });
     } else {
         const bool bQuick = !variant;
-        StartSolveThread([request, displayed, bQuick] { DefenceSearchThread(request, displayed, bQuick); });
+        (void)StartPendingSolveThread(
+            *problem, [request, displayed, bQuick] { DefenceSearchThread(request, displayed, bQuick); });
     }
 }

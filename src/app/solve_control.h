@@ -27,7 +27,8 @@ class TChessProblem;
 // by moves made with White or Black to move, or the engine's move in a
 // free-play problem, each on a solve thread of the registry.
 void StartSolve(bool variant);
-// Runs the body on a solve thread of the registry.
+// Runs the body on a solve thread of the registry; throws what std::thread
+// throws when the system cannot start one (the body is then dropped unrun).
 void StartSolveThread(std::function<void()> body);
 
 // Stops the displayed problem's solve and waits, serving the window, until
@@ -58,6 +59,9 @@ bool IsSolveThreadStartedAfterRunning(std::uint64_t serial);
 // its body runs, as a thread the system schedules late does; 0 (the
 // default) lets each run at once.
 void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay);
+// Test seam: while set, a solve thread cannot be started, as when the system
+// has none left to give (std::thread throws).
+void SetSolveThreadStartFailureForTesting(bool fail);
 
 // The stop of the problem's solve: scheduler state 3 for every branch.
 void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner);

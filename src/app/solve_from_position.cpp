@@ -16,7 +16,6 @@
 #include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
-#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
@@ -263,17 +262,17 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     // A new run asks for its heuristics again, and uses the exact mode of the
     // settings and the problem as a solve from the start does.
     ForgetSolveRunHeuristics();
-    SetExactModeFlag(Q);
+    SetExactModeFlag(Q, run.request.options);
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     const TLaterSolvePlan plan =
-        StartLaterPositionSolve(Q, position, {.plies = run.plies, .schedulerLevels = Settings().schedulerLevels});
+        StartLaterPositionSolve(Q, position, {.plies = run.plies, .schedulerLevels = run.request.options.schedulerLevels});
     if (plan.bDecidedByRegister) {
         TakeRegisterDecision(run, position, plan.registerKeys);
         return;
     }
 
-    BusyIndicator(1);
+    BusyIndicator(TBusyEvent::JobStarts);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     const bool bAsk = AskHeuristicsAtStart.load();
@@ -287,11 +286,11 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
                                run.result);
     } catch (...) {
         ForgetProblemClock(run.request.solveId);
-        BusyIndicator(0);
+        BusyIndicator(TBusyEvent::JobEnds);
         throw;
     }
     ForgetProblemClock(run.request.solveId);
-    BusyIndicator(0);
+    BusyIndicator(TBusyEvent::JobEnds);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     // A whole-problem solve that started meanwhile set the tally back to 0.
     const std::uint64_t dialogMsAfter = SolveShared().heuristicsDialogPauses.TotalMs();

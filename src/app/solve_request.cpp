@@ -52,11 +52,19 @@ void ReportCancelledSolve(TChessProblem& problem)
     RepaintMainWindow(false);
 }
 
-void SetExactModeFlag(TChessProblem& problem)
+TSolveOptions CurrentSolveOptions()
+{
+    return {.bQuickMode = Settings().quickMode,
+            .bCustomScheduler = Settings().customScheduler,
+            .multithreadingLevels = Settings().multithreadingLevels,
+            .schedulerLevels = Settings().schedulerLevels};
+}
+
+void SetExactModeFlag(TChessProblem& problem, const TSolveOptions& options)
 {
     // Quick mode leaves out the closing pass without heuristics; a problem
     // marked for safe mode is always solved exactly.
-    problem.m_bFullSearch = (!Settings().quickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    problem.m_bFullSearch = (!options.bQuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
 }
 
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)

@@ -18,7 +18,6 @@
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
-#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
@@ -201,6 +200,7 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && MainVariantGoesOnFrom(*shown)) {
+            // A pause the user sees between the key and the defence that follows it, not a wait.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
@@ -220,11 +220,11 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
 
 // Shows the start position before the engine runs, once the window is not
 // painting; answers it (null when another problem is displayed).
-const TChessboard* ShowStartPosition(TChessProblem& problem)
+const TChessboard* ShowStartPosition(TChessProblem& problem, TStartPositionPromise& startShown)
 {
-    // Lowered first: a paint waiting for it holds the user-interface thread,
+    // Kept first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    SolveShared().paints.StartPositionShown();
+    startShown.Keep();
     DisplayedProblem().solveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
@@ -238,11 +238,11 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
     return shown;
 }
 
-void PrepareOptionBytes(TChessProblem& problem)
+void PrepareOptionBytes(TChessProblem& problem, const TSolveOptions& options)
 {
-    SetExactModeFlag(problem);
-    problem.m_bCustomScheduler = Settings().customScheduler ? 1 : 0;
-    problem.m_byMultithreadingLevels = Settings().multithreadingLevels;
+    SetExactModeFlag(problem, options);
+    problem.m_bCustomScheduler = options.bCustomScheduler ? 1 : 0;
+    problem.m_byMultithreadingLevels = options.multithreadingLevels;
 }
 
 // The engine asks before it writes a problem's regression result line.
@@ -286,7 +286,7 @@ TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecor
     return outcome;
 }
 
-void SolveProblemThread(TSolveRequest request)
+void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
 {
     TChessProblem& problem = *request.problem;
     const std::int32_t number = problem.m_nNumber;
@@ -299,15 +299,15 @@ void SolveProblemThread(TSolveRequest request)
     const TRunState playStateAtStart = SolveShared().mainVariantPlay.State();
     try {
         SolveShared().peekedThread.PeekAll();
-        PrepareOptionBytes(problem);
-        const TChessboard* shownAtStart = ShowStartPosition(problem);
+        PrepareOptionBytes(problem, request.options);
+        const TChessboard* shownAtStart = ShowStartPosition(problem, startShown);
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
         SetStatusText(InitialPositionCheckText());
         InvalidateProgressPanel();
-        BusyIndicator(1);
+        BusyIndicator(TBusyEvent::JobStarts);
         ResetProblemClock(request.solveId, &problem);
         SetProblemClockRunning(request.solveId, true);
 
@@ -316,14 +316,14 @@ void SolveProblemThread(TSolveRequest request)
             solved = RunEngineSolve(problem, request.bAnswerFromRecord);
         } catch (...) {
             ForgetProblemClock(request.solveId);
-            BusyIndicator(0);
+            BusyIndicator(TBusyEvent::JobEnds);
             throw;
         }
         // The time reported is the engine's for the whole solve, the user's
         // pauses included (the engine leaves out only the time its own
         // questions and the heuristics dialog kept it waiting).
         ForgetProblemClock(request.solveId);
-        BusyIndicator(0);
+        BusyIndicator(TBusyEvent::JobEnds);
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const std::vector<TMove>& solutions = solved.solutions;
         const TSolvedRecordStamp* fromRecord = solved.fromRecord ? &*solved.fromRecord : nullptr;
@@ -337,6 +337,8 @@ void SolveProblemThread(TSolveRequest request)
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
+        // A thread that failed before it showed the start position: no paint waits for it any more.
+        startShown.Keep();
         // A solve abandoned with its collection or window has no one to tell.
         if (!SolveShared().generation.IsCurrent(request.generation))
             LeavePending(number);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/heuristics_request.h"
+#include "app/run_states.h"
 #include "app/solve_reports.h"
 #include "app/solve_request.h"
 #include "board/chessboard.h"
@@ -16,8 +17,9 @@
 class TChessProblem;
 
 // The thread body; the problem is pending when it starts and leaves the
-// pending sets on every way out.
-void SolveProblemThread(TSolveRequest request);
+// pending sets on every way out. It keeps the start's promise to show the
+// start position once it does (its last copy keeps it on the other ways out).
+void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown);
 
 // What a solve of the start position gave: the keys found, the time taken and,
 // when the solved-problem record answered with a dated entry, that entry's stamp.

@@ -1,6 +1,6 @@
 #include "app/solve_thread_services.h"
 
-#include <thread>
+#include <mutex>
 
 #include "engine/shell/solve.h"
 #include "platform/invariant_check.h"
@@ -19,23 +19,29 @@ TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previ
 
 TSolveThreadProblem::~TSolveThreadProblem() { t_solvingProblem = m_previous; }
 
-void TBusyJobs::Note(int event)
+void TBusyJobs::Note(TBusyEvent event)
 {
-    if (event == 2) {
-        --m_paused;
-        event = 1;
-    } else if (event == -1) {
-        ++m_paused;
-        event = 0;
-    }
-    if (event > 0)
+    switch (event) {
+    case TBusyEvent::JobStarts:
         ++m_busy;
-    else
+        return;
+    case TBusyEvent::JobEnds:
         --m_busy;
+        return;
+    case TBusyEvent::JobPauses:
+        ++m_paused;
+        --m_busy;
+        return;
+    case TBusyEvent::PausedJobResumes:
+        --m_paused;
+        ++m_busy;
+        return;
+    }
+    TQ_CHECK(false);
 }
 
 // The main window's icon follows the counts on its busy timer.
-void BusyIndicator(int event) { SolveShared().jobs.Note(event); }
+void BusyIndicator(TBusyEvent event) { SolveShared().jobs.Note(event); }
 
 TSolveSharedState& SolveShared()
 {
@@ -138,26 +144,28 @@ std::atomic<std::int64_t>& TBoardGate::CountOf(TLaterSolveKind kind)
     return kind == TLaterSolveKind::DefenceSearch ? m_defenceSearches : m_fromPositionSolves;
 }
 
-bool TBoardGate::TryAdmitLaterSolve(TLaterSolveKind kind)
+bool TBoardGate::MayAdmitLaterSolve(TLaterSolveKind kind)
 {
     const TLaterSolveKind other =
         kind == TLaterSolveKind::DefenceSearch ? TLaterSolveKind::FromPosition : TLaterSolveKind::DefenceSearch;
-    const std::lock_guard<std::mutex> admission(m_admission);
-    if (CountOf(other).load() != 0 || m_shownMoves.load() != 0)
-        return false;
-    ++CountOf(kind);
-    return true;
+    return CountOf(other).load() == 0 && m_shownMoves.load() == 0;
 }
 
 void TBoardGate::AdmitLaterSolve(TLaterSolveKind kind)
 {
-    while (!TryAdmitLaterSolve(kind))
-        std::this_thread::yield();
+    std::unique_lock admission(m_admission);
+    m_admitted.wait(admission, [&] { return MayAdmitLaterSolve(kind); });
+    ++CountOf(kind);
 }
 
 void TBoardGate::LeaveLaterSolve(TLaterSolveKind kind)
 {
-    const std::int64_t before = CountOf(kind)--;
+    std::int64_t before = 0;
+    {
+        const std::lock_guard admission(m_admission);
+        before = CountOf(kind)--;
+    }
+    m_admitted.notify_all();
     TQ_CHECK(before > 0);
 }
 
@@ -193,14 +201,34 @@ void TBoardGate::BeginShownMove()
 void TBoardGate::EndShownMove()
 {
     m_movePlaying = false;
-    const std::uint64_t before = m_shownMoves--;
+    std::uint64_t before = 0;
+    {
+        const std::lock_guard admission(m_admission);
+        before = m_shownMoves--;
+    }
+    m_admitted.notify_all();
     TQ_CHECK(before > 0);
+}
+
+void TBoardGate::BeginPaint()
+{
+    const std::lock_guard paints(m_paints);
+    ++m_paintsUnderWay;
+}
+
+void TBoardGate::EndPaint()
+{
+    {
+        const std::lock_guard paints(m_paints);
+        --m_paintsUnderWay;
+    }
+    m_paintsEnded.notify_all();
 }
 
 void TBoardGate::WaitForNoPaint() const
 {
-    while (m_paintsUnderWay.load() != 0)
-        std::this_thread::yield();
+    std::unique_lock paints(m_paints);
+    m_paintsEnded.wait(paints, [this] { return m_paintsUnderWay.load() == 0; });
 }
 
 TDisplayedPositionLease::TDisplayedPositionLease(TSolveSharedState& shared, TLaterSolveKind kind)

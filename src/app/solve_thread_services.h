@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -115,18 +116,23 @@ public:
     bool IsMoveShown() const { return m_shownMoves.load() != 0; }
     bool IsMoveBeingPlayed() const { return m_movePlaying.load(); }
 
-    void BeginPaint() { ++m_paintsUnderWay; }
-    void EndPaint() { --m_paintsUnderWay; }
+    void BeginPaint();
+    void EndPaint();
     int PaintsUnderWay() const { return m_paintsUnderWay.load(); }
     // Returns once no paint is under way (the solve threads, before they change the displayed position).
     void WaitForNoPaint() const;
 
 private:
-    // One attempt: counts the solve when no solve of the other kind runs and no move is shown.
-    bool TryAdmitLaterSolve(TLaterSolveKind kind);
+    // Whether the solve may be admitted now: no solve of the other kind runs and no move is shown (admission lock held).
+    bool MayAdmitLaterSolve(TLaterSolveKind kind);
     std::atomic<std::int64_t>& CountOf(TLaterSolveKind kind);
 
+    // Admission waits on m_admitted, woken when a later solve leaves or a shown move ends.
     std::mutex m_admission;
+    std::condition_variable m_admitted;
+    // The end of the last paint under way wakes m_paintsEnded.
+    mutable std::mutex m_paints;
+    mutable std::condition_variable m_paintsEnded;
     std::atomic<std::int64_t> m_wholeProblemSolves{0};
     std::atomic<std::int64_t> m_fromPositionSolves{0};
     std::atomic<std::int64_t> m_defenceSearches{0};
@@ -181,12 +187,14 @@ private:
     std::atomic<TSearchContext*> m_context{nullptr};
 };
 
+// What befalls an engine job, as the window's busy icon counts it.
+enum class TBusyEvent : std::uint8_t { JobStarts, JobEnds, JobPauses, PausedJobResumes };
+
 // The engine jobs running and paused, which the window's busy icon follows
 // (BusyIndicator). Any thread.
 class TBusyJobs {
 public:
-    // 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
-    void Note(int event);
+    void Note(TBusyEvent event);
     int Busy() const { return m_busy.load(); }
     int Paused() const { return m_paused.load(); }
     // No job counted (between the tests of a test program).
@@ -301,5 +309,5 @@ private:
     TLaterSolveKind m_kind;
 };
 
-// Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
-void BusyIndicator(int event);
+// The busy jobs count the event.
+void BusyIndicator(TBusyEvent event);

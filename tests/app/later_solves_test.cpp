@@ -13,6 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
 #include "app/board_gestures.h"
 #include "app/board_painter.h"
 #include "app/collection_commands.h"
@@ -23,6 +26,7 @@
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
+#include "app/options_dialog.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
@@ -715,6 +719,71 @@ TEST_F(LaterSolvesTest, RegressionRunWaitsForSolveThreadsThatStartLate)
         ~TLateStarts() { SetSolveThreadStartDelayForTesting(0ms); }
     } late;
     ExpectGuiCheckRunFindsTheSecondVariantWrong(checked);
+}
+
+// The options dialog may change the options while solves run: the whole-problem
+// solve, the defence search and the later solve each run with the options that
+// stood when they were asked for. Their threads start late here, so that the
+// dialog's change comes between the request and the thread's first step (the
+// thread sanitizer sees a thread that reads the settings themselves). The
+// engine takes its own copy of the quick mode again at each pass of a
+// whole-problem solve, so the exact mode is looked at after the later solves.
+TEST_F(LaterSolvesTest, EachSolveRunsWithTheOptionsOfItsRequestWhateverTheDialogChangesMeanwhile)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(row.n, 3);
+    const TMove key = ParseCoordinates(*row.keys.begin());
+    const bool savedQuickMode = Settings().quickMode;
+    const std::int16_t savedSchedulerLevels = Settings().schedulerLevels;
+    const auto changeOptionsInTheDialog = [this] {
+        constexpr int kQuickModeRadio = 921;
+        constexpr int kSchedulerLevelsField = 925;
+        TOptionsDialog dialog(m_frame);
+        dialog.Radio(kQuickModeRadio)->SetValue(true);
+        dialog.Field(kSchedulerLevelsField)->SetValue(L"3");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog.FindWindow(wxID_OK));
+        dialog.ProcessWindowEvent(ok);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+        EXPECT_TRUE(Settings().quickMode);
+    };
+    struct TLateStarts {
+        TLateStarts() { SetSolveThreadStartDelayForTesting(300ms); }
+        ~TLateStarts() { SetSolveThreadStartDelayForTesting(0ms); }
+    };
+    // The plies played before F5: none (the whole problem), the key (the
+    // defence search), the key and a reply (the later solve).
+    for (const int plies : {0, 1, 2}) {
+        for (int back = 0; back < 4 && DisplayedProblem().displayedPosition.load() != ShownStartPosition(problem);
+             ++back)
+            m_frame->RunCommand(res::CMD_MOVE_BACK);
+        ASSERT_EQ(DisplayedProblem().displayedPosition.load(), ShownStartPosition(problem));
+        if (plies >= 1)
+            Play(key);
+        if (plies == 2) {
+            TMove replies[kMaxMoves] = {};
+            ASSERT_GT(GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), replies), 0);
+            Play(replies[0]);
+        }
+        EditSettings().quickMode = false;
+        EditSettings().schedulerLevels = savedSchedulerLevels;
+        problem->m_bFullSearch = 0; // as a quick solve left it
+        {
+            const TLateStarts late;
+            m_frame->RunCommand(res::ACC_SOLVE);
+            ASSERT_TRUE(IsCurrentProblemPending());
+            changeOptionsInTheDialog();
+        }
+        ASSERT_TRUE(PumpUntil([] { return Idle(); }, 60s)) << plies;
+        if (plies > 0)
+            EXPECT_EQ(problem->m_bFullSearch.load(), 1) << "the safe mode asked for, plies " << plies;
+    }
+    EditSettings().quickMode = savedQuickMode;
+    EditSettings().schedulerLevels = savedSchedulerLevels;
+    PublishSettingsToEngine();
 }
 
 } // namespace

@@ -527,6 +527,87 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
     EXPECT_EQ(problem->GetCurrentPosition(), DisplayedProblem().displayedPosition.load());
 }
 
+// Back on a problem being solved, the window shows and validates its copy of
+// the start position: the start position itself, which the solve reads, is
+// not written. The start of a solve is set up here without its thread, so
+// that any write would stand: a count the validation rebuilds from the
+// squares is put out of step, and must stay so.
+TEST_F(SolveCommandsTest, ComingBackToAProblemBeingSolvedWritesNotItsStartPosition)
+{
+    OpenWindowWithSample();
+    GoTo(181);
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"Do you want to stop this task?") != std::wstring::npos)
+            return wxNO; // let it run
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    const bool savedShowMainVariant = Settings().showMainVariant;
+    EditSettings().showMainVariant = true; // the display of the main variant validates the shown position
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* start = problem->GetStartPosition();
+    const std::uint64_t solveId = NewSolveId();
+    MarkCurrentProblemPending(true);
+    BeginStartPositionCopy(*problem, solveId);
+    const BYTE queens = start->m_nWhiteQueens;
+    start->m_nWhiteQueens = static_cast<BYTE>(queens + 5);
+
+    GoTo(2);
+    GoTo(181);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), ShownStartPosition(problem));
+    EXPECT_NE(ShownStartPosition(problem), start);
+    EXPECT_EQ(start->m_nWhiteQueens, queens + 5) << "the start position being solved was validated";
+    EXPECT_EQ(ShownStartPosition(problem)->m_nWhiteQueens, queens) << "the copy is what the window validates";
+
+    start->m_nWhiteQueens = queens;
+    EndStartPositionCopy(*problem, solveId, start);
+    MarkCurrentProblemPending(false);
+    EditSettings().showMainVariant = savedShowMainVariant;
+}
+
+// A solve thread the system cannot start: the solve ends as an error on its
+// thread would (the problem leaves the pending sets, the warning box names
+// the failure), no paint waits for a start position, and the window paints;
+// the next F5 solves.
+TEST_F(SolveCommandsTest, ASolveWhoseThreadCannotStartEndsWithItsErrorAndTheWindowStillPaints)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    struct TFailedStarts {
+        TFailedStarts() { SetSolveThreadStartFailureForTesting(true); }
+        ~TFailedStarts() { SetSolveThreadStartFailureForTesting(false); }
+    };
+    // The plies played before F5: none (the whole-problem solve), a white move (the defence search).
+    for (const int plies : {0, 1}) {
+        if (plies == 1) {
+            TMove moves[kMaxMoves] = {};
+            ASSERT_GT(GenerateLegalWhiteMoves(*problem->GetStartPosition(), moves), 0);
+            ASSERT_TRUE(MakeMoveOnBoard(moves[0]));
+        }
+        m_boxes.clear();
+        {
+            const TFailedStarts failing;
+            m_frame->RunCommand(res::ACC_SOLVE);
+        }
+        EXPECT_FALSE(IsCurrentProblemPending()) << plies;
+        EXPECT_FALSE(SolveShared().paints.IsStartPositionAwaited()) << plies;
+        EXPECT_EQ(RunningSolveThreadCount(), 0u) << plies;
+        // The start may have replaced the start position for another thread count.
+        TChessboard* start = problem->GetStartPosition();
+        EXPECT_EQ(ShownStartPosition(problem), start) << "no copy stands for a solve that never ran";
+        (void)Render();
+        ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, 5s)) << plies;
+        EXPECT_NE(m_boxes.back().find(L"could not be started"), std::wstring::npos) << WideToNarrow(m_boxes.back());
+        if (plies == 1)
+            m_frame->RunCommand(res::CMD_MOVE_BACK);
+        ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    }
+    const std::set<std::string> keys = FixtureKeys(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(keys.size(), 1u);
+    const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
+    EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
+}
+
 TEST_F(SolveCommandsTest, ClosingTheWindowDuringASolveEndsItWithinTwoSeconds)
 {
     OpenWindowWithSample();

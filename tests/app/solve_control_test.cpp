@@ -203,7 +203,7 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
     ASSERT_TRUE(IsPausedForAll(*problem));
     // What the stop command does first: the paused solve counted busy again,
     // the stop written.
-    BusyIndicator(2);
+    BusyIndicator(TBusyEvent::PausedJobResumes);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
     problem->Run().m_schedulerState.StopAll();
     ChooseMenuItem(res::CMD_RESUME);
