@@ -374,6 +374,10 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
         }
     } catch (...) {
         // The run ends; what it changed was given back problem by problem.
+        // The user learns why it ended before its last problem.
+        PostToUiThread([error = SolveErrorText()] {
+            ShowMessageBoxByLanguage(MainWindowOrNull(), error, TCaption::Error, wxOK | wxICON_WARNING);
+        });
     }
     SolveShared().regression.Stop();
     RequestMenuRefresh();

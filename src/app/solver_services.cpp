@@ -32,6 +32,24 @@ std::wstring ThreadCountProposalText(int languageId, int threads)
     }
 }
 
+std::wstring ManyQueensAndPawnsQuestionText(int languageId)
+{
+    switch (languageId) {
+    case 0:
+        return L"Uwaga: Na szachownicy znajduje się więcej niż 9 hetmanów i pionków tego samego koloru. Program jest "
+               L"przystosowany do analizy pozycji, w których możliwych jest nie więcej niż 218 posunięć; w przeciwnym "
+               L"razie jego zachowanie może być nieprzewidywalne.\nCzy mimo to chcesz kontynuować?";
+    case 2:
+        return L"Примітка: існує більше 9 ферзів і пішаків одного кольору. Програма здатна правильно обробляти тільки "
+               L"легальні позиції (в яких можливо не більше 218 ходів); інакше його поведінка може бути "
+               L"непередбачуваною.\nВи все одно хочете продовжити?";
+    default:
+        return L"Note: There are more than 9 queens and pawns of the same color. Program is able to properly handle only "
+               L"legal positions (in which no more than 218 moves are possible); otherwise its behaviour may be "
+               L"unpredictable.\nDo you want to continue anyway?";
+    }
+}
+
 void InstallSolverPrompts()
 {
     TSolverPrompts prompts;
@@ -50,6 +68,17 @@ void InstallSolverPrompts()
         } held;
         return RunOnUiThread([threads] {
             const std::wstring text = ThreadCountProposalText(CurrentLanguageId(), threads);
+            return ShowMessageBoxByLanguage(TopWindow(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+        });
+    };
+    prompts.continueWithManyQueensAndPawns = [] {
+        struct THeldClocks {
+            const TChessProblem* problem = ProblemOfThisSolveThread();
+            THeldClocks() { SetProblemClocksHeld(problem, true); }
+            ~THeldClocks() { SetProblemClocksHeld(problem, false); }
+        } held;
+        return RunOnUiThread([] {
+            const std::wstring text = ManyQueensAndPawnsQuestionText(CurrentLanguageId());
             return ShowMessageBoxByLanguage(TopWindow(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
         });
     };

@@ -7,6 +7,9 @@
 
 // Texts of the thread-count proposal by language (0 Polish, 1 English, 2 Ukrainian).
 std::wstring ThreadCountProposalText(int languageId, int threads);
+// The question before solving a position with more than 9 queens and pawns
+// of one colour, in the language given.
+std::wstring ManyQueensAndPawnsQuestionText(int languageId);
 
 // Installs the shell's prompts into the engine (once, at start-up).
 void InstallSolverPrompts();

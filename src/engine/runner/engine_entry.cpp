@@ -119,7 +119,6 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
         start.m_pSearchContext->BindRun(&problem);
     }
     SetDepthAndValidateStart(start, problem.m_shPlies, true, nullptr);
-    CheckPositionWarnings(problem);
     start.m_dwHeurParams = ComputeHeurParams(start);
     std::int16_t levels = ClampLevelsToDepth(start, engine_settings::SchedulerLevels + 1);
     if (problem.m_shSchedulerLevelsOption >= 0)
@@ -290,6 +289,10 @@ public:
             }
             m_context.emplace(*m_problem.m_pStartPosition);
             TChessboard& start = PrepareAttempt(m_problem);
+            if (!CheckPositionWarnings(m_problem, !m_bRegression)) {
+                m_bDeclined = true;
+                return;
+            }
             m_startTime += PrepareTablebaseAnswers(m_problem, start);
             m_keys.clear();
             m_keys.bCheckDuplicates = false;
@@ -304,6 +307,8 @@ public:
 
     const TMoveVector& Keys() const { return m_keys; }
     bool Answered() const { return m_recordAnswer.has_value(); }
+    // The user declined to solve a position with more than 9 queens and pawns of one colour.
+    bool Declined() const { return m_bDeclined; }
     // The stamp of the record entry that answered (zeros when none did).
     TRecordAnswerStamp RecordAnswer() const { return m_recordAnswer.value_or(TRecordAnswerStamp{}); }
     bool MissedRequiredHeuristics() const { return !Answered() && m_result == DRIVER_REQUIRED_HEURISTICS_MISSING; }
@@ -383,6 +388,7 @@ private:
     int m_result = 0;
     std::optional<TRecordAnswerStamp> m_recordAnswer;
     bool m_bAskHeuristicsOnce = false;
+    bool m_bDeclined = false;
     std::uint64_t m_startTime = platform::GetTickCount64();
     TMoveVector m_keys;
 };
@@ -439,6 +445,8 @@ TRunSolverResult RunSolver(TChessProblem& problem, const TRunSolverOptions& opti
 
     TSolveAttempts attempts(problem, bRegression, pauseTotal);
     attempts.Run(options.bAnswerFromRecord);
+    if (attempts.Declined())
+        return result;
     const TMoveVector& keys = attempts.Keys();
     result.bFromRecord = attempts.Answered();
     result.record = attempts.RecordAnswer();

@@ -102,14 +102,17 @@ TDefaultThreading DefaultSolveThreading(int levelsFromSettings);
 // Multithreading levels that the position's depth allows (a negative n passes through).
 std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n);
 
-// Men of one colour beyond what the move buffers are sized for: more than 16
-// men, or more than 9 queens and pawns (more than 218 moves may be possible).
-bool HasMoreMenThanMoveBuffersHold(const TChessboard& position);
+// The men of one colour could have more pseudo-legal moves than a move list
+// holds (kMaxMoves), counting each man's most on an empty board.
+bool MayOverflowMoveList(const TChessboard& position);
+// More than 9 queens and pawns of one colour: only legal positions (at most
+// 218 moves) are handled properly.
+bool HasMoreThanNineQueensAndPawns(const TChessboard& position);
 // The warnings on the problem's start position before a solve: a position
-// whose men of one colour exceed what the move buffers hold is refused with a
-// ChessException the solve thread shows (no answer of the user could make its
-// move lists safe), so only positions within the limits are solved.
-void CheckPositionWarnings(const TChessProblem& problem);
+// whose move lists could overflow is refused with a ChessException the solve
+// thread shows; in an interactive solve, more than 9 queens and pawns of one
+// colour asks the user whether to go on (false: the user declined).
+bool CheckPositionWarnings(const TChessProblem& problem, bool bInteractive);
 
 // The online tablebase as the engine entry uses it. The engine and the
 // tablebase client do not know each other: the program that has both hands

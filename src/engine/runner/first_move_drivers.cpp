@@ -3,11 +3,13 @@
 #include "engine/runner/worker_failure_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "board/material_counts.h"
@@ -48,6 +50,8 @@ constexpr std::uint32_t kStopCheckTick = 100;
 
 // Counts finished workers of every driver.
 platform::CriticalSection g_csFinishedWorkers{4000};
+// Appends of a worker's key that ran out of memory, in every driver.
+std::atomic<std::uint64_t> g_nFailedKeyAppends{0};
 
 TFirstMoveThreadData* NewThreadData(const TMultithreadedChessboard& main)
 {
@@ -347,7 +351,9 @@ public:
                 if (HasFirstMoveLeftOpen(m_start))
                     Q.Run().m_schedulerState.StopAll();
                 MergeAllKeys(m_start, m_keyMoves);
-                if (!m_keyMoves.empty())
+                // The answer tells of the workers' keys; those of the preparation are in the list.
+                if (std::any_of(m_start.m_vThreadData.begin(), m_start.m_vThreadData.end(),
+                                [](const TFirstMoveThreadData* d) { return d != nullptr && d->m_nResult == 1; }))
                     result = DRIVER_KEY_FOUND;
             } else {
                 workers.WaitForFirstKey(m_t0, bTimeLimited);
@@ -383,10 +389,12 @@ private:
                 m_keyMoves.PushBackUnlessPresent(m_moves[i]);
             if (StopsAfterKeys(Q, m_keyMoves))
                 return DRIVER_KEY_FOUND;
-            for (const TMove& key : m_keyMoves)
-                AddFoundKeyMove(Q, key);
+            // Each known key is shown as it is recorded, as the workers show theirs.
             if (Q.Run().m_pfnSolutionsSoFar != nullptr)
-                Q.Run().m_pfnSolutionsSoFar(&Q);
+                for (const TMove& key : m_keyMoves) {
+                    AddFoundKeyMove(Q, key);
+                    Q.Run().m_pfnSolutionsSoFar(&Q);
+                }
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
         }
         if (Q.Run().m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
@@ -414,6 +422,9 @@ private:
     std::optional<signed char> TryPinnedRook()
     {
         TMove key{};
+        // The key field is the try's answer: one left from an earlier solve
+        // of the context would be appended as a key of this one.
+        X.m_pinnedRookState.ClearPinnedRookKeySquares();
         if (TryMateWithDiagonallyPinnedRook(R, key)) {
             m_keyMoves.PushBackUnlessPresent(X.m_pinnedRookState.PinnedRookKey().from != 0 ? X.m_pinnedRookState.PinnedRookKey() : key);
             if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
@@ -452,9 +463,25 @@ private:
     {
         for (TFirstMoveThreadData* d : m_start.m_vThreadData)
             if (d->m_nResult == 1 && !d->m_vKeyMoves.empty()) {
-                m_keyMoves.PushBackUnlessPresent(d->m_vKeyMoves.front());
+                AppendRetryingOnFailure(d->m_vKeyMoves.front());
                 return;
             }
+    }
+
+    // The key a worker proved is not dropped for want of memory: the append
+    // is tried again, after a yield from the second try on.
+    void AppendRetryingOnFailure(const TMove& key)
+    {
+        for (int tries = 0;; ++tries) {
+            if (tries > 1)
+                std::this_thread::yield();
+            try {
+                m_keyMoves.PushBackUnlessPresent(key);
+                return;
+            } catch (const std::bad_alloc&) {
+                ++g_nFailedKeyAppends;
+            }
+        }
     }
 
     TMultithreadedChessboard& m_start;

@@ -92,7 +92,9 @@ struct TWorker {
         // The dealing takes moves at or above the worker's level only, but a move
         // given back by workers on it at once can fall below every level still
         // running and would stay undecided: a free one is taken at this level.
-        if (chosen == kNoMove)
+        // A worker that searches no more takes none: it would set the move
+        // aside without the search its level owes it, and a key would be lost.
+        if (chosen == kNoMove && !SearchesNoMore())
             chosen = FindOrphanLocked();
         if (chosen == kNoMove)
             return kNoMove;
@@ -102,6 +104,14 @@ struct TWorker {
         workers = ++M.m_vFirstMoveWorkers[chosen];
         data.m_byCurrentMove = chosen;
         return chosen;
+    }
+
+    // Past the last relaxation step with no closing pass to run (quick mode,
+    // or the second pass not allowed), the worker searches nothing: a move
+    // due at its level is set aside for good.
+    bool SearchesNoMore() const
+    {
+        return R.m_byPassMode == 2 && (!X.m_solveFlags.AllowSecondPass() || bClosingPassSkipped);
     }
 
     // An undecided move below this worker's level that no worker is on and
@@ -280,7 +290,8 @@ struct TWorker {
         if constexpr (Log)
             LogMoveToMovesLogger(*child, &played, true);
         DWORD cutReason = 0;
-        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.Run().m_bHasMoveHistory != 0, Log ? &cutReason : nullptr)) {
+        // The worker's pre-tests are the post-move cuts and the sea-snake set: it sets no black bishop aside.
+        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/false, Log ? &cutReason : nullptr)) {
             if (Log && cutReason != 0)
                 X.m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(cutReason));
             RecordUndecided(k);
@@ -441,7 +452,7 @@ struct TWorker {
                 continue;
             }
             // The move is set aside rather than left taken: taken, it would look busy to the other workers for good.
-            if (R.m_byPassMode == 2 && (!X.m_solveFlags.AllowSecondPass() || bClosingPassSkipped)) {
+            if (SearchesNoMore()) {
                 SetAside(k);
                 return;
             }

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "board/move_text.h"
-#include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
@@ -137,7 +136,5 @@ std::string BuildRegressionResultLine(TChessProblem& problem, const TRegressionS
 
 void WriteRegressionResultLine(TChessProblem& problem, const TRegressionSolve& solve)
 {
-    const std::string line = BuildRegressionResultLine(problem, solve);
-    if (!AppendToRegressionTestLog(line))
-        NotifySolver("RegressionTest.log cannot be written; this result is not in it:\n" + line);
+    (void)AppendToRegressionTestLog(BuildRegressionResultLine(problem, solve));
 }

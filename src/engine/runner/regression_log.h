@@ -41,6 +41,6 @@ struct TRegressionSolve {
 // the keys found.
 std::string BuildRegressionResultLine(TChessProblem& problem, const TRegressionSolve& solve);
 
-// Writes the result line of a solve; a line that cannot be written is
-// reported to the user with its text rather than dropped.
+// Writes the result line of a solve; a line that cannot be written is lost
+// and the run goes on: no box holds the solve thread for it.
 void WriteRegressionResultLine(TChessProblem& problem, const TRegressionSolve& solve);

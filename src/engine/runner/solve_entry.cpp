@@ -134,7 +134,7 @@ bool IsKeyByQuickDecision(TChessboard& S)
 
 } // namespace
 
-bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition,
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bSetAsideSeparatedBishop,
                          DWORD* pCutReason)
 {
     // The heuristic rows are the white node's post-move tests (the lost-figure
@@ -146,7 +146,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
         if (!IsMoveInSeaSnakeSet(R, move))
             return true;
     }
-    if ((S.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && S.m_byPassMode == 1 && bLaterPosition)
+    if ((S.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && S.m_byPassMode == 1 && bSetAsideSeparatedBishop)
         blacknode::TrySetAsideSeparatedBishop(S);
     return false;
 }
@@ -580,15 +580,27 @@ private:
 
     // The scheduler before first move m: reorder, pause or stop. A reorder is
     // served here whatever its level and moves m back to search the move it
-    // cut short again. False when the pass stops.
+    // cut short again; a skip of a move whose search it cut short moves that
+    // move to the end of the list, to be searched again in this pass. False
+    // when the pass stops.
     bool PollSchedulerAtRoot(int& m)
     {
         TMove* const moves = m_first.moves;
         TSearchResult* const results = m_first.results;
         const int count = m_first.count;
+        // The search of the move before m gave up for a reorder: the thread keeps it until served here.
+        const bool bCutShort = X.m_abandonedReorder.IsSet();
         const auto serveReorder = [&](const TSchedulerRequest& request) {
-            if (request.action == 0 || m <= 0)
+            if (m <= 0)
                 return;
+            if (request.action == 0) {
+                // A skipped move is postponed rather than left open: the last
+                // pass has no later pass to decide it, and its key would be lost
+                // from a solve that reports its keys complete.
+                if (!IsDecidedResult(results[m - 1]) && (bCutShort || IsInterruptedResult(results[m - 1])))
+                    PostponeCutShortMove(m);
+                return;
+            }
             // The move before m was cut short by the request: its
             // verdict is void and it is searched again.
             if (results[m - 1] == SEARCH_NO_MATE)
@@ -611,6 +623,26 @@ private:
         return PollSchedulerState(Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
                                   serveReorder)
                    .verdict == TPollVerdict::Go;
+    }
+
+    // Moves first move m - 1 behind the others (those behind it move up one
+    // place, each with its result) and steps m back so that the move now at
+    // m - 1 comes next; the last move is simply searched again. The heuristic
+    // and closing passes counted the move undecided: it is counted again by
+    // the search that decides it or leaves it open.
+    void PostponeCutShortMove(int& m)
+    {
+        TMove* const moves = m_first.moves;
+        TSearchResult* const results = m_first.results;
+        const int count = m_first.count;
+        if (R.m_byPassMode >= 1 && m_undecided > 0)
+            --m_undecided;
+        if (m < count) {
+            std::rotate(moves + m - 1, moves + m, moves + count);
+            std::rotate(results + m - 1, results + m, results + count);
+            PublishFirstMoves();
+        }
+        --m;
     }
 
     void MarkCurrentFirstMove(int m)
@@ -656,7 +688,7 @@ private:
             if (!IsKeyByQuickDecision(*S))
                 return false;
             bKey = true;
-        } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, m_bLater, Log ? &cutReason : nullptr)) {
+        } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/m_bLater, Log ? &cutReason : nullptr)) {
             LogSkippedFirstMove<Log>(*S, cutReason);
             ++m_undecided;
             return false;

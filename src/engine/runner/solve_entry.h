@@ -65,7 +65,10 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position);
 bool SwapKingOnEdgeForSurroundedKing(TChessboard& board);
 
 // The pre-tests of a first move played from R on S; true skips it for this
-// pass. pCutReason, when given, receives the SH_ bit of a post-move cut (and
-// stays 0 for the other skips), for the analysis log.
-bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition,
+// pass. With bSetAsideSeparatedBishop (the root of a solve from a later
+// position) a separated black bishop of S is set aside in pass 1; the
+// first-move workers have no such step. pCutReason, when given, receives the
+// SH_ bit of a post-move cut (and stays 0 for the other skips), for the
+// analysis log.
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bSetAsideSeparatedBishop,
                          DWORD* pCutReason = nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "board/move_list.h"
 #include "board/position_flags.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
@@ -12,6 +13,7 @@
 #include "platform/system_info.h"
 #include "platform/thread_pool.h"
 #include "engine/runner/scheduler_level.h"
+#include "engine/runner/solver_prompts.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "engine/runner/solve_settings.h"
@@ -44,27 +46,55 @@ std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n)
     return static_cast<std::int16_t>(std::min<int>(n, allowed));
 }
 
-bool HasMoreMenThanMoveBuffersHold(const TChessboard& position)
+namespace {
+
+// The most pseudo-legal moves a man of the type can have on an empty board
+// (a pawn on the seventh rank: three targets, four promotions each; the king
+// with both castlings).
+int MostMovesOf(BYTE type)
 {
-    int men[2] = {};
-    int queensAndPawns[2] = {};
-    for (BYTE square : position.m_aBoard) {
-        if (square == PIECE_EMPTY)
-            continue;
-        const int side = (square & 0x80) ? 1 : 0;
-        ++men[side];
-        const BYTE type = PieceType(square);
-        queensAndPawns[side] += type == TYPE_QUEEN || type == TYPE_PAWN;
+    switch (type) {
+    case TYPE_QUEEN: return 27;
+    case TYPE_ROOK: return 14;
+    case TYPE_BISHOP: return 13;
+    case TYPE_KNIGHT: return 8;
+    case TYPE_KING: return 10;
+    case TYPE_PAWN: return 12;
     }
-    return men[0] > 16 || men[1] > 16 || queensAndPawns[0] > 9 || queensAndPawns[1] > 9;
+    return 0;
 }
 
-void CheckPositionWarnings(const TChessProblem& problem)
+} // namespace
+
+bool MayOverflowMoveList(const TChessboard& position)
 {
-    // Refused rather than asked whether to go on: no answer of the user could make the move lists safe.
-    if (problem.m_pStartPosition != nullptr && HasMoreMenThanMoveBuffersHold(*problem.m_pStartPosition))
-        throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
-                             "allow more moves than the engine's move lists hold.");
+    int most[2] = {};
+    for (BYTE square : position.m_aBoard)
+        if (square != PIECE_EMPTY)
+            most[(square & 0x80) ? 1 : 0] += MostMovesOf(PieceType(square));
+    return most[0] > kMaxMoves || most[1] > kMaxMoves;
+}
+
+bool HasMoreThanNineQueensAndPawns(const TChessboard& position)
+{
+    int queensAndPawns[2] = {};
+    for (BYTE square : position.m_aBoard) {
+        const BYTE type = square != PIECE_EMPTY ? PieceType(square) : BYTE{0};
+        queensAndPawns[(square & 0x80) ? 1 : 0] += square != PIECE_EMPTY && (type == TYPE_QUEEN || type == TYPE_PAWN);
+    }
+    return queensAndPawns[0] > 9 || queensAndPawns[1] > 9;
+}
+
+bool CheckPositionWarnings(const TChessProblem& problem, bool bInteractive)
+{
+    if (problem.m_pStartPosition == nullptr)
+        return true;
+    // Refused rather than asked: a move list written past its end would crash
+    // the solve whatever the user answered.
+    if (MayOverflowMoveList(*problem.m_pStartPosition))
+        throw ChessException("The men of one colour may have more moves than the engine's move lists hold.");
+    // A regression run solves what its collection holds without asking.
+    return !bInteractive || !HasMoreThanNineQueensAndPawns(*problem.m_pStartPosition) || AskContinueWithManyQueensAndPawns();
 }
 
 void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference)
@@ -177,6 +207,9 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
         problem.m_byMultithreadingLevels = problem.m_chThreadsOption2 >= 0
                                                ? static_cast<BYTE>(problem.m_chThreadsOption2)
                                                : engine_settings::MultithreadingLevels.load();
+    // The thread-request veto starts clear. No rule of the material choice
+    // names a configuration that sets it, so it stays clear: the early return
+    // of several forcing first moves and the thread-count proposal are never vetoed.
     if (problem.m_pStartPosition->m_pSearchContext != nullptr)
         problem.m_pStartPosition->m_pSearchContext->m_choiceState.SetMaterialHeuristicsSet(0);
     return problem.m_pStartPosition;

@@ -40,3 +40,13 @@ bool AskAcceptThreadCount(int threads)
     }
     return ask ? ask(threads) : true;
 }
+
+bool AskContinueWithManyQueensAndPawns()
+{
+    std::function<bool()> ask;
+    {
+        std::lock_guard<std::mutex> lock(g_promptsMutex);
+        ask = g_prompts.continueWithManyQueensAndPawns;
+    }
+    return ask ? ask() : true;
+}

@@ -11,7 +11,11 @@
 struct TSolverPrompts {
     std::function<void(const std::string& text)> notify;
     std::function<bool(int threads)> acceptThreadCount;
+    // More than 9 queens and pawns of one colour: go on with the solve?
+    std::function<bool()> continueWithManyQueensAndPawns;
 };
 void SetSolverPrompts(TSolverPrompts prompts);
 void NotifySolver(const std::string& text);
 bool AskAcceptThreadCount(int threads);
+// Without an answer installed the solve goes on.
+bool AskContinueWithManyQueensAndPawns();

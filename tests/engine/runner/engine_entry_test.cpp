@@ -26,7 +26,9 @@
 #include "platform/program_folder.h"
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
 #include "support/precalc_files.h"
 #include "engine/precalc/generation.h"
 #include "support/sanitizer_build.h"
@@ -167,42 +169,106 @@ TEST(EngineEntry, WaitForFirstKeyModeStopsAtTheFirstKeyAndLeavesAStopForAll)
     EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
 }
 
-TEST(EngineEntry, TooManyQueensAndPawnsOfOneColourAreRefusedWithAMessage)
+// White's first moves that mate in at most n moves, by the plain minimax.
+std::set<std::string> KeysByMinimax(const std::string& fen, int n)
 {
-    TChessProblem problem;
-    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1", 2, 1));
-    try {
-        RunSolver(problem);
-        FAIL() << "the position was solved";
-    } catch (const ChessException& e) {
-        EXPECT_NE(e.m_strMessage.find("9 queens and pawns"), std::string::npos) << e.m_strMessage;
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 2 * n - 1));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    std::set<std::string> keys;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = perft::ChildSlot(root.board);
+        TMove move = moves[i];
+        if (bruteforce::MakeMove(*after, move) && bruteforce::BlackLosesWithin(*after, n))
+            keys.insert(MoveCoordinates(moves[i]));
     }
-    TChessProblem nine;
-    ASSERT_TRUE(SetUpProblemForEngineEntry(nine, "7k/8/8/8/8/Q7/PPPPPPPP/7K w - - 0 1", 1, 1));
-    EXPECT_NO_THROW(RunSolver(nine));
+    return keys;
 }
 
-// The position warnings on their own: counted by colour, queens and pawns
-// together, and men of every kind.
-TEST(EngineEntry, PositionWarningsRefuseOnlyOverfullColours)
+// More than 9 queens and pawns of one colour: an interactive solve asks
+// whether to go on and, declined, returns no key without a search; a
+// regression run solves without asking.
+TEST(EngineEntry, ManyQueensAndPawnsOfOneColourAskBeforeAnInteractiveSolve)
+{
+    // Two queens and eight pawns: ten.
+    const std::string fen = "7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1";
+    const std::set<std::string> mates = KeysByMinimax(fen, 2);
+    ASSERT_FALSE(mates.empty());
+    struct Case {
+        bool bRegression;
+        bool bAnswer;
+        int questions;
+        bool bSolved;
+    };
+    const Case cases[] = {
+        {false, false, 1, false},
+        {false, true, 1, true},
+        {true, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        int questions = 0;
+        SetSolverPrompts({.continueWithManyQueensAndPawns = [&] {
+            ++questions;
+            return c.bAnswer;
+        }});
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 2, 1));
+        const TRunSolverResult result =
+            RunSolver(problem, {.bRegression = c.bRegression, .regressionQuery = [](std::int32_t) { return false; }});
+        SetSolverPrompts({});
+        SetSearchProgressCallback(nullptr);
+        std::set<std::string> keys;
+        for (const TMove& key : result.keys)
+            keys.insert(MoveCoordinates(key));
+        EXPECT_EQ(questions, c.questions) << c.bRegression;
+        EXPECT_EQ(keys, c.bSolved ? mates : std::set<std::string>{}) << c.bRegression << c.bAnswer;
+    }
+    // Nine queens and pawns of each colour ask nothing.
+    int questions = 0;
+    SetSolverPrompts({.continueWithManyQueensAndPawns = [&] { return ++questions != 0; }});
+    TChessProblem nine;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(nine, "7k/8/8/8/8/Q7/PPPPPPPP/7K w - - 0 1", 1, 1));
+    RunSolver(nine);
+    SetSolverPrompts({});
+    EXPECT_EQ(questions, 0);
+}
+
+// Only a position whose men of one colour could have more moves than a move
+// list holds (each man's most on an empty board, added up) is refused, in
+// both modes, with a message; the count of queens and pawns alone refuses
+// nothing.
+TEST(EngineEntry, PositionWarningsRefuseOnlyWhereAMoveListCouldOverflow)
 {
     struct Case {
         const char* fen;
         bool bRefused;
     };
     const Case cases[] = {
-        {"7k/8/8/8/8/Q7/PPPPPPPP/7K w - - 0 1", false},          // nine white queens and pawns
-        {"7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1", true},          // ten
-        {"7K/8/8/8/8/qq6/pppppppp/7k w - - 0 1", true},          // ten black ones
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", false}, // sixteen men each
+        {"7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1", false},                  // ten queens and pawns, 160 moves at most
+        {"7K/8/8/8/8/qq6/pppppppp/7k w - - 0 1", false},                  // ten black ones
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", false}, // sixteen men each, 203 at most
+        {"7k/6pp/8/8/8/8/QQQQQQQQ/Q6K w - - 0 1", false},                 // nine queens and the king: 253
+        {"7k/6pp/8/8/8/8/QQQQQQQQ/QQ5K w - - 0 1", true},                 // ten queens: 280
+        {"7K/6PP/8/8/8/8/qqqqqqqq/q5rk w - - 0 1", true},                 // nine black queens and a rook: 267
     };
     for (const Case& c : cases) {
         TChessProblem problem;
-        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, c.fen, 1, 1)) << c.fen;
-        if (c.bRefused)
-            EXPECT_THROW(CheckPositionWarnings(problem), ChessException) << c.fen;
-        else
-            EXPECT_NO_THROW(CheckPositionWarnings(problem)) << c.fen;
+        ASSERT_TRUE(SetUpProblemForEngineEntryUnchecked(problem, c.fen, 1, 1)) << c.fen;
+        SetDepthAndValidateStart(*problem.m_pStartPosition, 1, true, nullptr);
+        EXPECT_EQ(MayOverflowMoveList(*problem.m_pStartPosition), c.bRefused) << c.fen;
+        for (const bool bInteractive : {true, false}) {
+            if (!c.bRefused) {
+                EXPECT_NO_THROW(CheckPositionWarnings(problem, bInteractive)) << c.fen;
+                continue;
+            }
+            try {
+                CheckPositionWarnings(problem, bInteractive);
+                ADD_FAILURE() << "solved: " << c.fen;
+            } catch (const ChessException& e) {
+                EXPECT_NE(e.m_strMessage.find("move lists"), std::string::npos) << e.m_strMessage;
+            }
+        }
     }
 }
 

@@ -395,6 +395,73 @@ TEST(FirstMoveDealing, AMoveNoPassIsLeftForIsSetAsideWhenTheWorkerEnds)
     EXPECT_FALSE(HasFirstMoveLeftOpen(t.main));
 }
 
+// With the same move searched in two threads and no closing pass (quick
+// mode): the worker, at level 1 by now, takes a move another worker is on
+// that is due past the last level, and gives it back; meanwhile the other
+// worker gave back a key below this worker's level. The worker, which
+// searches no more, must not take that key and set it aside unsearched: it
+// is left open for a worker that can still search it at its level.
+TEST(FirstMoveDealing, AWorkerThatSearchesNoMoreTakesNoMoveBelowItsLevel)
+{
+    const TSameMoveSetting sameMove(true);
+    const TRow r = ThreeMover();
+    std::vector<std::string> others;
+    {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(r.row.fen, r.row.n, 1));
+        TMove moves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
+        for (BYTE i = 0; i < count && others.size() < 2; ++i)
+            if (!matesearch::IsKey(r.row, moves[i]))
+                others.push_back(MoveCoordinates(moves[i]));
+    }
+    ASSERT_EQ(others.size(), 2u);
+    TDealing t(r.row, {others[0], others[1], r.key});
+    t.worker->m_pBoard->m_pSearchContext->m_solveFlags.SetAllowSecondPass(0);
+    const BYTE kSearched = 0; // left undecided at level 0: due at level 1
+    const BYTE kShared = 1;   // another worker's, due past the last level
+    const BYTE kKey = 2;      // another worker's since level 0
+    for (std::size_t k = 0; k < t.main.m_vFirstMoves.size(); ++k) {
+        t.main.m_vFirstMoveResults[k] = ResultCode(matesearch::IsKey(r.row, t.main.m_vFirstMoves[k]) ? SEARCH_MATE : SEARCH_NO_MATE);
+        t.main.m_vFirstMoveTries[k] = 1;
+    }
+    t.main.m_vFirstMoveResults[kSearched] = kLeftUndecided;
+    t.main.m_vFirstMoveResults[kShared] = kLeftUndecided;
+    t.main.m_vFirstMoveTries[kShared] = 2;
+    t.main.m_vFirstMoveWorkers[kShared] = 1;
+    t.main.m_vFirstMoveResults[kKey] = kNotAnalysed;
+    t.main.m_vFirstMoveWorkers[kKey] = 1;
+    // A key found already under the stop-relaxation rule lets the worker step
+    // to level 1 without relaxing; it is lifted once that level's move is searched.
+    TSolveRun& run = t.setup.problem->Run();
+    run.m_bRelaxationStopped = 1;
+    static TDealing* s_dealing = nullptr;
+    s_dealing = &t;
+    struct THook {
+        static void AfterSearch(const TFirstMoveSearchTiming& timing)
+        {
+            TAnalyses::Hook(timing);
+            if (timing.index != kSearched)
+                return;
+            s_dealing->setup.problem->Run().m_bRelaxationStopped = 0;
+            s_dealing->OtherWorkerGivesBack(kKey);
+        }
+    };
+    const TAnalyses analyses;
+    g_pfnFirstMoveTimingHook.store(&THook::AfterSearch);
+    FirstMoveWorker(t.worker.get());
+    g_pfnFirstMoveTimingHook.store(&TAnalyses::Hook);
+    s_dealing = nullptr;
+    ASSERT_EQ(analyses.Of(kSearched), 1);
+    EXPECT_EQ(TAnalyses::List().size(), 1u) << "only the move due at level 1 was searched";
+    EXPECT_NE(t.main.m_vFirstMoveTries[kKey], 0xFF) << "the key was set aside without a search";
+    EXPECT_EQ(t.main.m_vFirstMoveTries[kKey], 0);
+    EXPECT_EQ(t.main.m_vFirstMoveResults[kKey], kNotAnalysed);
+    EXPECT_EQ(t.main.m_vFirstMoveWorkers[kKey], 0);
+    EXPECT_EQ(t.main.m_vFirstMoveWorkers[kShared], 1) << "the shared move stays the other worker's";
+    EXPECT_TRUE(HasFirstMoveLeftOpen(t.main)) << "the key is open: the solve cannot end as complete without it";
+}
+
 // Open first moves after the workers: undecided ones not set aside for good,
 // once a worker has dealt from the table.
 TEST(FirstMoveDealing, TheTableTellsWhetherAFirstMoveWasLeftOpen)

@@ -13,6 +13,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/regression_log.h"
+#include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
@@ -121,6 +122,27 @@ TEST_F(RegressionLog, WithoutExpectationsTheLineNamesTheKeysFound)
                                  Escaped(" msec).\n");
     const std::string log = ReadLog();
     EXPECT_TRUE(std::regex_match(log, std::regex(expected))) << log;
+}
+
+// A log that cannot be opened loses the line: nothing is told, nothing holds
+// the solve thread, and the next line is written once the log can be again.
+TEST_F(RegressionLog, ALineTheLogCannotTakeIsLostWithoutANotice)
+{
+    int notices = 0;
+    SetSolverPrompts({.notify = [&notices](const std::string&) { ++notices; }});
+    TChessProblem kings;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(kings, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, 1));
+    kings.m_nNumber = 3;
+    const std::vector<TMove> none;
+    // A folder in the log's place: the log cannot be opened for appending.
+    ASSERT_TRUE(std::filesystem::create_directory(RegressionTestLogPath()));
+    WriteRegressionResultLine(kings, {none, 5, false});
+    EXPECT_EQ(notices, 0);
+    ASSERT_TRUE(std::filesystem::remove(RegressionTestLogPath()));
+    kings.m_nNumber = 4;
+    WriteRegressionResultLine(kings, {none, 6, false});
+    SetSolverPrompts({});
+    EXPECT_EQ(ReadLog(), "[" + ModeText(kings) + "] Prob.#4 M0 No solution (6 msec).\n");
 }
 
 TEST_F(RegressionLog, TheMainVariantsFirstMoveIsTheAnswerWhenNoneIsGiven)

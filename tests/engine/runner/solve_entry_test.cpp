@@ -21,6 +21,10 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/problem_records.h"
 #include "engine/engine_settings.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
+#include "support/scripted_requests.h"
+#include "support/solve_bench_problem.h"
 
 namespace {
 
@@ -363,5 +367,92 @@ TEST(SolveEntry, EveryFirstMoveIndexOfAPassAdvancesTheProgress)
         EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << fen;
     }
 }
+
+// Skips of the first move under analysis, written at the first node poll of
+// each search of a chosen first move that starts while another first move
+// was searched before, twice. The solve's record is started by the engine
+// entry: the root's first progress report installs the script on it.
+struct TFirstMoveSkips {
+    std::string move;
+    std::unique_ptr<scriptedrequests::TPollScript> script;
+    const TChessboard* root = nullptr;
+    std::string last;
+    int written = 0;
+};
+TFirstMoveSkips* g_pFirstMoveSkips = nullptr;
+constexpr int kSkipsPerSolve = 2;
+
+void InstallSkipScript(const TChessboard* position, const char*)
+{
+    TFirstMoveSkips* skips = g_pFirstMoveSkips;
+    if (skips == nullptr || skips->script != nullptr || position == nullptr || position->m_pParent != nullptr ||
+        position->m_pSearchContext == nullptr || position->m_pSearchContext->m_runBinding.Run() == nullptr)
+        return;
+    skips->root = position;
+    skips->script = std::make_unique<scriptedrequests::TPollScript>(
+        position->m_pSearchContext->m_runBinding.Run()->m_schedulerState,
+        [skips](TSchedulerState& state, std::size_t, std::int16_t, std::uint16_t pliesLeft) {
+            const TChessboard& root = *skips->root;
+            if (pliesLeft >= root.m_shPliesLeft)
+                return;
+            const std::string first = MoveCoordinates(root.m_pSearchContext->m_notedMoves.CurrentFirstMove());
+            const bool bStarts = first != skips->last;
+            skips->last = first;
+            if (!bStarts || first != skips->move || skips->written >= kSkipsPerSolve)
+                return;
+            state.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtFirstMoves, root.m_shPliesLeft), 0);
+            ++skips->written;
+        });
+}
+
+// The first moves among the keys that mate by the plain minimax.
+std::set<std::string> KeysMatingByMinimax(const std::string& fen, int n, const std::vector<std::string>& keys)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 2 * n - 1));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    std::set<std::string> mating;
+    for (BYTE i = 0; i < count; ++i) {
+        const std::string move = MoveCoordinates(moves[i]);
+        if (std::find(keys.begin(), keys.end(), move) != keys.end() &&
+            bruteforce::CountRepliesEscapingMate(root.board, moves[i], n - 1) == 0)
+            mating.insert(move);
+    }
+    return mating;
+}
+
+// Skips that cut the search of a key short in a single-thread solve under
+// the heuristics: the first in the first pass over the first moves, the
+// second when the key is searched again. Were a skipped move left for a
+// later pass, the second skip would land in the last pass (the one of the
+// relaxed heuristics) and the key would be lost from a solve that ends as
+// complete; the root searches a skipped move again in the same pass.
+TEST(SolveEntry, FirstMoveSkippedByARequestIsSearchedAgainInTheSamePass)
+{
+    const std::string fen = "8/1R3PK1/2N5/1b6/8/k3B3/8/5N2 w - - 0 1";
+    const auto* row = FindRow(fen);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->keys, (std::set<std::string>{"b7b5", "f1d2", "f7f8q"}));
+    for (const char* skipped : {"f1d2", "f7f8q"}) {
+        TFirstMoveSkips skips;
+        skips.move = skipped;
+        g_pFirstMoveSkips = &skips;
+        const TProgressCallback saved = g_pfnProgressCallback.exchange(&InstallSkipScript);
+        std::vector<std::string> keys;
+        std::uint64_t nodes = 0;
+        std::string reason;
+        const bool bSolved = matesearch::SolveBenchProblem(fen, row->n, 1, {}, keys, nodes, reason);
+        g_pfnProgressCallback.store(saved);
+        skips.script.reset();
+        g_pFirstMoveSkips = nullptr;
+        ASSERT_TRUE(bSolved) << reason;
+        // A search answered from the register makes no poll: the second skip may find none.
+        EXPECT_GE(skips.written, 1) << skipped;
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), row->keys) << "skipped " << skipped;
+        EXPECT_EQ(KeysMatingByMinimax(fen, row->n, keys), std::set<std::string>(keys.begin(), keys.end())) << "skipped " << skipped;
+    }
+}
+
 
 } // namespace
