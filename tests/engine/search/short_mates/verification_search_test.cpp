@@ -3,6 +3,7 @@
 // repetition above the node.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "engine/search/search_context.h"
@@ -10,6 +11,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
+#include "support/scripted_requests.h"
 #include "support/squares.h"
 #include "engine/search/short_mates/verification_search.h"
 
@@ -94,6 +96,45 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
     // A stop for another thread leaves this one searching.
     setup.problem->Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 0);
+}
+
+// A stop for the thread's branch written before one poll of the routine and
+// lifted before the next: the searches that gave up for it have no verdict.
+// White mates in two (checked by brute force), so the routine answers no
+// escape (0) or, given up, 3; never an escape of doubtful standing stored for
+// the position, which a fresh run on the same register would then read.
+TEST(VerificationSearch, AStopLiftedAtTheNextPollLeavesNoDoubtfulEntry)
+{
+    const char* const fen = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
+    constexpr WORD kPlies = 5;
+    constexpr WORD kDepth = 3;
+    std::size_t polls = 0;
+    {
+        TSearchSetup alone;
+        SetUpDeep(alone, fen, kPlies);
+        ASSERT_TRUE(bruteforce::WhiteMatesIn(alone.root, 2));
+        const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+        ASSERT_EQ(FindWhiteMateWithinDepth(alone.root, kDepth), 0);
+        polls = recorder.Plies().size();
+    }
+    ASSERT_GT(polls, 3U);
+    std::size_t givenUp = 0;
+    for (std::size_t at = 0; at < polls; ++at) {
+        TSearchSetup setup;
+        SetUpDeep(setup, fen, kPlies);
+        TSchedulerState& state = setup.problem->Run().m_schedulerState;
+        BYTE answer = 0;
+        {
+            const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
+            answer = FindWhiteMateWithinDepth(setup.root, kDepth);
+        }
+        givenUp += answer == 3;
+        EXPECT_TRUE(answer == 0 || answer == 3) << "stop before poll " << at << ": " << int(answer);
+        EXPECT_FALSE(setup.context->m_stopUnwinding.IsSet()) << "stop before poll " << at;
+        state.SetNormal();
+        EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, kDepth), 0) << "stop before poll " << at << ": an entry of a search given up";
+    }
+    EXPECT_GT(givenUp, 0U);
 }
 
 // A black node given up while paused has no verdict: it answers 3 as its poll
