@@ -100,40 +100,52 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
 
 // A stop for the thread's branch written before one poll of the routine and
 // lifted before the next: the searches that gave up for it have no verdict.
-// White mates in two (checked by brute force), so the routine answers no
-// escape (0) or, given up, 3; never an escape of doubtful standing stored for
-// the position, which a fresh run on the same register would then read.
+// The fixture's mates in two with a single key (White's mate checked by brute
+// force): the routine answers no escape (0) or, given up, 3; never an escape
+// of doubtful standing stored for the position, which a fresh run on the
+// same register would then read. The plies' repetition words are left as an
+// earlier search may leave them (no repetition above any node), so that a
+// reply given up is not taken for a repetition above the routine.
 TEST(VerificationSearch, AStopLiftedAtTheNextPollLeavesNoDoubtfulEntry)
 {
-    const char* const fen = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
     constexpr WORD kPlies = 5;
     constexpr WORD kDepth = 3;
-    std::size_t polls = 0;
-    {
-        TSearchSetup alone;
-        SetUpDeep(alone, fen, kPlies);
-        ASSERT_TRUE(bruteforce::WhiteMatesIn(alone.root, 2));
-        const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
-        ASSERT_EQ(FindWhiteMateWithinDepth(alone.root, kDepth), 0);
-        polls = recorder.Plies().size();
-    }
-    ASSERT_GT(polls, 3U);
     std::size_t givenUp = 0;
-    for (std::size_t at = 0; at < polls; ++at) {
-        TSearchSetup setup;
-        SetUpDeep(setup, fen, kPlies);
-        TSchedulerState& state = setup.problem->Run().m_schedulerState;
-        BYTE answer = 0;
+    std::size_t rows = 0;
+    for (const matesearch::TDirectMate& row : matesearch::LoadDirectMates(2)) {
+        if (row.keys.size() != 1 || rows == 6)
+            continue;
+        std::size_t polls = 0;
         {
-            const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
-            answer = FindWhiteMateWithinDepth(setup.root, kDepth);
+            TSearchSetup alone;
+            SetUpDeep(alone, row.fen, kPlies);
+            ASSERT_TRUE(bruteforce::WhiteMatesIn(alone.root, 2)) << row.fen;
+            const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+            if (FindWhiteMateWithinDepth(alone.root, kDepth) != 0)
+                continue; // the verdict's heuristics find no mate within the depth
+            polls = recorder.Plies().size();
         }
-        givenUp += answer == 3;
-        EXPECT_TRUE(answer == 0 || answer == 3) << "stop before poll " << at << ": " << int(answer);
-        EXPECT_FALSE(setup.context->m_stopUnwinding.IsSet()) << "stop before poll " << at;
-        state.SetNormal();
-        EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, kDepth), 0) << "stop before poll " << at << ": an entry of a search given up";
+        ++rows;
+        for (std::size_t at = 0; at < polls; ++at) {
+            TSearchSetup setup;
+            SetUpDeep(setup, row.fen, kPlies);
+            TSchedulerState& state = setup.problem->Run().m_schedulerState;
+            for (int plies = 0; plies <= kPlies; ++plies)
+                setup.context->m_plyMoves.SetRepetitionWord(plies, 0);
+            BYTE answer = 0;
+            {
+                const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
+                answer = FindWhiteMateWithinDepth(setup.root, kDepth);
+            }
+            const std::string where = row.fen + ", stop before poll " + std::to_string(at);
+            givenUp += answer == 3;
+            EXPECT_TRUE(answer == 0 || answer == 3) << where << ": " << int(answer);
+            EXPECT_FALSE(setup.context->m_stopUnwinding.IsSet()) << where;
+            state.SetNormal();
+            EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, kDepth), 0) << where << ": an entry of a search given up";
+        }
     }
+    EXPECT_GE(rows, 3U);
     EXPECT_GT(givenUp, 0U);
 }
 
