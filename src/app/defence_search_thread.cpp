@@ -88,7 +88,7 @@ struct TDefenceRun : TDefenceShortcuts {
     bool bQuick = true;
     bool bFromRegister = false;
     bool bStopped = false;
-    // The search ended without a verdict (a reply left unsearched): nothing is reported as found.
+    // The search ended without a verdict (a reply left unsearched, or given up for a stop): nothing is reported as found.
     bool bIncomplete = false;
     // The next solve of the main variant was posted: the start plies and the busy flag are its own.
     bool bHandedOn = false;
@@ -200,12 +200,13 @@ void LookUpSolvedDefence(TDefenceRun& run, TChessboard& position)
         Q.SetMoveMark(run.registerList.front().move, false);
 }
 
-// A long analysis is kept for the next time the position is asked about.
+// A long analysis is kept for the next time the position is asked about; one
+// without a verdict (given up for a stop, also one lifted since) is not.
 void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMove& defence)
 {
     TChessProblem& Q = run.problem;
     TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
-    if (solved == nullptr || run.bFromRegister || Q.Run().m_schedulerState.State() == SCHEDULER_STOP ||
+    if (solved == nullptr || run.bFromRegister || run.bIncomplete || Q.Run().m_schedulerState.State() == SCHEDULER_STOP ||
         position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !AgreesWithRegisterKey(position)))
         return;
     try {

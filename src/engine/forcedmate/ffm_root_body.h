@@ -142,8 +142,12 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
     if constexpr (Level <= 2)
         knightCycle = IsKnightCheckCycle(root, 8);
     if constexpr (Level >= 7)
-        if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
+        if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint)) {
+            // The pre-stage member's mate exit stores the position it mated
+            // from, the root: the stand-in stores it as the hint path does.
+            StoreRootMate(root);
             return SEARCH_MATE;
+        }
     const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle, handed);
     for (int i = 0; i < count; ++i) {
         // Only the hint is searched, at every place the list holds it, until

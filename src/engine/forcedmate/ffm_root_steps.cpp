@@ -52,6 +52,9 @@ TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboa
     if (IsInterruptedResult(m))
         return TReplyVerdict::Interrupted;
     switch (TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog)) {
+    // The fallback's mate answers this reply only: the first move becomes a key
+    // once every other reply is mated too, never at once (that would make a
+    // move whose later replies escape a key, a wrong key).
     case TFallbackOutcome::Mates: return TReplyVerdict::Mated;
     case TFallbackOutcome::Interrupted: WithdrawReorderBelow(root); return TReplyVerdict::Interrupted;
     case TFallbackOutcome::Fails: break;

@@ -39,8 +39,13 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
 // WriteSlotVariant(slot, variant) has written the search's variant, and folds
 // the workers' answers. The caller has made the entry tests (no moves, a stop
 // already addressed to the node). Answers 0, 1, 128 (no worker started) or a
-// folded open answer. Built for the ordinary slots (variant: the log flag) and
-// for the forced-mate slots (variant: the node member's six values).
+// folded open answer, and 251 (interrupted) once it has handed a stop down to
+// its workers: a given-up answer is never a verdict, so the driver gives
+// none where a plain node would answer 0, and the forced-mate nodes pass the
+// 251 on (FoldHandOffAnswer, FoldLevelResult) among the answers their
+// callers already take as undecided.
+// Built for the ordinary slots (variant: the log flag) and for the
+// forced-mate slots (variant: the node member's six values).
 template <class Slot, class Variant>
 TSearchResult RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant);
 

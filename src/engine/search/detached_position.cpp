@@ -22,6 +22,8 @@ TDetachedPosition::TDetachedPosition(const TChessboard& position)
     // The analysis log stays the original context's.
     m_context->m_analysisLog.ForgetFile();
     m_context->m_placement.Place(&m_chain[0], &m_chain[0]);
+    // The chain is the context's own: the analysis may change the parents it holds.
+    m_context->m_placement.HoldChain(m_chain.get(), static_cast<WORD>(line.size()));
     for (std::size_t i = 0; i < line.size(); ++i)
         m_chain[i].m_pSearchContext = m_context.get();
 }

@@ -78,6 +78,8 @@ TChessboard* TSearchContext::WritableNode(const TChessboard* node)
         return nullptr;
     if (TChessboard* owner = m_placement.Owner(); node == owner)
         return owner;
+    if (const std::ptrdiff_t i = IndexOfRecord(m_placement.HeldChain(), m_placement.HeldChainLength(), node); i >= 0)
+        return m_placement.HeldChain() + i;
     if (const std::ptrdiff_t i = IndexOfRecord(m_stacks.PlyStack(), kPlyStackSize, node); i >= 0)
         return m_stacks.PlyStack() + i;
     if (const std::ptrdiff_t i = IndexOfRecord(m_stacks.SideStack(), kSideStackSize, node); i >= 0)

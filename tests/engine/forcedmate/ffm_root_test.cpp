@@ -21,6 +21,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "registers/temporary/aggregated_register.h"
 
 namespace {
 
@@ -301,6 +302,33 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     // The mating move itself is a key through the pre-stage.
     X.m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("d5d8"));
     EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
+}
+
+// A hint the pre-stage mates is stored as the root's mate, as the pre-stage
+// member's mate exit and the root's own hint path store it: deep in a longer
+// problem, the temporary register holds the root afterwards.
+TEST(FFMRootTest, APreStageMateIsStoredAsTheRootsMate)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 3, 1, 11));
+    TChessboard& G = setup.root;
+    G.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+    G.m_dwHeurParams = ComputeHeurParams(G);
+    TSearchContext& X = *setup.context;
+    X.m_solveFlags.SetHeuristicsFallback(1);
+    TChessboard* P = matesearch::Play(G, "d1d5");
+    ASSERT_NE(P, nullptr);
+    TChessboard* R = matesearch::Play(*P, "a8b8");
+    ASSERT_NE(R, nullptr);
+    ASSERT_TRUE(IsPreStageDue(*R));
+    ASSERT_GE(R->m_shPliesLeft, 3);
+    ASSERT_TRUE(bruteforce::BlackLosesWithin(*matesearch::Play(*R, "d5d8"), 1));
+    const TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg->GetCount(), 0u);
+    X.m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("d5d8"));
+    EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
+    EXPECT_EQ(reg->GetCount(), 1u) << "the root's mate is stored";
 }
 
 // The pre-stage searches the hint only where the pre-stage node's own list

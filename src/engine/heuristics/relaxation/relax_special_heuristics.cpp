@@ -31,6 +31,8 @@
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
+
+#include "platform/invariant_check.h"
 #include "engine/search/probes/white_piece_checks.h"
 #include "engine/search/short_mates/forced_promotion.h"
 
@@ -507,21 +509,21 @@ DWORD RelaxThroughParent(TChessboard& p)
 {
     if (p.m_pParent == nullptr)
         return kNothingLeft;
-    // The parent relaxes where the context holds it, for its later replies
-    // too; a parent it does not hold relaxes as a copy, for this position only.
-    TChessboard* writable = WritableParent(p);
-    TChessboard parentCopy;
-    if (writable == nullptr)
-        parentCopy = *p.m_pParent;
-    TChessboard& parent = writable != nullptr ? *writable : parentCopy;
+    // The parent's own mask is relaxed, so that the next call goes on from
+    // where this one left it: a relaxed copy would give every call the same
+    // step, and a caller's loop would run the same pass for ever. Every
+    // caller's context holds the parent (a detached position's context holds
+    // its chain); one that does not is a fault, and nothing is left to relax.
+    TChessboard* parent = WritableParent(p);
+    TQ_CHECK(parent != nullptr);
     const TChessboard saved = p;
-    const DWORD r = TryRelaxSpecialHeuristics(parent);
+    const DWORD r = parent != nullptr ? TryRelaxSpecialHeuristics(*parent) : kNothingLeft;
     p = saved;
     if (r == kNothingLeft) {
         p.m_dwSpecialHeuristics = 0;
     } else {
-        p.m_dwSpecialHeuristics = parent.m_dwSpecialHeuristics;
-        p.m_dwHeurParams = parent.m_dwHeurParams;
+        p.m_dwSpecialHeuristics = parent->m_dwSpecialHeuristics;
+        p.m_dwHeurParams = parent->m_dwHeurParams;
     }
     p.m_dwHeurParams = ComputeHeurParams(p);
     return r;

@@ -207,12 +207,11 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
 TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed);
 
 // The node's answer when the ordering decided it (kept: -2 no mate, -3 a
-// repetition, else doubtful).
+// repetition, else doubtful); a reorder above the deepening board has set
+// that verdict aside before.
 template <bool Log>
 inline TSearchResult AnswerFromOrdering(TChessboard& position, int kept)
 {
-    if (IsReorderAboveDeepening(position))
-        return SEARCH_NO_MATE;
     if (kept == -3)
         return AnswerOrderingRepetition(position);
     const TSearchResult result = kept == -2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
@@ -221,10 +220,11 @@ inline TSearchResult AnswerFromOrdering(TChessboard& position, int kept)
     return result;
 }
 
-// The node gives up at a scheduler request: a stopped analysis marks no
-// defence (also when the stop it gave up for is gone), a reorder keeps what
-// it measured so far. Below the root of the defence analysis a node given up
-// has no verdict, for a reorder or a stop: neither a refutation nor a mate.
+// The node gives up at a scheduler request: a node given up has no verdict,
+// for a reorder or a stop, neither a refutation nor a mate, the root of the
+// defence analysis included (its caller then reports nothing and stores
+// nothing). A stopped analysis marks no defence, also when the stop it gave
+// up for is gone by now; a reorder keeps what the root measured so far.
 template <int Kind>
 inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>& root, TPoll poll)
 {
@@ -232,12 +232,11 @@ inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>&
     if constexpr (Kind == kSearchKindRefutationRoot) {
         if (IsThreadStopped(position))
             root.Forget();
-        return SEARCH_NO_MATE;
     } else {
         (void)position;
         (void)root;
-        return SEARCH_INTERRUPTED;
     }
+    return SEARCH_INTERRUPTED;
 }
 
 // The replies that gave up for a reorder: the root's record keeps them, the
@@ -295,10 +294,9 @@ inline std::optional<TSearchResult> CollectReplies(TChessboard& position, TReply
         const int kept = OrderReplies<Kind, Log>(position, replies);
         if (kept < 0) {
             root.Forget();
-            // Set aside for a reorder above the deepening: no verdict below the analysis root.
-            if constexpr (Kind != kSearchKindRefutationRoot)
-                if (IsReorderAboveDeepening(position))
-                    return SEARCH_INTERRUPTED;
+            // Set aside for a reorder above the deepening: no verdict, at the analysis root as below it.
+            if (IsReorderAboveDeepening(position))
+                return SEARCH_INTERRUPTED;
             return AnswerFromOrdering<Log>(position, kept);
         }
         replies.count = kept;
@@ -462,7 +460,7 @@ TSearchResult AnswerBlackNode(TChessboard& position)
 {
     const WORD p = position.m_shPliesLeft;
     if (!WaitWhilePaused(position))
-        return Kind == kSearchKindRefutationRoot ? SEARCH_NO_MATE : GiveUpForStop(position);
+        return GiveUpForStop(position);
     // No plies left: only a mate already on the board counts.
     if (p == 0) {
         if (position.m_chBlackKingChecker == NO_CHECKER)
@@ -522,11 +520,11 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
         return SEARCH_DOUBTFUL;
     CheckNodeSideToMove(position, false);
     // While the thread unwinds from a stop, what the node answers short of a
-    // mate is no verdict; the root of the defence analysis answers its
-    // caller as a stopped analysis does.
+    // mate is no verdict, at the root of the defence analysis as below it:
+    // the stop may be lifted before the analysis looks, so only the thread's
+    // record tells that a refutation found now was given up for it.
     const TNodeStopScope stop(*position.m_pSearchContext);
-    const TSearchResult result = blacknode::AnswerBlackNode<Kind, Log>(position);
-    return Kind == kSearchKindRefutationRoot ? result : stop.Answer(result);
+    return stop.Answer(blacknode::AnswerBlackNode<Kind, Log>(position));
 }
 
 namespace blacknode {

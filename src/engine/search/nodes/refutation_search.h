@@ -9,7 +9,8 @@
 // move, which replies refute White's mate, or which one resists longest?
 // The root marks refutations and the most stubborn defence in the problem.
 // Interrupted when no reply refutes and one was left unsearched (a skip of a
-// reorder request served at the root): the analysis then has no verdict.
+// reorder request served at the root), and whenever the root gave up for a
+// stop or a reorder, even one lifted since: the analysis then has no verdict.
 TSearchResult FindBlackDefenceAtRefutationRoot(TChessboard& board);
 TSearchResult FindBlackDefenceInRefutationSearch(TChessboard& board);
 TSearchResult FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board);

@@ -34,6 +34,7 @@
 #include "engine/search/short_mates/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/nodes/black_reply_walk.h"
+#include "engine/search/nodes/interrupted_moves.h"
 #include "engine/search/solve_run_services.h"
 #include "engine/search/problem_records.h"
 
@@ -43,12 +44,14 @@ namespace {
 BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
 
 
-// The storing conditions of the key-square nodes.
+// The storing conditions of the key-square nodes. Nothing is stored while
+// the thread unwinds from a stop it gave up for: the stop may be lifted by
+// now, and what the node found since is no verdict.
 bool MayStoreForKeySquare(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     const TChessProblem* Q = P.m_pProblem;
-    if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3)
+    if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3 || X->m_stopUnwinding.IsSet())
         return false;
     const TSolveRun* run = NodeRun(P);
     if (run->m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(run->m_schedulerState, X))
@@ -110,8 +113,9 @@ BYTE CollectMoves(const TChessboard& P, TMove* moves)
     return GenerateAllWhiteMovesInOrder(P, moves);
 }
 
-// The scheduler before move j: false ends the node. A reorder at or above the
-// node's level is served here and consumed: the state becomes normal.
+// The scheduler before move j: false ends the node, which then has no
+// verdict (a stop given up for is noted for the thread). A reorder at or
+// above the node's level is served here and consumed: the state becomes normal.
 bool PollSchedulerForKeySquare(TChessboard& P, TMove* moves, BYTE count, int& j)
 {
     return PollBeforeEntry(P, {.bRestoreSaved = false, .bHoldOnPauseByte = false}, moves, count, j).verdict == TPollVerdict::Go;
@@ -129,6 +133,8 @@ std::optional<TSearchResult> TryEachKeySquare(TChessboard& P, BYTE k)
     if (P.m_pParent != nullptr) {
         const BYTE man = P.m_aBoard[P.m_LastMove.to];
         const BYTE type = PieceType(man);
+        // "Above 0x82" read by type: a black knight, bishop, rook or queen;
+        // a marked pawn (0xA2) is a pawn, not a figure that moved.
         if (IsBlackPiece(man) && type != TYPE_PAWN && type != TYPE_KING)
             return SEARCH_NO_MATE;
     }
@@ -145,6 +151,11 @@ std::optional<TSearchResult> TryEachKeySquare(TChessboard& P, BYTE k)
         X.m_singleQueenState.SelectKeySquare(static_cast<BYTE>(i));
         P.m_dwHeurParams = ComputeHeurParams(P);
         const TSearchResult r = SearchToKeySquare<Root>(P, k);
+        // Given up for the scheduler: no verdict, and no further key square is tried.
+        if (r == SEARCH_INTERRUPTED) {
+            X.m_singleQueenState.ResetKeySquares();
+            return SEARCH_INTERRUPTED;
+        }
         if (r == SEARCH_MATE) {
             X.m_singleQueenState.ResetKeySquares();
             P.m_dwHeurParams = ComputeHeurParams(P);
@@ -207,6 +218,9 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
     TMove moves[kMaxMoves];
     std::set<int> proved;
     bool bDoubtful = false;
+    // The moves whose search gave up for the scheduler and was not searched
+    // again: the node then has no verdict and stores none.
+    TInterruptedMoves interrupted;
     for (int i = X.m_singleQueenState.KeySquareIndex() & 3;;) {
         BYTE count = CollectMoves(P, moves);
         if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.KeySquares(), i), k) == 1)
@@ -217,14 +231,18 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
                 continue;
             if (proved.count(j) != 0)
                 continue;
+            const int before = j;
             if (!PollSchedulerForKeySquare(P, moves, count, j))
-                return SEARCH_NO_MATE;
+                return SEARCH_INTERRUPTED;
+            interrupted.NotePoll(j < before);
             TChessboard* child = PrepareChildSlot(P);
             TMove move = moves[j];
             if (!MakeWhiteMove(*child, move))
                 continue;
             X.m_plyMoves.NoteCurrentMove(p, static_cast<BYTE>(j));
             const TSearchResult r = FindBlackDefenceToKeySquare(*child, k);
+            if (r == SEARCH_INTERRUPTED)
+                interrupted.NoteInterrupted();
             if (r == SEARCH_DOUBTFUL)
                 bDoubtful = true;
             if (r != SEARCH_MATE)
@@ -248,11 +266,17 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             break;
         ++i;
     }
+    if (Root && X.m_foundKeys.HasKeys())
+        return SEARCH_MATE;
+    if (interrupted.Any() || X.m_stopUnwinding.IsSet())
+        return SEARCH_INTERRUPTED;
     if (Root)
-        return X.m_foundKeys.HasKeys() ? SEARCH_MATE : bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+        return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
     if (MayStoreForKeySquare(P)) {
         TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
-        if (bDoubtful && reg != nullptr && (P.m_dwSpecialHeuristics != 0 || !(Q->m_wOptions & PO_SAFEMODE))) {
+        // A doubtful verdict is kept under heuristics, or when the solve is
+        // not in safe mode (quick mode, the problem not marked SAFEMODE).
+        if (bDoubtful && reg != nullptr && (P.m_dwSpecialHeuristics != 0 || Q->m_bFullSearch == 0)) {
             TOneColourMarkerGuard marker(P);
             reg->InsertDoubtful(p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
         } else if (!bDoubtful) {
@@ -268,7 +292,11 @@ TSearchResult FindWhiteMateToKeySquare(TChessboard& board, BYTE k)
 {
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
-    return SearchToKeySquare<true>(board, k);
+    // The search runs before any node of the solve: it keeps the thread's
+    // record of a stop given up for itself, so that no node answers or
+    // stores a verdict once it gave up, even when the stop is lifted.
+    const TNodeStopScope stop(*board.m_pSearchContext);
+    return stop.Answer(SearchToKeySquare<true>(board, k));
 }
 
 bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
@@ -323,7 +351,8 @@ TSearchResult FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k)
 {
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
-    return SearchToKeySquare<false>(board, k);
+    const TNodeStopScope stop(*board.m_pSearchContext);
+    return stop.Answer(SearchToKeySquare<false>(board, k));
 }
 
 TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
@@ -332,6 +361,7 @@ TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
     const WORD p = board.m_shPliesLeft;
     if (X == nullptr || p == 0 || p >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
+    const TNodeStopScope stop(*X);
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(board, replies);
     X->m_plyMoves.ListMoves(p, replies, static_cast<BYTE>(std::min(count, 255)));
@@ -347,9 +377,10 @@ TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
             refuted = FindWhiteMateToKeySquareInner(child, k);
         return refuted == SEARCH_MATE;
     });
+    // A reply whose search gave up (refuted: interrupted) ends the walk without a verdict.
     if (outcome == TReplyWalkOutcome::Refuted)
-        return refuted;
-    return LeavesNoEscape(outcome, board) ? SEARCH_MATE : SEARCH_NO_MATE;
+        return stop.Answer(refuted);
+    return stop.Answer(LeavesNoEscape(outcome, board) ? SEARCH_MATE : SEARCH_NO_MATE);
 }
 
 BYTE OrderWhiteMovesByKeySquare(TChessboard& board, BYTE count, TMove* moves, BYTE keySquare, BYTE)

@@ -58,12 +58,16 @@ BYTE SchedulerState(const TChessboard& P)
     return run != nullptr ? run->m_schedulerState.State() : 0;
 }
 
+// The thread gave up for a stop and has not unwound yet: whatever a node
+// finds now is no verdict, though the stop may be lifted by now.
+bool IsUnwindingFromStop(const TChessboard& P) { return P.m_pSearchContext->m_stopUnwinding.IsSet(); }
+
 // The storing conditions of the white node, without the fill check (the
-// inserts make their own).
+// inserts make their own); nothing is stored while the thread unwinds from a stop.
 bool MayStoreForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
-    if (P.m_pProblem == nullptr || P.m_shPliesAtStart <= 9 || P.m_shPliesLeft <= 2)
+    if (P.m_pProblem == nullptr || P.m_shPliesAtStart <= 9 || P.m_shPliesLeft <= 2 || IsUnwindingFromStop(P))
         return false;
     if (SchedulerState(P) >= 2 && IsForThisThread(P))
         return false;
@@ -193,6 +197,9 @@ struct TWhiteTally {
 BYTE ConcludeWhite(TChessboard& P, const TWhiteTally& tally)
 {
     const WORD p = P.m_shPliesLeft;
+    // A candidate gave up for a stop: no verdict, and none is stored.
+    if (IsUnwindingFromStop(P))
+        return VERIFY_ABOVE;
     if (!tally.bLegal)
         return VERIFY_ESCAPE;
     if (tally.bRepetition && tally.nearest > p && tally.nearest != kNoRepetition) {
@@ -244,7 +251,8 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
     if (r == VERIFY_DOUBTFUL) {
         tally.bDoubtful = true;
     } else if (r == VERIFY_ABOVE) {
-        if (IsReorderAboveDeepeningForVerification(P))
+        // Given up for a stop, or for a reorder above the deepening: no verdict.
+        if (IsUnwindingFromStop(P) || IsReorderAboveDeepeningForVerification(P))
             return VERIFY_ABOVE;
         tally.bRepetition = true;
         tally.nearest = std::min(tally.nearest, X->m_plyMoves.RepetitionWord(p - 1));
@@ -254,15 +262,18 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
 
 // ---- The black routine's steps. ----
 
-// Waits while the thread is paused; false ends the node (an abort, or a stop for this thread).
+// Waits while the thread is paused; false ends the node (an abort, or a stop
+// for this thread, noted for the thread as the polls note it).
 bool WaitWhilePausedForVerification(const TChessboard& P)
 {
-    const TSearchContext* X = P.m_pSearchContext;
+    TSearchContext* X = P.m_pSearchContext;
+    if (X->m_stopUnwinding.IsSet())
+        return false;
     while (!X->m_pause.IsRunning()) {
-        if (X->m_pause.IsAborted())
+        if (X->m_pause.IsAborted() || (SchedulerState(P) >= 3 && IsForThisThread(P))) {
+            X->m_stopUnwinding.NoteGaveUp();
             return false;
-        if (SchedulerState(P) >= 3 && IsForThisThread(P))
-            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -317,7 +328,8 @@ BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
     if (r == VERIFY_NO_ESCAPE)
         return VERIFY_NO_ESCAPE;
     if (r == VERIFY_ABOVE)
-        return IsReorderAboveDeepeningForVerification(P) ? static_cast<BYTE>(VERIFY_ABOVE) : AnswerRepetitionBelowForVerification(P);
+        return IsUnwindingFromStop(P) || IsReorderAboveDeepeningForVerification(P) ? static_cast<BYTE>(VERIFY_ABOVE)
+                                                                                  : AnswerRepetitionBelowForVerification(P);
     StoreDoubtfulChild(Y);
     return r;
 }
@@ -329,6 +341,9 @@ BYTE FindWhiteMateWithinDepth(TChessboard& board, WORD d)
     TChessboard& P = board;
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
+    // Inside a node of the search the thread's record of a stop given up for
+    // is that node's; outside any node the routine keeps its own.
+    const TNodeStopScope stop(*board.m_pSearchContext);
     if (const BYTE known = ProbeGlobalRegisterForVerification(P); known != 254)
         return known;
     if (const BYTE known = ProbeTemporaryRegisterForVerification(P, d); known != 254)
@@ -359,6 +374,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
     TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
+    const TNodeStopScope stop(*X);
     // Given up while paused (an abort, or a stop for this thread): no verdict, as at the poll.
     if (!WaitWhilePausedForVerification(P))
         return VERIFY_ABOVE;
@@ -393,6 +409,9 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
         if (r != VERIFY_NO_ESCAPE)
             return r;
     }
+    // A reply's verdict whose sub-searches gave up for a stop answered it: no verdict.
+    if (IsUnwindingFromStop(P))
+        return VERIFY_ABOVE;
     if (bLegal || bInCheck)
         return VERIFY_NO_ESCAPE;
     return VERIFY_ESCAPE;

@@ -17,6 +17,7 @@
 #include "board/special_heuristics.h"
 #include "engine/runner/solve_entry.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/search/detached_position.h"
 #include "engine/search/nodes/root_services.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
@@ -314,6 +315,37 @@ TEST(RelaxSpecialHeuristics, BlackToMoveRelaxesThroughItsParent)
     before.m_dwSpecialHeuristics = 0;
     before.m_dwHeurParams = child->m_dwHeurParams;
     EXPECT_EQ(std::memcmp(&before, child, sizeof before), 0) << "the rest of the position is as it was";
+}
+
+// The defence analysis relaxes a detached copy of the shown position, whose
+// parent is no stack slot of the search: the parent's own mask is relaxed
+// all the same, so that each call goes on from the last and the relaxation
+// ends (a relaxed copy of the parent would answer the same step for ever).
+TEST(RelaxSpecialHeuristics, ADetachedPositionRelaxesItsParentsOwnMask)
+{
+    TRelaxation t(kLoneQueen);
+    TChessboard* line = &t.R;
+    for (const char* move : {"a1a3", "h8h7", "a3a1"}) {
+        line = matesearch::Play(*line, move);
+        ASSERT_NE(line, nullptr) << move;
+    }
+    ASSERT_FALSE(line->IsWhiteToMove());
+    TDetachedPosition detached(*line);
+    TChessboard& position = detached.Position();
+    ASSERT_NE(position.m_pParent, detached.Context().m_placement.Owner()) << "the parent is not the context's owner";
+    TChessboard* held = WritableParent(position);
+    ASSERT_EQ(held, position.m_pParent) << "the detached position's context holds its chain";
+    TChessboard& parent = *held;
+    parent.m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK | SH_AREKINGSNEAR;
+    parent.m_dwHeurParams = ComputeHeurParams(parent);
+    const DWORD kept = position.m_pParent->m_pParent->m_dwSpecialHeuristics;
+    EXPECT_EQ(TryRelaxSpecialHeuristics(position), 1u);
+    EXPECT_EQ(parent.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
+    EXPECT_EQ(position.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
+    EXPECT_EQ(TryRelaxSpecialHeuristics(position), 0u);
+    EXPECT_EQ(parent.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(position.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(position.m_pParent->m_pParent->m_dwSpecialHeuristics, kept) << "only the parent relaxes";
 }
 
 // Runs the body with a scratch folder as the program's (log) folder and the relaxation log on.

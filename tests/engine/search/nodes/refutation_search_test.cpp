@@ -14,6 +14,7 @@
 #include "engine/search/nodes/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
@@ -289,6 +290,71 @@ TEST(DefenceAnalysis, AReplyLeftUnsearchedByASkipAtTheRootLeavesNoVerdict)
     }
     EXPECT_GT(below, 10);
     EXPECT_GT(atRoot, 0);
+}
+
+// A stop for the analysing thread's branch written before one poll and lifted
+// before the next (a resume, or a pause given and taken back at once): the
+// searches that gave up for it have no verdict, and neither has the root,
+// though the stop is gone by the time it answers. After a key every reply is
+// mated (checked by brute force), so the root never answers no mate, reports
+// no refutation and marks none; a fresh analysis still finds the mate.
+int g_refutationsHeard = 0;
+
+TEST(DefenceAnalysis, AStopLiftedWhileTheRootUnwindsLeavesTheMateUnrefuted)
+{
+    const std::vector<TDirectMate> all = LoadDirectMates(3);
+    std::vector<TDirectMate> rows;
+    for (const TDirectMate& row : all)
+        if (row.fen == "1RR5/7N/4n3/8/p3R3/8/2K5/5k2 w - - 0 1")
+            rows.insert(rows.begin(), row);
+        else if (rows.size() < 4)
+            rows.push_back(row);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows.front().fen, "1RR5/7N/4n3/8/p3R3/8/2K5/5k2 w - - 0 1");
+    std::size_t interrupted = 0;
+    std::size_t lifted = 0;
+    for (const TDirectMate& row : rows) {
+        const TMove key = matesearch::ParseCoordinates(*row.keys.begin());
+        std::size_t polls = 0;
+        {
+            TDefenceSetup alone;
+            ASSERT_TRUE(alone.SetUp(row, key)) << row.fen;
+            ASSERT_TRUE(bruteforce::BlackLosesWithin(alone.setup.root, row.n)) << alone.fen << ": every reply is mated";
+            const scriptedrequests::TPollRecorder recorder(alone.setup.problem->Run().m_schedulerState);
+            ASSERT_EQ(FindBlackDefenceAtRefutationRoot(alone.setup.root), SEARCH_MATE) << alone.fen;
+            polls = recorder.Plies().size();
+        }
+        ASSERT_GT(polls, 3U) << row.fen;
+        for (std::size_t at = 0; at < polls; ++at) {
+            TDefenceSetup defence;
+            ASSERT_TRUE(defence.SetUp(row, key)) << row.fen;
+            TChessProblem& Q = *defence.setup.problem;
+            g_refutationsHeard = 0;
+            Q.Run().m_pfnRefutationsSoFar = [](TChessProblem*, const TMove&, const char*) { ++g_refutationsHeard; };
+            TSearchResult answer;
+            bool bLifted = false;
+            {
+                const scriptedrequests::TOnePollBranchStop stop(Q.Run().m_schedulerState, at,
+                                                                defence.setup.context->m_placement.BranchId());
+                answer = FindBlackDefenceAtRefutationRoot(defence.setup.root);
+                bLifted = stop.Lifted();
+            }
+            interrupted += answer == SEARCH_INTERRUPTED;
+            lifted += bLifted;
+            const std::string where = defence.fen + ", stop before poll " + std::to_string(at) + (bLifted ? ", lifted" : "");
+            EXPECT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED) << where << ": " << int(answer);
+            EXPECT_EQ(g_refutationsHeard, 0) << where << ": a mated reply reported as a refutation";
+            for (std::size_t i = 0; i < Q.GetMarkedMoves().size(); ++i)
+                EXPECT_TRUE(i < Q.MarkBits().size() && Q.MarkBits()[i]) << where << ": a refutation marked";
+            EXPECT_FALSE(defence.setup.context->m_stopUnwinding.IsSet()) << where;
+            Q.Run().m_schedulerState.SetNormal();
+            Q.Run().m_pfnRefutationsSoFar = nullptr;
+            Q.ClearMarkedMoves();
+            EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_MATE) << where;
+        }
+    }
+    EXPECT_GT(interrupted, 0U) << "no stop made the analysis give up";
+    EXPECT_GT(lifted, 0U);
 }
 
 TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)

@@ -2,6 +2,7 @@
 // queen's keys, and workers sharing the root moves find them between them.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -14,10 +15,14 @@
 #include "board/make_move.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/short_mates/key_square_search.h"
 #include "engine/search/make_move/make_move_white.h"
+#include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
+#include "registers/temporary/aggregated_register.h"
 
 namespace {
 
@@ -115,6 +120,102 @@ TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_NO_MATE);
     EXPECT_EQ(setup.context->m_singleQueenState.KeySquares(), 0xFFFFFFFFu);
     EXPECT_EQ(setup.context->m_singleQueenState.KeySquareSinglePass(), 1);
+}
+
+// A stop for the thread's branch written before one poll of the key-square
+// search and lifted before the next: the searches that gave up for it have
+// no verdict. White's queen mates (checked by brute force), so the search
+// answers mate or, given up, interrupted; never no mate, and it stores none
+// that a fresh search on the same register would read. The search runs
+// before any node of the solve, under a record of the stop of its own.
+TEST(KeySquareSearch, AStopLiftedAtTheNextPollLeavesNoVerdict)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+    };
+    const Case cases[] = {
+        {"k7/8/2K5/8/8/8/8/7Q w - - 0 1", 3},
+        {"k7/8/2K5/8/8/8/8/7Q w - - 0 1", 5},
+    };
+    std::size_t interrupted = 0;
+    for (const Case& c : cases) {
+        const auto setUp = [&](TSearchSetup& setup) {
+            ASSERT_TRUE(setup.SetUp(c.fen, 4, 1));
+            setup.root.m_shPliesLeft = c.plies;
+            setup.root.m_shPliesAtStart = 11;
+            setup.problem->m_shPlies = setup.problem->m_shStartPlies = 11;
+            // The king is driven to b8, where Qb7 mates.
+            setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("b8")));
+            setup.context->m_singleQueenState.SelectKeySquare(0);
+            setup.context->m_singleQueenState.TryKeySquaresInOneNode();
+        };
+        std::size_t polls = 0;
+        {
+            TSearchSetup alone;
+            setUp(alone);
+            ASSERT_TRUE(bruteforce::WhiteMatesIn(alone.root, (c.plies + 1) / 2)) << c.fen;
+            const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+            ASSERT_EQ(FindWhiteMateToKeySquareInner(alone.root, 1), SEARCH_MATE) << c.fen << " " << c.plies;
+            polls = recorder.Plies().size();
+        }
+        ASSERT_GT(polls, 0U) << c.fen;
+        for (std::size_t at = 0; at < polls; ++at) {
+            TSearchSetup setup;
+            setUp(setup);
+            TSchedulerState& state = setup.problem->Run().m_schedulerState;
+            TSearchResult answer;
+            {
+                const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
+                answer = FindWhiteMateToKeySquareInner(setup.root, 1);
+            }
+            const std::string where = std::string(c.fen) + " plies " + std::to_string(c.plies) + ", stop before poll " + std::to_string(at);
+            interrupted += answer == SEARCH_INTERRUPTED;
+            EXPECT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED) << where << ": " << int(answer);
+            EXPECT_FALSE(setup.context->m_stopUnwinding.IsSet()) << where;
+            state.SetNormal();
+            EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_MATE) << where << ": a verdict of a search given up was stored";
+        }
+    }
+    EXPECT_GT(interrupted, 0U);
+}
+
+// A doubtful verdict below the root is stored under heuristics, or in quick
+// mode; without heuristics in safe mode (QuickMode off, whatever the
+// problem's own SAFEMODE mark) it is not. The king on a8 stands seven steps
+// from the key square h1, farther than the moves left: every reply is doubtful.
+TEST(KeySquareSearch, ADoubtfulVerdictIsStoredOnlyOutsideSafeModeOrUnderHeuristics)
+{
+    struct Case {
+        BYTE fullSearch;
+        DWORD mask;
+        bool bStored;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {1, 0, false},
+        {1, SH_KEEPKINGONTHEEDGE, true},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K5Q1 w - - 0 1", 2, 1));
+        TChessboard& P = setup.root;
+        P.m_shPliesLeft = 3;
+        P.m_shPliesAtStart = 11;
+        setup.problem->m_shPlies = setup.problem->m_shStartPlies = 11;
+        setup.problem->m_wOptions = static_cast<WORD>(setup.problem->m_wOptions & ~PO_SAFEMODE);
+        setup.problem->m_bFullSearch = c.fullSearch;
+        P.m_dwSpecialHeuristics = c.mask;
+        P.m_dwHeurParams = ComputeHeurParams(P);
+        TSearchContext& X = *setup.context;
+        X.m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("h1")));
+        X.m_singleQueenState.SelectKeySquare(0);
+        X.m_singleQueenState.TryKeySquaresInOneNode();
+        ASSERT_EQ(FindWhiteMateToKeySquareInner(P, 1), SEARCH_DOUBTFUL) << c.fullSearch << " " << c.mask;
+        const TRegisterVerdict stored =
+            setup.problem->GetTemporaryRegister()->Find(3, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+        EXPECT_EQ(stored == REGISTER_DOUBTFUL, c.bStored) << "full search " << int(c.fullSearch) << ", mask " << c.mask;
+    }
 }
 
 // From the root of a solve: the keys are appended and recorded with the

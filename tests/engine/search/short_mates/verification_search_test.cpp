@@ -3,6 +3,7 @@
 // repetition above the node.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "engine/search/search_context.h"
@@ -10,6 +11,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
+#include "support/scripted_requests.h"
 #include "support/squares.h"
 #include "engine/search/short_mates/verification_search.h"
 
@@ -94,6 +96,57 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
     // A stop for another thread leaves this one searching.
     setup.problem->Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 0);
+}
+
+// A stop for the thread's branch written before one poll of the routine and
+// lifted before the next: the searches that gave up for it have no verdict.
+// The fixture's mates in two with a single key (White's mate checked by brute
+// force): the routine answers no escape (0) or, given up, 3; never an escape
+// of doubtful standing stored for the position, which a fresh run on the
+// same register would then read. The plies' repetition words are left as an
+// earlier search may leave them (no repetition above any node), so that a
+// reply given up is not taken for a repetition above the routine.
+TEST(VerificationSearch, AStopLiftedAtTheNextPollLeavesNoDoubtfulEntry)
+{
+    constexpr WORD kPlies = 5;
+    constexpr WORD kDepth = 3;
+    std::size_t givenUp = 0;
+    std::size_t rows = 0;
+    for (const matesearch::TDirectMate& row : matesearch::LoadDirectMates(2)) {
+        if (row.keys.size() != 1 || rows == 6)
+            continue;
+        std::size_t polls = 0;
+        {
+            TSearchSetup alone;
+            SetUpDeep(alone, row.fen, kPlies);
+            ASSERT_TRUE(bruteforce::WhiteMatesIn(alone.root, 2)) << row.fen;
+            const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+            if (FindWhiteMateWithinDepth(alone.root, kDepth) != 0)
+                continue; // the verdict's heuristics find no mate within the depth
+            polls = recorder.Plies().size();
+        }
+        ++rows;
+        for (std::size_t at = 0; at < polls; ++at) {
+            TSearchSetup setup;
+            SetUpDeep(setup, row.fen, kPlies);
+            TSchedulerState& state = setup.problem->Run().m_schedulerState;
+            for (int plies = 0; plies <= kPlies; ++plies)
+                setup.context->m_plyMoves.SetRepetitionWord(plies, 0);
+            BYTE answer = 0;
+            {
+                const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
+                answer = FindWhiteMateWithinDepth(setup.root, kDepth);
+            }
+            const std::string where = row.fen + ", stop before poll " + std::to_string(at);
+            givenUp += answer == 3;
+            EXPECT_TRUE(answer == 0 || answer == 3) << where << ": " << int(answer);
+            EXPECT_FALSE(setup.context->m_stopUnwinding.IsSet()) << where;
+            state.SetNormal();
+            EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, kDepth), 0) << where << ": an entry of a search given up";
+        }
+    }
+    EXPECT_GE(rows, 3U);
+    EXPECT_GT(givenUp, 0U);
 }
 
 // A black node given up while paused has no verdict: it answers 3 as its poll
