@@ -246,7 +246,7 @@ struct TDoubleStepCase {
     bool bTwoBit;
     bool bLostAfterStep;     // the table marks the position after e2-e4 as lost for Black
     bool bMatedAfterEachReply; // White-to-move states set everywhere (as the threads of the level set them)
-    BYTE afterCapture;       // the mate in n of the position after d4xe3 (type P), 0 for none
+    BYTE afterCapture;       // the mate in n of the position after d4xe3 (a pawn against a pawn), 0 for none
     bool expected;
 };
 
