@@ -342,9 +342,11 @@ void InstallGlobalRegisterUserInterface()
         const bool bWord = caption == TGlobalRegisterCaption::Info || caption == TGlobalRegisterCaption::QuotaWarning;
         const long icon = caption == TGlobalRegisterCaption::Information || bWord ? wxICON_INFORMATION : wxICON_WARNING;
         // The boxes are owned by the main window where the text gives some none: a box without an owner may open behind it.
-        if (bWord) {
-            ShowMessageBox(MainWindowOrNull(), NarrowToWide(text),
-                           caption == TGlobalRegisterCaption::Info ? L"Info" : L"Warning", wxOK | icon);
+        if (bWord || caption == TGlobalRegisterCaption::ErrorWord) {
+            const wchar_t* word = caption == TGlobalRegisterCaption::Info         ? L"Info"
+                                  : caption == TGlobalRegisterCaption::ErrorWord ? L"Error"
+                                                                                 : L"Warning";
+            ShowMessageBox(MainWindowOrNull(), NarrowToWide(text), word, wxOK | icon);
             return;
         }
         const TCaption shown = caption == TGlobalRegisterCaption::Warning ? TCaption::Warning

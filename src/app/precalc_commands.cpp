@@ -940,6 +940,15 @@ void GeneratePrecalcCommand()
         SetStatusText(L"Generating " + WideFromUtf8(name));
 }
 
+// UI thread, before a verification: a displayed position with fewer than 5
+// plies left gets 13 left and 13 at the start, and keeps them after the run.
+void GiveDisplayedPositionVerificationPlies()
+{
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    if (displayed && displayed->m_shPliesLeft < 5)
+        displayed->m_shPliesLeft = displayed->m_shPliesAtStart = 13;
+}
+
 void VerifyPrecalcCommand(bool bPartial)
 {
     if (RefuseWhileSolving())
@@ -959,6 +968,7 @@ void VerifyPrecalcCommand(bool bPartial)
                                       L"select CANCEL to ask later",
                                       kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
+    GiveDisplayedPositionVerificationPlies();
     // The second-pass question comes once the type's register has loaded (on the worker).
     StartWork([name, choice] { VerifyTypeData(name, choice); }, settings);
 }

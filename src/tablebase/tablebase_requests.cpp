@@ -253,6 +253,8 @@ bool FillMoveMapFromTablebaseAnswer(const TLichessAnswer* answer, TTablebaseMove
 {
     if (!answer || answer->moveCount < 0 || answer->moves.size() != static_cast<std::size_t>(answer->moveCount))
         return false;
+    // An answer naming a move that is not legal here belongs to another position (a stale cache entry, a damaged
+    // reply): refused whole, since its scores would order the moves, and may decide keys, of this position.
     if (!AreLichessMovesAmong(*answer, LegalLichessMoves(position)))
         return false;
     const bool bWhiteToMove = position.IsWhiteToMove();

@@ -296,6 +296,30 @@ TEST_F(PositionsOfTypeTest, TheQuotaRefusalIsCaptionedWarningInEveryLanguage)
     EXPECT_EQ(m_boxCaptions[0], L"Warning");
 }
 
+// The box of a failed unpacking of random-access data is captioned "Error"
+// in every language.
+TEST_F(PositionsOfTypeTest, AnUnpackingFailureIsCaptionedErrorInEveryLanguage)
+{
+    OpenWindow();
+    // The program's own boxes for the register's messages.
+    InstallGlobalRegisterUserInterface();
+    for (const int language : {0, 1}) {
+        SetLanguageId(language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        {
+            const TInteractiveGlobalRegisterScope scope;
+            TellGlobalRegisterUser(TGlobalRegisterCaption::ErrorWord,
+                                   GlobalRegisterText("Błąd podczas rozpakowywania danych LZW do pamięci",
+                                                      "Error unpacking LZW data"));
+        }
+        ASSERT_EQ(m_boxes.size(), 1u) << language;
+        EXPECT_EQ(m_boxCaptions[0], L"Error") << language;
+    }
+    SetGlobalRegisterUserInterface({});
+    SetLanguageId(1);
+}
+
 // With Black to move a step is refused, and the position's information
 // that follows it says why too: two boxes, the board as it was.
 TEST_F(PositionsOfTypeTest, WithBlackToMoveAStepAndItsInformationAreRefused)

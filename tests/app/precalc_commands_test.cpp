@@ -232,6 +232,24 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
     MarkGlobalRegisterUsed(held, false);
 }
 
+// A verification gives a displayed position with fewer than 5 plies left
+// (here a mate in two, 3 plies) 13 plies, which it keeps after the run.
+TEST_F(PrecalcCommandsTest, AVerificationGivesAShortDisplayedPositionThirteenPlies)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(displayed, nullptr);
+    ASSERT_EQ(displayed->m_shPliesLeft, 3);
+    AnswerBoxes({{kFixQuestion, wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    displayed = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(displayed, nullptr);
+    EXPECT_EQ(displayed->m_shPliesLeft, 13);
+    EXPECT_EQ(displayed->m_shPliesAtStart, 13);
+}
+
 TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
@@ -270,6 +288,8 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     EXPECT_TRUE(std::filesystem::exists(m_dir / "PrecalcFailuresQ_pass2.txt"));
     EXPECT_EQ(precalc::ReadBytes(data), sound);
     EXPECT_EQ(precalc::ReadBytes(backup), broken);
+    // The window says that the fixed data stays unused until a verification finds no fault in it.
+    EXPECT_EQ(BoxesStartingWith(L"Fixes were written, but they are recomputed from data that may be damaged too").size(), 1u);
 }
 
 // Before its questions a verification or generation empties the register

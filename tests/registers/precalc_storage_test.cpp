@@ -231,9 +231,9 @@ TEST(PrecalcStorage, WritesNeedATableInMemory)
 
 // ---- damaged files ----
 
-TEST(PrecalcStorage, RawTableOfAnotherSizeIsMissingWithOneLogLine)
+TEST(PrecalcStorage, ARawTableShorterThanItsTypeIsMissingWithOneLogLine)
 {
-    for (const std::int64_t delta : {-1, +1, -20000}) {
+    for (const std::int64_t delta : {-1, -20000}) {
         TDataFolder folder("tq_precalc_rawsize");
         std::vector<std::uint8_t> table = SyntheticTable(kCountQ);
         table.resize(static_cast<std::size_t>(static_cast<std::int64_t>(kCountQ) + delta));
@@ -245,6 +245,33 @@ TEST(PrecalcStorage, RawTableOfAnotherSizeIsMissingWithOneLogLine)
             << folder.m_log[0];
         EXPECT_NE(folder.m_log[0].find("Expected file size=40960"), std::string::npos);
     }
+}
+
+// A longer raw table holds every entry at its offset: a warning box names
+// both sizes, and the table loads (its sum still decides).
+TEST(PrecalcStorage, ARawTableLongerThanItsTypeLoadsAfterAWarning)
+{
+    TDataFolder folder("tq_precalc_rawlonger");
+    std::vector<std::pair<TGlobalRegisterCaption, std::string>> shown;
+    TGlobalRegisterUserInterface ui;
+    ui.log = [&](const std::string& line) { folder.m_log.push_back(line); };
+    ui.show = [&](TGlobalRegisterCaption caption, const std::string& text) { shown.emplace_back(caption, text); };
+    SetGlobalRegisterUserInterface(ui);
+    std::vector<std::uint8_t> table = SyntheticTable(kCountQ);
+    table.push_back(7);
+    WriteSealedBytes(folder.Precalc("Q.precalc"), table);
+    TGlobalRegister reg(KeyOf("Q"));
+    {
+        const TInteractiveGlobalRegisterScope fromTheWindow;
+        ASSERT_TRUE(reg.Load(false, false));
+    }
+    // (The synthetic table's unfinished entries bring the warning of unfinished data after it.)
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, TGlobalRegisterCaption::Warning);
+    EXPECT_EQ(shown[0].second, "Data file size and/or its header seems improper:\n\n" +
+                                   folder.Precalc("Q.precalc").string() + "\n\nFile size=40961\nExpected file size=40960");
+    for (const std::uint64_t index : {std::uint64_t{1}, std::uint64_t{777}, kCountQ - 1})
+        EXPECT_EQ(reg.GetValueOfIndex(index), ExpectedValue(table[index])) << index;
 }
 
 TEST(PrecalcStorage, DamagedLz4CopiesAreRefused)

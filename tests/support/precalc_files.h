@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,5 +165,29 @@ inline bool WriteLzwFile(const std::filesystem::path& path, const std::vector<st
         Seal(path);
     return bOk;
 }
+
+// While it stands, the register manager reads no file: the types for which
+// the choice holds get data in which every position is no mate, the others
+// have none (as a type whose material decides it).
+class TDataWithoutMates {
+public:
+    explicit TDataWithoutMates(std::function<bool(const std::string& typeName)> hasData)
+    {
+        TGlobalRegisterManager::Instance().Reset(false);
+        TGlobalRegisterManager::Instance().SetLoader([hasData](TGlobalRegister& reg, bool, bool) {
+            if (!hasData(reg.GetTypeName()))
+                return false;
+            reg.m_data.assign(reg.GetIndexCount(), 0);
+            return true;
+        });
+    }
+    ~TDataWithoutMates()
+    {
+        TGlobalRegisterManager::Instance().SetLoader({});
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
+    TDataWithoutMates(const TDataWithoutMates&) = delete;
+    TDataWithoutMates& operator=(const TDataWithoutMates&) = delete;
+};
 
 } // namespace precalc

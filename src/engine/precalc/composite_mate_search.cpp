@@ -208,11 +208,12 @@ bool FindMateByGlobalRegisterCore(TChessboard& position, WORD n, const TFixedSqu
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = SettleOwedBlackMoveCuts(*s, MakeBlackMoveBareWithCutoffs(*s, reply));
+        // Made without the bare make-move's material cut-off, as the level search makes Black's replies: the
+        // cut-off calls a reply that leaves too little to force mate an escape even where White mates at once
+        // (Kf7, Qh7, Nf8 against Kh8, Nf6: ...Nxh7, Ng6#), and the material rules below decide such replies.
+        const BYTE made = SettleOwedBlackMoveCuts(*s, MakeBlackMoveNoCutoff(*s, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return false;
         const TMaterialRule rule = MaterialRule(*s);
         if (rule == TMaterialRule::Escape)
             return false;

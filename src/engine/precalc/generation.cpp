@@ -322,6 +322,8 @@ bool WidenValueFileAtItsLevel(TGlobalRegister& reg, const std::filesystem::path&
         return false;
     }
     reg.m_byValueEntrySize = 2;
+    // The widened header keeps the pawn bit of a type with pawns, as every other header write does: the loader
+    // refuses a table of such a type whose flags lack it, and this value file becomes the type's data.
     return reg.QueueValueWrite(0, HeaderFlags(reg)) && WriteValueQueue(reg);
 }
 
@@ -445,10 +447,21 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
         message = "Error reading register data from disk";
         return false;
     }
-    if (!reg.m_bTwoBitTable && CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()),
-                                            kSavedLevelSumSuffix) == TSumCheck::Mismatch) {
+    // A one-byte level is saved with its sum: without it nothing shows the table is the level as written, and a
+    // damaged table continued would end in finished data with a sum of its own.
+    const TSumCheck levelSum =
+        reg.m_bTwoBitTable ? TSumCheck::Matches
+                           : CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()),
+                                          kSavedLevelSumSuffix);
+    if (levelSum == TSumCheck::Mismatch) {
         message = "The saved level in " + dataFile.string() +
                   " does not match its sum file: the generation cannot be continued from it";
+        return false;
+    }
+    if (levelSum == TSumCheck::NoSumFile) {
+        message = "The saved level in " + dataFile.string() + " has no sum file " +
+                  DataSumFileName(dataFile, kSavedLevelSumSuffix).string() +
+                  ": the generation cannot be continued from it" + remedy;
         return false;
     }
     return true;

@@ -293,15 +293,53 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies, std
     return bAllLose && (legal != 0 || IsBlackKingAttacked(p));
 }
 
-// A white pawn's double step beside a black pawn: the table ignores Black's
-// en-passant reply, so the position is searched move by move.
-bool AllowsEnPassant(const TChessboard& after, const TMove& m)
+// A white pawn's double step: the squares of the black pawns beside its
+// arrival square (the file to the left first), which may take it en passant;
+// -1 where there is none. Any black pawn byte counts: the capture is a move.
+std::array<int, 2> EnPassantCapturers(const TChessboard& after, const TMove& m)
 {
+    std::array<int, 2> squares{-1, -1};
     if (PieceType(after.m_aBoard[m.to]) != TYPE_PAWN || m.to - m.from != 16)
-        return false;
+        return squares;
     const int file = SquareFile(m.to);
-    return (file > 0 && IsBlackPawnByte(after.m_aBoard[m.to - 1])) ||
-           (file < 7 && IsBlackPawnByte(after.m_aBoard[m.to + 1]));
+    if (file > 0 && IsBlackPawnByte(after.m_aBoard[m.to - 1]))
+        squares[0] = m.to - 1;
+    if (file < 7 && IsBlackPawnByte(after.m_aBoard[m.to + 1]))
+        squares[1] = m.to + 1;
+    return squares;
+}
+
+// White's double step that the table marks as lost for Black: the table
+// holds no en-passant state, so Black's en-passant captures are tried here,
+// each against the data of the type it leads to (a capture always leaves the
+// type). A capture after which White does not mate within the plies refutes
+// the step; an illegal one changes nothing. Only finished data of other types
+// is read, never White's states of this table, which other threads of an odd
+// level are setting. The capture is made without the bare make-move's
+// material cut-off and valued by the material's exact test first, as Black's
+// replies of the level are: the cut-off calls some replies escapes where
+// White mates at once, and the data must hold the exact value.
+bool IsRefutedByEnPassant(TChessboard& after, const TGlobalRegister& reg, const TMove& m, int plies)
+{
+    const std::array<int, 2> capturers = EnPassantCapturers(after, m);
+    if (capturers[0] < 0 && capturers[1] < 0)
+        return false;
+    if (after.m_shPliesLeft <= 1)
+        throw kTooFewPliesForEnPassant;
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(after, replies);
+    for (const int from : capturers)
+        for (BYTE i = 0; from >= 0 && i < count; ++i) {
+            if (replies[i].from != from || replies[i].to != m.to - 8)
+                continue;
+            TChessboard* capture = PrepareChildSlot(after);
+            TMove reply = replies[i];
+            if (SettleOwedBlackMoveCuts(*capture, MakeBlackMoveNoCutoff(*capture, reply)) == BLACK_MOVE_REFUSED)
+                continue;
+            if (!IsWhiteToMoveMatedWithin(*capture, reg, plies, false, [] { return kNoPositionIndex; }))
+                return true;
+        }
+    return false;
 }
 
 // Black to move after White's move: checkmated at once?
@@ -455,17 +493,17 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
                 continue;
             }
         }
-        const bool bEnPassantReply = AllowsEnPassant(*child, moves[i]);
-        // Black's en-passant reply needs a ply of its own after White's double step.
-        if (bEnPassantReply && child->m_shPliesLeft <= 1)
-            throw kTooFewPliesForEnPassant;
         // A parent of the type keeps it unless the move takes a man or promotes.
         const bool bSameType = index != kNoPositionIndex
                                    ? position.m_aBoard[moves[i].to] == PIECE_EMPTY && moves[i].Promotion() == 0
                                    : IsSameType(*child, reg);
-        if (bSameType && !bEnPassantReply) {
+        if (bSameType) {
+            // Black's state after the move is read from the table (at an odd
+            // level no thread writes it); a double step must stand against
+            // Black's en-passant captures as well, which need a ply of their own.
             const std::uint64_t childIndex = letters.SuccessorIndex(parentIndex, position, moves[i], *child);
-            if (childIndex != kNoPositionIndex && IsBlackLostInTable(reg, childIndex))
+            if (childIndex != kNoPositionIndex && IsBlackLostInTable(reg, childIndex) &&
+                !IsRefutedByEnPassant(*child, reg, moves[i], level - 2))
                 return true;
             continue;
         }

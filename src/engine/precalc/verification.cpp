@@ -77,12 +77,13 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
             continue;
         TChessboard* g = PrepareChildSlot(s);
         TMove reply = replies[j];
-        const TMakeMoveResult made = SettleOwedBlackMoveCuts(*g, MakeBlackMoveBareWithCutoffs(*g, reply));
+        // Made without the bare make-move's material cut-off, as the generation makes Black's replies: the
+        // cut-off calls a reply that leaves too little to force mate an escape even where White mates at once
+        // (Kf7, Qh7, Nf8 against Kh8, Nf6: ...Nxh7, Ng6#), and a true value would be reported as a fault. The
+        // material left is valued exactly where the type has no data (ValueAfterReply).
+        const TMakeMoveResult made = SettleOwedBlackMoveCuts(*g, MakeBlackMoveNoCutoff(*g, reply));
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        // White's material can no longer mate.
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 0;
         int o = ValueAfterReply(*g, reg);
         if (IsBlackDoubleStepBesideWhitePawn(*g, replies[j])) {
             const int r = ComputeMateFromSuccessors(*g, reg, true);
@@ -130,14 +131,17 @@ std::string TVerificationOutcome::StatusText() const
     return "Complete " + CountsText(faults, fixable, fixed);
 }
 
+bool IsVerificationProgressDue(std::uint64_t processed, std::uint64_t lastReport)
+{
+    return processed >= lastReport + kVerificationProgressStep;
+}
+
 std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass)
 {
     return GlobalRegisterBaseFolder() / ("PrecalcFailures" + typeName + (bSecondPass ? "_pass2" : "") + ".txt");
 }
 
 namespace {
-
-constexpr std::uint64_t kProgressStep = 500000;
 
 std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixed)
 {
@@ -173,7 +177,7 @@ struct TVerificationRun {
     std::mutex logLock;
     std::FILE* log = nullptr;
     std::FILE* data = nullptr;
-    bool bBackedUp = false;
+    bool bBackupTried = false;
     TVerificationOutcome* outcome = nullptr;
     std::atomic<bool> stop{false};
     std::string failure;
@@ -181,7 +185,7 @@ struct TVerificationRun {
     WORD partialBound = 0;                    // plies; 0 when the data is complete
     const std::vector<bool>* listed = nullptr; // second pass: the indexes to recheck
     std::atomic<std::uint64_t> processed{0};
-    std::uint64_t lastReport = 0;
+    std::atomic<std::uint64_t> lastReport{0};
     std::mutex progressLock;
 
     bool IsSound(WORD stored, WORD computed) const
@@ -189,15 +193,16 @@ struct TVerificationRun {
         return computed == stored || (partialBound != 0 && stored == 0 && computed >= partialBound);
     }
 
+    // Looked at for every processed index, without a lock until a report is due: the first report comes at
+    // kVerificationProgressStep indexes, every later one that many after its predecessor.
     void ReportProgress(std::uint64_t done)
     {
-        if (!options->status)
+        if (!options->status || !IsVerificationProgressDue(done, lastReport.load(std::memory_order_relaxed)))
             return;
         std::lock_guard lock(progressLock);
-        // The first report comes at kProgressStep indexes, as every later one after its predecessor.
-        if (done < lastReport + kProgressStep)
+        if (!IsVerificationProgressDue(done, lastReport.load(std::memory_order_relaxed)))
             return;
-        lastReport = done;
+        lastReport.store(done, std::memory_order_relaxed);
         char percent[32];
         std::snprintf(percent, sizeof percent, "%0.1f%% ",
                       static_cast<double>(done) * 100.0 / static_cast<double>(reg->GetIndexCount()));
@@ -236,19 +241,19 @@ struct TVerificationRun {
         }
     }
 
-    // Writes one corrected entry into the data file, keeping the original as ".FIX.BAK" before the first write
-    // (beyond the plain write-back: a write that fails half-way must not leave the only copy damaged; the name
-    // is its own, so that the ".BAK" of the generation's last level save stays).
+    // Writes one corrected entry into the data file. Before the first write the original is kept as ".FIX.BAK"
+    // where it can be (a fix recomputed from damaged neighbours can overwrite a true value; the name is its own,
+    // so that the ".BAK" of the generation's last level save stays). A copy that cannot be made (a full disk, a
+    // read-only folder) is not tried again and the fixes are written without it: the fixed file gets no sum
+    // before a later pass finds no fault, so nothing it holds is served unchecked.
     bool WriteFix(std::uint64_t index, WORD n)
     {
-        if (!bBackedUp) {
+        if (!bBackupTried) {
+            bBackupTried = true;
             std::error_code ec;
             std::filesystem::path backup = dataFile;
             backup += ".FIX.BAK";
             std::filesystem::copy_file(dataFile, backup, std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec)
-                return false;
-            bBackedUp = true;
         }
         if (!data)
             data = std::fopen(dataFile.c_str(), "r+b");
@@ -283,9 +288,7 @@ struct TVerificationRun {
                 if (stop || (visited % 256 == 0 && options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
                 WaitWhilePaused();
-                const std::uint64_t done = processed.fetch_add(1, std::memory_order_relaxed) + 1;
-                if (done % 4096 == 0)
-                    ReportProgress(done);
+                ReportProgress(processed.fetch_add(1, std::memory_order_relaxed) + 1);
                 const WORD stored = reg->GetValueOfIndex(i);
                 if (listed && stored != 0 && !(*listed)[i])
                     continue;
@@ -354,6 +357,30 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
     }
     outcome.log = secondLog;
     return true;
+}
+
+// After the pass: only a whole pass that ran to its end and found no fault
+// at all shows the raw file sound; then it gets its sum, and compressed
+// copies of a file that had none that matched are made again from it. Fixes
+// are recomputed from neighbours that may be damaged too, so a file this pass
+// wrote fixes into gets no sum: it stays refused until a later pass finds
+// nothing, and so do its compressed copies, whose sums go (each would
+// otherwise be served in its place). The caller is told.
+void SealOrWithholdTheFile(TVerificationRun& run, bool bRawFile, TVerificationOutcome& outcome,
+                           const TVerificationOptions& options)
+{
+    const bool bWholePass = !options.bPartial && run.listed == nullptr;
+    if (bRawFile && bWholePass && run.failure.empty() && outcome.faults == 0 &&
+        CheckDataFileSum(run.dataFile) != TSumCheck::Matches) {
+        if (WriteDataSumFile(run.dataFile) && !RefreshDataFileCopies(run.dataFile))
+            InformCaller(options, "Cannot update the compressed copies of " + run.dataFile.string());
+    }
+    if (outcome.fixed == 0)
+        return;
+    RemoveDataSumFile(run.dataFile);
+    WithdrawDataFileCopies(run.dataFile);
+    outcome.bSumWithheld = true;
+    InformCaller(options, kFixedDataWithheldText + run.dataFile.string());
 }
 
 } // namespace
@@ -437,17 +464,9 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         std::fclose(run.log);
     if (run.data)
         std::fclose(run.data);
-    // The compressed copies follow the corrected raw file. Only a whole pass
-    // that ran to its end and found no fault it did not write back shows the
-    // file sound: then it gets its sum anew. A file left with a fault it could
-    // not mend, or checked only in part, keeps no sum that vouches for it.
-    const bool bWholePass = !options.bPartial && run.listed == nullptr;
-    if (bRawFile && bWholePass && run.failure.empty() && outcome.faults == outcome.fixed)
-        WriteDataSumFile(run.dataFile);
-    if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
-        InformCaller(options, "Cannot update the compressed copies of " + run.dataFile.string());
-    // A raw file whose sum still does not match is not the manager's to serve: the next use loads the type anew.
-    if (bRawFile && CheckDataFileSum(run.dataFile) == TSumCheck::Mismatch) {
+    SealOrWithholdTheFile(run, bRawFile, outcome, options);
+    // A raw file without a sum that matches is not the manager's to serve: the next use loads the type anew.
+    if (bRawFile && CheckDataFileSum(run.dataFile) != TSumCheck::Matches) {
         const std::uint64_t key = adopted->GetKey();
         use.GiveBack();
         manager.ReleaseKey(key);
@@ -457,7 +476,6 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         outcome.message = run.failure;
         outcome.missingRegisterPlacement = run.missingPlacement;
     }
-    if (options.status)
-        options.status(outcome.StatusText());
+    // The final status text is the caller's to set (outcome.StatusText()): status carries the progress only.
     return outcome;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,7 +39,8 @@ struct TVerificationOptions {
     std::function<bool()> isStopped;
     // Polled with the stop: while true every thread waits.
     std::function<bool()> isPaused;
-    // Status text: processed percent and the three counts, every 500000 indexes.
+    // Status text: processed percent and the three counts, every 500000 indexes
+    // (the text of the end is the outcome's StatusText, which the caller sets).
     std::function<void(const std::string&)> status;
     // Partially generated data: a position stored as no mate is sound when its
     // recomputed mate is at least the largest stored one, which showMaxMate
@@ -66,14 +68,27 @@ struct TVerificationOutcome {
     std::size_t faults = 0;
     std::size_t fixable = 0;
     std::size_t fixed = 0;
+    // Fixes were written into the raw file, which therefore has no sum: the
+    // type's data stays refused until a later whole pass finds no fault.
+    bool bSumWithheld = false;
     std::filesystem::path log; // "PrecalcFailures<type>.txt" in the base folder
     // "Complete (f fault(s) found, x fixable, y fixed)", or "Cancelled" when
     // stopped, failed or ended before the pass.
     std::string StatusText() const;
 };
 
+// Told after a pass that wrote fixes, followed by the data file's path.
+inline constexpr const char* kFixedDataWithheldText =
+    "Fixes were written, but they are recomputed from data that may be damaged too: the data stays unused "
+    "until a verification finds no fault in it. Verify the type again: ";
+
 // The type has no data at all.
 inline constexpr const char* kNoInformationText = "No information about positions of this type";
+
+// The progress of a pass is reported once the processed count is this many
+// indexes or more above the count of the last report (0 before the first).
+inline constexpr std::uint64_t kVerificationProgressStep = 500000;
+bool IsVerificationProgressDue(std::uint64_t processed, std::uint64_t lastReport);
 
 // "PrecalcFailures<type>.txt" (first pass) or "PrecalcFailures<type>_pass2.txt"
 // in the base folder.

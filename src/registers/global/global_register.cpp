@@ -596,6 +596,8 @@ bool TGlobalRegisterManager::CheckMemoryQuotaForLoad(std::uint64_t bytes, std::u
     return shortfall <= 0;
 }
 
+// Keyed by the 64-bit key, not by the type name: the status box lists the types in key order, and two
+// registers whose names decode alike (composites) each keep their line instead of the later replacing the earlier.
 void TGlobalRegisterManager::GetRegisterStatus(std::map<std::uint64_t, TGlobalRegisterStatus>& out)
 {
     TCriticalSectionLock registersLock(m_registersLock);

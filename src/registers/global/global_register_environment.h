@@ -33,9 +33,9 @@ void SetGlobalRegisterSettings(const TGlobalRegisterSettings& settings);
 // The folder the data files are looked for in (settings' base folder, else the program folder).
 std::filesystem::path GlobalRegisterBaseFolder();
 
-// Info is the word "Info" and QuotaWarning the word "Warning" (an information box) in every language; the
-// others are captioned in the interface language.
-enum class TGlobalRegisterCaption { Information, Warning, Error, Question, Info, QuotaWarning };
+// Info is the word "Info", QuotaWarning the word "Warning" (an information box) and ErrorWord the word
+// "Error" in every language; the others are captioned in the interface language.
+enum class TGlobalRegisterCaption { Information, Warning, Error, Question, Info, QuotaWarning, ErrorWord };
 
 // The shell's side. Each member may be empty. `log` appends one line to the
 // GUI log; `show` and `ask` are called only on the UI thread inside an

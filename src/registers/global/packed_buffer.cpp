@@ -251,7 +251,7 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::DecompressAll(std::vector<std::
             std::memcpy(elements.data() + block * B * sizeof(T), slot.block.data(), BlockElements(block) * sizeof(T));
         slot.bBusy.store(false);
         if (!bOk) {
-            TellGlobalRegisterUser(TGlobalRegisterCaption::Error,
+            TellGlobalRegisterUser(TGlobalRegisterCaption::ErrorWord,
                                    GlobalRegisterText("Błąd podczas rozpakowywania danych LZW do pamięci",
                                                       "Error unpacking LZW data"));
             std::vector<std::uint8_t>().swap(elements);

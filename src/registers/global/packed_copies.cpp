@@ -100,3 +100,9 @@ bool RefreshDataFileCopies(const std::filesystem::path& dataFile)
         bAll = false;
     return bAll;
 }
+
+void WithdrawDataFileCopies(const std::filesystem::path& dataFile)
+{
+    for (const char* suffix : {kLz4Suffix, kPackedLzwSuffix})
+        RemoveDataSumFile(DataFileCopyName(dataFile, suffix));
+}

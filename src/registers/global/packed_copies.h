@@ -24,3 +24,8 @@ bool WritePackedLzwDataCopy(const std::filesystem::path& dataFile);
 // made again from it. False when one could not be made (it is then gone, so
 // that the loader falls back to the raw file).
 bool RefreshDataFileCopies(const std::filesystem::path& dataFile);
+
+// After the raw data file was changed in a way no check has vouched for yet:
+// every copy loses its sum, so that the loader refuses it as it refuses the
+// raw file, until RefreshDataFileCopies makes it again.
+void WithdrawDataFileCopies(const std::filesystem::path& dataFile);

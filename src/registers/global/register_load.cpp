@@ -3,6 +3,7 @@
 // or a 2-bit table with its value file. Chosen by what exists on disk, the
 // settings, the memory quota and the physical memory. Data files are outside
 // input: every size is checked before it is believed.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <set>
@@ -201,6 +202,7 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     }
     const std::int64_t size = DataFileSize(name);
     const std::uint64_t count = GetIndexCount();
+    std::uint64_t tableBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0));
     if (IsTwoBitTableSize(size, count)) {
         // Its codes are no values: only the generation (a tool) reads them.
         if (!bToolUsers) {
@@ -238,16 +240,22 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
         }
         m_bTwoBitTable = false;
         m_byElementSize = bLarge && (first & kDataFlagTwoByteElements) ? 2 : 1;
-        const std::uint64_t expected = count * m_byElementSize;
-        if (size < 0 || static_cast<std::uint64_t>(size) != expected) {
-            // A table of another size would be read past its end, or at the wrong offsets.
+        tableBytes = count * m_byElementSize;
+        if (size < 0 || static_cast<std::uint64_t>(size) < tableBytes) {
+            // A shorter table would be read past its end.
             RefuseDataFile(*this, name,
-                           "its size is " + std::to_string(size) + " bytes, not the " + std::to_string(expected) +
+                           "its size is " + std::to_string(size) + " bytes, not the " + std::to_string(tableBytes) +
                                " of the type",
                            "Data file size and/or its header seems improper: " + Describe(name) + " File size=" +
-                               std::to_string(size) + " Expected file size=" + std::to_string(expected));
+                               std::to_string(size) + " Expected file size=" + std::to_string(tableBytes));
             return false;
         }
+        // A longer one holds every entry at its offset: it is loaded after the warning (its sum still decides).
+        if (static_cast<std::uint64_t>(size) > tableBytes)
+            TellGlobalRegisterUser(TGlobalRegisterCaption::Warning,
+                                   "Data file size and/or its header seems improper:\n\n" + name.string() +
+                                       "\n\nFile size=" + std::to_string(size) +
+                                       "\nExpected file size=" + std::to_string(tableBytes));
     }
     const std::uint64_t quota = GetGlobalRegisterSettings().nMemoryQuota;
     if (static_cast<std::uint64_t>(size) >= quota / 4 && size != 0 && !m_bTwoBitTable && !bToolUsers)
@@ -295,7 +303,9 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     if (m_bTwoBitTable)
         return true;
     // The table of a generation under way (2-bit) is the generation's; a finished one is checked whole.
-    std::string reason = CheckTableValues(*this, m_data.data(), m_data.size(), m_byElementSize);
+    // The values are the table's; bytes a longer file holds beyond it are no entries.
+    std::string reason = CheckTableValues(*this, m_data.data(), std::min<std::uint64_t>(m_data.size(), tableBytes),
+                                          m_byElementSize);
     std::string sumReason;
     if (!reason.empty() ||
         !AcceptSum(name, CheckDataSum(name, SumOfBytes(m_data.data(), m_data.size()), kDataSumSuffix, &sumReason),

@@ -97,6 +97,21 @@ TEST(CompositeMateSearch, OneMoveIsTheMateInOneTest)
     EXPECT_TRUE(FindMateByGlobalRegister(root.board, 1, {46}, {}));
 }
 
+// Qh7+ Nxh7 leaves a lone knight against a knight: no escape, since Ng6
+// mates at once (the material's mate-in-one test decides it, no data holds a
+// mate here).
+TEST(CompositeMateSearch, AReplyThatLeavesLittleMaterialStillAllowsTheMateAfterIt)
+{
+    precalc::TDataFolder folder("tq_composite_knights");
+    precalc::TDataWithoutMates data([](const std::string& name) { return name != "Nn" && name != "N"; });
+    perft::TRoot root;
+    const std::string fen = "5N1k/5K2/5n2/8/8/3Q4/8/8 w - - 0 1";
+    ASSERT_TRUE(SetUpForMoves(root, fen, 2));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 1)) << fen;
+    ASSERT_TRUE(bruteforce::WhiteMatesIn(root.board, 2)) << fen;
+    EXPECT_TRUE(FindMateByGlobalRegister(root.board, 2, {}, {}));
+}
+
 TEST(CompositeMateSearch, AOnePlyPositionAskedForMoreMovesThrows)
 {
     perft::TRoot root;

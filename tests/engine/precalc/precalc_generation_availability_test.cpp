@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSavedLevelCase{"NoDataFile", 0, 4, TStoredDataAnswer::Cancel, TGenerationResult::Done, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PrecalcGenerationAvailability, ADamagedSavedLevelIsNotContinued)
+TEST(PrecalcGenerationAvailability, ADamagedSavedLevelOrOneWithoutItsSumIsNotContinued)
 {
     precalc::TDataFolder folder("tq_precalc_saved_level");
     const std::filesystem::path levelFile = folder.Precalc("R.precalc.iter");
@@ -215,6 +215,16 @@ TEST(PrecalcGenerationAvailability, ADamagedSavedLevelIsNotContinued)
     const TGenerationOutcome refused = GeneratePrecalcData("R", resume);
     EXPECT_EQ(refused.result, TGenerationResult::Failed);
     EXPECT_NE(refused.message.find("does not match its sum file"), std::string::npos) << refused.message;
+    // Without its level sum the damaged level is not continued either: nothing shows it is the level as saved.
+    const std::filesystem::path levelSum = folder.Precalc("R.precalc.level.sum");
+    const std::vector<std::uint8_t> sum = precalc::ReadBytes(levelSum);
+    std::filesystem::remove(levelSum);
+    const TGenerationOutcome unsummed = GeneratePrecalcData("R", resume);
+    EXPECT_EQ(unsummed.result, TGenerationResult::Failed);
+    EXPECT_NE(unsummed.message.find("has no sum file " + levelSum.string()), std::string::npos) << unsummed.message;
+    EXPECT_EQ(precalc::ReadBytes(folder.Precalc("R.precalc")), damaged) << "the files stay as they were";
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.sum")));
+    precalc::WriteBytes(levelSum, sum);
     // The level as it was saved is continued to the end.
     precalc::WriteBytes(folder.Precalc("R.precalc"), saved);
     const TGenerationOutcome resumed = GeneratePrecalcData("R", resume);

@@ -458,6 +458,140 @@ TEST(Generation, TheTwoBitFormStoresTheSameDataAsTheOneByteForm)
     EXPECT_EQ(std::filesystem::file_size(folder.Precalc("P.precalc.BIT_DATA")), oneByte.size() / 4);
 }
 
+// While it is installed, every other type than the two pawns' own gets data
+// without a mate: a pawn type is generated without the data its captures and
+// promotions lead to.
+class TOtherTypesWithoutMate {
+public:
+    TOtherTypesWithoutMate()
+    {
+        TGlobalRegisterManager::Instance().Reset(false);
+        TGlobalRegisterManager::Instance().SetLoader([](TGlobalRegister& reg, bool bToolUsers, bool bQuick) {
+            if (reg.GetTypeName() == "Pp")
+                return reg.Load(bToolUsers, bQuick);
+            reg.m_data.assign(reg.GetIndexCount(), 0);
+            return true;
+        });
+    }
+    ~TOtherTypesWithoutMate()
+    {
+        TGlobalRegisterManager::Instance().SetLoader({});
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
+};
+
+// The mates of a pawn against a pawn where every other type has no mate, by
+// plain search: a capture or a promotion (en passant too) by White mates only
+// when it is checkmate at once, and one by Black escapes.
+namespace keeping_the_type {
+
+int Men(const TChessboard& p)
+{
+    int men = 0;
+    for (const BYTE man : p.m_aBoard)
+        men += man != PIECE_EMPTY && PieceType(man) != TYPE_KING;
+    return men;
+}
+
+bool WhiteMates(const TChessboard& pos, int n);
+
+bool BlackLoses(const TChessboard& pos, int n)
+{
+    TMove replies[kMaxMoves] = {};
+    const BYTE count = GenerateLegalBlackMoves(pos, replies);
+    bool bAnyReply = false;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = perft::ChildSlot(pos);
+        TMove reply = replies[i];
+        if (!bruteforce::MakeMove(*child, reply))
+            continue;
+        bAnyReply = true;
+        if (replies[i].Promotion() != 0 || Men(*child) != Men(pos) || n <= 1 || !WhiteMates(*child, n - 1))
+            return false;
+    }
+    return bAnyReply || bruteforce::IsKingAttacked(pos, false);
+}
+
+bool WhiteMates(const TChessboard& pos, int n)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(pos, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = perft::ChildSlot(pos);
+        TMove move = moves[i];
+        if (!bruteforce::MakeMove(*child, move))
+            continue;
+        const bool bChangesType = moves[i].Promotion() != 0 || Men(*child) != Men(pos);
+        if (BlackLoses(*child, bChangesType ? 1 : n))
+            return true;
+    }
+    return false;
+}
+
+} // namespace keeping_the_type
+
+// A pawn against a pawn, where White's double steps meet Black's en-passant
+// captures, generated in both working forms on two threads: the data are the
+// same byte for byte, and every mate in up to three and every position
+// without one is what the plain search finds (with the same data of the other
+// types).
+TEST(Generation, APawnAgainstAPawnIsTheSameInBothFormsAndAgreesWithThePlainSearch)
+{
+    precalc::TDataFolder folder("tq_generate_pawn_pawn");
+    const std::string kDataFile = "Pp_.precalc"; // a black man's letter is marked in file names
+    TOtherTypesWithoutMate otherTypes;
+    TGenerationOutcome outcome = GeneratePrecalcData("Pp", TwoThreads());
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    const std::vector<std::uint8_t> oneByte = precalc::ReadBytes(folder.Precalc(kDataFile));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Precalc("")))
+        if (entry.path().filename().string().rfind(kDataFile, 0) == 0)
+            std::filesystem::remove(entry.path());
+    TGenerationOptions options = TwoThreads();
+    options.bTwoBitForm = true;
+    outcome = GeneratePrecalcData("Pp", options);
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    const std::vector<std::uint8_t> twoBit = precalc::ReadBytes(folder.Precalc(kDataFile));
+    ASSERT_EQ(twoBit.size(), oneByte.size());
+    EXPECT_TRUE(twoBit == oneByte);
+
+    TGlobalRegister reg(precalc::KeyOf("Pp"));
+    ASSERT_TRUE(reg.Load(true, true));
+    std::mt19937_64 random(104);
+    // Stored mates in up to three (they are few), and positions drawn at random.
+    std::vector<std::uint64_t> indexes;
+    for (std::uint64_t i = 1; i < oneByte.size(); ++i)
+        if (oneByte[i] >= 1 && oneByte[i] <= 3)
+            indexes.push_back(i);
+    std::shuffle(indexes.begin(), indexes.end(), random);
+    indexes.resize(std::min<std::size_t>(indexes.size(), 200));
+    for (int trial = 0; trial < 600; ++trial)
+        indexes.push_back(1 + random() % (reg.GetIndexCount() - 1));
+    int checked = 0;
+    int mates = 0;
+    for (const std::uint64_t index : indexes) {
+        TChessboard placed;
+        if (!reg.SetPositionFromIndexWithPawns(index, placed))
+            continue;
+        perft::TRoot root;
+        if (!perft::SetUpUnchecked(root, FenOf(placed), 5) || !bruteforce::IsPlayable(root.board))
+            continue;
+        const WORD value = reg.GetValueOfIndex(index);
+        const int n = value == 0 ? 0 : (value + 1) / 2;
+        ++checked;
+        if (n >= 1 && n <= 3) {
+            ++mates;
+            EXPECT_TRUE(keeping_the_type::WhiteMates(root.board, n)) << FenOf(placed);
+            if (n > 1) {
+                EXPECT_FALSE(keeping_the_type::WhiteMates(root.board, n - 1)) << FenOf(placed);
+            }
+        } else {
+            EXPECT_FALSE(keeping_the_type::WhiteMates(root.board, 3)) << FenOf(placed) << " stored as " << value;
+        }
+    }
+    EXPECT_GE(checked, 400);
+    EXPECT_GE(mates, 100);
+}
+
 // The end of the 2-bit form moves its table aside and its value file into the
 // data file's place; when the table cannot be moved (a folder of files stands
 // under its name), the run fails rather than report a success, and the value

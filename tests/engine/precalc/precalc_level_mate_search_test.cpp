@@ -209,6 +209,10 @@ TEST(LevelMateSearchData, ADoubleStepWithoutAPlyForTheEnPassantReplyThrows)
     perft::TRoot root;
     SetUpWithPlies(root, "7K/8/8/8/3p4/8/4P3/k7 w - - 0 1", 2);
     InitForGenerator(root.board, "Pp");
+    // The table marks the position after e2-e4 as lost for Black, so the step's en-passant reply is tried.
+    perft::TRoot after;
+    ASSERT_TRUE(perft::SetUpUnchecked(after, "7K/8/8/8/3pP3/8/8/k7 b - - 0 1", 1));
+    StoreWorkingByte(working.reg, IndexIn(working.reg, after.board), kBlackLostMark | kUndecidedValue);
     try {
         FindMateByGlobalRegisterWhite(root.board, working.reg, 3);
         ADD_FAILURE() << "no throw";
@@ -216,6 +220,78 @@ TEST(LevelMateSearchData, ADoubleStepWithoutAPlyForTheEnPassantReplyThrows)
         EXPECT_STREQ(text, "Za ma\xB3" "e m_nMoves!!!");
     }
 }
+
+// A loader in place of the real one that gives every type the same value
+// for every index: a mate in n, or no mate for 0.
+class TUniformLoader {
+public:
+    explicit TUniformLoader(BYTE n)
+    {
+        TGlobalRegisterManager::Instance().Reset(false);
+        TGlobalRegisterManager::Instance().SetLoader([n](TGlobalRegister& reg, bool, bool) {
+            reg.m_data.assign(reg.GetIndexCount(), n);
+            reg.m_data[0] = 0; // the flags byte: one-byte entries
+            return true;
+        });
+    }
+    ~TUniformLoader()
+    {
+        TGlobalRegisterManager::Instance().SetLoader({});
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
+};
+
+struct TDoubleStepCase {
+    const char* name;
+    bool bTwoBit;
+    bool bLostAfterStep;     // the table marks the position after e2-e4 as lost for Black
+    bool bMatedAfterEachReply; // White-to-move states set everywhere (as the threads of the level set them)
+    BYTE afterCapture;       // the mate in n of the position after d4xe3 (a pawn against a pawn), 0 for none
+    bool expected;
+};
+
+class WhiteDoubleStep : public ::testing::TestWithParam<TDoubleStepCase> {};
+
+// White's double step e2-e4 beside the black pawn on d4 at level 3 (mate in
+// two): it mates when the table marks the position after it as lost for Black
+// and Black's en-passant capture leaves a mate in one. The White-to-move
+// states of this table, which other threads of the level are setting for
+// mates in two, are never read for it.
+TEST_P(WhiteDoubleStep, StandsOnTheTableAndTheEnPassantCapture)
+{
+    const TDoubleStepCase& c = GetParam();
+    precalc::TDataFolder folder("tq_level_double_step");
+    TUniformLoader loader(c.afterCapture);
+    TGlobalRegister reg(KeyOfTypeName("PPp"));
+    reg.m_bGenerating = true;
+    reg.m_bTwoBitTable = c.bTwoBit;
+    if (c.bTwoBit)
+        reg.m_data.assign((reg.GetIndexCount() + 3) / 4, c.bMatedAfterEachReply ? 0x55 : 0x00);
+    else
+        reg.m_data.assign(reg.GetIndexCount(), c.bMatedAfterEachReply ? 1 : kUndecidedValue);
+    perft::TRoot after;
+    ASSERT_TRUE(perft::SetUpUnchecked(after, "8/8/8/8/3pP3/8/P7/K6k b - - 0 1", 1));
+    const std::uint64_t afterIndex = IndexIn(reg, after.board);
+    if (c.bLostAfterStep && c.bTwoBit)
+        reg.SetMateByIndex(afterIndex, kTwoBitBlackLost | (c.bMatedAfterEachReply ? kTwoBitWhiteMated : 0));
+    else if (c.bLostAfterStep)
+        StoreWorkingByte(reg, afterIndex, static_cast<BYTE>(LoadWorkingByte(reg, afterIndex) | kBlackLostMark));
+    perft::TRoot root;
+    SetUpWithPlies(root, "8/8/8/8/3p4/8/P3P3/K6k w - - 0 1", 3);
+    InitForGenerator(root.board, "PPp");
+    EXPECT_EQ(FindMateByGlobalRegisterWhite(root.board, reg, 3), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhiteDoubleStep,
+    ::testing::Values(TDoubleStepCase{"TwoBitNotLostThoughEveryReplyIsMarkedMated", true, false, true, 1, false},
+                      TDoubleStepCase{"TwoBitLostAndTheCaptureMatedInOne", true, true, true, 1, true},
+                      TDoubleStepCase{"TwoBitLostButTheCaptureEscapes", true, true, false, 0, false},
+                      TDoubleStepCase{"TwoBitLostButTheCaptureMatedOnlyInTwo", true, true, false, 2, false},
+                      TDoubleStepCase{"ByteNotLost", false, false, true, 1, false},
+                      TDoubleStepCase{"ByteLostAndTheCaptureMatedInOne", false, true, false, 1, true},
+                      TDoubleStepCase{"ByteLostButTheCaptureEscapes", false, true, false, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Black to move at an even level reads same-type successors from the
 // register's storage: a register read from its data file on disk answers as

@@ -15,6 +15,7 @@
 #include "board/legality.h"
 #include "registers/global/data_checks.h"
 #include "registers/global/packed_copies.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/precalc_files.h"
@@ -54,7 +55,8 @@ std::uint64_t FirstMateIn(const std::vector<std::uint8_t>& table, int n)
 
 // A raw file that does not match its sum is refused by the loader; the
 // verification still checks it (it recomputes every value) and, when a whole
-// pass finds no fault or its faults are written back, gives it its sum anew.
+// pass finds no fault at all, gives it its sum anew. A pass that writes fixes
+// leaves it without a sum, for a later pass to vouch for.
 TEST(Verification, ReestablishesTheSumOfAFileItShowsSound)
 {
     precalc::TDataFolder folder("tq_verify_sum");
@@ -88,6 +90,9 @@ TEST(Verification, ReestablishesTheSumOfAFileItShowsSound)
     options.fixMode = TFixMode::On;
     EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (1 fault(s) found, 1 fixable, 1 fixed)");
     EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::NoSumFile);
+    EXPECT_FALSE(loads());
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
     EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
     EXPECT_TRUE(loads());
 
@@ -114,7 +119,7 @@ struct TFixCase {
     const char* name;
     TFixMode mode;
     bool bAnswer;        // the answer to "Try fix?"
-    bool bFileWritten;   // the data file corrected, the original in ".FIX.BAK"
+    bool bFileWritten;   // the data file corrected, the original in ".FIX.BAK", the copy's sum gone
 };
 
 class DamagedValue : public ::testing::TestWithParam<TFixCase> {};
@@ -131,7 +136,7 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     std::vector<std::uint8_t> broken = sound;
     broken[damaged] = 0; // a mate in 4 stored as no mate
     precalc::WriteBytes(dataFile, broken);
-    // The compressed copy holds the same damage; a written fix makes it again.
+    // The compressed copy holds the same damage; a written fix takes its sum, a later sound pass makes it again.
     ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
     // The generation's own backup (its last level save's) is no fix's to replace.
     const std::vector<std::uint8_t> levelBackup = precalc::ReadBytes(folder.Precalc("Q.precalc.BAK"));
@@ -161,10 +166,22 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     std::uint64_t declared = 0;
     ASSERT_TRUE(GetLZ4UncompressedSize(packed.data(), packed.size(), declared));
     ASSERT_TRUE(DecompressLZ4(packed.data(), packed.size(), copy, declared));
-    EXPECT_EQ(std::vector<std::uint8_t>(copy.begin(), copy.end()), c.bFileWritten ? sound : broken);
+    EXPECT_EQ(std::vector<std::uint8_t>(copy.begin(), copy.end()), broken);
+    EXPECT_EQ(CheckDataFileSum(DataFileCopyName(dataFile, ".lz4")),
+              c.bFileWritten ? TSumCheck::NoSumFile : TSumCheck::Matches);
+    EXPECT_EQ(outcome.bSumWithheld, c.bFileWritten);
     if (c.bFileWritten) {
         EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
         EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc.FIX.BAK")), broken);
+        // A pass that finds no fault vouches for the fixed file and makes its copy again.
+        EXPECT_EQ(VerifyPrecalcData("Q", options).faults, 0u);
+        EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
+        EXPECT_EQ(CheckDataFileSum(DataFileCopyName(dataFile, ".lz4")), TSumCheck::Matches);
+        const std::vector<std::uint8_t> remade = precalc::ReadBytes(DataFileCopyName(dataFile, ".lz4"));
+        TLZ4Buffer unpacked;
+        ASSERT_TRUE(GetLZ4UncompressedSize(remade.data(), remade.size(), declared));
+        ASSERT_TRUE(DecompressLZ4(remade.data(), remade.size(), unpacked, declared));
+        EXPECT_EQ(std::vector<std::uint8_t>(unpacked.begin(), unpacked.end()), sound);
     } else {
         EXPECT_EQ(precalc::ReadBytes(dataFile), broken);
         EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.FIX.BAK")));
@@ -179,6 +196,89 @@ INSTANTIATE_TEST_SUITE_P(
                       TFixCase{"FixingOn", TFixMode::On, false, true},
                       TFixCase{"FixingOff", TFixMode::Off, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every stored mate one move longer, the compressed copy made from the
+// damaged table with its sum: each fix is recomputed from neighbours damaged
+// too, so a pass that writes fixes leaves the file without a sum and takes
+// the copy's, and the type is refused; the caller is told. Passes one after
+// another mend the file level by level; the first that finds no fault at all
+// gives it its sum and makes its copy again, and the file then holds the true
+// values.
+TEST(Verification, AFileWithWrittenFixesStaysRefusedUntilAPassFindsNoFault)
+{
+    precalc::TDataFolder folder("tq_verify_widespread");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    std::vector<std::uint8_t> broken = sound;
+    int damaged = 0;
+    for (std::size_t i = 1; i < broken.size(); ++i)
+        if (broken[i] >= 1 && broken[i] <= 119) {
+            ++broken[i];
+            ++damaged;
+        }
+    ASSERT_GT(damaged, 20000);
+    precalc::WriteBytes(dataFile, broken);
+    std::filesystem::remove(DataSumFileName(dataFile));
+    ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
+    const auto loads = [] {
+        TGlobalRegister reg(KeyOfTypeName("Q"));
+        return reg.Load(false, false);
+    };
+    ASSERT_TRUE(loads()) << "the damaged copy is sealed";
+
+    std::vector<std::string> told;
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::On;
+    options.inform = [&](const std::string& text) { told.push_back(text); };
+    TVerificationOutcome outcome = VerifyPrecalcData("Q", options);
+    EXPECT_GT(outcome.fixed, 0u);
+    EXPECT_TRUE(outcome.bSumWithheld);
+    EXPECT_NE(precalc::ReadBytes(dataFile), sound) << "one pass cannot mend it";
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::NoSumFile);
+    EXPECT_EQ(CheckDataFileSum(DataFileCopyName(dataFile, ".lz4")), TSumCheck::NoSumFile);
+    EXPECT_FALSE(loads());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], kFixedDataWithheldText + dataFile.string());
+
+    int passes = 1;
+    while (outcome.faults != 0 && passes < 40) {
+        outcome = VerifyPrecalcData("Q", options);
+        ++passes;
+        if (outcome.faults != 0) {
+            EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::NoSumFile) << "pass " << passes;
+            EXPECT_FALSE(loads()) << "pass " << passes;
+        }
+    }
+    ASSERT_EQ(outcome.faults, 0u) << "after " << passes << " passes";
+    EXPECT_FALSE(outcome.bSumWithheld);
+    EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
+    EXPECT_EQ(CheckDataFileSum(DataFileCopyName(dataFile, ".lz4")), TSumCheck::Matches);
+    EXPECT_TRUE(loads());
+}
+
+// A ".FIX.BAK" that cannot be made (a folder stands under its name) does not
+// keep the fixes from being written.
+TEST(Verification, AFixIsWrittenWhereItsBackupCannotBeMade)
+{
+    precalc::TDataFolder folder("tq_verify_no_backup");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    std::vector<std::uint8_t> broken = sound;
+    broken[FirstMateIn(sound, 10)] = 0;
+    precalc::WriteBytes(dataFile, broken);
+    std::filesystem::create_directories(folder.Precalc("Q.precalc.FIX.BAK"));
+    precalc::WriteBytes(folder.Precalc("Q.precalc.FIX.BAK") / "kept", {1});
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::On;
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (1 fault(s) found, 1 fixable, 1 fixed)");
+    EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Precalc("Q.precalc.FIX.BAK")));
+}
 
 // The indexes of a failure log, in its order.
 std::vector<std::uint64_t> LoggedIndexes(const std::filesystem::path& log)
@@ -312,7 +412,8 @@ TEST(Verification, AnUndecidedFixModeWritesAFixItDoesNotAskAbout)
 }
 
 // The manager's copy of the type, loaded before the pass with the damage, does
-// not outlive the pass: the next use sees the corrected data.
+// not outlive the pass: the fixed file is refused until a later pass finds no
+// fault, and the next use then sees the corrected data.
 TEST(Verification, TheManagersCopyIsLoadedAgainAfterThePass)
 {
     precalc::TDataFolder folder("tq_verify_reload");
@@ -340,6 +441,8 @@ TEST(Verification, TheManagersCopyIsLoadedAgainAfterThePass)
     options.threads = 2;
     options.fixMode = TFixMode::On;
     EXPECT_EQ(VerifyPrecalcData("Q", options).fixed, 1u);
+    EXPECT_EQ(storedNow(), -1) << "no sum vouches for the fixed file yet";
+    EXPECT_EQ(VerifyPrecalcData("Q", options).faults, 0u);
     EXPECT_EQ(storedNow(), 19) << "a mate in 10 (19 plies) once loaded again";
     manager.Reset(false);
 }
@@ -464,7 +567,7 @@ TEST(Verification, APauseHoldsThePass)
     TVerificationOptions options;
     options.threads = 2;
     options.isPaused = [&] { return bPaused.load(); };
-    // The first progress report comes after the first 4096 indexes.
+    // A progress report comes only after 500000 indexes: none for this type, paused or not.
     options.status = [&](const std::string&) { ++reports; };
     TVerificationOutcome outcome;
     std::thread pass([&] { outcome = VerifyPrecalcData("R", options); });
@@ -533,6 +636,36 @@ TEST(RecomputedValue, AReplyIntoATypeWithoutDataNamesItsPlacement)
         EXPECT_EQ(missing.placement, "8/8/8/4k3/4r3/8/K7/7R");
         EXPECT_EQ(missing.text, "Register not found or loaded for position 8/8/8/4k3/4r3/8/K7/7R !");
     }
+}
+
+// Qh7+ Nxh7 leaves a lone knight against a knight, and Ng6 mates: the
+// recomputed value is the mate in two, though no data of any type holds a
+// mate here (the knights' type has none: its material decides it).
+TEST(RecomputedValue, AReplyThatLeavesLittleMaterialStillAllowsTheMateAfterIt)
+{
+    precalc::TDataFolder folder("tq_recompute_knights");
+    precalc::TDataWithoutMates data([](const std::string& name) { return name != "Nn" && name != "N"; });
+    perft::TRoot root;
+    const std::string fen = "5N1k/5K2/5n2/8/8/3Q4/8/8 w - - 0 1";
+    SetUpForRecomputing(root, fen);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 1)) << fen;
+    ASSERT_TRUE(bruteforce::WhiteMatesIn(root.board, 2)) << fen;
+    TGlobalRegister reg(KeyOfTypeName("QNn"));
+    reg.m_data.assign(reg.GetIndexCount(), 0);
+    EXPECT_EQ(ComputeMateFromSuccessors(root.board, reg), 3);
+}
+
+// Progress is looked at for every processed index: the first report comes
+// at the 500000th index, every later one 500000 after the last.
+TEST(Verification, ProgressIsReportedEvery500000Indexes)
+{
+    struct TCase {
+        std::uint64_t processed, lastReport;
+        bool bDue;
+    };
+    for (const TCase& c : {TCase{499999, 0, false}, TCase{500000, 0, true}, TCase{503808, 0, true},
+                           TCase{999999, 500000, false}, TCase{1000000, 500000, true}})
+        EXPECT_EQ(IsVerificationProgressDue(c.processed, c.lastReport), c.bDue) << c.processed << " after " << c.lastReport;
 }
 
 TEST(Verification, ATypeWithoutDataSaysSo)
