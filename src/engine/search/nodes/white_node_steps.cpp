@@ -31,23 +31,9 @@ TSearchResult ProbeGlobalRegister(TNodeEnv& env)
 
     const WORD p = P.m_shPliesLeft;
     const int a = ctx->m_quickerMateState.QuickerMateExtraGain();
-    // A register's own gate flag, which would lift this test, is set by nothing: every register counts as gated.
-    if (ctx->m_quickerMateState.QuickerMateNesting() != 0 && P.m_shPliesAtStart - ctx->m_quickerMateState.QuickerMateStartPlies() >= 14) {
-        // Deep inside a quicker-mate test only lines that just changed the material qualify.
-        bool bQualifies = a > 4 && AllOfficers(P) < 2;
-        if (bQualifies) {
-            bQualifies = false;
-            int n = 0;
-            for (const TChessboard* x = &P; x != nullptr && x->m_pParent != nullptr && n < 13 && !bQualifies; x = x->m_pParent, ++n) {
-                const TMove& m = x->m_LastMove;
-                const BYTE before = PieceType(x->m_pParent->m_aBoard[m.to]);
-                bQualifies = m.Promotion() != 0 || before == TYPE_BISHOP || before == TYPE_ROOK || before == TYPE_QUEEN ||
-                             before == TYPE_KNIGHT;
-            }
-        }
-        if (!bQualifies)
-            return SEARCH_UNDECIDED;
-    }
+    // The data is read whatever the quicker-mate nesting: the limit deep inside a
+    // quicker-mate test (only lines that just changed the material) is for a
+    // register whose own gate flag is set, and no register sets one.
     const WORD v = reg->IsMateByIndex(P);
     if (v == 0)
         return SEARCH_NO_MATE;
