@@ -205,6 +205,20 @@ void DisplayCurrentProblem(bool bClearStatus)
     RepaintMainWindow(false);
 }
 
+void ResetVariantSelection()
+{
+    if (GetDisplayHooks().resetVariantSelection)
+        GetDisplayHooks().resetVariantSelection();
+}
+
+// The variant box acts on the problem it was opened for: it never stays open
+// beside another.
+void CloseVariantBox()
+{
+    if (GetDisplayHooks().closeVariantCombo)
+        GetDisplayHooks().closeVariantCombo();
+}
+
 } // namespace
 
 TChessProblem* NewTwoKingsProblem(std::int32_t number)
@@ -269,6 +283,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
         if (IsProblemComboOpen())
             CloseProblemCombo();
         CloseTagCombo();
+        CloseVariantBox();
         TChessProblem* neighbour = NeighbourProblem(target >= 0);
         if (neighbour) {
             MakeCurrent(neighbour, bRecord);
@@ -290,6 +305,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
     }
     if (!bCreated)
         DisplayCurrentProblem(bVariant);
+    ResetVariantSelection();
     SolveShared().displayedProblemBusy.Set(IsCurrentProblemPending());
 }
 
@@ -301,6 +317,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
+    ResetVariantSelection();
     SolveShared().displayedProblemBusy.Lower();
 }
 
@@ -349,6 +366,7 @@ bool GoToProblemNumberText(const std::wstring& text)
     NavigateToProblem(number, true, true, true);
     CloseProblemCombo();
     CloseTagCombo();
+    CloseVariantBox();
     return true;
 }
 
