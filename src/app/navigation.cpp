@@ -251,6 +251,8 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
         ReleaseEngineData(bForNewProblem);
     if (!bForNewProblem)
         SetPositionSettingMode(false);
+    // Any answer but "go on" ends the command: after No on a new, never saved problem (255) that
+    // problem is gone and the last one shown, and no other new problem is made in its place.
     if (AskSaveChangesOfProblem(bNoDiscard) != 0)
         return false;
     WaitForMoveAnimation();

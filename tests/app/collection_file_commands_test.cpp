@@ -447,4 +447,22 @@ TEST_F(CollectionFileCommandsTest, CtrlOAfterASolvedNewProblemAsksBeforeSaving)
     EXPECT_EQ(g_openCollection.m_path, m_path.wstring()) << "the open was cancelled";
 }
 
+// Ctrl+N on a new problem never saved asks about it; No drops it and shows the
+// last problem of the collection, and the command ends there: no other new
+// problem takes its place.
+TEST_F(CollectionFileCommandsTest, CtrlNThenNoOnANewProblemDropsItAndMakesNoOther)
+{
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [] { return g_openCollection.m_problems.count(3) == 1; })) << Boxes();
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 3);
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [this] { return !m_boxes.empty(); })) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 2u);
+    EXPECT_EQ(g_openCollection.m_problems.count(3), 0u);
+    ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 2);
+}
+
 } // namespace

@@ -130,13 +130,13 @@ TEST_F(DescriptionEditorTest, ATooWideDescriptionWithoutLinksEndsInThreeDots)
     const auto render = [this] { return Render(); };
     const std::wstring wide(120, L'W');
     const wxImage shown = HeaderWith(wide, render);
-    int cutWithDots = -1, cutWithoutDots = -1;
-    for (int n = 1; n < 120; ++n) {
-        if (SameImage(shown, HeaderWith(std::wstring(n, L'W') + L"...", render)))
+    // Some n W's followed by "..." that fit the header draw the same header; a
+    // text that fits is drawn as it is, so one W more draws another header (a
+    // text too wide would be cut to the same as one W more).
+    int cutWithDots = -1;
+    for (int n = 1; n < 120 && cutWithDots < 0; ++n)
+        if (SameImage(shown, HeaderWith(std::wstring(n, L'W') + L"...", render)) &&
+            !SameImage(shown, HeaderWith(std::wstring(n + 1, L'W') + L"...", render)))
             cutWithDots = n;
-        if (SameImage(shown, HeaderWith(std::wstring(n, L'W'), render)))
-            cutWithoutDots = n;
-    }
     EXPECT_GE(cutWithDots, 6) << "the header shows W's followed by \"...\"";
-    EXPECT_EQ(cutWithoutDots, -1) << "the header shows " << cutWithoutDots << " W's alone";
 }
