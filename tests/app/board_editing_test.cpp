@@ -1112,3 +1112,25 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
 }
 
 } // namespace
+
+namespace {
+
+// A pasted position of twenty white queens leaves the problem's plies as they
+// were, and the window keeps its height: the enlarged panel is sized for them.
+TEST_F(BoardEditingTest, APastedPositionOfTwentyQueensKeepsTheWindowHeight)
+{
+    OpenWindow();
+    const wxSize before = m_frame->GetSize();
+    const WORD plies = Current().m_shPlies;
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"QQQQQQQQ/QQQQQQQQ/QQQQ4/8/8/8/8/k3K3 w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(Current().m_shPlies, plies);
+    EXPECT_EQ(Current().GetStartPosition()->m_shPliesAtStart, plies)
+        << WideToNarrow(m_boxes.empty() ? L"" : m_boxes[0]) << " " << Current().GetStartPosition()->GetFENString(true);
+    EXPECT_EQ(m_frame->GetSize().y, before.y);
+}
+
+} // namespace
