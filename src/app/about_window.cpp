@@ -93,7 +93,7 @@ namespace {
 
 const wxColour kLinkColour(0, 0, 255);
 
-// A web address of the text: drawn in the link colour with a one-pixel
+// A web address of the About text: drawn in the link colour with a one-pixel
 // underline, the hand cursor over it; a left or a middle click opens it. A
 // label takes no focus, so no key opens it (Escape closes the window).
 wxStaticText* NewAboutLink(wxWindow* parent, const std::wstring& address)
