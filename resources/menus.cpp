@@ -201,6 +201,7 @@ const std::vector<TMenuText> kItems = {
     {CMD_GLOBAL_REGISTER_STATUS, L"Wyświetl bieżący stan rejestru globalnego (dane przeliczone w pamięci)",
      L"Display current status of global register (precalculated data in memory)",
      L"Показати поточний стан глобального реєстру (попередньо обчислені дані в пам'яті)"},
+    // "precalulcated" is the item's own spelling, kept as users and their notes know it.
     {CMD_VERIFY_PRECALC_FILES, L"Sprawdź pliki danych przeliczonych (rejestr globalny) na dysku",
      L"Verify files of precalulcated data (global register) on disk",
      L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"},

@@ -5,6 +5,8 @@
 #include <string>
 
 #include <wx/bitmap.h>
+#include <wx/cursor.h>
+#include <wx/font.h>
 #include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
@@ -87,6 +89,34 @@ std::vector<std::wstring> SplitTextAtLinks(const std::wstring& text)
     return segments;
 }
 
+namespace {
+
+const wxColour kLinkColour(0, 0, 255);
+
+// A web address of the About text: drawn in the link colour with a one-pixel
+// underline, the hand cursor over it; a left or a middle click opens it. A
+// label takes no focus, so no key opens it (Escape closes the window).
+wxStaticText* NewAboutLink(wxWindow* parent, const std::wstring& address)
+{
+    auto* link = new wxStaticText(parent, wxID_ANY, address);
+    link->SetForegroundColour(kLinkColour);
+    wxFont font = link->GetFont();
+    font.SetUnderlined(true);
+    link->SetFont(font);
+    link->SetCursor(wxCursor(wxCURSOR_HAND));
+    const auto open = [link, address](wxMouseEvent&) {
+        // A hyperlink event first, which the window's owner may take; else the browser.
+        wxHyperlinkEvent event(link, link->GetId(), address);
+        if (!link->GetEventHandler()->ProcessEvent(event))
+            OpenWebAddress(wxString(address).ToStdString(wxConvUTF8));
+    };
+    link->Bind(wxEVT_LEFT_UP, open);
+    link->Bind(wxEVT_MIDDLE_UP, open);
+    return link;
+}
+
+} // namespace
+
 wxWindow* ShowAboutWindow(wxWindow* owner)
 {
     auto* window = new wxDialog(owner, wxID_ANY, AboutTitle(), wxDefaultPosition, wxDefaultSize,
@@ -108,14 +138,7 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
             if (segment.empty())
                 continue;
             if (IsLinkSegment(segment)) {
-                auto* link = new wxHyperlinkCtrl(window, wxID_ANY, segment, segment);
-                // A middle click opens the link as a left click does.
-                link->Bind(wxEVT_MIDDLE_UP, [link](wxMouseEvent&) {
-                    wxHyperlinkEvent event(link, link->GetId(), link->GetURL());
-                    if (!link->GetEventHandler()->ProcessEvent(event))
-                        OpenWebAddress(link->GetURL().ToStdString(wxConvUTF8));
-                });
-                row->Add(link);
+                row->Add(NewAboutLink(window, segment));
             } else {
                 auto* label = new wxStaticText(window, wxID_ANY, segment);
                 label->SetForegroundColour(kTextColour);

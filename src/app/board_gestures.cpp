@@ -294,7 +294,7 @@ bool JumpInMovesList(const TBoardView& board, int x, int y, const TMainWindowLay
         layout.lastListedRow < 0)
         return false;
     const int row = (y - 130) / layout.movesRowHeight;
-    const int column = std::min((x - 440) / 80, 1);
+    const int column = (x - 440) / 80;
     const int last = 2 * layout.lastListedRow + layout.lastListedColumn;
     const int cell = 2 * row + column;
     if (cell > last)
@@ -447,7 +447,7 @@ void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowL
     if (!problem || !position || layout.lastListedRow < 0)
         return;
     const int row = (y - 130) / layout.movesRowHeight;
-    const int column = std::min((x - 440) / 80, 1);
+    const int column = (x - 440) / 80;
     if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return;
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
@@ -513,6 +513,7 @@ void ShowMarkerVariant(const TMarkerHit& hit)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || hit.variants.empty())
         return;
+    // Another problem displayed in between has reset the cycle (ResetVariantMarkerCycle).
     if (g_cycle.problem != problem) {
         g_cycle = {};
         g_cycle.problem = problem;
@@ -610,7 +611,12 @@ void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMai
 
 std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout)
 {
-    return MoveListCellToIndex((y - 130) / layout.movesRowHeight, std::min((x - 440) / 80, 1), layout);
+    return MoveListCellToIndex((y - 130) / layout.movesRowHeight, (x - 440) / 80, layout);
+}
+
+void ResetVariantMarkerCycle()
+{
+    g_cycle = {};
 }
 
 bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit)
@@ -723,7 +729,7 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& vie
         }
         return;
     }
-    if (square < 0 || position->m_shPliesLeft == 0 || IsPresentationOrShowActive())
+    if (square < 0 || position->m_shPliesLeft == 0)
         return;
     const BYTE colour = position->IsWhiteToMove() ? COLOR_WHITE : COLOR_BLACK;
     if ((position->m_aBoard[square] & colour) != 0)
@@ -1024,7 +1030,7 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout, c
         layout.lastListedRow < 0)
         return {};
     const int row = (y - 130) / layout.movesRowHeight;
-    const int column = std::min((x - 440) / 80, 1);
+    const int column = (x - 440) / 80;
     if (x < 475 || 2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return {};
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;

@@ -50,6 +50,8 @@ struct TMarkerHit {
 bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit);
 // Move index under a point of the moves-made list.
 std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout);
+// Forgets the variants a marker's clicks have shown: another problem is displayed.
+void ResetVariantMarkerCycle();
 
 // Fills popup 119 with the variants through the marked move and the list of
 // its items; false when the window has no such popup.

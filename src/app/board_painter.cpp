@@ -128,19 +128,6 @@ const wxColour kLinkColour(0, 0, 255);
 constexpr int kNextProblemLeft = 599;
 constexpr int kHeaderTextGap = 3;
 
-// The description as the header shows it: one line, cut to what fits the
-// width. The stored description is never changed. No box of the header is
-// wider than 640 pixels, and a shown character takes at least one, so longer
-// texts are cut before anything is measured.
-wxString FitHeaderText(wxDC& dc, const wxString& description, int width)
-{
-    const wxString text = description.Left(static_cast<std::size_t>(std::max(width, 1)));
-    const std::size_t keep = LongestFittingPrefix(text.length(), width, [&](std::size_t n) {
-        return dc.GetTextExtent(text.Left(n)).x;
-    });
-    return text.Left(keep);
-}
-
 void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLayout& layout, TWindowView& window)
 {
     const wxString number = wxString::Format("%d.", problem->GetNumber());
@@ -179,11 +166,10 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     const std::wstring wideDescription = description.ToStdWstring();
     const bool bLinks = BuildDatabaseUrl(wideDescription, segments) ||
                         (segments.clear(), SplitAtFirstWebAddress(wideDescription, segments));
-    const wxString shown =
-        bLinks ? wxString(LayoutTextWithLinks(wideDescription,
-                                              [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).x; },
-                                              box.width, segments))
-               : FitHeaderText(dc, description, box.width);
+    // With links or without, one layout: a text too wide is cut and ends in "...".
+    const wxString shown(LayoutTextWithLinks(
+        wideDescription, [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).x; }, box.width,
+        segments));
     const wxSize ext = dc.GetTextExtent(shown);
     const int centred = area.x + (area.width - ext.x) / 2;
     const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));

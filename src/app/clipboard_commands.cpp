@@ -130,23 +130,7 @@ struct TPasteRun {
     std::wstring description{};
     bool bCastlingNote = false;
     bool bEnPassantNote = false;
-    bool bSideToMoveNote = false;
 };
-
-// Whether a FEN names a side to move other than White in its second field
-// (the reader takes the placement only: every problem has White to move).
-bool FenGivesAnotherSideToMove(const std::string& fen)
-{
-    const std::size_t placementEnd = fen.find(' ');
-    if (placementEnd == std::string::npos)
-        return false;
-    const std::size_t side = fen.find_first_not_of(' ', placementEnd);
-    if (side == std::string::npos)
-        return false;
-    const std::size_t sideEnd = fen.find(' ', side);
-    const std::string field = fen.substr(side, sideEnd == std::string::npos ? std::string::npos : sideEnd - side);
-    return field != "w" && field != "W";
-}
 
 void ShowStart(TChessProblem& problem)
 {
@@ -179,7 +163,6 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
     // A text that is no FEN placement goes on to the other readers; a placement with an
     // unknown letter or of a position that is not legal fails the paste with the FEN reader's words.
     bool bRead = start->SetFromFEN(text, run.bCastlingNote, run.bEnPassantNote);
-    run.bSideToMoveNote = bRead && FenGivesAnotherSideToMove(text);
     if (!bRead && SetPositionFromIdText(start->m_aBoard, text)) {
         start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
         start->ValidatePosition(true);
@@ -241,9 +224,18 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
         return false;
     for (const TMove& move : played)
         SyncRedoMovesWithMove(move, -1);
-    SetDisplayedPosition(reached, false, true);
+    SetDisplayedPosition(reached, false, false);
     SetPositionSettingMode(false);
     return true;
+}
+
+// The online tablebase query of the position pasted, unless a stored variant
+// is played on the board or the problem list is open.
+void StartTablebaseQueryAfterPaste(TChessboard* current)
+{
+    if (current && DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
+        GetDisplayHooks().startTablebaseQuery)
+        GetDisplayHooks().startTablebaseQuery(*current);
 }
 
 void FinishPaste(TPasteRun& run)
@@ -255,21 +247,9 @@ void FinishPaste(TPasteRun& run)
         ShowPrecalcDataForDisplayedPosition(*current);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    if (current && DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
-        GetDisplayHooks().startTablebaseQuery)
-        GetDisplayHooks().startTablebaseQuery(*current);
-    std::wstring note;
-    // Beyond the castling note: a FEN with Black to move is solved with White to move, which the user must know.
-    if (run.bSideToMoveNote)
-        note = SelectTextByLanguage(
-            L"Uwaga: Program rozwiązuje każdy problem z posunięciem białych; strona na posunięciu podana w kodzie FEN "
-            L"nie jest uwzględniana (pozycja jest rozwiązywana jako mat białymi)",
-            L"Note: Program solves every problem with White to move; the side to move given in the FEN code is not "
-            L"taken into account (the position is solved as a mate by White)",
-            L"Увага: Програма розв'язує кожну задачу з ходом білих; вказаний у коді FEN бік, що має хід, не "
-            L"враховується (позиція розв'язується як мат білими)");
+    StartTablebaseQueryAfterPaste(current);
     if (run.bCastlingNote || run.bEnPassantNote)
-        note += (note.empty() ? L"" : L"\n\n") + std::wstring(SelectTextByLanguage(
+        InformUser(SelectTextByLanguage(
             L"Uwaga: Program nie uwzględnia dodatkowej informacji o roszowalności ani o biciu w przelocie (problemy "
             L"są rozwiązywane standardowo: wszystkie dostępne roszady są możliwe; bicie w przelocie nie jest możliwe "
             L"w pierwszym ruchu)",
@@ -279,8 +259,17 @@ void FinishPaste(TPasteRun& run)
             L"Увага: Програма не враховує додаткову інформацію про рокіровку чи взяття на проході (задачі "
             L"розв'язуються стандартно: усі доступні рокіровки вважаються можливими; взяття на проході в першому "
             L"ході неможливе)"));
-    if (!note.empty())
-        InformUser(note);
+}
+
+// A reader's failure: the redo list as it was, the reader's words, and no undo entry.
+void FailPaste(TPasteRun& run, const std::wstring& reason)
+{
+    DisplayedProblem().redoLists[run.problem.m_nNumber] = run.savedRedo;
+    InformUser(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n", L"Операція не вдалася:\n") +
+                   reason,
+               wxICON_WARNING);
+    DropLastProblemChange();
+    RequestMenuRefresh();
 }
 
 void PasteText(TPasteRun& run, const TClipboardContent& content)
@@ -294,17 +283,19 @@ void PasteText(TPasteRun& run, const TClipboardContent& content)
     }
     text = TrimSpaces(text);
     const std::wstring wide = content.text;
+    // The readers fail with a text; anything else leaves the command, whose
+    // caller tells it ("Error pasting data from clipboard"), and the undo entry stays.
     try {
         if (!PasteAsMoves(run, text))
             PasteAsPosition(run, text, wide);
-    } catch (...) {
-        DisplayedProblem().redoLists[run.problem.m_nNumber] = run.savedRedo;
-        InformUser(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n",
-                                    L"Операція не вдалася:\n") +
-                   CurrentExceptionText(),
-               wxICON_WARNING);
-        DropLastProblemChange();
-        RequestMenuRefresh();
+    } catch (const std::string&) {
+        FailPaste(run, CurrentExceptionText());
+        return;
+    } catch (const std::wstring&) {
+        FailPaste(run, CurrentExceptionText());
+        return;
+    } catch (const ChessException&) {
+        FailPaste(run, CurrentExceptionText());
         return;
     }
     FinishPaste(run);
@@ -318,7 +309,12 @@ void PasteBitmap(TPasteRun& run, const TClipboardContent& content)
         MirrorPasted(run, SelectTextByLanguage(L"Uwaga: w lustrzanym odbiciu zmieniają się możliwości roszowalności",
                                                L"Note: in mirror position possiblities of castling are changed",
                                                L"Увага: у дзеркальній позиції змінюються можливості рокіровки"));
-    FinishPaste(run);
+    // A picture has no castling or en-passant fields to note, and the window keeps its size.
+    TChessboard* current = DisplayedProblem().displayedPosition.load();
+    if (current)
+        ShowPrecalcDataForDisplayedPosition(*current);
+    RepaintMainWindow(false);
+    StartTablebaseQueryAfterPaste(current);
 }
 
 } // namespace

@@ -105,7 +105,7 @@ void ShowTemplateProblemWithoutFile()
         g_openCollection.m_problems[1] = problem;
         g_openCollection.SetProblemFilePath(L"");
     }
-    SetMainWindowTitle(L"");
+    // The title is left as the open made it: the path of an empty file opened, the program's name alone after a failed load.
     SetCurrentProblem(problem);
     PushNavigationHistory(1);
     RememberCurrentProblemState(false);
@@ -274,7 +274,9 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         g_openCollection.SetProblemFilePath(chosen);
     }
     ShowFirstProblemOfCollection();
-    SetMainWindowTitle(chosen);
+    // A file whose load failed was never opened: the title keeps the program's name alone.
+    if (!bNoEntry)
+        SetMainWindowTitle(chosen);
     SetStatusText(bNoEntry ? SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу")
                            : GetFileSummaryText());
     if (DisplayedProblem().currentProblem.load() == nullptr)

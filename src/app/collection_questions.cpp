@@ -126,7 +126,7 @@ void SetFileDialogHandler(TFileDialogHandler handler)
     g_fileDialogHandler = std::move(handler);
 }
 
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault)
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
 {
     if (!IsCurrentProblemModified())
         return 0;
@@ -136,8 +136,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault)
                                                                L"There are changes in the current problem.\nDo you want to save them?",
                                                                L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
                                           TCaption::Question,
-                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION |
-                                              (bCancelByDefault ? wxCANCEL_DEFAULT : 0));
+                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
         if (answer == wxCANCEL)
             return 1;
         save = answer == wxYES || answer == wxOK;
@@ -176,8 +175,6 @@ TSaveOutcome SaveProblemFileWithOutcome()
                     TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
                 return TSaveOutcome::Saved;
         }
-        if (!IsSetPositionSavable())
-            return TSaveOutcome::Failed;
         std::wstring path;
         {
             TCriticalSectionLock lock(g_collectionLock);

@@ -40,6 +40,5 @@ TSaveOutcome SaveProblemFileAsWithOutcome();
 bool SaveProblemFileAsCommand();
 
 // 0 go on; 1 cancelled or not saved; 255 the changes were dropped and a new,
-// never saved problem removed. With bCancelByDefault the question's default
-// button (Enter) is Cancel.
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard, bool bCancelByDefault = false);
+// never saved problem removed. The question's default button (Enter) is Yes (OK).
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard);

@@ -1,6 +1,7 @@
 #include "app/diagram_recognizer.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <new>
 
@@ -191,11 +192,13 @@ TSquareFigure TDiagramRecognizer::MeasureSquareFigure(const TSquareRect& square)
     }
     if (top < bottom) {
         const int mid = (top + bottom) / 2;
-        int widest = 0;
+        // The largest width over the rows with a left edge, negative ones too (K may stand left of a
+        // row's edge), kept modulo 256 as the one-byte field holds it; 0 when no row has an edge.
+        std::optional<int> widest;
         for (int row = std::max(0, mid - h / 12); row <= std::min(h - 1, mid + h / 12); ++row)
             if (at(row).bLeft)
-                widest = std::max(widest, K - at(row).rawLeft + 1);
-        f.middleWidth = static_cast<std::uint8_t>(widest);
+                widest = std::max(widest.value_or(K - at(row).rawLeft + 1), K - at(row).rawLeft + 1);
+        f.middleWidth = static_cast<std::uint8_t>(widest.value_or(0) & 0xFF);
         const int topRows = std::min(top + (BoardHeight() / 8) * 16 / 100, bottom);
         for (int row = top; row <= topRows; ++row)
             if (at(row).bLeft && K - at(row).rawLeft + 1 >= (BoardWidth() / 8) * 3 / 4)
@@ -247,32 +250,6 @@ TSquareFigure TDiagramRecognizer::MeasureSquareFigure(const TSquareRect& square)
     return f;
 }
 
-namespace {
-
-// Men that stand on narrow feet (no row near the bottom spans two thirds of
-// the square, as in the program's own diagrams) give the base-row and
-// middle-width tests of the table little to hold on to; they are told apart
-// by their proportions: height, average width and the thin rows of the top
-// (a rook's battlements have none, a queen's crown a few, a king's cross
-// many).
-BYTE ClassifyNarrowFootedFigure(const TSquareFigure& f, int rank)
-{
-    const int w = std::max<int>(1, f.innerWidth);
-    const int height = f.figureHeight * 100 / w;
-    const int span = f.averageSpan * 100 / w;
-    if (height <= 72 && rank != 0 && rank != 7)
-        return TYPE_PAWN;
-    if (span < 36)
-        return TYPE_BISHOP;
-    if (span < 47)
-        return TYPE_KNIGHT;
-    if (f.thinTop >= 5)
-        return TYPE_KING;
-    return f.thinTop == 0 ? TYPE_ROOK : TYPE_QUEEN;
-}
-
-} // namespace
-
 std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int file, int rank) const
 {
     const TSquareFigure f = MeasureSquareFigure(square);
@@ -291,12 +268,8 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
         return static_cast<std::uint8_t>(colour | TYPE_BISHOP);
     if (rank != 0 && rank != 7 && f.thinTop >= 3 && bSolid)
         return static_cast<std::uint8_t>(colour | TYPE_PAWN);
-    if (!bSolid && f.middleWidth > w / 2 && (f.narrowTop >= 3 || (f.thinTop >= 3 && f.middleWidth >= 3 * w / 4))) {
-        // Beyond the fixed table: it reads the program's own knights (no base rows, a mane) as kings; their proportions tell.
-        if (f.baseRows == 0 && ClassifyNarrowFootedFigure(f, rank) == TYPE_KNIGHT)
-            return static_cast<std::uint8_t>(colour | TYPE_KNIGHT);
+    if (!bSolid && f.middleWidth > w / 2 && (f.narrowTop >= 3 || (f.thinTop >= 3 && f.middleWidth >= 3 * w / 4)))
         return static_cast<std::uint8_t>(colour | TYPE_KING);
-    }
     if (f.middleWidth > w / 2 && (f.bWideTop || f.averageSpan >= 6 * w / 10)) {
         if ((file + rank) % 2 == 1)
             return static_cast<std::uint8_t>(colour | TYPE_QUEEN);
@@ -305,8 +278,6 @@ std::uint8_t TDiagramRecognizer::ClassifySquare(const TSquareRect& square, int f
     }
     if (f.thinTop < 3 && f.middleWidth <= w / 2)
         return static_cast<std::uint8_t>(colour | TYPE_ROOK);
-    // Beyond the fixed table: its last rule reads the program's own men without base rows as pawns or bishops; their proportions tell.
-    if (f.baseRows == 0)
-        return static_cast<std::uint8_t>(colour | ClassifyNarrowFootedFigure(f, rank));
+    // The table's rules in their order, the first that holds deciding; the last one reads every figure left.
     return static_cast<std::uint8_t>(colour | (rank == 0 || rank == 7 ? TYPE_BISHOP : TYPE_PAWN));
 }

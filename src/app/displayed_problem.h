@@ -67,6 +67,10 @@ struct TDisplayHooks {
     std::function<void(int square)> setHighlightedSquare;
     // Turns the window's right panel to the moves made.
     std::function<void()> showMovesMadeTab;
+    // Closes the variant box (choose, remove or rename a stored variant) when it is open.
+    std::function<void()> closeVariantCombo;
+    // Resets the board's stored-variant selection (the variant markers' click cycle).
+    std::function<void()> resetVariantSelection;
     // Whether the last click on the start/stop button hit its corner; the click is used up.
     std::function<bool()> takeSolveButtonCornerClick;
 };

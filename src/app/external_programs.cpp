@@ -4,14 +4,12 @@
 #include <system_error>
 
 #include <wx/mimetype.h>
-#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "app/displayed_problem.h"
 #include "app/document_window.h"
 #include "app/file_utils.h"
-#include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
@@ -37,21 +35,14 @@ bool OpenWithViewer(const std::filesystem::path& document)
 }
 
 // A document shipped with the program opened with its viewer, else in the program's own
-// window (with the text beside it, when there is one); a missing file, or one that nothing
-// could open, is told with its full path instead of passing unnoticed.
+// window (with the text beside it, when there is one): a desktop need not have a viewer for
+// either. A missing file, or one that nothing could open, is passed over without a word.
 bool OpenShippedDocument(const char* name, const char* accompanyingText = nullptr)
 {
     const std::filesystem::path document = platform::ShippedFilePath(name);
     std::error_code ec;
-    // A failed start is not ignored in silence but told: a desktop may lack any viewer, and a dead menu item tells nothing.
-    if (!std::filesystem::is_regular_file(document, ec)) {
-        ShowMessageBoxByLanguage(MainWindowOrNull(),
-                                 SelectTextByLanguage(L"Nie znaleziono pliku: ", L"File not found: ",
-                                                      L"Файл не знайдено: ") +
-                                     document.wstring(),
-                                 TCaption::Error, wxOK | wxICON_WARNING);
+    if (!std::filesystem::is_regular_file(document, ec))
         return false;
-    }
     if (OpenWithViewer(document))
         return true;
     std::filesystem::path text;
@@ -60,17 +51,7 @@ bool OpenShippedDocument(const char* name, const char* accompanyingText = nullpt
         if (!std::filesystem::is_regular_file(text, ec))
             text.clear();
     }
-    // Not a fixed viewer, which no desktop is sure to have: the desktop's choice, else the program's own window.
-    if (!ShowDocumentWindow(MainWindowOrNull(), document, text)) {
-        ShowMessageBoxByLanguage(MainWindowOrNull(),
-                                 SelectTextByLanguage(L"Żaden program nie otworzył pliku: ",
-                                                      L"No program could open the file: ",
-                                                      L"Жодна програма не відкрила файл: ") +
-                                     document.wstring(),
-                                 TCaption::Error, wxOK | wxICON_WARNING);
-        return false;
-    }
-    return true;
+    return ShowDocumentWindow(MainWindowOrNull(), document, text);
 }
 
 } // namespace

@@ -69,9 +69,11 @@ struct TFfmLevel {
     BYTE level;
     const wchar_t* text;
 };
+// The level radios left to right, as the dialog lays them out: each level
+// after the one below it (threat #1, #1+, #2, #2+, ...).
 constexpr TFfmLevel kFfmLevels[] = {
-    {res::HD_FFM_THREAT1, 3, L"threat #1"}, {res::HD_FFM_2, 5, L"#2"}, {res::HD_FFM_1PLUS, 4, L"#1+"},
-    {res::HD_FFM_2PLUS, 6, L"#2+"},         {res::HD_FFM_3, 7, L"#3"}, {res::HD_FFM_4, 8, L"#4"},
+    {res::HD_FFM_THREAT1, 3, L"threat #1"}, {res::HD_FFM_1PLUS, 4, L"#1+"}, {res::HD_FFM_2, 5, L"#2"},
+    {res::HD_FFM_2PLUS, 6, L"#2+"},         {res::HD_FFM_3, 7, L"#3"},      {res::HD_FFM_4, 8, L"#4"},
     {res::HD_FFM_5, 9, L"#5"},
 };
 constexpr int kDialogPointSize = 8;
@@ -140,6 +142,7 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position, st
                SelectTextByLanguage(L"Wybór heurystyk", L"Selection of heuristics", L"Вибір евристики ")),
       m_position(position), m_maskAtOpen(position.m_dwSpecialHeuristics), m_firstMoves(std::move(firstMoves))
 {
+    SetProblemDialogFlag(1);
     BuildControls();
     FillHeuristicsDialog();
     AttachTooltips();
@@ -993,13 +996,26 @@ void THeuristicsDialog::Finish(int result)
     }
 }
 
+void THeuristicsDialog::SetProblemDialogFlag(BYTE open)
+{
+    if (m_position.m_pProblem != nullptr)
+        m_position.m_pProblem->Run().m_bHeuristicsDialogOpen = open;
+}
+
+// The flag goes down before the fields are checked: after a failed OK the
+// dialog stays open, and the solve's time limit runs again meanwhile.
 void THeuristicsDialog::OnOk(wxCommandEvent&)
 {
+    SetProblemDialogFlag(0);
     if (ApplyHeuristicsDialog())
         Finish(kHeuristicsAccepted);
 }
 
-void THeuristicsDialog::OnCancel(wxCommandEvent&) { Finish(kHeuristicsCancelled); }
+void THeuristicsDialog::OnCancel(wxCommandEvent&)
+{
+    Finish(kHeuristicsCancelled);
+    SetProblemDialogFlag(0);
+}
 
 int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves, BYTE count)
 {

@@ -62,6 +62,8 @@ private:
     void AttachTooltips();
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    // The problem's heuristics-dialog flag, which holds the solve's time limit while the user chooses.
+    void SetProblemDialogFlag(BYTE open);
     void Finish(int result);
     // Shows the message (under the information caption) and answers false.
     bool Fail(const wchar_t* message);

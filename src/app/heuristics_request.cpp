@@ -85,14 +85,12 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
             stoppedClocks = StopRunningProblemClocks(problem);
         if (bBusy)
             BusyIndicator(TBusyEvent::JobEnds);
-        if (problem != nullptr)
-            problem->Run().m_bHeuristicsDialogOpen = 1;
+        // The dialog itself raises the problem's dialog flag when it opens and lowers it at OK
+        // or Cancel, so the watchdog may stop the solve while a failed OK keeps it open.
         const std::uint64_t opened = platform::GetTickCount64();
         result = RunDialogOnUiThread(*position, count, moves);
         // The engine lengthens the solve's time limit by the time it waited for this answer.
         SolveShared().heuristicsDialogPauses.Add(platform::GetTickCount64() - opened);
-        if (problem != nullptr)
-            problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
             SolveShared().solveRunHeuristics.CaptureFrom(*position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
             g_bRelaxationOff = !SolveShared().solveRunHeuristics.RelaxesHeuristics();

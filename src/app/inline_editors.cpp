@@ -35,9 +35,6 @@ constexpr int kProblemComboId = 501;
 constexpr int kTagComboId = 503;
 constexpr int kVariantComboId = 504;
 constexpr int kCommentEditorId = 505;
-// Room the description editor keeps on each side of the painted text line,
-// as the description's click area does.
-constexpr int kDescriptionEditorMargin = 5;
 
 int g_tagComboMode = 0;
 // The problem box's list is dropped down.
@@ -181,14 +178,6 @@ void OpenDescriptionEditor()
         rect.y -= 1;
         rect.height += 2;
     }
-    // The description rectangle alone stops at x 100 and x 540, inside a long painted line: the editor also covers the text it edits.
-    if (!layout.descriptionText.IsEmpty()) {
-        const wxRect& text = layout.descriptionText;
-        const int left = std::max(0, std::min(rect.GetLeft(), text.GetLeft() - kDescriptionEditorMargin));
-        const int right = std::max(rect.GetRight(), text.GetRight() + kDescriptionEditorMargin);
-        rect.SetLeft(left);
-        rect.SetRight(right);
-    }
     wxTextCtrl* edit = NewEditor(kDescriptionEditorId, rect);
     if (!edit)
         return;
@@ -279,9 +268,7 @@ void ApplyCommentEdit()
 
 void ShowProblemCombo(int mode)
 {
-    // Enter in this question answers Cancel: a number typed for the box that is about to open
-    // and its Enter then neither save nor drop the changes.
-    if (AskSaveChangesOfProblem(false, true) != 0 || IsProblemComboOpen())
+    if (AskSaveChangesOfProblem(false) != 0 || IsProblemComboOpen())
         return;
     const wxRect field = PaintedLayout().problemNumber;
     const int digits = static_cast<int>(std::to_string(std::max(0, GetLastProblemNumber())).size());
@@ -429,8 +416,9 @@ void TagComboCommand()
                                    L"Are you sure you want to create a new tag:\n",
                                    L"Ви впевнені, що бажаєте створити нову мітку:\n") +
                   tag;
-    if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question,
-                                 wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+    // The delete question carries the question icon; the question about a new tag none.
+    const long icon = g_tagComboMode == 1 ? wxICON_QUESTION : wxICON_NONE;
+    if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question, wxOK | wxCANCEL | icon) != wxOK)
         return;
     RecordChangeOfCurrentProblem();
     if (g_tagComboMode == 1) {
@@ -513,9 +501,8 @@ bool HandleComboEnterKey()
         return true;
     }
     if (IsProblemComboOpen()) {
-        // Enter goes to the number typed; the three boxes close then.
-        if (GoToProblemNumberText(InlineControlText(kProblemComboId)))
-            CloseVariantCombo();
+        // Enter goes to the number typed, which closes the three boxes.
+        GoToProblemNumberText(InlineControlText(kProblemComboId));
         return true;
     }
     return false;

@@ -163,6 +163,8 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
         m_view.board.highlightedSquare = static_cast<std::int8_t>(square);
     };
     hooks.showMovesMadeTab = [this] { m_view.window.rightPanelTab = 0; };
+    hooks.closeVariantCombo = [] { CloseVariantCombo(); };
+    hooks.resetVariantSelection = [] { ResetVariantMarkerCycle(); };
     hooks.takeSolveButtonCornerClick = [this] { return std::exchange(m_view.solveButtonCornerClicked, false); };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
     hooks.displayMainVariant = [](bool bClearStatus) { DisplayMainVariant(false, true, false, bClearStatus); };
@@ -522,10 +524,23 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
         const TChessboard* position = m_displayed.displayedPosition.load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
-    // The window manager owns the frame and its width is unknown before it is drawn, so the sizes go to the client area the layout is drawn in, not to the outer window.
-    SetClientSize(kClientWidth, height);
+    // The sizes are the window's outer sizes, corrected for its frame. The
+    // window manager's frame is known only once the window is shown: before
+    // that the client area takes them.
+    if (!IsShown()) {
+        SetClientSize(kClientWidth, height);
+    } else {
+        const int correction = FrameSizeCorrection();
+        SetSize(kClientWidth + correction, height + correction);
+    }
     Refresh(false);
     return true;
+}
+
+int MainFrame::FrameSizeCorrection() const
+{
+    const int border = ClientToScreen(wxPoint(0, 0)).x - GetScreenPosition().x;
+    return border != 5 ? 2 * border - 5 : 0;
 }
 
 void MainFrame::RenderClientArea(wxDC& dc)

@@ -63,6 +63,9 @@ public:
     void CreateTooltips();
     // Sizes the window for the normal or the enlarged progress panel.
     bool ResizeForProgressPanel(bool toggle) override;
+    // What the outer sizes of the progress panel's forms gain for the window's
+    // frame: 2b - 5 for a left border of b pixels other than 5, else 0.
+    int FrameSizeCorrection() const;
     // Minimises the window to the notification area (or just minimises it
     // when the desktop has none).
     void HideWindowToTray();

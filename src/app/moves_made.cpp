@@ -32,9 +32,15 @@ std::mutex g_boardContextsLock;
 std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
 
+// Which answers of the make-move leave the child to be shown: a plain made
+// move only (a move played by hand, which the engine's cut-offs refuse), or a
+// move that stands, cut off or not (a move replayed: the user already made it).
+enum class TChildShown { WhenMadePlainly, WhenItStands };
+
 // The move played on the next ply of the displayed position's search context;
 // null when the make-move refuses it (its answer in `result` when asked).
-TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result = nullptr)
+TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result = nullptr,
+                         TChildShown shown = TChildShown::WhenMadePlainly)
 {
     if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
         AttachBoardContext(*position.m_pProblem);
@@ -48,6 +54,9 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
         *result = answer;
     if (position.IsWhiteToMove())
         return answer != WHITE_MOVE_REFUSED ? child : nullptr;
+    if (shown == TChildShown::WhenItStands)
+        // A refused move leaves the child half made: it is never shown.
+        return IsMoveMade(answer) ? child : nullptr;
     return answer == BLACK_MOVE_MADE ? child : nullptr;
 }
 
@@ -187,7 +196,7 @@ void RedoMove(bool bNoTablebaseQuery)
     const TMove move = list.moves.back().move;
     TChessboard* child = nullptr;
     if (displayed->TryValidatePosition(false) && IsLegalMove(*displayed, move))
-        child = PlayOnChild(*displayed, move);
+        child = PlayOnChild(*displayed, move, nullptr, TChildShown::WhenItStands);
     if (!child) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Nieprawidłowy ruch", L"Illegal move", L"Неправильний хід"),

@@ -209,6 +209,20 @@ void DisplayCurrentProblem(bool bClearStatus)
     RepaintMainWindow(false);
 }
 
+void ResetVariantSelection()
+{
+    if (GetDisplayHooks().resetVariantSelection)
+        GetDisplayHooks().resetVariantSelection();
+}
+
+// The variant box acts on the problem it was opened for: it never stays open
+// beside another.
+void CloseVariantBox()
+{
+    if (GetDisplayHooks().closeVariantCombo)
+        GetDisplayHooks().closeVariantCombo();
+}
+
 } // namespace
 
 TChessProblem* NewTwoKingsProblem(std::int32_t number)
@@ -241,6 +255,8 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
         ReleaseEngineData(bForNewProblem);
     if (!bForNewProblem)
         SetPositionSettingMode(false);
+    // Any answer but "go on" ends the command: after No on a new, never saved problem (255) that
+    // problem is gone and the last one shown, and no other new problem is made in its place.
     if (AskSaveChangesOfProblem(bNoDiscard) != 0)
         return false;
     WaitForMoveAnimation();
@@ -273,6 +289,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
         if (IsProblemComboOpen())
             CloseProblemCombo();
         CloseTagCombo();
+        CloseVariantBox();
         TChessProblem* neighbour = NeighbourProblem(target >= 0);
         if (neighbour) {
             MakeCurrent(neighbour, bRecord);
@@ -294,6 +311,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
     }
     if (!bCreated)
         DisplayCurrentProblem(bVariant);
+    ResetVariantSelection();
     SolveShared().displayedProblemBusy.Set(IsCurrentProblemPending());
 }
 
@@ -305,6 +323,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
+    ResetVariantSelection();
     SolveShared().displayedProblemBusy.Lower();
 }
 
@@ -353,6 +372,7 @@ bool GoToProblemNumberText(const std::wstring& text)
     NavigateToProblem(number, true, true, true);
     CloseProblemCombo();
     CloseTagCombo();
+    CloseVariantBox();
     return true;
 }
 

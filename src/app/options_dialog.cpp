@@ -233,9 +233,15 @@ std::optional<long> ReadOptionsTextNumber(const std::wstring& text)
 std::optional<unsigned long> ReadUnsignedField(const std::wstring& text)
 {
     const std::wstring s = Trim(text.substr(0, 254));
-    if (s.empty() || s.size() > 9 || s.find_first_not_of(L"0123456789") != std::wstring::npos)
+    if (s.empty() || s.find_first_not_of(L"0123456789") != std::wstring::npos)
         return std::nullopt;
-    return std::wcstoul(s.c_str(), nullptr, 10);
+    // Any run of digits is read, leading zeros and all; a value beyond 32 bits
+    // reads as the largest one, which every range check refuses, never as what
+    // a wrapped remainder would give.
+    unsigned long long value = 0;
+    for (const wchar_t c : s)
+        value = std::min<unsigned long long>(value * 10 + static_cast<unsigned long long>(c - L'0'), 0xFFFFFFFFull);
+    return static_cast<unsigned long>(value);
 }
 
 std::wstring FormatPrecalcDataMemory(long ratio) { return RatioMemoryText(ratio, Settings().precalcDataMemoryQuota); }

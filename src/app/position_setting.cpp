@@ -201,16 +201,6 @@ bool TogglePositionSettingMode()
     return false;
 }
 
-bool IsSetPositionSavable()
-{
-    TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    if (!problem || !IsSettingAtStart())
-        return true;
-    // A copy is checked: the position being set keeps its state until the mode is left.
-    TChessboard copy = *problem->GetStartPosition();
-    return ValidateStartShowingError(copy, SetPositionPlies(*problem));
-}
-
 bool ChangeStipulation(int deltaMoves)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();

@@ -12,9 +12,6 @@
 bool TogglePositionSettingMode();
 // True while the board edits the displayed problem's start position.
 bool IsSettingAtStart();
-// False, after the validation's message, while the board edits a start position
-// that is not legal: such a position is not written to the collection.
-bool IsSetPositionSavable();
 
 // Raises or lowers the stipulation by whole moves (1..599 plies); only in the
 // position-setting mode while the problem is not solved. True when changed.

@@ -199,12 +199,9 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
     std::size_t skipped = 0;
     const int moves = bPrevious ? reg.GoToPreviousMaxMatePosition(trial, nullptr, skipped)
                                 : reg.GoToNextMaxMatePosition(trial, nullptr, skipped);
+    // A type whose data hold no mate gives 0 with an empty set: the status then reads "#0 (1/0)".
     if (moves < 0)
         return;
-    if (walk.indexes.empty()) {
-        InformNoInformationOfType();
-        return;
-    }
     g_maxMateOrdinal += bPrevious ? -1 : 1;
     ReturnToStartPosition(false);
     ClearCurrentRedoMoves();

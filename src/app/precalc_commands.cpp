@@ -62,20 +62,11 @@ void PostStatus(const std::wstring& text)
     });
 }
 
-// A command refused while the work runs keeps its reason in the status text
-// for a while before the progress reports take the status text back.
-constexpr std::uint64_t kRefusalShownMs = 3000;
-std::atomic<std::uint64_t> g_progressHeldUntil{0};
-
+// Every progress report takes the status text, also right after a command
+// refused while the work runs.
 void PostProgressStatus(const std::wstring& text)
 {
-    // Looked at when the report reaches the UI thread: a report queued before the refusal is dropped too.
-    PostToUiThread([text] {
-        if (platform::GetTickCount64() < g_progressHeldUntil.load())
-            return;
-        SetStatusText(text);
-        RepaintMainWindow(false);
-    });
+    PostStatus(text);
 }
 
 // A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the window is gone).
@@ -280,8 +271,6 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
     }
     g_stopRequested = false;
     g_pauseRequested = false;
-    // A refusal's text belongs to the run it refused for: a new run's progress shows at once.
-    g_progressHeldUntil = 0;
     settings.Apply();
     std::lock_guard lock(g_workerLock);
     g_worker = platform::StartThread(
@@ -703,7 +692,6 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         DisplaySampleOfType(name);
         // Every verification starts with the memory of the registers and of the temporary register freed.
         RunOnUiThreadIgnoringClose(FreeMemoryForRun);
-        // The scan's steps set no status before the verification's first progress report; naming the type meanwhile tells which one the scan is at.
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
         // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
         // a type that ends before its pass (no data) lets the scan go on.
@@ -711,7 +699,12 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
                    (!outcome.message.empty() && !outcome.bNotRun && outcome.message != kNoInformationText);
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
-        return static_cast<std::uint64_t>(outcome.faults);
+        // A verification that ended before its pass counted nothing: its line tells the
+        // count of the last pass that ran, as that is the count the data were left with.
+        static std::size_t lastPassFaults = 0;
+        if (!outcome.bNotRun)
+            lastPassFaults = outcome.faults;
+        return static_cast<std::uint64_t>(lastPassFaults);
     };
     ScanPrecalcFiles(bVerify, resumeName, hooks);
 }
@@ -757,7 +750,6 @@ bool RefuseWhilePrecalcWorkRuns()
 {
     if (!IsPrecalcWorkRunning())
         return false;
-    g_progressHeldUntil = platform::GetTickCount64() + kRefusalShownMs;
     SetStatusText(kRunningText);
     RepaintMainWindow(false);
     return true;
@@ -992,8 +984,7 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     TRunSettings settings;
     settings.bPackedOff = true;
     settings.bDiskOff = true;
-    if (StartWork([bVerify, resumeName] { ScanFiles(bVerify, resumeName); }, settings))
-        SetStatusText(L"Scanning precalculated data");
+    StartWork([bVerify, resumeName] { ScanFiles(bVerify, resumeName); }, settings);
 }
 
 void StopPrecalcWork() { g_stopRequested = true; }

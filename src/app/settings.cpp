@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "app/file_utils.h"
@@ -122,17 +123,21 @@ const std::vector<TSettingKey>& SettingKeyTable()
 
 class TOptionsReader {
 public:
-    explicit TOptionsReader(platform::IniFile ini) : m_ini(std::move(ini)) {}
+    // The file is read and parsed once, however many keys are read: a long file costs one pass.
+    explicit TOptionsReader(const platform::IniFile& ini) : m_document(ini.ReadDocument()) {}
     // The key's value as the integer reader takes it (its leading decimal digits, signed; 0 for
     // a text that is no number), the default when missing. A value outside what the program
     // offers is taken as read: every reader of a setting bounds what would break its table
     // (the scheduler its levels, the texts their language, falling back to English).
-    std::int32_t Int(const char* key, std::int32_t dflt) const { return m_ini.ReadInt(kOptionsSection, key, dflt); }
+    std::int32_t Int(const char* key, std::int32_t dflt) const
+    {
+        return platform::ReadIntOf(m_document, kOptionsSection, key, dflt);
+    }
     // A text key as the table says: the default when missing or empty, then
     // trimmed and cut when asked.
     std::string Text(const TSettingKey& key) const
     {
-        std::string text = m_ini.ReadString(kOptionsSection, key.name, key.textDefault);
+        std::string text = platform::ReadStringOf(m_document, kOptionsSection, key.name, key.textDefault);
         if (key.trimmed)
             text = TrimSpaces(text);
         return text;
@@ -161,7 +166,7 @@ public:
     }
 
 private:
-    platform::IniFile m_ini;
+    std::optional<platform::IniDocument> m_document;
 };
 
 void ShowLoadWarning(const wchar_t* polish, const wchar_t* english)

@@ -23,6 +23,8 @@
 #include "app/ui_dispatch.h"
 #include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
 
 namespace {
 
@@ -120,11 +122,40 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
     return true;
 }
 
+// The start position's special-heuristics mask and packed heuristic
+// parameters, kept while a presentation plays from it with both at 0 (the
+// positions played inherit no solve's heuristics), as the silent play does.
+struct TStartHeuristics {
+    DWORD mask = 0, params = 0;
+};
+
+TStartHeuristics ClearStartHeuristics(TChessProblem& problem)
+{
+    TChessboard& start = *problem.GetStartPosition();
+    const TStartHeuristics saved{start.m_dwSpecialHeuristics, start.m_dwHeurParams};
+    start.m_dwSpecialHeuristics = 0;
+    start.m_dwHeurParams = 0;
+    return saved;
+}
+
+// On the UI thread, after the presentation: the problem may be gone from the
+// collection meanwhile (a new problem dropped), and then nothing is restored.
+void RestorePresentationHeuristics(TChessProblem* problem, TStartHeuristics saved)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, held] : g_openCollection.m_problems)
+        if (held == problem) {
+            problem->GetStartPosition()->m_dwSpecialHeuristics = saved.mask;
+            problem->GetStartPosition()->m_dwHeurParams = saved.params;
+            return;
+        }
+}
+
 // The presentation thread: the moves of its own copy of the variant animated
 // one by one on the board (the from-square shown, the move, the to-square
 // shown, 800 ms each, 100 ms in a regression test); it waits while the state
 // is 2 (paused) and ends on the stop request or when another problem is shown.
-void PresentationLoop(TProblemVariant variant, TChessProblem* problem)
+void PresentationLoop(TProblemVariant variant, TChessProblem* problem, TStartHeuristics heuristics)
 {
     // Counted as a variant being played for the whole presentation: no
     // tablebase query starts for its positions.
@@ -163,7 +194,10 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     SolveShared().variantPresentation.End();
-    PostToUiThread([] { RequestMenuRefresh(); });
+    PostToUiThread([problem, heuristics] {
+        RestorePresentationHeuristics(problem, heuristics);
+        RequestMenuRefresh();
+    });
 }
 
 std::wstring StripVariantName(std::wstring typed)
@@ -368,7 +402,7 @@ void StartVariantPresentation(const TProblemVariant& variant)
     g_presentationStopRequest = false;
     SolveShared().variantPresentation.Start();
     RequestMenuRefresh();
-    g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
+    g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem, ClearStartHeuristics(*problem));
 }
 
 void StopVariantPresentation()

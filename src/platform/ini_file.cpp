@@ -260,12 +260,41 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
                {std::string(key) + "=" + std::string(value), sectionIndex, std::string(key), false, {}});
 }
 
-std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+std::string ReadStringOf(const std::optional<IniDocument>& document, std::string_view section, std::string_view key,
+                         std::string_view defaultValue)
 {
-    std::string text = ReadString(section, key);
+    if (!document)
+        return std::string(defaultValue);
+    auto value = document->Get(section, key);
+    if (!value || value->empty())
+        return std::string(defaultValue);
+    return *value;
+}
+
+std::int32_t ReadIntOf(const std::optional<IniDocument>& document, std::string_view section, std::string_view key,
+                       std::int32_t defaultValue)
+{
+    const std::string text = ReadStringOf(document, section, key);
     if (text.empty())
         return defaultValue;
     return ParseLeadingInt(text);
+}
+
+std::optional<IniDocument> IniFile::ReadDocument() const
+{
+    std::optional<std::string> text;
+    {
+        std::lock_guard lock(ProfileMutex());
+        text = ReadFileText(m_path);
+    }
+    if (!text)
+        return std::nullopt;
+    return IniDocument::Parse(*text);
+}
+
+std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+{
+    return ReadIntOf(ReadDocument(), section, key, defaultValue);
 }
 
 TIntKeyRead IniFile::ReadIntInRange(std::string_view section, std::string_view key, std::int32_t minValue,
@@ -285,17 +314,7 @@ TIntKeyRead IniFile::ReadIntInRange(std::string_view section, std::string_view k
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    std::optional<std::string> text;
-    {
-        std::lock_guard lock(ProfileMutex());
-        text = ReadFileText(m_path);
-    }
-    if (!text)
-        return std::string(defaultValue);
-    auto value = IniDocument::Parse(*text).Get(section, key);
-    if (!value || value->empty())
-        return std::string(defaultValue);
-    return *value;
+    return ReadStringOf(ReadDocument(), section, key, defaultValue);
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const

@@ -78,6 +78,13 @@ struct TIntKeyRead {
     std::string text; // the value as it stands in the file (empty when missing)
 };
 
+// A key read from a document already parsed, as IniFile reads it from its
+// file: the default when there is no document, no such key or an empty value.
+std::string ReadStringOf(const std::optional<IniDocument>& document, std::string_view section, std::string_view key,
+                         std::string_view defaultValue = {});
+std::int32_t ReadIntOf(const std::optional<IniDocument>& document, std::string_view section, std::string_view key,
+                       std::int32_t defaultValue);
+
 // One settings file. Every call reads the file afresh (as the profile
 // functions do), so writers in other places of the program are seen at once.
 // Reads and writes in the whole process are serialised by one lock.
@@ -101,6 +108,8 @@ public:
     // '=', '[' or a line break is refused. False when the file cannot be written.
     bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
     bool WriteInt(std::string_view section, std::string_view key, std::int32_t value) const;
+    // The whole file parsed once, for a reader of many keys; none when it cannot be read.
+    std::optional<IniDocument> ReadDocument() const;
 
 private:
     std::filesystem::path m_path;

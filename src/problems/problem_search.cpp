@@ -332,7 +332,12 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
     TSearchLog problemsLog(kSearchProblemsLog);
     const TTextCriterion text = PrepareText(searchText, criteria);
     TProblemSearchResult result;
-    result.descriptions = DescribeCriteria(searchText, criteria);
+    // "Similar positions only" is noted at once; the other criteria are
+    // described at the first problem visited, so a search over no problem
+    // (or stopped before its first) names no criterion but that one.
+    if (criteria.bSimilarOnly)
+        result.descriptions = {DescribeCriteria(L"", TProblemSearchCriteria{.bSimilarOnly = true}).front()};
+    bool bDescribed = false;
     std::set<std::int32_t> found;
     bool bFoundAboveZero = false;
     // A FEN that finds nothing widens to similar placements, unless a heuristic is asked for.
@@ -343,6 +348,10 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
             if (progress && !progress(double(visited) / double(problems.size()), found.size())) {
                 result.bStopped = true;
                 break;
+            }
+            if (!bDescribed) {
+                result.descriptions = DescribeCriteria(searchText, criteria);
+                bDescribed = true;
             }
             ++visited;
             if (problem == nullptr || !ProblemMatches(*problem, text, criteria, level))

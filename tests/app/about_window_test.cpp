@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/hyperlink.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -34,19 +36,58 @@ TEST(AboutText, LinesInOrder)
 // The middle click is a real pointer event: the suite runs on a display of its own.
 using AboutWindow = TOnPrivateDisplay<TWxAppTest<>>;
 
-TEST_F(AboutWindow, ShowsTheMakersAddressAsALink)
+namespace {
+
+// The link labels of the window: its texts that are web addresses.
+std::vector<wxStaticText*> LinksOf(wxWindow* window)
+{
+    std::vector<wxStaticText*> links;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().StartsWith("http"))
+            links.push_back(label);
+    return links;
+}
+
+void Settle(wxWindow* window)
+{
+    for (int i = 0; i < 20 && !window->IsShownOnScreen(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
+// The maker's address is the one link: in the link colour RGB(0, 0, 255),
+// underlined; the window has no button, so Enter opens nothing.
+TEST_F(AboutWindow, ShowsTheMakersAddressAsALinkAndHasNoButton)
 {
     if (ToolkitMissing())
         return;
     wxWindow* window = ShowAboutWindow(nullptr);
     ASSERT_NE(window, nullptr);
-    int links = 0;
-    for (wxWindow* child : window->GetChildren())
-        if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child)) {
-            ++links;
-            EXPECT_EQ(link->GetURL(), kMakerWebAddress);
-        }
-    EXPECT_EQ(links, 1);
+    const std::vector<wxStaticText*> links = LinksOf(window);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]->GetLabel(), kMakerWebAddress);
+    EXPECT_EQ(links[0]->GetForegroundColour(), wxColour(0, 0, 255));
+    EXPECT_TRUE(links[0]->GetFont().GetUnderlined());
+    for (wxWindow* child : window->GetChildren()) {
+        EXPECT_EQ(dynamic_cast<wxButton*>(child), nullptr) << "a button";
+        EXPECT_EQ(dynamic_cast<wxHyperlinkCtrl*>(child), nullptr) << "a focusable link";
+    }
+
+    std::vector<wxString> opened;
+    window->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent& event) { opened.push_back(event.GetURL()); });
+    window->Raise();
+    Settle(window);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->ClientToScreen(wxPoint(5, 5)));
+    simulator.Char(WXK_RETURN);
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(opened.empty()) << "Enter opened the link";
     window->Destroy();
 }
 
@@ -56,26 +97,24 @@ TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
         return;
     wxWindow* window = ShowAboutWindow(nullptr);
     ASSERT_NE(window, nullptr);
-    wxHyperlinkCtrl* link = nullptr;
-    for (wxWindow* child : window->GetChildren())
-        if (auto* found = dynamic_cast<wxHyperlinkCtrl*>(child))
-            link = found;
-    ASSERT_NE(link, nullptr);
+    const std::vector<wxStaticText*> links = LinksOf(window);
+    ASSERT_EQ(links.size(), 1u);
+    wxStaticText* link = links[0];
     std::vector<wxString> opened;
     // Caught before the browser would be started.
     window->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent& event) { opened.push_back(event.GetURL()); });
     window->Raise();
-    for (int i = 0; i < 20 && !link->IsShownOnScreen(); ++i) {
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    Settle(link);
     wxUIActionSimulator simulator;
-    simulator.MouseMove(link->ClientToScreen(wxPoint(link->GetSize().x / 2, link->GetSize().y / 2)));
-    simulator.MouseClick(wxMOUSE_BTN_MIDDLE);
-    for (int i = 0; i < 100 && opened.empty(); ++i) {
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const int button : {wxMOUSE_BTN_MIDDLE, wxMOUSE_BTN_LEFT}) {
+        opened.clear();
+        simulator.MouseMove(link->ClientToScreen(wxPoint(link->GetSize().x / 2, link->GetSize().y / 2)));
+        simulator.MouseClick(button);
+        for (int i = 0; i < 100 && opened.empty(); ++i) {
+            wxYield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)}) << button;
     }
-    EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)});
     window->Destroy();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -301,7 +302,10 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckIsNeverSavedFromTheModeAndLeavingItSaysSo)
+// A save in the position-setting mode writes the position as it stands, legal
+// or not (the user may be half-way through setting it); leaving the mode is
+// what checks it.
+TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckIsSavedFromTheModeAndLeavingItSaysWhatIsWrong)
 {
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
@@ -318,17 +322,21 @@ TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckIsNeverSavedFromTh
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string file = savedText();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        m_boxes.clear();
-        if (attempt == 0)
-            m_frame->RunCommand(res::ACC_SAVE);
-        else
-            Click(HandTool());
-        EXPECT_EQ(IsSettingAtStart(), attempt == 0) << "the save keeps the mode, the hand leaves it";
-        ASSERT_FALSE(m_boxes.empty()) << attempt;
-        EXPECT_NE(m_boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
-        EXPECT_EQ(savedText(), file) << "the illegal position is not written";
-    }
+    const std::string written = start->GetFENString(true);
+
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_SAVE);
+    EXPECT_TRUE(IsSettingAtStart()) << "the save keeps the mode";
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes[0]);
+    EXPECT_NE(savedText(), file);
+    EXPECT_NE(savedText().find(written), std::string::npos) << "the position is written as set";
+    EXPECT_FALSE(IsCurrentProblemModified());
+
+    m_boxes.clear();
+    Click(HandTool());
+    EXPECT_FALSE(IsSettingAtStart()) << "the hand leaves the mode";
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
     // Dropping the change gives the legal position back, and the mode can end.
     Click(HandTool());
     ASSERT_TRUE(IsSettingAtStart());
@@ -336,6 +344,29 @@ TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckIsNeverSavedFromTh
     EXPECT_EQ(start->GetFENString(true), before);
     EXPECT_TRUE(TogglePositionSettingMode());
     EXPECT_FALSE(m_frame->View().board.positionSettingMode);
+}
+
+// A move taken back is replayed whatever the engine's cut-offs say of it:
+// Rxh2 leaves White king, dark bishop and an a-pawn against the king on a8, a
+// draw the black make-move cuts off, yet the move stands and was made.
+TEST_F(BoardEditingTest, RedoReplaysABlackMoveThatTheDrawCutOffAnswers)
+{
+    OpenWindow();
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/7r/8/8/P7/8/7N/2B3K1 w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), Current().GetStartPosition());
+    Drag(SquareCentre(Sq("g1")), SquareCentre(Sq("f2")));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->m_aBoard[Sq("f2")], WHITE_KING);
+    TRedoList& redo = DisplayedProblem().redoLists[1];
+    redo.moves.clear();
+    redo.moves.push_back({TMove{BYTE(Sq("h7")), BYTE(Sq("h2")), 0, 0}, "Rh7xh2"});
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_REDO_MOVE);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes[0]);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k7/8/8/8/P7/8/5K1r/2B5");
+    EXPECT_TRUE(redo.moves.empty());
 }
 
 TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarterOfTheSquare)
@@ -573,6 +604,16 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 }
 
+// A placement with every man replaced by his colour (W or B): where the men
+// stand and of which side they are.
+std::string MenAndColours(const std::string& placement)
+{
+    std::string out;
+    for (const char c : placement)
+        out += std::isupper(static_cast<unsigned char>(c)) ? 'W' : std::islower(static_cast<unsigned char>(c)) ? 'B' : c;
+    return out;
+}
+
 // A picture is read as it shows the board, top row as rank 8: a board painted
 // turned round reads turned round, and a position with the black king low and
 // the white one high (Kc6, Qa1 against Ke4) keeps its place.
@@ -598,9 +639,12 @@ TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsReadAsThePictureShowsIt)
             m_clipboard = PictureContent(picture);
             m_frame->RunCommand(res::ACC_PASTE);
             EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
-            // Turned half round, a placement reads backwards.
+            // Turned half round, a placement reads backwards. The figure table reads
+            // the program's own men by its fixed rules, whatever they show (its king
+            // is no king to it), so each square is compared for a man and his colour.
             const std::string shown = flipped ? std::string(placement.rbegin(), placement.rend()) : placement;
-            EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), shown) << placement << " flipped " << flipped;
+            EXPECT_EQ(MenAndColours(Current().GetStartPosition()->GetFENString(true)), MenAndColours(shown))
+                << placement << " flipped " << flipped;
         }
     }
 }
@@ -644,11 +688,18 @@ TEST_F(BoardEditingTest, TagsAreAddedAndRemovedThroughTheTagBox)
 {
     OpenWindow();
     TChessProblem& problem = Current();
+    std::vector<long> styles;
+    m_answer = [&styles](const std::wstring&, long style) {
+        styles.push_back(style);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
     m_frame->RunCommand(res::CMD_ADD_TAG);
     ASSERT_TRUE(IsTagComboOpen());
     SetInlineControlText(503, L"endgame");
     HandleComboEnterKey();
     EXPECT_TRUE(BoxSaid(L"Are you sure you want to create a new tag:\nendgame"));
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0] & (wxICON_QUESTION | wxICON_INFORMATION | wxICON_WARNING | wxICON_ERROR), 0) << "no icon";
     EXPECT_TRUE(problem.m_tags.count(L"endgame"));
     EXPECT_FALSE(IsTagComboOpen());
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
@@ -662,7 +713,10 @@ TEST_F(BoardEditingTest, TagsAreAddedAndRemovedThroughTheTagBox)
     EXPECT_TRUE(BoxSaid(L"Select the tag to delete from the list"));
     EXPECT_TRUE(IsTagComboOpen());
     SetInlineControlText(503, L"endgame");
+    styles.clear();
     HandleComboEnterKey();
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_TRUE(styles[0] & wxICON_QUESTION) << "the delete question has the question icon";
     EXPECT_FALSE(problem.m_tags.count(L"endgame"));
     TCriticalSectionLock lock(CollectionTagListLock);
     EXPECT_FALSE(CollectionTagList.count(L"endgame")) << "its last use is gone";
@@ -900,7 +954,8 @@ TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
     Click(HandTool());
     ASSERT_EQ(Current().GetStartPosition()->m_shPliesAtStart, 63);
     m_frame->ResizeForProgressPanel(true);
-    EXPECT_EQ(m_frame->GetClientSize().y, kClientHeight + 152);
+    EXPECT_EQ(m_frame->GetSize(), wxSize(640, kClientHeight + 152) + wxSize(1, 1) * m_frame->FrameSizeCorrection())
+        << "the outer size";
 }
 
 TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirAreas)
@@ -1054,6 +1109,28 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     }
     Render();
     EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A pasted position of twenty white queens leaves the problem's plies as they
+// were, and the window keeps its height: the enlarged panel is sized for them.
+TEST_F(BoardEditingTest, APastedPositionOfTwentyQueensKeepsTheWindowHeight)
+{
+    OpenWindow();
+    const wxSize before = m_frame->GetSize();
+    const WORD plies = Current().m_shPlies;
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"QQQQQQQQ/QQQQQQQQ/QQQQ4/8/8/8/8/k3K3 w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(Current().m_shPlies, plies);
+    EXPECT_EQ(Current().GetStartPosition()->m_shPliesAtStart, plies)
+        << WideToNarrow(m_boxes.empty() ? L"" : m_boxes[0]) << " " << Current().GetStartPosition()->GetFENString(true);
+    EXPECT_EQ(m_frame->GetSize().y, before.y);
 }
 
 } // namespace

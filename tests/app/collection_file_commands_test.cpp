@@ -16,6 +16,10 @@
 
 #include "app/app.h"
 #include "app/displayed_problem.h"
+#include "app/inline_editors.h"
+#include "app/navigation.h"
+#include "app/clipboard.h"
+#include "app/solve_control.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/solve_thread_services.h"
@@ -141,7 +145,7 @@ TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettin
     EXPECT_TRUE(IsPositionSettingMode());
     EXPECT_TRUE(g_openCollection.m_path.empty());
     EXPECT_FALSE(IsCurrentProblemModified());
-    EXPECT_EQ(m_frame->GetLabel(), wxString(L"Tarnwick - Quillmere"));
+    EXPECT_EQ(m_frame->GetLabel(), wxString(L"Tarnwick - Quillmere - " + empty.wstring())) << "the title names the file opened";
 
     // The save goes to the name chosen, never into the empty file opened.
     const std::filesystem::path named = m_dir / "named.cp";
@@ -178,6 +182,7 @@ TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneShowsTheReadersErrorAndOp
         ASSERT_NE(shown, nullptr) << text;
         EXPECT_EQ(shown->GetFENString(true), "4k3/8/8/8/8/8/8/4K3") << text;
         EXPECT_EQ(FileText(file), text) << "the file opened stays as it was";
+        EXPECT_EQ(m_frame->GetLabel(), wxString(L"Tarnwick - Quillmere")) << "a file that failed to load is not named";
     }
 }
 
@@ -238,11 +243,10 @@ TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
     EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
 }
 
-// Ctrl+G with unsaved changes asks first; Enter there (a number typed for the
-// box that was about to open, then Enter) cancels: nothing is saved or dropped.
-TEST_F(CollectionFileCommandsTest, EnterInTheSaveQuestionBeforeTheProblemBoxCancels)
+// Ctrl+G with unsaved changes asks first, as every command leaving the problem
+// does: Yes by default (Enter) saves, and the box opens.
+TEST_F(CollectionFileCommandsTest, CtrlGWithUnsavedChangesAsksTheSaveQuestionWithYesByDefault)
 {
-    const std::string before = FileText(m_path);
     DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
     long style = 0;
     m_answer = [&style](const std::wstring&, long boxStyle) {
@@ -251,10 +255,11 @@ TEST_F(CollectionFileCommandsTest, EnterInTheSaveQuestionBeforeTheProblemBoxCanc
     };
     ASSERT_TRUE(PressUntil('G', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"There are changes in the current problem.\nDo you want to save them?"});
-    EXPECT_TRUE(style & wxCANCEL_DEFAULT);
-    EXPECT_FALSE(IsProblemComboOpen());
-    EXPECT_EQ(FileText(m_path), before);
-    EXPECT_TRUE(IsCurrentProblemModified());
+    EXPECT_FALSE(style & wxCANCEL_DEFAULT);
+    EXPECT_TRUE(IsProblemComboOpen());
+    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    CloseProblemCombo();
 }
 
 // Leaving a problem paints the progress panel with its release message at once,
@@ -380,6 +385,84 @@ TEST_F(CollectionFileCommandsTest, TagNamesOfAnotherFileAreDecodedAsItsFirstLine
         EXPECT_EQ(CollectionTagList.count(c.tag), 1u);
     }
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// The variant box (here: remove a variant) acts on the problem it was opened
+// for; going to another problem closes it, so Enter never acts on the next one.
+TEST_F(CollectionFileCommandsTest, GoingToAnotherProblemClosesTheVariantBox)
+{
+    m_frame->RunCommand(res::CMD_REMOVE_VARIANT);
+    ASSERT_TRUE(IsVariantComboOpen());
+    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 2);
+    EXPECT_FALSE(IsVariantComboOpen());
+
+    m_frame->RunCommand(res::CMD_REMOVE_VARIANT);
+    ASSERT_TRUE(IsVariantComboOpen());
+    ASSERT_TRUE(GoToProblemNumberText(L"1"));
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    EXPECT_FALSE(IsVariantComboOpen());
+}
+
+// A new problem, a pasted position, a solve started and stopped: Ctrl+O asks
+// about the new problem before anything is written, and No writes nothing.
+TEST_F(CollectionFileCommandsTest, CtrlOAfterASolvedNewProblemAsksBeforeSaving)
+{
+    const std::string before = FileText(m_path);
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other, std::ios::binary) << kOtherProgramsVersion;
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [] { return g_openCollection.m_problems.count(3) == 1; })) << Boxes();
+    SetClipboardBackend({[](const std::wstring&, bool) { return true; },
+                         [](TClipboardContent& content) {
+                             content = {};
+                             content.kind = TClipboardContent::TKind::Text;
+                             content.bUnicode = true;
+                             content.text = L"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+                             return true;
+                         }});
+    ASSERT_TRUE(PressUntil('V', wxMOD_CONTROL, [] {
+        return DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true) ==
+               "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+    })) << Boxes();
+    SetClipboardBackend({});
+    for (int i = 0; i < 6; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_NONE, [] { return IsCurrentProblemPending(); })) << Boxes();
+    Pump([] { return false; }, 300ms);
+    m_frame->RunCommand(res::CMD_STOP);
+    ASSERT_TRUE(Pump([] { return !IsCurrentProblemPending() && RunningSolveThreadCount() == 0; }, 20s));
+    Pump([] { return false; }, 300ms);
+    m_boxes.clear();
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"There are changes") != std::wstring::npos)
+            return wxCANCEL;
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_boxes.empty(); })) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
+    EXPECT_EQ(FileText(m_path), before) << "nothing written";
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "mine.cp.BAK"));
+    EXPECT_EQ(g_openCollection.m_path, m_path.wstring()) << "the open was cancelled";
+}
+
+// Ctrl+N on a new problem never saved asks about it; No drops it and shows the
+// last problem of the collection, and the command ends there: no other new
+// problem takes its place.
+TEST_F(CollectionFileCommandsTest, CtrlNThenNoOnANewProblemDropsItAndMakesNoOther)
+{
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [] { return g_openCollection.m_problems.count(3) == 1; })) << Boxes();
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 3);
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [this] { return !m_boxes.empty(); })) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
+    Pump([] { return false; }, 300ms);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 2u);
+    EXPECT_EQ(g_openCollection.m_problems.count(3), 0u);
+    ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 2);
 }
 
 } // namespace

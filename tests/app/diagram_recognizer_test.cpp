@@ -117,8 +117,9 @@ TEST(DiagramRecognizer, ANarrowFootedRookIsReadByTheTable)
     EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(4, 4))], BLACK_ROOK);
 }
 
-// Men without base rows, as the program's own diagrams draw them, which the
-// table alone misreads: each pair gives the rows of the man and what it is.
+// Men without base rows, as the program's own diagrams draw them: the table
+// alone reads them, the first rule that holds deciding, whatever they were
+// drawn as. Each case gives the rows of the man and what the table reads.
 struct TNarrowFootedCase {
     const char* name;
     std::vector<TDrawnBoard::TRow> rows;
@@ -130,28 +131,27 @@ struct TNarrowFootedCase {
 
 // A knight with a narrow ear over its head, a chest reaching far to the left
 // and a mane line drawn inside its head: the ear is a narrow top and the
-// mane makes it hollow, so the king test takes it; its average width (about
-// two fifths of the square) and its height tell a knight.
+// mane makes it hollow, so the king rule takes it before any other.
 const TNarrowFootedCase kEaredKnight = {
     "knight",
     {{4, 7, 22, 25}, {8, 18, 16, 34}, {19, 30, 8, 34}, {31, 43, 16, 34}},
-    WHITE_KNIGHT,
-    BLACK_KNIGHT,
+    WHITE_KING,
+    BLACK_KING,
     {{10, 16, 24, 25}},
     [](const TSquareFigure& f) { return f.leaningRows < 2 && f.narrowTop >= 3 && f.transitionRows > 2; }};
 // A rook whose battlements are no wider than its foot and whose foot is
 // wider than its body: its middle spans more than half the square, so the
-// rook test (a narrow middle) fails and the table's last rule would make it a
-// pawn; its flat top (no thin rows) and its width tell a rook.
+// rook rule (a narrow middle) fails, and off the first and last ranks the
+// table's last rule makes it a pawn.
 const TNarrowFootedCase kWideMiddleRook = {
     "rook",
     {{6, 10, 12, 36}, {11, 40, 14, 36}, {41, 43, 12, 38}},
-    WHITE_ROOK,
-    BLACK_ROOK,
+    WHITE_PAWN,
+    BLACK_PAWN,
     {},
     [](const TSquareFigure& f) { return f.thinTop == 0 && !f.bWideTop && f.averageSpan < 6 * f.innerWidth / 10; }};
 
-TEST(DiagramRecognizer, MenWithoutBaseRowsAreToldByTheirProportionsWhereTheTableWouldMisreadThem)
+TEST(DiagramRecognizer, MenWithoutBaseRowsAreReadByTheTableAlone)
 {
     for (const TNarrowFootedCase* c : {&kEaredKnight, &kWideMiddleRook}) {
         TDrawnBoard board;
@@ -162,8 +162,8 @@ TEST(DiagramRecognizer, MenWithoutBaseRowsAreToldByTheirProportionsWhereTheTable
         const auto pixels = board.Pixels();
         TDiagramRecognizer reader;
         ASSERT_TRUE(reader.Recognize(400, 400, pixels.data()));
-        // No base row, a middle wider than half the square, and what takes the
-        // man past the table's other rules (the square d4).
+        // No base row, a middle wider than half the square, and what brings the
+        // man to the rule that reads it (the square d4).
         const TSquareFigure f = reader.MeasureSquareFigure({150, 200, 199, 249});
         EXPECT_EQ(f.baseRows, 0) << c->name;
         EXPECT_GT(f.middleWidth, f.innerWidth / 2) << c->name;
@@ -171,6 +171,27 @@ TEST(DiagramRecognizer, MenWithoutBaseRowsAreToldByTheirProportionsWhereTheTable
         EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(3, 3))], c->white) << c->name;
         EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(4, 4))], c->black) << c->name;
     }
+}
+
+// A hollow man 40 pixels tall on a square of 48 inner pixels, with a thin top
+// of more than three rows, a middle no wider than half the square and no base
+// row: no rule before the last one holds, which off the first and last ranks
+// reads a pawn.
+TEST(DiagramRecognizer, AHollowNarrowManWithoutABaseIsAPawnOffTheEdgeRanks)
+{
+    const std::vector<TDrawnBoard::TRow> tall = {{4, 9, 22, 25}, {10, 43, 14, 33}};
+    TDrawnBoard board;
+    board.DrawMan(3, 3, tall, true); // d4
+    board.DrawLines(3, 3, {{14, 40, 20, 20}, {14, 40, 26, 26}}, 0);
+    const auto pixels = board.Pixels();
+    TDiagramRecognizer reader;
+    ASSERT_TRUE(reader.Recognize(400, 400, pixels.data()));
+    const TSquareFigure f = reader.MeasureSquareFigure({150, 200, 199, 249});
+    EXPECT_EQ(f.baseRows, 0);
+    EXPECT_GE(f.thinTop, 3);
+    EXPECT_LE(f.middleWidth, f.innerWidth / 2);
+    EXPECT_GT(f.transitionRows, 2) << "hollow";
+    EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(MakeSquare(3, 3))], WHITE_PAWN);
 }
 
 TEST(DiagramRecognizer, APictureWithoutAlternatingSquaresHasNoBoard)

@@ -56,7 +56,7 @@ TEST_F(ExternalPrograms, DocumentsAndTheNewInstanceGetWholePaths)
     EXPECT_EQ(folders[0], base);
 }
 
-TEST_F(ExternalPrograms, AMissingHelpFileIsNamedInABox)
+TEST_F(ExternalPrograms, AMissingHelpFileIsPassedOverWithoutABox)
 {
     if (!s_ready)
         GTEST_SKIP() << "no display";
@@ -77,9 +77,7 @@ TEST_F(ExternalPrograms, AMissingHelpFileIsNamedInABox)
     SetProcessLauncher({});
     SetMessageBoxHandler({});
     EXPECT_EQ(opened, 0);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], L"File not found: " + (folder.Path() / "help.png").wstring());
-    EXPECT_EQ(boxes[1], L"File not found: " + (folder.Path() / "readme.txt").wstring());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ExternalPrograms, WithoutAViewerTheHelpAndTheReadmeOpenInTheProgramsOwnWindow)
@@ -133,12 +131,11 @@ TEST_F(ExternalPrograms, WithoutAViewerTheHelpAndTheReadmeOpenInTheProgramsOwnWi
     readme->Destroy();
     wxTheApp->ProcessIdle();
 
-    // A picture that nothing can read, without its text: the box names it.
+    // A picture that nothing can read, without its text: nothing is shown.
     std::filesystem::remove(folder.Path() / kHelpTextFile);
     std::ofstream(folder.Path() / kHelpPictureFile, std::ios::trunc) << "no picture";
     EXPECT_FALSE(OpenHelpPicture());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], L"No program could open the file: " + (folder.Path() / kHelpPictureFile).wstring());
+    EXPECT_TRUE(boxes.empty());
     wxTheApp->ProcessIdle();
     platform::SetProgramFolder(savedFolder);
     SetProcessLauncher({});

@@ -105,6 +105,22 @@ TEST_F(HeuristicsDialogTest, OpensShowingThePositionsSettings)
     EXPECT_LE(dialog->GetSize().y, 1024);
 }
 
+// The FindForcedMate level radios stand left to right from the lowest level:
+// check+excps, threat #1, #1+, #2, #2+, #3, #4, #5.
+TEST_F(HeuristicsDialogTest, TheFindForcedMateLevelsStandLeftToRightFromTheLowest)
+{
+    dialog->Layout();
+    const int ids[] = {res::HD_FFM_THREAT1, res::HD_FFM_1PLUS, res::HD_FFM_2, res::HD_FFM_2PLUS,
+                       res::HD_FFM_3,       res::HD_FFM_4,     res::HD_FFM_5};
+    int previous = -1;
+    for (const int id : ids) {
+        const wxWindow* radio = dialog->FindWindow(id);
+        ASSERT_NE(radio, nullptr) << id;
+        EXPECT_GT(radio->GetPosition().x, previous) << id;
+        previous = radio->GetPosition().x;
+    }
+}
+
 TEST_F(HeuristicsDialogTest, ConflictingChoicesAreRefusedWithTheirMessage)
 {
     struct TCase {

@@ -4,14 +4,17 @@
 #include "app/heuristics_request.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/textctrl.h>
 
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog.h"
@@ -65,6 +68,10 @@ protected:
             if (dialog == nullptr || !dialog->IsModal() || dialog->GetReturnCode() != 0)
                 continue;
             ++dialogsShown;
+            if (play) {
+                play(*dialog);
+                continue;
+            }
             dialog->Check(res::HD_SAVE_QUEEN_ROOK)->SetValue(true);
             wxCommandEvent press(wxEVT_BUTTON, button);
             press.SetEventObject(dialog->FindWindow(button));
@@ -94,6 +101,8 @@ protected:
     std::unique_ptr<TSearchContext> context;
     int button = wxID_OK;
     int dialogsShown = 0;
+    // When set, plays the user in the open dialog instead of the fixed answer.
+    std::function<void(THeuristicsDialog&)> play;
 };
 
 } // namespace
@@ -167,4 +176,31 @@ TEST_F(HeuristicsRequestTest, OnlyAClockThatRanGoesOnAfterTheDialog)
         EXPECT_EQ(ProblemClockTick(problem), c.bRunning) << c.bRunning;
         ForgetProblemClock(id);
     }
+}
+
+// The problem's dialog flag holds the solve's time limit while the dialog is
+// open; OK lowers it before the fields are checked, so after a failed check
+// the dialog stays open with the flag down.
+TEST_F(HeuristicsRequestTest, TheDialogFlagIsUpWhileOpenAndDownFromAFailedOk)
+{
+    std::vector<int> flags;
+    SetMessageBoxHandler([](wxWindow*, const std::wstring&, const std::wstring&, long) { return wxOK; });
+    play = [&](THeuristicsDialog& dialog) {
+        flags.push_back(problem->Run().m_bHeuristicsDialogOpen.load());
+        dialog.Check(res::HD_KEY_LINE)->SetValue(true);
+        static_cast<wxTextCtrl*>(dialog.FindWindow(res::HD_KEY_LINE_FILE))->ChangeValue(L"Z");
+        const auto press = [&dialog](int id) {
+            wxCommandEvent event(wxEVT_BUTTON, id);
+            event.SetEventObject(dialog.FindWindow(id));
+            dialog.ProcessWindowEvent(event);
+        };
+        press(wxID_OK);
+        flags.push_back(dialog.IsModal() && dialog.GetReturnCode() == 0 ? 1 : 0);
+        flags.push_back(problem->Run().m_bHeuristicsDialogOpen.load());
+        press(wxID_CANCEL);
+    };
+    EXPECT_EQ(AskFromSolveThread(), kHeuristicsCancelled);
+    SetMessageBoxHandler({});
+    EXPECT_EQ(flags, (std::vector<int>{1, 1, 0})) << "flag while open, dialog still open after the failed OK, flag then";
+    EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
 }

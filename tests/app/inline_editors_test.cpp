@@ -1,9 +1,11 @@
 // The description editor as a user meets it: a real click on a long
-// description opens the editor over the whole text line the header drew, and
-// keys typed there change the description.
+// description opens the editor over the description's rectangle, and keys
+// typed there change the description.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include <wx/textctrl.h>
@@ -59,9 +61,10 @@ constexpr const char* kLongDescription =
 
 } // namespace
 
-// The header draws the text of a long description wider than its click area;
-// the editor a click opens covers every column the text was drawn in.
-TEST_F(DescriptionEditorTest, TheEditorOpenedOnALongDescriptionCoversItsWholeDrawnLine)
+// The header may draw a long description wider than its click area; the
+// editor a click opens lies over the description's rectangle (narrowed to at
+// most 490 pixels, at least 20 high), not over the whole drawn line.
+TEST_F(DescriptionEditorTest, TheEditorOpenedOnALongDescriptionLiesOverTheDescriptionRectangle)
 {
     OpenShellOn(kLongDescription, "long.cp");
     ASSERT_FALSE(HasFatalFailure());
@@ -70,6 +73,11 @@ TEST_F(DescriptionEditorTest, TheEditorOpenedOnALongDescriptionCoversItsWholeDra
     const auto [first, last] = DarkColumnsOfHeaderText(image, layout);
     ASSERT_GE(first, 0) << "no text drawn in the header";
     ASSERT_GT(last, layout.description.GetRight()) << "the text must reach past the click area for this test";
+    wxRect expected = layout.description;
+    while (expected.width > 490)
+        expected.Deflate(10, 0);
+    while (expected.height < 20)
+        expected.Inflate(0, 1);
 
     m_frame->Raise();
     const wxPoint inside(layout.description.x + layout.description.width / 2,
@@ -81,10 +89,9 @@ TEST_F(DescriptionEditorTest, TheEditorOpenedOnALongDescriptionCoversItsWholeDra
     auto* edit = dynamic_cast<wxTextCtrl*>(m_frame->FindWindow(kDescriptionEditorId));
     ASSERT_NE(edit, nullptr);
     const wxRect rect = edit->GetRect();
-    EXPECT_LE(rect.GetLeft(), first) << "editor " << rect.x << ".." << rect.GetRight() << ", text " << first << ".."
-                                     << last;
-    EXPECT_GE(rect.GetRight(), last) << "editor " << rect.x << ".." << rect.GetRight() << ", text " << first << ".."
-                                     << last;
+    EXPECT_EQ(rect.GetLeft(), expected.GetLeft()) << "editor " << rect.x << ".." << rect.GetRight();
+    EXPECT_EQ(rect.GetRight(), expected.GetRight()) << "editor " << rect.x << ".." << rect.GetRight();
+    EXPECT_EQ(rect.GetTop(), expected.GetTop());
 
     // Keys typed into it change the description as they are typed.
     ASSERT_TRUE(Pump([edit] { return edit->HasFocus(); }, 2s));
@@ -94,4 +101,42 @@ TEST_F(DescriptionEditorTest, TheEditorOpenedOnALongDescriptionCoversItsWholeDra
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->m_description.back(), L'Z');
+}
+
+namespace {
+
+// The header strip as painted for a description.
+wxImage HeaderWith(const std::wstring& description, const std::function<wxImage()>& render)
+{
+    DisplayedProblem().currentProblem.load()->m_description = description;
+    const wxImage image = render();
+    return image.GetSubImage(wxRect(0, 0, image.GetWidth(), 30));
+}
+
+bool SameImage(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), static_cast<std::size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+} // namespace
+
+// A description without links too wide for the header is cut as one with
+// links is: the header shows a part of it followed by "...".
+TEST_F(DescriptionEditorTest, ATooWideDescriptionWithoutLinksEndsInThreeDots)
+{
+    OpenShellOn(kLongDescription, "long.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto render = [this] { return Render(); };
+    const std::wstring wide(120, L'W');
+    const wxImage shown = HeaderWith(wide, render);
+    // Some n W's followed by "..." that fit the header draw the same header; a
+    // text that fits is drawn as it is, so one W more draws another header (a
+    // text too wide would be cut to the same as one W more).
+    int cutWithDots = -1;
+    for (int n = 1; n < 120 && cutWithDots < 0; ++n)
+        if (SameImage(shown, HeaderWith(std::wstring(n, L'W') + L"...", render)) &&
+            !SameImage(shown, HeaderWith(std::wstring(n + 1, L'W') + L"...", render)))
+            cutWithDots = n;
+    EXPECT_GE(cutWithDots, 6) << "the header shows W's followed by \"...\"";
 }

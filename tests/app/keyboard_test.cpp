@@ -340,10 +340,11 @@ protected:
     }
 };
 
-TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
+// A pasted FEN is read for its placement; only castling rights or an
+// en-passant square are noted, the side to move is not (the position is
+// solved with White to move, as every problem is).
+TEST_F(KeyboardSolveTest, APastedFenIsNotedOnlyForItsCastlingOrEnPassantFields)
 {
-    const std::wstring sideNote = L"Note: Program solves every problem with White to move; the side to move given in "
-                                  L"the FEN code is not taken into account (the position is solved as a mate by White)";
     const std::wstring castlingNote = L"Note: Program does not consider additional information about castling or en "
                                       L"passant (problems are solved in a standard way: all available castlings are "
                                       L"treated as possible; en passant is not possible in the first move)";
@@ -352,10 +353,11 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
         std::vector<std::wstring> boxes;
     };
     const TCase cases[] = {
-        {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k b - - 0 1", {sideNote}},
+        {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k b - - 0 1", {}},
         {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k w - - 0 1", {}},
         {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k", {}},
-        {L"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", {sideNote + L"\n\n" + castlingNote}},
+        {L"8/8/8/8/8/1k6/8/K1Q5 b - - 0 1", {}},
+        {L"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", {castlingNote}},
         {L"4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1", {castlingNote}},
     };
     for (const TCase& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <bit>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -246,10 +247,11 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->GetNumber(), 1);
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
-    EXPECT_EQ(m_frame->GetClientSize().x, 640);
-    // The start-up ends with the enlarged panel: 82 pixels more for a #2.
+    // The start-up ends with the enlarged panel: 82 pixels more for a #2, in
+    // the window's outer size, corrected for its frame.
     EXPECT_TRUE(m_frame->View().window.panelEnlarged);
-    EXPECT_EQ(m_frame->GetClientSize().y, 557 + 82);
+    const int correction = m_frame->FrameSizeCorrection();
+    EXPECT_EQ(m_frame->GetSize(), wxSize(640 + correction, 557 + 82 + correction));
     EXPECT_NE(m_frame->Menus().menus.menuBar, nullptr);
     EXPECT_EQ(m_frame->Menus().menus.menuBar->GetMenuCount(), 9u);
 }
@@ -419,7 +421,7 @@ TEST_F(MainWindowTest, LongDescriptionStaysInsideItsHeaderBox)
             return true;
         };
         EXPECT_TRUE(sameColumns(0, stipulation.GetRight() + 1)) << length;
-        EXPECT_TRUE(sameColumns(599, 640)) << length;
+        EXPECT_TRUE(sameColumns(599, std::min(640, shown.GetWidth()))) << length;
         EXPECT_FALSE(sameColumns(stipulation.GetRight() + 1, 599)) << "the text is drawn";
     }
 }

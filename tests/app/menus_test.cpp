@@ -292,3 +292,19 @@ TEST(MenuNamesInTheReadme, AreTheTitlesOfTheMenuBar)
 }
 
 } // namespace
+
+namespace {
+
+// The precalculated-data items keep their own spelling, "precalulcated", which users know them by.
+TEST(MenuTexts, ThePrecalculatedDataItemsKeepTheirOwnSpelling)
+{
+    std::map<int, std::wstring> english;
+    for (const res::TMenuText& text : res::MenuItemTexts())
+        if (text.english)
+            english[text.id] = text.english;
+    EXPECT_EQ(english[res::CMD_VERIFY_PRECALC_FILES], L"Verify files of precalulcated data (global register) on disk");
+    EXPECT_EQ(english[res::CMD_VERIFY_PRECALC_FILES_RESUME],
+              L"Verify files of precalulcated data on disk - resume from cur.pos.type");
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "app/options_dialog.h"
+#include "app/text_utils.h"
 
 #include <algorithm>
 #include <fstream>
@@ -238,6 +239,20 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_FALSE(ReadUnsignedField(L"12a"));
     EXPECT_FALSE(ReadUnsignedField(L"-1"));
     EXPECT_FALSE(ReadUnsignedField(L" "));
+    // Any run of digits: ten characters with leading zeros, and a value past
+    // 32 bits, which reads as the largest and is refused by every range check.
+    EXPECT_EQ(ReadUnsignedField(L"0000000050"), 50u);
+    EXPECT_EQ(ReadUnsignedField(L"4294967346"), 0xFFFFFFFFu);
+}
+
+// The precalculated-data ratio typed with leading zeros beyond nine characters is taken.
+TEST_F(OptionsDialogTest, ARatioWithManyLeadingZerosIsTaken)
+{
+    TOptionsDialog dialog(nullptr);
+    dialog.Field(969)->SetValue(L"0000000050");
+    Press(dialog, wxID_OK);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : WideToNarrow(messages[0]));
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
 }
 
 TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
+#include "app/text_utils.h"
 #include "board/position_flags.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"

@@ -386,9 +386,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
         m_frame->Refresh();
         return false;
     };
-    // The pawn's type takes seconds: a solve asked for once its progress shows is refused.
-    // (The refusal holds the status strip for a while, so it is asked after the first
-    // progress report: the generation may end before the hold does.)
+    // The pawn's type takes seconds: a solve asked for once its progress shows is refused,
+    // and the next progress report takes the status strip back.
     std::wstring refusal;
     bool bSolvePendingAfterRefusal = true;
     auto watchAndAskSolve = [&] {
@@ -672,11 +671,12 @@ TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     AnswerBoxes({{L"Should correctness of data be verified?", wxNO}, {kMissing, wxNO}});
+    SetStatusText(L"before the scan");
     ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
     ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
-    // The scan sets no status of its own at its end.
+    // The scan sets no status of its own, at its start or at its end.
     Pump([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_EQ(Status(), L"Scanning precalculated data");
+    EXPECT_EQ(Status(), L"before the scan");
     const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ; R\n\nShould program look for "

@@ -58,13 +58,6 @@ protected:
         // The key's effect comes within this time (scaled in the slower builds).
         Pump([] { return false; }, sanitizerbuild::Scaled(std::chrono::milliseconds(300)));
     }
-    // Presses the key and waits until the status shows the text (a running
-    // generation writes its progress over it soon after); false when it never did.
-    bool PressUntilStatus(int key, int modifiers, const std::wstring& text)
-    {
-        m_simulator.Char(key, modifiers);
-        return Pump([&text] { return Status() == text; }, sanitizerbuild::Scaled(std::chrono::milliseconds(2000)));
-    }
     static std::wstring Status()
     {
         return SolveShared().status.Message();
@@ -126,13 +119,21 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(IsPrecalcWorkRunning());
     EXPECT_TRUE(IsMenuItemEnabled(res::CMD_STOP));
-    // F5 is refused with its reason, and no solve starts beside the generation.
+    // F5 is refused with its reason, and no solve starts beside the generation. The next
+    // progress report takes the status back at once, so the reason is read as the command
+    // leaves it, before any report is handled.
     const std::wstring refused = L"A generation or verification of precalculated data is running";
-    EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_NONE, refused)) << wxString(Status()).ToStdString();
+    m_frame->RunCommand(res::ACC_SOLVE);
+    EXPECT_EQ(Status(), refused);
+    m_simulator.Char(WXK_F5, wxMOD_NONE);
+    Pump([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(IsAnySolvePending());
     // So is Alt+F5, which leaves no main-variant play waiting for it.
     SetStatusText(L"");
-    EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
+    m_frame->RunCommand(res::ACC_SOLVE_SHOW_MAIN_VARIANT);
+    EXPECT_EQ(Status(), refused);
+    m_simulator.Char(WXK_F5, wxMOD_ALT);
+    Pump([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(SolveShared().mainVariantPlay.IsActive());
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the memory and the mate length searched, and ends with the percent done.

@@ -867,7 +867,8 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
         EXPECT_EQ(file, language == 0 ? wxString("Plik") : language == 1 ? wxString("File") : wxString::FromUTF8("Файл"))
             << language;
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
-        EXPECT_EQ(m_frame->GetClientSize().x, 640) << "language " << language;
+        // The window's outer width is the progress panel's 640, corrected for the frame.
+        EXPECT_EQ(m_frame->GetSize().x, 640 + m_frame->FrameSizeCorrection()) << "language " << language;
         m_frame->Destroy();
         wxTheApp->ProcessIdle();
         m_frame = nullptr;

@@ -116,3 +116,28 @@ TEST_F(StoredVariantsTest, AStoppedPresentationLeavesTheRestOfTheVariantToRedo)
     EXPECT_EQ(Shown(), "R4k2/8/4K3/8/8/8/8/8");
     EXPECT_EQ(MovesToRedo(), 0u);
 }
+
+// A presentation plays from the start position with its special heuristics
+// and heuristic parameters at 0, as the silent play does, and gives them back
+// when it ends.
+TEST_F(StoredVariantsTest, APresentationPlaysWithoutTheStartsHeuristicsAndGivesThemBack)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    start->m_dwSpecialHeuristics = 0x12;
+    start->m_dwHeurParams = 0x3400;
+    ChooseVariantMenuItemWithKeys(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Pump([start] { return DisplayedProblem().displayedPosition.load() != start; },
+                     sanitizerbuild::Scaled(std::chrono::milliseconds(5000))));
+    const TChessboard* first = DisplayedProblem().displayedPosition.load();
+    EXPECT_EQ(first->m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(first->m_dwHeurParams, 0u);
+    ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, 10s));
+    Pump([] { return false; }, 200ms);
+    EXPECT_EQ(start->m_dwSpecialHeuristics, 0x12u);
+    EXPECT_EQ(start->m_dwHeurParams, 0x3400u);
+}

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
+#include "app/board_gestures.h"
 #include "app/board_painter.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
@@ -375,3 +376,25 @@ TEST_F(WindowMarksTest, APawnOverAnEighthRankSquareItCannotReachOffersNoPromotio
     m_simulator.MouseUp();
     Pump([] { return false; }, 200ms);
 }
+
+namespace {
+
+// The moves list's hit test reads the column as (x - 440) / 80 with nothing
+// clamped: the list area's last column (x 600) is the next row's first cell.
+TEST(MoveListHitTest, TheColumnIsReadUnclamped)
+{
+    TMainWindowLayout layout;
+    layout.movesRowHeight = 25;
+    layout.movesFirstRow = 3;
+    struct Case {
+        int x, y;
+        std::uint16_t index;
+    } cases[] = {
+        {440, 130, (0 + 3) * 2 + 0}, {519, 154, (0 + 3) * 2 + 0}, {520, 155, (1 + 3) * 2 + 1},
+        {599, 130, (0 + 3) * 2 + 1}, {600, 130, (0 + 3) * 2 + 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MoveListHitTest(c.x, c.y, layout), c.index) << c.x << "," << c.y;
+}
+
+} // namespace

@@ -339,3 +339,20 @@ TEST(ProblemSearchLongDescription, PlainTextReadsTheWholeDescriptionAndAPatternI
         EXPECT_EQ(RunProblemSearch(loaded.problems, c.text, criteria).found, c.found) << c.text;
     }
 }
+
+// The criteria are described at the first problem the search visits: over an
+// empty collection only "Similar positions only" is named.
+TEST_F(ProblemSearchTest, AnEmptyCollectionNamesNoCriterionButSimilarPositionsOnly)
+{
+    const std::map<std::int32_t, TChessProblem*> none;
+    TProblemSearchCriteria criteria;
+    criteria.tag = L"miniature";
+    criteria.stipulationFrom = 4;
+    criteria.stipulationTo = 4;
+    EXPECT_TRUE(RunProblemSearch(none, L"(4 KEYS)", criteria).descriptions.empty());
+    criteria.bSimilarOnly = true;
+    EXPECT_EQ(RunProblemSearch(none, L"(4 KEYS)", criteria).descriptions,
+              std::vector<std::wstring>{L"Similar positions only"});
+    // One problem visited: every criterion is named.
+    EXPECT_EQ(RunProblemSearch(loaded.problems, L"(4 KEYS)", criteria).descriptions.size(), 4u);
+}
