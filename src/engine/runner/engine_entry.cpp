@@ -333,7 +333,9 @@ private:
             m_result = SolveOnce(m_problem, start, m_keys, bMayForceThreads, engine_settings::ClearRegisterOnStartSolving);
             if (m_result >= 0 || m_problem.Run().m_schedulerState.IsStopForAll())
                 return false;
+            // The question and a declined proposal's repeat run under a watchdog of their own.
             watchdog.End();
+            watchdog.Start();
             switch (HandleProposal(-m_result, start, watchdog)) {
             case TProposalOutcome::NextAttempt: return true;
             case TProposalOutcome::Done: return false;
@@ -348,13 +350,15 @@ private:
         const std::uint64_t asked = platform::GetTickCount64();
         engine_settings::AskHeuristicsAtStart.store(m_bAskHeuristicsOnce);
         if (!(m_bRegression || AskAcceptThreadCount(n))) {
+            if (start.m_pSearchContext != nullptr)
+                ForgetRelaxationChoiceFlags(*start.m_pSearchContext);
             m_startTime = platform::GetTickCount64();
             ResetPauseTotal();
             m_keys.clear();
-            watchdog.Start();
             m_result = SolveOnce(m_problem, start, m_keys, false, true);
             return TProposalOutcome::Done;
         }
+        watchdog.End();
         if (m_pPauseTotal != nullptr)
             *m_pPauseTotal += platform::GetTickCount64() - asked;
         m_forcedThreads = static_cast<BYTE>(n);
@@ -394,6 +398,14 @@ private:
 };
 
 } // namespace
+
+void ForgetRelaxationChoiceFlags(TSearchContext& context)
+{
+    context.m_unblockState.SetUnblockPartialDrop(0);
+    context.m_choiceState.SetEdgeStrictWithFlights(0);
+    context.m_choiceState.SetQueenCheckTwiceUndecided(0);
+    context.m_choiceState.SetPromotedQueenWhiteStrong(0);
+}
 
 void SetSearchProgressCallback(TProgressCallback callback) { g_pfnProgressCallback = callback; }
 

@@ -99,6 +99,12 @@ TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint
                                           int levelsFromSettings);
 TDefaultThreading DefaultSolveThreading(int levelsFromSettings);
 
+// Clears the four flags that the automatic choice of heuristics sets for the
+// relaxation steps to read (partial drop of the unblock list, strict edge with
+// flights, queen checks twice undecided, promoted queen with White strong):
+// a solve repeated after a declined thread-count proposal starts without them.
+void ForgetRelaxationChoiceFlags(TSearchContext& context);
+
 // Multithreading levels that the position's depth allows (a negative n passes through).
 std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -622,6 +623,50 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
             EXPECT_EQ(pause.load(), 0u);
         }
     }
+}
+
+// The thread-count question is asked under a watchdog: with a time limit, the
+// watchdog stops the solve while the question waits for its answer (the
+// question waits for that stop, without a clock of its own to compare).
+TEST(EngineEntry, TheThreadCountQuestionIsAskedUnderAWatchdog)
+{
+    const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+    TTimeLimitScope limit(sanitizerbuild::Scaled(1U));
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
+    bool bStoppedDuringTheQuestion = false;
+    TSolverPrompts prompts;
+    prompts.acceptThreadCount = [&](int) {
+        // A bound far past the limit, only so that a missing watchdog fails the test instead of hanging it.
+        for (int i = 0; i < 3000 && !bStoppedDuringTheQuestion; ++i) {
+            bStoppedDuringTheQuestion = problem.Run().m_schedulerState.IsStopForAll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    SetSolverPrompts(prompts);
+    RunSolver(problem);
+    SetSolverPrompts({});
+    EXPECT_TRUE(bStoppedDuringTheQuestion);
+}
+
+// A declined proposal repeats the solve without the flags that the automatic
+// choice left for the relaxation steps.
+TEST(EngineEntry, ADeclinedProposalForgetsTheFlagsTheChoiceLeftForTheRelaxation)
+{
+    TChessboard root;
+    auto context = std::make_unique<TSearchContext>(&root);
+    context->m_unblockState.SetUnblockPartialDrop(1);
+    context->m_choiceState.SetEdgeStrictWithFlights(1);
+    context->m_choiceState.SetQueenCheckTwiceUndecided(1);
+    context->m_choiceState.SetPromotedQueenWhiteStrong(1);
+    context->m_choiceState.SetEdgeRelaxedByMaterial(1);
+    ForgetRelaxationChoiceFlags(*context);
+    EXPECT_EQ(context->m_unblockState.UnblockPartialDrop(), 0);
+    EXPECT_EQ(context->m_choiceState.EdgeStrictWithFlights(), 0);
+    EXPECT_EQ(context->m_choiceState.QueenCheckTwiceUndecided(), 0);
+    EXPECT_EQ(context->m_choiceState.PromotedQueenWhiteStrong(), 0);
+    EXPECT_EQ(context->m_choiceState.EdgeRelaxedByMaterial(), 1) << "a flag the relaxation does not read is kept";
 }
 
 } // namespace
