@@ -229,6 +229,22 @@ TEST(BlockingFigureSqueeze, OnlyMoveBesidesSlidesToEmptySquares)
     }
 }
 
+// A pawn marked as barred from advancing has no push: with the c4 square free,
+// the c5 pawn's push is a move Black could have made instead of Rxe2, but once
+// the pawn is marked it is none, and the capture was the only move again.
+TEST(BlockingFigureSqueeze, AMarkedPawnsPushIsNoOtherMove)
+{
+    const char* fen = "7k/4N2p/7P/2p5/5K2/8/r3B3/8 b - - 0 1";
+    const TMove m = matesearch::ParseCoordinates("a2e2");
+    perft::TRoot plain;
+    ASSERT_TRUE(SetUpRoot(plain, fen, 4));
+    EXPECT_FALSE(IsDoubtfulDontLetFigureUnblockC(plain.board, m));
+    perft::TRoot marked;
+    ASSERT_TRUE(SetUpRoot(marked, fen, 4));
+    marked.board.m_aBoard[Sq("c5")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    EXPECT_TRUE(IsDoubtfulDontLetFigureUnblockC(marked.board, m));
+}
+
 // ------------------------------------------------------------------ section
 
 namespace {
