@@ -226,8 +226,6 @@ void MainFrame::StartupThread()
     TProblemFile loaded;
     std::wstring error;
     try {
-        if (!platform::IsProgramFolderWritable())
-            ShowMessageBoxByLanguage(this, NoWritableFolderText(), TCaption::Warning, wxOK | wxICON_WARNING);
         std::wstring path = m_collectionPath;
         if (!commandLine)
             path = PrepareDefaultCollection().wstring();
