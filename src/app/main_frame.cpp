@@ -301,6 +301,7 @@ void MainFrame::StartupThread()
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
         RefreshMenuStateNow(m_menus);
+        FitMenuBarToWidth(GetMenuBar());
     });
     if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
@@ -398,10 +399,8 @@ void MainFrame::CreateMenus()
     for (const auto& [id, menu] : m_popups)
         m_menus.menus.popups[id] = menu.get();
     m_menus.menus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
-    // The menus come in Polish: they take the saved language before they are
-    // shown, so a start never shows Polish menus first and resizes after.
+    // The menus come in Polish; the first refresh once they are ready relabels them in the saved language.
     m_menus.relabelRequested = true;
-    ApplyLanguage(m_menus);
     // The menu bar takes room from the client area: keep the painted size.
     FitMenuBarToWidth(bar);
     const wxSize client = GetClientSize();

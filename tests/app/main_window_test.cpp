@@ -330,6 +330,26 @@ TEST_F(MainWindowTest, TheWindowHasNoMaximiseBoxNorASizingBorder)
     EXPECT_TRUE(m_frame->HasFlag(wxMINIMIZE_BOX));
 }
 
+// The menus are relabelled in the saved language at the first refresh once they are ready,
+// never before.
+TEST_F(MainWindowTest, TheMenusTakeTheLanguageOnlyOnceTheyAreReady)
+{
+    SetLanguageId(1);
+    OpenWindow();
+    EXPECT_EQ(TopTitle(0), "&File");
+    EXPECT_EQ(OptionsIni().ReadInt(kOptionsSection, "LanguageId", -1), 1);
+
+    SetLanguageId(2);
+    m_frame->Menus().ready = false;
+    ApplyLanguage(m_frame->Menus());
+    EXPECT_EQ(TopTitle(0), "&File");
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
+    m_frame->Menus().ready = true;
+    ApplyLanguage(m_frame->Menus());
+    EXPECT_EQ(TopTitle(0), wxString::FromUTF8("Ф&айл"));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_UKRAINIAN));
+}
+
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
 {
     OpenWindow();
