@@ -30,8 +30,6 @@
 #include "board/position_flags.h"
 #include "engine/shell/solve.h"
 #include "engine/shell/analysis.h"
-#include "engine/search/nodes/root_services.h"
-#include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -294,13 +292,7 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
 bool IsTablebaseAnswerMissing(const TChessboard& start)
 {
     TChessboard probe = start;
-    // In a quicker-mate test with additional moves the rule of a later-position solve's start
-    // applies, at any ply count and without the search's gate; else that of each of its depths.
-    const TSearchContext* context = start.m_pSearchContext;
-    TGlobalRegisterRuleForm form;
-    if (context != nullptr && context->m_quickerMateState.QuickerMateExtraGainInForce())
-        form = {.bFromElevenPlies = false, .bDiskFromThirteenPlies = false, .bGated = false};
-    DecideGlobalRegisterPermission(probe, probe.m_shPliesLeft, form);
+    DecideRequirementRegisterPermission(probe);
     if (HasStatus(probe, kStatusGlobalRegister) || CountMenOnBoard(start) > 7)
         return false;
     while (PendingLichessRequests().load() != 0)
