@@ -41,6 +41,8 @@ const std::vector<TMenuText> kItems = {
      L"&Open sample compositions (&sample_problems.cp)", L"Відкрити зразки композицій (sample_problems.cp)"},
     {CMD_OPEN_FILE, L"Otwórz plik z problemami szachowymi (.cp) ...\tCtrl+O",
      L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл із шаховими задачами (.cp) ...\tCtrl+O"},
+    // The English text spells the bound key "Ctrl + S" and items 167/168 say "Ctrl Minus" / "Ctrl Plus": each names
+    // the key the accelerator table binds, in the program's own wording, so none is changed.
     {CMD_SAVE, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"Зберегти зміни\tCtrl+S"},
     {CMD_SAVE_AS, L"Zapisz &jako...", L"Save &as...", L"Зберегти як..."},
     {CMD_APPEND_PROBLEMS, L"&Dołącz problemy z innego pliku .cp...", L"&Append problems from another .cp file...",

@@ -243,8 +243,8 @@ bool TarnwickApp::OnInit()
             ShowMessageBox(owner, NarrowToWide(message.text), NarrowToWide(message.caption), wxOK | wxICON_INFORMATION);
         });
     });
-    // The notices come when they come: the start never waits for the network.
-    m_noticeFetch.Start();
+    // Before any window and before the settings are loaded; its request is bounded by short time-outs.
+    FetchVendorNotices();
     platform::SetProcessNice(kBelowNormalNice);
     if (argc > 1)
         CommandLineCollection() = argv[1].ToStdWstring();
@@ -296,7 +296,6 @@ int TarnwickApp::OnExit()
     SetRegisterEventCallback({});
     SetGlobalRegisterUserInterface({});
     m_signalClose.reset();
-    m_noticeFetch.Stop();
     // The request threads end before the tablebase client and answers go.
     StopTablebaseRequests();
     SetLichessMessageReceiver({});

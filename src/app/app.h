@@ -42,7 +42,6 @@ public:
 private:
     void OnIdle(wxIdleEvent& event);
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
-    TVendorNoticeFetch m_noticeFetch;
     std::unique_ptr<TSolveSharedState> m_solveShared;
     std::unique_ptr<TDisplayedProblem> m_displayed;
     wxWeakRef<MainFrame> m_frame;

@@ -968,7 +968,7 @@ void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
     if (!problem)
         return;
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
-    AddToStipulation(*problem, y > (layout.stipulation.GetBottom() - layout.stipulation.y) / 2 ? -10 : 10);
+    AddToStipulation(*problem, y - layout.stipulation.y > layout.stipulation.height / 2 ? -10 : 10);
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     Repaint();

@@ -190,7 +190,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     }
     if (bLinks) {
         const wxRect textRect(wxPoint(textLeft, (30 - ext.y) / 2),
-                              wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
+                              wxPoint(std::max(textLeft, area.x + area.width - 41), (30 - ext.y) / 2 + ext.y - 1));
         LayoutDescriptionLinks(dc, segments, textRect, layout);
         // Every link is underlined along its rectangle's bottom edge.
         dc.SetPen(*wxTRANSPARENT_PEN);
@@ -466,6 +466,8 @@ std::pair<std::wstring, wxColour> TablebaseValueText(std::int16_t value, const T
     if (value > 0)
         return {L"#" + std::to_wstring(value / 2 + 1),
                 position.m_shPliesLeft < value ? wxColour(51, 63, 138) : wxColour(42, 171, 10)};
+    // A loss in -value plies is a mate in (-value) / 2 + 1 moves against the side to move; value / 2 + 1
+    // of a negative value would read as "L#0" or below.
     if (value < 0)
         return {L"L#" + std::to_wstring(-value / 2 + 1), wxColour(250, 5, 46)};
     return {SelectTextByLanguage(L"Remis", L"Draw", L"Нічия"), wxColour(252, 173, 3)};
@@ -717,11 +719,6 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         else
             PaintMovesMade(dc, problem, position, layout);
     }
-    // The main-variant mark belongs to the moves made: over the position details it would cover an entry's text.
-    layout.mainVariantMark = wxRect();
-    if (detailsShown)
-        return;
-
     const bool noMove = !position || !problem || position == ShownStartPosition(problem);
     const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE
                        : problem && MovesMadeEqualMainVariant(*problem) ? res::BMP_MAIN_VARIANT_EQUAL

@@ -49,23 +49,3 @@ std::filesystem::path PrepareDefaultCollection()
     return std::filesystem::exists(path, error) ? path : DefaultCollectionTemplate();
 }
 
-std::wstring NoWritableFolderText()
-{
-    std::wstring folders;
-    for (const auto& folder : platform::ProgramFolderCandidates())
-        folders += (folders.empty() ? L"" : L"\n") + folder.wstring();
-    return SelectTextByLanguage(
-               L"Nie znaleziono folderu, w którym można zapisywać ustawienia, dzienniki i rozwiązane pozycje. "
-               L"Sprawdzone foldery:\n",
-               L"No folder was found where the settings, the logs and the solved positions can be written. "
-               L"Folders looked at:\n",
-               L"Не знайдено теки, до якої можна записувати налаштування, журнали та розв'язані позиції. "
-               L"Перевірені теки:\n") +
-           folders +
-           SelectTextByLanguage(L"\n\nProgram działa bez ich zapisywania; dostarczony zbiór problemów jest otwarty "
-                                L"tylko do odczytu.",
-                                L"\n\nThe program runs without keeping them; the shipped collection is opened "
-                                L"read-only.",
-                                L"\n\nПрограма працює без їх збереження; постачену збірку задач відкрито лише для "
-                                L"читання.");
-}

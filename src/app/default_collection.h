@@ -16,6 +16,3 @@ void EnsureDefaultCollectionExists();
 // default collection when there is one, else the shipped template, both
 // where they are and read-only.
 std::filesystem::path PrepareDefaultCollection();
-// The notice, in the current language, that no folder could be written,
-// naming the folders looked at.
-std::wstring NoWritableFolderText();

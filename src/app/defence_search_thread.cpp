@@ -259,6 +259,9 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     // The search on a record of its own; the analysis's mode ends with this function.
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
+    ForgetSolveRunHeuristics(); // a new analysis asks again, as a new solve does
+    // The dialog-time tally is left alone: it is the engine's pause total of a whole solve that
+    // may still run on another problem, whose time and time limit would lose what it counted.
     SolveShared().peekedThread.PeekAll();
     SetExactModeFlag(Q, run.request.options);
     Q.m_bySchedulerLevels = static_cast<BYTE>(
@@ -292,13 +295,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         }
     } clockStop{run.request.solveId};
     if (run.r == kUndecided && !run.bConfirmed && run.g == kNoPrecalcAnswer)
-        run.r = SearchDefenceWithRelaxation(run.problem, position, [] {
-            // The heuristics are chosen by the preparation of a whole solve of the
-            // problem, which may take minutes: the status says so, as the whole
-            // solve's does, until the search's first report replaces it.
-            SetStatusText(InitialPositionCheckText());
-            InvalidateProgressPanel();
-        });
+        run.r = SearchDefenceWithRelaxation(run.problem, position, {});
     if (!IsDecidedResult(run.r) && !run.bConfirmed && run.g == kNoPrecalcAnswer) {
         // An open answer counts as refuted, but one without a verdict (a reply left unsearched) is none: reported incomplete, stored nowhere.
         run.bIncomplete = IsInterruptedResult(run.r) || run.r == kUndecided;

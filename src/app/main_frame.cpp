@@ -228,8 +228,6 @@ void MainFrame::StartupThread()
     TProblemFile loaded;
     std::wstring error;
     try {
-        if (!platform::IsProgramFolderWritable())
-            ShowMessageBoxByLanguage(this, NoWritableFolderText(), TCaption::Warning, wxOK | wxICON_WARNING);
         std::wstring path = m_collectionPath;
         if (!commandLine)
             path = PrepareDefaultCollection().wstring();
@@ -305,6 +303,7 @@ void MainFrame::StartupThread()
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
         RefreshMenuStateNow(m_menus);
+        FitMenuBarToWidth(GetMenuBar());
     });
     if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
@@ -402,10 +401,8 @@ void MainFrame::CreateMenus()
     for (const auto& [id, menu] : m_popups)
         m_menus.menus.popups[id] = menu.get();
     m_menus.menus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
-    // The menus come in Polish: they take the saved language before they are
-    // shown, so a start never shows Polish menus first and resizes after.
+    // The menus come in Polish; the first refresh once they are ready relabels them in the saved language.
     m_menus.relabelRequested = true;
-    ApplyLanguage(m_menus);
     // The menu bar takes room from the client area: keep the painted size.
     FitMenuBarToWidth(bar);
     const wxSize client = GetClientSize();

@@ -223,6 +223,9 @@ void SetAnalysisOrderMenuTexts(TShellMenuState& state, bool& success)
 
 void ApplyLanguage(TShellMenuState& state)
 {
+    // The menus keep their resource texts until the start-up has made them ready; the first refresh after relabels them.
+    if (!state.ready)
+        return;
     const std::int32_t language = CurrentLanguageId();
     CheckItem(state, res::CMD_LANGUAGE_POLISH, language == 0);
     CheckItem(state, res::CMD_LANGUAGE_ENGLISH, language == 1);

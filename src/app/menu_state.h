@@ -75,7 +75,8 @@ void InitNamedTips(TShellMenuState& state);
 std::wstring TipDisplayText(TShellMenuState& state, TTip tip);
 
 // Relabels the menus and the tips' titles for the language id when it changed
-// (or a relabel is requested) and checks the chosen language's item.
+// (or a relabel is requested) and checks the chosen language's item; nothing
+// before the menus are ready.
 void ApplyLanguage(TShellMenuState& state);
 // Labels items 255-257 of popup 110 and item 149 and enables them only with
 // EnableManualEngineControl; clears success when a popup item failed.

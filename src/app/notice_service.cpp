@@ -47,22 +47,6 @@ bool SelectsThisProgram(const std::string& selector)
     return major >= 8 || (major == 7 && minor >= 2) || (major == 7 && minor == 1 && patch >= 0);
 }
 
-// What the server sent, as plain text of bounded length: control characters
-// are dropped, so nothing but the words reaches the box.
-std::wstring NoticeText(const std::string& field)
-{
-    std::wstring text;
-    for (wchar_t c : NarrowToWide(field)) {
-        if (text.size() >= kMaxNoticeChars)
-            break;
-        if (c == L'\t')
-            text += L' ';
-        else if (c >= 0x20 && (c < 0x7F || c >= 0xA0))
-            text += c;
-    }
-    return text;
-}
-
 void DisplayNotice(const std::wstring& text, const std::wstring& caption)
 {
     TNoticeDisplay display;
@@ -118,7 +102,7 @@ std::int32_t ShowServiceMessage(const std::string& line, std::int32_t lastShownI
         return 0;
     if (!SelectsThisProgram(UpperCaseNarrow(fields[1])))
         return 0;
-    DisplayNotice(NoticeText(fields[3]), L"Message received from " + NarrowToWide(NoticeHost()));
+    DisplayNotice(NarrowToWide(fields[3]), L"Message received from " + NarrowToWide(NoticeHost()));
     return id;
 }
 
@@ -183,43 +167,4 @@ void FetchVendorNotices(const platform::HttpLimits& limits)
     } catch (...) {
         // The start goes on whatever the notices do.
     }
-}
-
-void TVendorNoticeFetch::Start(const platform::HttpLimits& limits)
-{
-    Stop();
-    auto state = std::make_shared<TState>();
-    platform::HttpLimits bounded = limits;
-    bounded.cancel = &state->cancel;
-    try {
-        m_thread = std::thread([state, bounded] {
-            try {
-                std::string body;
-                if (FetchNoticeList(bounded, body) && !state->cancel)
-                    PostToUiThread([state, body = std::move(body)] {
-                        if (state->cancel)
-                            return;
-                        try {
-                            ProcessServiceMessages(body);
-                        } catch (...) {
-                        }
-                    });
-            } catch (...) {
-                // The start goes on whatever the notices do.
-            }
-            state->finished = true;
-        });
-    } catch (...) {
-        // No thread: no notices this time.
-        state->finished = true;
-    }
-    m_state = std::move(state);
-}
-
-void TVendorNoticeFetch::Stop()
-{
-    if (m_state)
-        m_state->cancel = true;
-    if (m_thread.joinable())
-        m_thread.join();
 }

@@ -35,6 +35,8 @@
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
@@ -348,13 +350,44 @@ int AskAboutSavedData(const wchar_t* english, int moves, long buttons)
 void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 
 // The displayed problem's stipulation shows the plies of the level run (UI
-// thread; nothing when another problem is shown by then). They stay so.
+// thread; nothing when another problem is shown by then), until the run ends.
 void ShowLevelPlies(TChessProblem* problem, WORD plies)
 {
     PostToUiThread([problem, plies] {
         if (DisplayedProblem().currentProblem.load() != problem)
             return;
         problem->m_shPlies = problem->m_shStartPlies = plies;
+        RepaintMainWindow(false);
+    });
+}
+
+// The stipulation a generation found on its problem. The run shows each level's plies there;
+// when it ends the problem gets its own back (after the levels' posts, which come first), lest
+// it count as changed and a save store the last level's plies as its stipulation.
+struct TKeptStipulation {
+    TChessProblem* problem = nullptr;
+    WORD plies = 0;
+    WORD startPlies = 0;
+};
+
+TKeptStipulation KeepStipulation(TChessProblem* problem)
+{
+    return problem ? TKeptStipulation{problem, problem->m_shPlies, problem->m_shStartPlies} : TKeptStipulation{};
+}
+
+void RestoreStipulation(const TKeptStipulation& kept)
+{
+    PostToUiThread([kept] {
+        bool bFound = false;
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            for (const auto& [number, problem] : g_openCollection.m_problems)
+                bFound = bFound || problem == kept.problem;
+        }
+        if (!bFound)
+            return;
+        kept.problem->m_shPlies = kept.plies;
+        kept.problem->m_shStartPlies = kept.startPlies;
         RepaintMainWindow(false);
     });
 }
@@ -370,7 +403,7 @@ void MarkOneSolutionRequest(TChessProblem* problem)
 }
 
 // Generates the precalculated data of one position type that is not composite.
-void GenerateTypeData(const std::string& name, TChessProblem* problem)
+void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKeptStipulation& kept)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
@@ -396,6 +429,7 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem)
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    RestoreStipulation(kept);
     ReportGenerationOutcome(outcome, true);
 }
 
@@ -403,8 +437,9 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem)
 // displayed position (the generation moves its men), and the type's register.
 struct TCompositeJob {
     // The displayed problem: at the end its start position takes the last
-    // placement tested and its stipulation the last level's plies.
+    // placement tested; its stipulation comes back (`kept`).
     TChessProblem* target = nullptr;
+    TKeptStipulation kept;
     std::shared_ptr<TSearchContext> context; // the copy's, when its problem gives it none (outlives it)
     std::shared_ptr<TChessProblem> problem;
     std::shared_ptr<TGlobalRegister> reg;
@@ -443,14 +478,13 @@ void GenerateComposite(const TCompositeJob& job)
             start.m_pProblem = target;
             start.m_pSearchContext = context;
             start.m_pParent = nullptr;
-            target->m_shPlies = job.problem->m_shPlies;
-            target->m_shStartPlies = job.problem->m_shStartPlies;
             RepaintMainWindow(true);
             return 0;
         });
     } catch (...) {
         // The window is gone: nothing to hand over.
     }
+    RestoreStipulation(job.kept);
     // A failed run keeps its data file: the report says what went wrong.
     ReportGenerationOutcome(outcome, false);
 }
@@ -463,6 +497,7 @@ bool PrepareCompositeJob(TCompositeJob& job)
     if (!current || !current->GetStartPosition())
         return false;
     job.target = current;
+    job.kept = KeepStipulation(current);
     job.problem = std::make_shared<TChessProblem>();
     TChessboard& start = *job.problem->m_pStartPosition;
     TSearchContext* const context = start.m_pSearchContext;
@@ -928,7 +963,7 @@ void GeneratePrecalcCommand()
         SetStatusText(L"Failure");
         return;
     }
-    if (StartWork([name, problem] { GenerateTypeData(name, problem); }, settings))
+    if (StartWork([name, problem, kept = KeepStipulation(problem)] { GenerateTypeData(name, problem, kept); }, settings))
         SetStatusText(L"Generating " + WideFromUtf8(name));
 }
 

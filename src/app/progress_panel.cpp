@@ -65,6 +65,8 @@ void DrawLaidOutText(wxDC& dc, const TStatusTextLayout& layout, const TPanelRect
 {
     if (layout.lines.empty())
         return;
+    // Drawn into the panel: the rows below its bottom are clipped.
+    const wxDCClipper clip(dc, wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom)));
     const wxFont saved = dc.GetFont();
     dc.SetFont(layout.font);
     dc.SetTextForeground(kBlack);
@@ -128,35 +130,10 @@ std::vector<wxString> WrapTextToWidth(wxDC& dc, const wxString& text, int width)
 
 TStatusTextLayout LayoutStatusText(wxDC& dc, const wxString& text, const TPanelRect& box)
 {
-    const int width = box.right - box.left + 1;
-    const int height = box.bottom - box.top + 1;
-    const wxFont saved = dc.GetFont();
     TStatusTextLayout layout;
-    // The font the panel uses, then up to two points smaller while the text
-    // needs more lines than the box holds.
-    for (int step = 0; step < 3; ++step) {
-        wxFont font = saved;
-        if (step > 0 && font.GetPointSize() > 6)
-            font.SetPointSize(font.GetPointSize() - step);
-        dc.SetFont(font);
-        layout.font = font;
-        layout.lineHeight = std::max(1, dc.GetCharHeight());
-        layout.lines = WrapTextToWidth(dc, text, width);
-        if (static_cast<int>(layout.lines.size()) * layout.lineHeight <= height)
-            break;
-    }
-    const std::size_t fitting = static_cast<std::size_t>(std::max(1, height / layout.lineHeight));
-    if (layout.lines.size() > fitting) {
-        // What does not fit is left out visibly: the last line shown ends in "...".
-        layout.lines.resize(fitting);
-        wxString& last = layout.lines.back();
-        while (!last.empty() && dc.GetTextExtent(last + "...").x > width) {
-            const int blank = last.Find(' ', true);
-            last = blank == wxNOT_FOUND ? last.Left(last.length() - 1) : last.Left(static_cast<std::size_t>(blank));
-        }
-        last += "...";
-    }
-    dc.SetFont(saved);
+    layout.font = dc.GetFont();
+    layout.lineHeight = std::max(1, dc.GetCharHeight());
+    layout.lines = WrapTextToWidth(dc, text, box.right - box.left + 1);
     return layout;
 }
 
@@ -351,20 +328,11 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         return true;
     };
 
-    // The chips follow the progress text's last row instead of being drawn
-    // over its second one.
+    // The chips go by the text's own extent, its line breaks counted but not the wrapping.
     wxCoord w = 0, h = 0;
     const TStatusTextLayout text = LayoutProgressText(dc, s.m_progressText, panel);
-    if (!text.lines.empty()) {
-        const wxFont saved = dc.GetFont();
-        dc.SetFont(text.font);
-        for (const wxString& line : text.lines)
-            w = std::max(w, dc.GetTextExtent(line).x);
-        // The blank after the text's "..." is dropped by the wrapping; the chips keep it.
-        w += dc.GetTextExtent(" ").x;
-        dc.SetFont(saved);
-        h = static_cast<wxCoord>(text.lines.size()) * text.lineHeight;
-    }
+    if (!s.m_progressText.empty())
+        dc.GetMultiLineTextExtent(wxString(s.m_progressText) + "... ", &w, &h);
     if (LH > 0 && (h + 1 + LH / 2) / LH > 1) {
         y = h;
         x = 0;

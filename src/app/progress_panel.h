@@ -58,10 +58,8 @@ std::string FormatPassChip(BYTE passMode, BYTE relaxationStep, std::uint32_t sho
 // not listed.
 std::string FormatPreviewMove(const TMove& move);
 
-// The status text fitted into its box: the lines, their font and height.
-// Every line fits the box's width and all of them its height: a text that
-// needs more lines takes a font up to two points smaller, and what still does
-// not fit is left out, the last line shown ending in "...".
+// The status text word-wrapped to its box's width in the device context's font: the
+// lines, that font and the line height. Drawing clips the rows below the box.
 struct TStatusTextLayout {
     wxFont font;
     int lineHeight = 1;
@@ -69,7 +67,7 @@ struct TStatusTextLayout {
 };
 TStatusTextLayout LayoutStatusText(wxDC& dc, const wxString& text, const TPanelRect& box);
 // The progress text of a running solve (the list of keys found so far) followed by "... ",
-// laid out as the status text is: no row of a long list is lost below the panel's edge.
+// laid out as the status text is.
 TStatusTextLayout LayoutProgressText(wxDC& dc, const std::wstring& progressText, const TPanelRect& panel);
 
 // The lines of a text broken at its line breaks and between words so that

@@ -39,6 +39,37 @@
 #include "tablebase/lichess_cache.h"
 #include "problems/position_mirror.h"
 
+// The text of the expected move: the man on its from-square of the position before, a capture
+// when its target is occupied there (an en-passant defence is written as a plain move).
+std::string ExpectedMoveText(const TChessboard* before, const TMove& move, const TChessboard* after)
+{
+    char text[kMoveTextSize] = {};
+    if (before == nullptr) {
+        if (after != nullptr)
+            MoveToText(move, text, after->m_aBoard[move.to], false);
+        return text;
+    }
+    MoveToText(move, text, before->m_aBoard[move.from], before->m_aBoard[move.to] != PIECE_EMPTY);
+    return text;
+}
+
+// The text of the move last made on the board: the man on its from-square of
+// the position, a capture when its target is taken there or it took en passant.
+std::string LastMoveText(const TChessboard* before, const TMove& move, const TChessboard* after)
+{
+    char text[kMoveTextSize] = {};
+    if (before == nullptr) {
+        if (after != nullptr)
+            MoveToText(move, text, after->m_aBoard[move.to], false);
+        return text;
+    }
+    const BYTE mover = before->m_aBoard[move.from];
+    const bool bEnPassant = PieceType(mover) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to) &&
+                            before->m_aBoard[move.to] == PIECE_EMPTY;
+    MoveToText(move, text, mover, (before->m_aBoard[move.to] != PIECE_EMPTY && move.from != move.to) || bEnPassant);
+    return text;
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -151,23 +182,6 @@ TMove MirroredMove(TMove move)
     return move;
 }
 
-// The text of a move as the check writes it: the man on its from-square of
-// the position, a capture when its target is taken there.
-std::string CheckMoveText(const TChessboard* before, const TMove& move, const TChessboard* after)
-{
-    char text[kMoveTextSize] = {};
-    if (before == nullptr) {
-        if (after != nullptr)
-            MoveToText(move, text, after->m_aBoard[move.to], false);
-        return text;
-    }
-    const BYTE mover = before->m_aBoard[move.from];
-    const bool bEnPassant = PieceType(mover) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to) &&
-                            before->m_aBoard[move.to] == PIECE_EMPTY;
-    MoveToText(move, text, mover, (before->m_aBoard[move.to] != PIECE_EMPTY && move.from != move.to) || bEnPassant);
-    return text;
-}
-
 // Compares the last move on the board with move j of the main variant.
 void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, const char* what)
 {
@@ -183,8 +197,8 @@ void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, co
         const TChessboard* parent = shown->m_pParent;
         const TMove& last = shown->m_LastMove;
         bSame = IsSameMove(last, variant[j].m_move);
-        expected = CheckMoveText(parent, variant[j].m_move, shown);
-        found = CheckMoveText(parent, last, shown);
+        expected = ExpectedMoveText(parent, variant[j].m_move, shown);
+        found = LastMoveText(parent, last, shown);
     });
     if (!bSame && Active())
         Log(std::string("Failed: ") + what + "\n\nexpected " + expected + "\nfound " + found + "\n");
@@ -278,7 +292,7 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
 bool IsTablebaseAnswerMissing(const TChessboard& start)
 {
     TChessboard probe = start;
-    DecideGlobalRegisterPermission(probe, probe.m_shPliesLeft);
+    DecideRequirementRegisterPermission(probe);
     if (HasStatus(probe, kStatusGlobalRegister) || CountMenOnBoard(start) > 7)
         return false;
     while (PendingLichessRequests().load() != 0)

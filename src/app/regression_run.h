@@ -31,6 +31,12 @@ struct TRegressionCounts {
 TRegressionCounts CountRegressionResults(const std::string& logText);
 
 class TChessboard;
+struct TMove;
+// The texts of the main variant check's entries: the expected move with the man on its
+// from-square before it and a capture when its target is occupied there; the move last
+// made with a capture also when it took en passant.
+std::string ExpectedMoveText(const TChessboard* before, const TMove& move, const TChessboard* after);
+std::string LastMoveText(const TChessboard* before, const TMove& move, const TChessboard* after);
 // The tablebase requirement of a problem at this start position is not met:
 // the precalculated data may not answer for it, it has at most seven men, and
 // no usable stored tablebase answer exists for it (the problem's answer file

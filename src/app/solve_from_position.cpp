@@ -23,13 +23,32 @@
 #include "engine/shell/analysis.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
+#include "board/make_move.h"
+#include "board/move_text.h"
 #include "engine/shell/solve.h"
 #include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
+#include "problems/variants.h"
 #include "registers/temporary/solved_register.h"
 #include "platform/program_settings.h"
 
 using engine_settings::AskHeuristicsAtStart;
+
+// A key the temporary register knows: its text, "+" when it checks and Black escapes, "x" and the
+// mate's grade when Black cannot; a double check is marked as any check.
+std::wstring RegisterKeyText(const TChessboard& position, const TMove& move)
+{
+    const std::wstring text = NarrowToWide(MoveTextFrom(position, move));
+    // Played on a copy with the board's own make-move, which touches no search context.
+    TChessboard after = position;
+    after.m_pParent = &position;
+    TMove made = move;
+    if (!IsMoveMade(MakePlainWhiteMove(after, made)) || after.GetCheckState() == 0)
+        return text;
+    if (after.CanBlackEscapeCheck())
+        return text + L"+";
+    return text + L"x" + GetMateQualityText(GetMateKindAfterWhiteMove(position, move));
+}
 
 namespace {
 
@@ -58,9 +77,10 @@ TIncreasingDepthCallbacks IncreasingDepthTexts(const TChessProblem& problem)
 {
     const std::int32_t number = problem.m_nNumber;
     return {.keyText = &MoveWithMark,
+            .registerKeyText = &RegisterKeyText,
             .orLessText = &OrLessText,
             .keyFoundSoFar = [number](const TChessboard& root, const TMove& key) {
-                FoundSoFarCallback(key, MarkedMoveText(root, key).c_str(), number);
+                FoundSoFarCallback(key, MoveTextFrom(root, key).c_str(), number);
             }};
 }
 

@@ -7,8 +7,13 @@
 #include "app/solve_request.h"
 #include "board/chessboard.h"
 
+#include <string>
+
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the
 // solve was asked for; the thread works on a private copy of it.
 void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed);
 
+// A key that the temporary register knows, as the solve lists it: the move's text, then "+" when
+// it checks and Black escapes, or "x" and the mate's grade when Black cannot; no other mark.
+std::wstring RegisterKeyText(const TChessboard& position, const TMove& move);

@@ -13,6 +13,7 @@
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_variant_play.h"
+#include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/moves_made.h"
@@ -93,16 +94,6 @@ std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMod
 
 namespace {
 
-std::wstring StoppedByUserText()
-{
-    return SelectTextByLanguage(L"Rozwiązywanie zatrzymane przez użytkownika", L"Solving stopped by user",
-                                L"Розв'язування зупинено користувачем");
-}
-
-} // namespace
-
-namespace {
-
 // "Not found any solutions for #n" of the problem's start position.
 std::wstring NoSolutionText(TChessProblem& problem)
 {
@@ -111,12 +102,19 @@ std::wstring NoSolutionText(TChessProblem& problem)
            std::to_wstring(problem.GetStartPosition()->m_shPliesLeft / 2 + 1);
 }
 
+// The thread waits for the user to close each of its result boxes before it goes on (the
+// animation of the key, the next solve of the whole main variant).
+void ShowResultBoxAndWait(const std::wstring& text)
+{
+    RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION); });
+}
+
 void ShowNoSolutionBox(TChessProblem& problem)
 {
     const TChessboard& start = *problem.GetStartPosition();
     std::wstring text = NoSolutionText(problem);
     text += NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
-    PostMessageBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
+    ShowResultBoxAndWait(text);
 }
 
 void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
@@ -132,7 +130,7 @@ void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
         text = SelectTextByLanguage(L"Znaleziono więcej niż jedno rozwiązanie: ", L"More than one solution found: ",
                                     L"Знайдено більше одного розв'язку: ") +
                std::to_wstring(count);
-    PostMessageBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
+    ShowResultBoxAndWait(text);
 }
 
 // The status text and the log line of a finished solve; fromRecord when the
@@ -147,23 +145,13 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
                                    allSolutions);
         return;
     }
+    // The keys (none when nothing was found), the time and the threat: the log line and the status
+    // say no more, the box says what was not found and the log's format that the user stopped.
     const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
-    // The log would take the result text alone; with no key that is only the time, which reads as a completed solve: it says nothing was found.
-    const std::wstring logged = solutions.empty() ? NoSolutionText(problem) + result : result;
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
-                      WideToNarrow(logged).c_str(), allSolutions);
-    // The status would be the result text alone; a stopped solve says it was stopped, lest its keys (or none) read as the whole answer.
-    if (bStopped && solutions.empty())
-        SetStatusText(StoppedByUserText() + FormatSolveTime(elapsedMs));
-    else if (bStopped)
-        SetStatusText(result + SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
-                                                    L" (зупинено користувачем)"));
-    else if (solutions.empty())
-        // The status would be the result text alone, only the time here: it says what the box says, that nothing was found.
-        SetStatusText(NoSolutionText(problem) + result);
-    else
-        SetStatusText(result);
+                      WideToNarrow(result).c_str(), allSolutions);
+    SetStatusText(result);
 }
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,

@@ -135,7 +135,7 @@ TChessProblem::TChessProblem()
 
     m_shPlies = m_shStartPlies = 3;
     m_bFullSearch = engine_settings::QuickMode ? 0 : 1;
-    m_bySchedulerLevels = static_cast<BYTE>(engine_settings::SchedulerLevels.load());
+    m_bySchedulerLevels = static_cast<BYTE>(engine_settings::SchedulerLevels + 1);
     m_bCustomScheduler = engine_settings::CustomScheduler ? 1 : 0;
     m_bUseMainVariantAsSortIndications = engine_settings::UseMainVariantAsSortIndications ? 1 : 0;
 }

@@ -62,8 +62,9 @@ void SetCollectionReadLog(TCollectionReadLog log)
 
 namespace {
 
-// Plies index the search context's ply stack; a stipulation must fit in it.
-constexpr int kMaxStipulationMoves = (kMaxPlies - 2) / 2;
+// Plies index the search context's ply stack of kMaxPlies slots: a stipulation must fit in it.
+// #0 would be 65535 plies and a huge n wraps, so both are refused with the first that fails.
+constexpr int kMaxStipulationPlies = kMaxPlies - 1;
 
 // Leading decimal digits (with an optional sign) as an int, clamped; 0 when none.
 long long LeadingNumber(const std::string& s)
@@ -317,8 +318,12 @@ std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
     return GetNextTrimmedLexem(cursor, true, false);
 }
 
-// The answer list (element 11); consumes the closing brace of the entry.
-void ReadAnswer(TMoveList& list, const char*& cursor)
+// The piece letter an answer element names ("Q" of "QD1"), 0 for a two-character element.
+char NamedAnswerLetter(const std::string& element) { return element.size() == 3 ? element[0] : 0; }
+
+// The answer list (element 11); consumes the closing brace of the entry. `letters` gets,
+// for each move, the piece letter its from element named (0 for none or castling).
+void ReadAnswer(TMoveList& list, const char*& cursor, std::vector<char>& letters)
 {
     if (GetNextTrimmedLexem(cursor, true, false) != ":")
         throw std::string("Colon expected after correct answer identifier.");
@@ -349,6 +354,7 @@ void ReadAnswer(TMoveList& list, const char*& cursor)
                 move.to = 6;
             }
             list.push_back(move);
+            letters.push_back(0);
             if (after == "}")
                 return;
             if (after != ",")
@@ -368,6 +374,32 @@ void ReadAnswer(TMoveList& list, const char*& cursor)
         if (to.size() == 3)
             move.flags = FigureLetterToType(to[2]);
         list.push_back(move);
+        letters.push_back(NamedAnswerLetter(element));
+    }
+}
+
+// The answer keeps the squares alone and a save writes each move with the man on its from
+// square: when that man is not the one the file named, or none stands there, the saved text
+// will differ from the file's, so the reader says so while it still knows what was written.
+void TellAnswersOffThePosition(const TChessProblem& problem, const std::vector<char>& letters)
+{
+    const TChessboard& start = *problem.m_pStartPosition;
+    for (std::size_t i = 0; i < problem.m_answer.moves.size() && i < letters.size(); ++i) {
+        const TMove& move = problem.m_answer.moves[i];
+        if (move.from >= 64 || move.to >= 64)
+            continue;
+        const BYTE man = start.m_aBoard[move.from];
+        const bool bEmpty = man == PIECE_EMPTY;
+        const char standing = bEmpty ? 0 : PieceToLetter(COLOR_WHITE | PieceType(man));
+        if (!bEmpty && (letters[i] == 0 || letters[i] == standing || (letters[i] == 'P' && PieceType(man) == TYPE_PAWN)))
+            continue;
+        const std::string from(FieldName(move.from));
+        const std::string named = std::string(letters[i] != 0 ? 1 : 0, letters[i]) + from + "-" + std::string(FieldName(move.to));
+        const std::string note = "Problem " + std::to_string(problem.m_nNumber) + ": the answer " + named +
+            (bEmpty ? " moves from an empty square" : " names another man than the one on " + from) +
+            "; it is read by its squares and saved with the man that stands there.";
+        std::printf("%s\n", note.c_str());
+        TellReadLog(note);
     }
 }
 
@@ -442,11 +474,15 @@ void ReadEntryAt(TChessProblem& problem, const char*& cursor, bool bUtf8, const 
     if (lexem == "#") {
         const std::string moves = GetNextIdentifier(cursor);
         const long long n = LeadingNumber(moves);
-        if (n < 1 || n > kMaxStipulationMoves)
-            throw std::string("Improper stipulation (1 to ") + std::to_string(kMaxStipulationMoves) +
-                " moves): #" + moves;
+        const long long plies = bSelfmate ? 2 * n + 1 : 2 * n - 1;
+        if (plies < 1 || plies > kMaxStipulationPlies) {
+            const int fewest = bSelfmate ? 0 : 1;
+            const int most = bSelfmate ? (kMaxStipulationPlies - 1) / 2 : (kMaxStipulationPlies + 1) / 2;
+            throw std::string("Improper stipulation (") + std::to_string(fewest) + " to " + std::to_string(most) +
+                " moves): " + (bSelfmate ? "s#" : "#") + moves;
+        }
         problem.m_byType = bSelfmate ? 2 : 1;
-        SetAllPlies(problem, static_cast<WORD>(bSelfmate ? 2 * n + 1 : 2 * n - 1));
+        SetAllPlies(problem, static_cast<WORD>(plies));
         const auto found = defaults.find(static_cast<int>(n));
         if (found != defaults.end()) {
             for (const std::string& word : found->second) {
@@ -537,12 +573,15 @@ void ReadEntryAt(TChessProblem& problem, const char*& cursor, bool bUtf8, const 
     const std::string keyword = UpperAscii(lexem);
     if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
         problem.m_wOptions |= PO_ANSWER;
-        ReadAnswer(problem.m_answer, cursor);
+        std::vector<char> letters;
+        ReadAnswer(problem.m_answer, cursor, letters);
+        TellAnswersOffThePosition(problem, letters);
     } else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM" || keyword == "EXPECTEDSORTWHITEMOVESONLY") {
         problem.m_wOptions |= keyword == "EXPECTEDSORTWHITEMOVESONLY"
             ? static_cast<WORD>(PO_EXPECTEDSORTWHITEMOVES | PO_EXPECTEDSORTWHITEMOVESONLY)
             : static_cast<WORD>(PO_EXPECTEDSORTWHITEMOVES);
-        ReadAnswer(problem.m_expectedWhiteOrder, cursor);
+        std::vector<char> letters;
+        ReadAnswer(problem.m_expectedWhiteOrder, cursor, letters);
     } else if (lexem != "}") {
         throw std::string("Closing bracket expected.");
     }
@@ -630,14 +669,14 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
 {
     const auto where = [&]() { return "\nwhen loading file " + WideToUtf8(sourceName); };
     try {
-        // Line ends arrive as line feeds whatever wrote the file (CR LF, or a lone CR).
+        // Read as text: a CR LF line end arrives as a line feed; a lone CR stays a byte of its line.
         std::string::size_type out = 0;
         for (std::string::size_type i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 continue;
             if (text[i] == '\0')
                 throw std::string("Unsupported text encoding (NUL byte found; collections are UTF-8 text).");
-            text[out++] = text[i] == '\r' ? '\n' : text[i];
+            text[out++] = text[i];
         }
         text.resize(out);
 
@@ -732,21 +771,14 @@ namespace {
 std::string ReadCollectionFile(const std::wstring& filePath)
 {
     const std::filesystem::path path(WideToUtf8(filePath));
+    const std::wstring cannotOpen = std::wstring(L"Error opening file: ") + filePath;
     std::error_code ec;
-    // A folder opens like a file on some systems and fails only when read.
+    // A folder opens like a file on some systems and fails only when read: it does not open as a collection.
     if (std::filesystem::is_directory(path, ec))
-        throw std::wstring(L"Error opening file: ") + filePath + L" (a folder, not a file)";
-    errno = 0;
+        throw cannotOpen;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        // The message is "Error opening file: " and the path; the system's reason (no such file,
-        // permission denied...) is added after it, since the path alone does not say what to mend.
-        const int reason = errno;
-        std::wstring text = std::wstring(L"Error opening file: ") + filePath;
-        if (reason != 0)
-            text += L" (" + Utf8ToWide(std::generic_category().message(reason), TUtf8Errors::Replace) + L")";
-        throw text;
-    }
+    if (!in)
+        throw cannotOpen;
     // The stream reports a failed read by throwing its own error, which
     // says nothing of the file: every read error is given the file's name.
     try {
@@ -758,7 +790,8 @@ std::string ReadCollectionFile(const std::wstring& filePath)
     } catch (const std::exception& e) {
         throw Utf8ToWide(e.what(), TUtf8Errors::Replace) + L"\nwhen loading file " + filePath;
     }
-    throw std::wstring(L"Error reading file: ") + filePath;
+    // A file whose bytes cannot be read is not opened: loading a part of it would lose the rest.
+    throw cannotOpen;
 }
 
 // The file a collection path names: with the comment-compatibility setting on, the "x" file.

@@ -331,11 +331,11 @@ void WriteFileReplacing(const std::wstring& path, const std::string& text, bool 
         onStep);
     if (result.outcome == platform::ReplaceOutcome::Replaced)
         return;
-    // The collection's path, whichever of its files failed (the save writes a temporary beside it first),
-    // then the system's reason, which the plain text lacks; a failed write after the open is said apart.
-    std::wstring message = result.outcome == platform::ReplaceOutcome::CannotCreate ? L"Error opening file: "
-                                                                                     : L"Error writing file: ";
-    message += path;
+    // The collection's path, whichever of its files failed (the save writes a temporary beside it first).
+    if (result.outcome == platform::ReplaceOutcome::CannotCreate)
+        throw L"Error opening file: " + path;
+    // A write that failed after the open would otherwise pass for a save: it is said apart, with the system's reason.
+    std::wstring message = L"Error writing file: " + path;
     if (!result.reason.empty())
         message += L" (" + Utf8ToWide(result.reason, TUtf8Errors::Replace) + L")";
     throw message;

@@ -52,7 +52,7 @@ int TakeAmendment(const std::wstring& description, std::wstring& kept)
         if (end == std::wstring::npos)
             continue;
         const long long d = bStar ? 2 * u - 1 : 2 * u;
-        if (d <= 0)
+        if (d == 0) // "After 0 move(s): " counts nothing and stays text; "After 0* " takes one ply back
             return 0;
         kept = description.substr(end);
         return static_cast<int>(d);

@@ -96,7 +96,7 @@ void ParseSortIndication(TSortIndication& record, const std::string& original)
 
     if (text.size() - i >= 2 && IsLetterByte(text[i]) && text.find_first_of(":>-", i) != std::string::npos) {
         const int from = ReadSquare(text[i], text[i + 1]);
-        if (from < 0)
+        if (from < 0) // a square off the board would read as another one ("i2" as a3) or past the 64 squares
             throw invalid;
         record.from = static_cast<BYTE>(from);
         i += 2;
@@ -116,7 +116,7 @@ void ParseSortIndication(TSortIndication& record, const std::string& original)
     if (text.size() < i + 2 || !IsLetterByte(text[i]))
         throw invalid;
     const int to = ReadSquare(text[i], text[i + 1]);
-    if (to < 0)
+    if (to < 0) // as for the from-square: "i2" would read as a3, "e9" past the board
         throw invalid;
     record.to = static_cast<BYTE>(to);
     i += 2;

@@ -1090,7 +1090,7 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
     Render();
     ASSERT_EQ(m_frame->Layout().details.size(), 2u);
-    EXPECT_TRUE(m_frame->Layout().mainVariantMark.IsEmpty()) << "no mark over the details' entries";
+    EXPECT_EQ(m_frame->Layout().mainVariantMark, wxRect(607, 131, 16, 16)) << "the mark is drawn over the details too";
     // White to move: ascending values, the mate at distance 0 counting as a win.
     const auto mate = m_frame->Layout().details[1];
     EXPECT_EQ(TMove::FromWord(m_frame->Layout().details[0].move).to, Sq("h2"));

@@ -332,6 +332,26 @@ TEST_F(MainWindowTest, TheWindowHasNoMaximiseBoxNorASizingBorder)
     EXPECT_TRUE(m_frame->HasFlag(wxMINIMIZE_BOX));
 }
 
+// The menus are relabelled in the saved language at the first refresh once they are ready,
+// never before.
+TEST_F(MainWindowTest, TheMenusTakeTheLanguageOnlyOnceTheyAreReady)
+{
+    SetLanguageId(1);
+    OpenWindow();
+    EXPECT_EQ(TopTitle(0), "&File");
+    EXPECT_EQ(OptionsIni().ReadInt(kOptionsSection, "LanguageId", -1), 1);
+
+    SetLanguageId(2);
+    m_frame->Menus().ready = false;
+    ApplyLanguage(m_frame->Menus());
+    EXPECT_EQ(TopTitle(0), "&File");
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
+    m_frame->Menus().ready = true;
+    ApplyLanguage(m_frame->Menus());
+    EXPECT_EQ(TopTitle(0), wxString::FromUTF8("Ф&айл"));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_UKRAINIAN));
+}
+
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
 {
     OpenWindow();
@@ -439,18 +459,16 @@ TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
     EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
 }
 
-// A read-only install without a usable home: one clear notice naming the
-// folder looked at, and the shipped collection opened where it lies.
-TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNotice)
+// A read-only install without a usable home: the shipped collection opens where it
+// lies, and the start-up shows no box of its own about the folder.
+TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensWithoutABox)
 {
     const auto unwritable = m_dir / "read-only-install";
     platform::SetProgramFolder(unwritable);
     SetLanguageId(1);
     m_collection.clear();
     OpenWindow();
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].find(L"No folder was found"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
-    EXPECT_NE(m_boxes[0].find(unwritable.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
     EXPECT_EQ(g_openCollection.m_path, DefaultCollectionTemplate().wstring());
     EXPECT_GT(g_openCollection.m_problems.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(unwritable));

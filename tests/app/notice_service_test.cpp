@@ -109,15 +109,16 @@ TEST_F(NoticeServiceTest, LineDecisions)
     }
 }
 
-TEST_F(NoticeServiceTest, ShownTextIsTrimmedBoundedPlainText)
+// The text field is trimmed of blanks and shown as it stands otherwise.
+TEST_F(NoticeServiceTest, ShownTextIsTheTrimmedFieldAsItStands)
 {
     ASSERT_EQ(ShowServiceMessage("1;ALL;;  Hello\tw\x01orld  ", 0), 1);
     ASSERT_EQ(ShowServiceMessage("2;ALL;;" + std::string(5000, 'x'), 0), 2);
     ASSERT_EQ(ShowServiceMessage("3;ALL;;Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", 0), 3);
     ASSERT_EQ(m_shown.size(), 3u);
-    EXPECT_EQ(m_shown[0].text, L"Hello world");
+    EXPECT_EQ(m_shown[0].text, L"Hello\tw\x01orld");
     EXPECT_EQ(m_shown[0].caption, L"Message received from notices.example");
-    EXPECT_EQ(m_shown[1].text, std::wstring(kMaxNoticeChars, L'x'));
+    EXPECT_EQ(m_shown[1].text, std::wstring(5000, L'x'));
     EXPECT_EQ(m_shown[2].text, L"Zażółć");
 }
 
@@ -172,46 +173,21 @@ TEST_F(NoticeServiceTest, UnreachableOrSilentHostShowsNothingWithinTimeout)
     EXPECT_TRUE(m_shown.empty());
 }
 
-TEST_F(NoticeServiceTest, StartUpDoesNotWaitForASilentNoticeHostAndClosingAbandonsIt)
-{
-    TLoopbackHttpServer silent([](const TLoopbackRequest&) {
-        TLoopbackReply reply;
-        reply.silent = true;
-        return reply;
-    });
-    WriteIni("[chess]\nNoticeHost=" + silent.Address() + "\nLastProcessedMsgId=0\n");
-    platform::HttpLimits limits = ShortLimits();
-    limits.totalTimeout = 20000ms;
-    {
-        TVendorNoticeFetch fetch;
-        const auto start = std::chrono::steady_clock::now();
-        fetch.Start(limits);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
-        // Wait until the request is under way before closing.
-        for (int i = 0; i < 500 && silent.Requests().empty(); ++i)
-            std::this_thread::sleep_for(2ms);
-        ASSERT_EQ(silent.Requests().size(), 1u);
-        EXPECT_FALSE(fetch.IsFinished());
-        const auto stop = std::chrono::steady_clock::now();
-        fetch.Stop();
-        EXPECT_LT(std::chrono::steady_clock::now() - stop, 1500ms);
-        EXPECT_TRUE(fetch.IsFinished());
-    }
-    EXPECT_TRUE(m_shown.empty());
-    EXPECT_EQ(StoredId(), "0");
-}
-
-TEST_F(NoticeServiceTest, BackgroundFetchShowsTheNotice)
+// The fetch shows its notice, on the calling thread, and stores its id before it returns:
+// the start-up runs it on the user-interface thread before the main window exists.
+TEST_F(NoticeServiceTest, TheFetchHasShownItsNoticeWhenItReturns)
 {
     TLoopbackHttpServer server([](const TLoopbackRequest&) { return TLoopbackReply{200, "4;ALL;;Hello\n"}; });
     WriteIni("[chess]\nNoticeHost=" + server.Address() + "\nLastProcessedMsgId=3\n");
-    TVendorNoticeFetch fetch;
-    fetch.Start(ShortLimits());
-    for (int i = 0; i < 2500 && !fetch.IsFinished(); ++i)
-        std::this_thread::sleep_for(2ms);
-    ASSERT_TRUE(fetch.IsFinished());
-    fetch.Stop();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id shownOn;
+    SetNoticeDisplay([&](const std::wstring& text, const std::wstring& caption) {
+        shownOn = std::this_thread::get_id();
+        m_shown.push_back({text, caption});
+    });
+    FetchVendorNotices(ShortLimits());
     ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(shownOn, caller);
     EXPECT_EQ(m_shown[0].text, L"Hello");
     EXPECT_EQ(StoredId(), "4");
 }

@@ -569,18 +569,22 @@ TEST_F(PrecalcCommandsTest, NoToASettingQuestionCancelsTheGeneration)
 }
 
 // A generation works on the displayed problem's start position: its special
-// heuristics are cleared (and stay so) and its stipulation shows the plies of
-// the last level run, 2 x 255 - 1 for the one-byte form's final level.
-TEST_F(PrecalcCommandsTest, TheStartPositionIsPreparedAndKeepsTheLastLevelsPlies)
+// heuristics are cleared (and stay so); its stipulation shows the levels' plies
+// while the run lasts, and the problem's own comes back at the end, so the
+// problem does not count as changed.
+TEST_F(PrecalcCommandsTest, TheStartPositionIsPreparedAndTheStipulationComesBack)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_FALSE(IsCurrentProblemModified());
     problem->GetStartPosition()->m_dwSpecialHeuristics |= 1;
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
     EXPECT_EQ(problem->GetStartPosition()->m_dwSpecialHeuristics, 0u);
-    EXPECT_EQ(problem->m_shPlies, 509);
-    EXPECT_EQ(problem->m_shStartPlies, 509);
+    EXPECT_TRUE(Pump([problem] { return problem->m_shPlies == 5; }, std::chrono::seconds(5))) << problem->m_shPlies;
+    EXPECT_EQ(problem->m_shStartPlies, 5);
+    EXPECT_EQ(problem->GetStipulationText(), L"#3");
+    EXPECT_FALSE(IsCurrentProblemModified());
 }
 
 // The fix questions of a verification are captioned "Question" in every

@@ -264,15 +264,16 @@ TEST_F(SolveControlTest, TerminationSignalDuringThePreparationEndsTheSolveAndThe
 
 // The defence analysis after Bf1-c4 (Black to move, fifteen moves left)
 // first chooses its heuristics on a copy of the problem, a phase of minutes
-// that the status names as the whole solve's preparation: a click on the stop
-// button ends the analysis within a second, and the status says it was stopped.
+// for which it sets no status of its own (the whole solve's preparation text is
+// not shown): a click on the stop button ends the analysis within a second, and
+// the status says it was stopped.
 TEST_F(SolveControlTest, StopEndsTheDefenceAnalysisOfTheLongProblemWithinASecond)
 {
     StartTheLongDefenceAnalysis();
     ASSERT_FALSE(HasFatalFailure());
     Pump([] { return false; }, 1500ms);
     ASSERT_TRUE(IsCurrentProblemPending()) << "the analysis still runs";
-    EXPECT_EQ(Status(), kPreparationStatus) << "the status says what the analysis does";
+    EXPECT_NE(Status(), kPreparationStatus) << "the analysis sets no preparation status";
     const auto stopAsked = std::chrono::steady_clock::now();
     ClickStartButton();
     const bool bEnded = Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000)));

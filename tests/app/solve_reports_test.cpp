@@ -13,11 +13,13 @@
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_from_position.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "board/move_text.h"
 #include "engine/shell/threats.h"
 #include "app/tray_icon.h"
 #include "problems/chess_problem.h"
@@ -140,6 +142,42 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
     TThreatMap none;
     EXPECT_FALSE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("a1a8"), none)) << "a key that mates";
     EXPECT_TRUE(none.empty());
+}
+
+// A key known from the temporary register is marked "+" when it checks and Black escapes (a double
+// check too), "x" when Black cannot escape, and not at all otherwise.
+TEST(SolveReports, RegisterKeysCarryACheckOrAMateMarkOnly)
+{
+    SetLanguageId(1);
+    const struct {
+        const char* fen;
+        const char* move;
+        const wchar_t* mark;
+    } cases[] = {
+        // Ne4-f6 checks e8 and opens the e-file for Re1: a double check; Kd8 escapes.
+        {"4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", "e4f6", L"+"},
+        // Rh1-h8 checks; Kd7, Ke7 and Kf7 escape.
+        {"4k3/8/8/8/8/8/8/K6R w - - 0 1", "h1h8", L"+"},
+        // Rh4-h8 mates: a7 and b7 are the king's on b6, b8 the rook's.
+        {"k7/8/1K6/8/7R/8/8/8 w - - 0 1", "h4h8", L"x"},
+        {"k7/8/1K6/8/7R/8/8/8 w - - 0 1", "h4h5", L""},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
+        const TMove move = matesearch::ParseCoordinates(c.move);
+        const std::wstring plain = NarrowToWide(MoveTextFrom(setup.root, move));
+        const std::wstring text = RegisterKeyText(setup.root, move);
+        if (std::wstring(c.mark) == L"x")
+            EXPECT_EQ(text.rfind(plain + L"x", 0), 0u) << WideToNarrow(text);
+        else
+            EXPECT_EQ(text, plain + c.mark) << c.fen << " " << c.move;
+    }
+    // The key list of the engine's keys marks the double check "++".
+    matesearch::TSearchSetup doubleCheck;
+    ASSERT_TRUE(doubleCheck.SetUp("4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", 3, 1));
+    const std::vector<TMove> keys{matesearch::ParseCoordinates("e4f6")};
+    EXPECT_NE(KeyMovesToText(doubleCheck.root, keys, nullptr).find(L"++"), std::wstring::npos);
 }
 
 TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)

@@ -4,6 +4,8 @@
 // the material shown after an undo and a redo of a board edit.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -144,8 +146,9 @@ TEST_F(WindowMarksTest, TheKeysFoundSoFarCarryTheMarksOfTheResult)
     EXPECT_NE(Status().find(L"Rg1-g8x"), std::wstring::npos) << WideToNarrow(Status());
 }
 
-// White Ke1 and Pe2 cannot mate Black's Ke8 in one: the log says so, as the status does.
-TEST_F(WindowMarksTest, TheLogLineOfASolveThatFoundNothingSaysSo)
+// White Ke1 and Pe2 cannot mate Black's Ke8 in one: the box says so; the log line, as the
+// status, holds the result text, which has no key and only the time.
+TEST_F(WindowMarksTest, TheLogLineOfASolveThatFoundNothingHoldsTheTimeAlone)
 {
     Open("UTF-8\n\n1 #1\n{\n\tDescription: No mate\n\tFEN: 4k3/8/8/8/8/8/4P3/4K3\n}\n");
     ASSERT_FALSE(HasFatalFailure());
@@ -160,7 +163,7 @@ TEST_F(WindowMarksTest, TheLogLineOfASolveThatFoundNothingSaysSo)
         if (line.find("Engine has completed:") != std::string::npos)
             completed = line;
     ASSERT_FALSE(completed.empty());
-    EXPECT_NE(completed.find("Engine has completed: Not found any solutions for #1 ("), std::string::npos)
+    EXPECT_TRUE(std::regex_search(completed, std::regex(R"(Engine has completed:  \(\d+(\.\d+)? sec\.\)$)")))
         << completed;
 }
 
@@ -375,6 +378,87 @@ TEST_F(WindowMarksTest, APawnOverAnEighthRankSquareItCannotReachOffersNoPromotio
     Pump([] { return false; }, 50ms);
     m_simulator.MouseUp();
     Pump([] { return false; }, 200ms);
+}
+
+// Two rooks mate on the eighth rank: the box that says so is answered before the key is
+// shown on the board. While it stands (its own event loop runs, as the real box's does),
+// the board keeps the start position and no square is lit.
+TEST_F(WindowMarksTest, TheKeyIsShownOnlyOnceTheSeveralSolutionsBoxIsClosed)
+{
+    Open("UTF-8\n\n1 #1\n{\n\tDescription: Two rooks\n\tFEN: k7/8/1K6/8/8/8/8/6RR\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    bool bBoxSeen = false;
+    bool bUnchanged = false;
+    int litSquare = -2;
+    const TChessboard* shownAtBox = nullptr;
+    m_answer = [&](const std::wstring& text, long) {
+        if (text.rfind(L"More than one solution found: 2", 0) == 0) {
+            bBoxSeen = true;
+            shownAtBox = DisplayedProblem().displayedPosition.load();
+            Pump([] { return false; }, 1500ms);
+            bUnchanged = DisplayedProblem().displayedPosition.load() == shownAtBox;
+            litSquare = HighlightedBoardSquare();
+        }
+        return wxOK;
+    };
+    Press(WXK_F5, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitForSolves());
+    ASSERT_TRUE(bBoxSeen);
+    EXPECT_TRUE(bUnchanged) << "no move is played while the box stands";
+    EXPECT_EQ(litSquare, -1) << "no square is lit while the box stands";
+    ASSERT_NE(DisplayedProblem().displayedPosition.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 0) << "the key is played once the box is closed";
+}
+
+// A link at the end of a long description reaches as far as the text does, up to 41 pixels
+// short of the header's right edge (640): to x 599, not 41 pixels short of the text's own box.
+TEST_F(WindowMarksTest, ALinkAtTheEndOfALongDescriptionReachesToX599)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tDescription: Composed for the anniversary tourney of the club, first printed as P1234567\n"
+         "\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.links[0].IsEmpty());
+    ASSERT_GT(layout.descriptionText.GetRight(), 560) << "the text reaches beyond the old limit of 554";
+    EXPECT_EQ(layout.links[0].GetRight(), std::min(layout.descriptionText.GetRight() + 1, 599));
+}
+
+// In the position-setting mode the right button on the stipulation's arrows adds ten moves in
+// their upper half and takes ten off below it: the halves meet at half the box's height, 15.
+TEST_F(WindowMarksTest, TheStipulationBoxSplitsAtHalfItsHeight)
+{
+    Open("UTF-8\n\n1 #12\n{\n\tDescription: Rook\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    Click(Centre(m_frame->Layout().hand));
+    ASSERT_TRUE(m_frame->View().board.positionSettingMode);
+    Render();
+    const wxRect box = m_frame->Layout().stipulation;
+    ASSERT_EQ(box.height, 30);
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    Click(wxPoint(box.x + box.width / 2, box.y + 15), wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(problem->GetStipulationText(), L"#22") << "y 15 is in the upper half";
+    Pump([] { return false; }, 800ms); // two quick clicks would make a double click
+    Click(wxPoint(box.x + box.width / 2, box.y + 16), wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(problem->GetStipulationText(), L"#12") << "y 16 is in the lower half";
+}
+
+// White Kb6, Rh4, Black Ka8 as a mate in two. After Rh4-h5 on the board Black is to move: F5
+// runs the defence analysis, which forgets the heuristics chosen for an earlier run, so that
+// its own first request asks again.
+TEST_F(WindowMarksTest, TheDefenceAnalysisForgetsTheHeuristicsChosenBefore)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tDescription: Rook\n\tFEN: k7/8/1K6/8/7R/8/8/8\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("h4", "h5");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(shown->IsWhiteToMove());
+    SolveShared().solveRunHeuristics.CaptureFrom(*DisplayedProblem().currentProblem.load()->GetStartPosition(), 0);
+    ASSERT_TRUE(SolveShared().solveRunHeuristics.IsChosen());
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    EXPECT_FALSE(SolveShared().solveRunHeuristics.IsChosen());
 }
 
 namespace {

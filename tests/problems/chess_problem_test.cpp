@@ -81,7 +81,7 @@ TEST(ChessProblem, NewProblemCopiesTheSettings)
     {
         TChessProblem p;
         EXPECT_EQ(p.m_bFullSearch, 1);
-        EXPECT_EQ(p.m_bySchedulerLevels, 3);
+        EXPECT_EQ(p.m_bySchedulerLevels, 4); // the setting plus 1, as a solve sets it
         EXPECT_EQ(p.m_bUseMainVariantAsSortIndications, 1);
         EXPECT_EQ(p.m_byMultithreadingLevels, 2);
     }

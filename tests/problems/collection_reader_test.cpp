@@ -97,9 +97,11 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         {"1 #2 { W: Ke1 B: ke8 ", "Unexpected end of file."},
         {"1 #2 { W: Ke1 B: ke8 } / ", "Unexpected lexem (slash)."},
         {"\xEF\xBB\xBF" "1 #2 " + std::string(kKings), "Alphanumeric identifier expected. Found: \xEF"},
-        {"1 #0 " + std::string(kKings), "Improper stipulation (1 to 299 moves): #0"},
-        {"1 s#300 " + std::string(kKings), "Improper stipulation (1 to 299 moves): #300"},
-        {"1 #99999999999999999999 " + std::string(kKings), "Improper stipulation (1 to 299 moves): #99999999999999999999"},
+        // The ply stack holds 600 plies: #300 (599 plies) and s#299 (599) fit, #0 (65535) and s#300 (601) do not.
+        {"1 #0 " + std::string(kKings), "Improper stipulation (1 to 300 moves): #0"},
+        {"1 #301 " + std::string(kKings), "Improper stipulation (1 to 300 moves): #301"},
+        {"1 s#300 " + std::string(kKings), "Improper stipulation (0 to 299 moves): s#300"},
+        {"1 #99999999999999999999 " + std::string(kKings), "Improper stipulation (1 to 300 moves): #99999999999999999999"},
         {"1 #2 REQUIRES QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ " + std::string(kKings),
          "Invalid requirement (at most 32 piece letters): QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ"},
         {"1 #2 SH_DONTLETFIGUREUNBLOCK(a1,b1,c1,d1,e1,f1,g1,h1,a2) " + std::string(kKings),
@@ -507,9 +509,22 @@ TEST(CollectionReader, FilesWithoutHeaderAreUtf8OrWindows1250)
     ASSERT_EQ(LoadText("1 #2 {\nD: \xC5\x81\xC3\xB3\x64\xC5\xBA\nW: Ke1 B: ke8\n}\n", utf8), "");
     EXPECT_EQ(utf8.at(1).m_description, L"Łódź");
     EXPECT_EQ(Windows1250ToWide("\x8C\xB9\xEA\xBF"), L"Śąęż");
-    TLoaded oldMac;
-    ASSERT_EQ(LoadText("1 #2 {\rD: x\rW: Ke1 B: ke8\r}\r", oldMac), "");
-    EXPECT_EQ(oldMac.at(1).m_description, L"x");
+}
+
+// Only CR LF is a line end; a lone CR is a byte of its line, so a tag line with a stray CR
+// stays one line (the tag is cut at the CR, as every lexeme is) and the entry still loads.
+TEST(CollectionReader, ALoneCarriageReturnIsNoLineEnd)
+{
+    TLoaded tagged;
+    ASSERT_EQ(LoadText("1 #2\n//#TAGS\n//#a\rb\n{ W: Ke1 B: ke8 }\n", tagged), "");
+    EXPECT_EQ(tagged.at(1).m_tags, (std::set<std::wstring>{L"a"}));
+    TLoaded described;
+    ASSERT_EQ(LoadText("1 #2 {\r\nD: x\ry\r\nW: Ke1 B: ke8\r\n}\r\n", described), "");
+    EXPECT_EQ(described.at(1).m_description, L"x\ry");
+    TLoaded fitting;
+    ASSERT_EQ(LoadText("1 #300 { W: Ke1 B: ke8 }\n2 s#299 { W: Ke1 B: ke8 }\n", fitting), "");
+    EXPECT_EQ(fitting.at(1).m_shPlies, 599);
+    EXPECT_EQ(fitting.at(2).m_shPlies, 599);
 }
 
 // Whatever fails, opening or reading, the message names the file.
@@ -523,8 +538,8 @@ TEST(CollectionReader, EveryReadErrorIsReportedWithThePath)
     };
     const Case cases[] = {
         {L"/nonexistent/folder/none.cp", L"Error opening file: /nonexistent/folder/none.cp", true},
-        // A folder opens and fails only when read.
-        {folder.wstring(), L"Error opening file: " + folder.wstring() + L" (a folder, not a file)", true},
+        // A folder opens and fails only when read: it is not opened either.
+        {folder.wstring(), L"Error opening file: " + folder.wstring(), true},
         // A file that opens but cannot be read from its start.
         {L"/proc/self/mem", L"\nwhen loading file /proc/self/mem", false},
     };
@@ -659,5 +674,43 @@ TEST(CollectionReader, AFailingEntryNamesItsProblemAndItsLine)
         TLoaded loaded;
         EXPECT_EQ(LoadText(c.text, loaded), c.message + kWhere) << c.text;
         EXPECT_EQ(loaded.problems.size(), 2u) << "the entries before it stay";
+    }
+}
+
+// An answer is kept by its squares and saved with the man on its from square: where the file
+// named another man, or none stands there, the reader says so, and only then.
+TEST(CollectionReader, AnswersThatDoNotFitThePositionAreTold)
+{
+    struct TCase {
+        const char* answer;
+        const char* told; // empty: nothing is told
+    };
+    const TCase cases[] = {
+        {"Qa1-a2", "Problem 3: the answer Qa1-a2 moves from an empty square"},
+        {"Nf6-e7", "Problem 3: the answer Nf6-e7 names another man than the one on f6"},
+        {"Bf6-e7", ""},
+        {"f6-e7", ""},
+        {"Pd2-d4", ""},
+        {"d2-d4", ""},
+        {"0-0", ""},
+    };
+    for (const TCase& c : cases) {
+        TLoaded loaded;
+        std::vector<std::string> told;
+        SetCollectionReadLog([&](const std::string& line) { told.push_back(line); });
+        testing::internal::CaptureStdout();
+        const std::string error =
+            LoadText(std::string("3 #2 { W: Ke1, Rh1, Bf6, d2 B: ke8 Answer: ") + c.answer + " }", loaded);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        SetCollectionReadLog({});
+        ASSERT_EQ(error, "") << c.answer;
+        ASSERT_EQ(loaded.at(3).m_answer.moves.size(), 1u) << c.answer;
+        if (std::string(c.told).empty()) {
+            EXPECT_TRUE(told.empty()) << c.answer << ": " << (told.empty() ? "" : told[0]);
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.answer;
+            EXPECT_EQ(told[0].rfind(c.told, 0), 0u) << told[0];
+            EXPECT_NE(printed.find(told[0] + "\n"), std::string::npos) << printed;
+        }
     }
 }

@@ -120,7 +120,7 @@ TEST(CollectionSave, ARefusedSaveLeavesTheChangeWatchArmed)
             SaveProblemFile(collection, collection.m_path);
         } catch (const std::wstring& message) {
             bRefused = true;
-            EXPECT_EQ(message.rfind(L"Error opening file: " + folder.Wide("s.cp") + L" (", 0), 0u) << WideToUtf8(message);
+            EXPECT_EQ(message, L"Error opening file: " + folder.Wide("s.cp")) << WideToUtf8(message);
         }
         c.allow(folder);
         if (!bRefused) {

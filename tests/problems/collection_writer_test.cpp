@@ -261,7 +261,7 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
         // The message names the collection, though the file that could not be created is the temporary beside it.
-        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp") + L" (Is a directory)");
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp"));
     }
     EXPECT_EQ(ReadFileBytes(target), "old contents");
     EXPECT_FALSE(fs::exists(folder.path / "c.cp.BAK"));
@@ -270,8 +270,7 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         WriteFileReplacing(folder.File("missing/c.cp"), "x", true);
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
-        EXPECT_EQ(message,
-                  L"Error opening file: " + folder.File("missing/c.cp") + L" (No such file or directory)");
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("missing/c.cp"));
     }
 }
 

@@ -85,6 +85,8 @@ TEST(ProblemText, LaterPositionsAmendTheDescription)
         {5, 3, L"Mate. After 2* move(s): x", L"#2\n{  Description: After 3* move(s): x\n"},
         {5, 3, L"After 1 moves: x", L"#2\n{  Description: After 2 move(s): x\n"},
         {5, 3, L"After 0 move(s): x", L"#2\n{  Description: After 1 move(s): After 0 move(s): x\n"},
+        // "0*" counts -1 plies: two played, one counted, and the amendment is replaced.
+        {5, 3, L"After 0* move(s): x", L"#2\n{  Description: After 1* move(s): x\n"},
     };
     for (const Case& c : cases) {
         auto problem = MakeProblem(c.pliesAtStart, c.description);

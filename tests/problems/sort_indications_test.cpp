@@ -75,6 +75,8 @@ TEST(SortIndications, MalformedDescriptionsAreRefusedWithTheirText)
         {"e4 e5", tooLong},
         {"z9-e4", "Invalid description of SortIndication: z9-e4"}, // from-square off the board
         {"e9", "Invalid description of SortIndication: e9"},
+        {"i2-e4", "Invalid description of SortIndication: i2-e4"}, // would read as a3 otherwise
+        {"e2-i2", "Invalid description of SortIndication: e2-i2"},
         {"N", "Invalid description of SortIndication: N"},
     };
     for (const auto& c : cases)

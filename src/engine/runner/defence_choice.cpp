@@ -389,9 +389,10 @@ bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
     const BYTE result = SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made));
-    // Only a mate the register knows leaves no escape: a doubtful entry or
-    // none at all says nothing about the reply.
-    return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) == SEARCH_MATE;
+    // Any made move that is no draw cut-off (1 to 127), and any probe answer but "no mate within the
+    // plies left" or a guarded position: a known mate, a doubtful entry and no entry all count.
+    const bool bMade = result >= BLACK_MOVE_MADE && result < kMoveCutOffBit;
+    return bMade && ProbeTemporaryRegisterAfterMove(*after) != SEARCH_NO_MATE;
 }
 
 bool IsMateKnownInTemporaryRegister(TChessboard& position)

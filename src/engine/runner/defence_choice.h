@@ -51,8 +51,8 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out);
 // pieces suggest) or when it records no mate within the plies left; else 1
 // mate known, 255 doubtful, 254 no entry.
 TSearchResult ProbeTemporaryRegisterAfterMove(TChessboard& after);
-// The move is legal, no draw cut-off, and the probe above knows the mate
-// after it (1); a doubtful answer or no entry is no such knowledge.
+// The move is legal, no draw cut-off (a make-move answer of 1 to 127), and the
+// probe above gives any answer but 0 after it: 1, 255 or 254.
 bool RegisterShowsNoEscape(TChessboard& position, const TMove& move);
 
 // White to move after a black reply: the problem's temporary register knows

@@ -17,3 +17,8 @@
 // Whether the verdict on the position is doubtful: with White to move, the
 // heuristic verdict's own test; with Black to move, the black node's.
 bool IsPositionDoubtful(TChessboard& position);
+
+// The global-register permission of the regression run's tablebase requirement: in a
+// quicker-mate test with additional moves, the rule of a later-position solve's start at
+// any ply count and without the search's gate; otherwise the rule of each of its depths.
+void DecideRequirementRegisterPermission(TChessboard& position);

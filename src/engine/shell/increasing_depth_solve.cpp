@@ -65,7 +65,7 @@ void RegisterPassAtDepth(TChessProblem& problem, TChessboard& position, WORD dep
             continue;
         result.solutions.PushBackUnlessPresent(move);
         result.depthOfMove.emplace_back(move, depth);
-        const std::wstring text = calls.keyText(position, move);
+        const std::wstring text = calls.registerKeyText(position, move);
         if (!result.text.empty())
             result.text += depth == lastDepthWritten ? L", " : calls.orLessText(lastDepthWritten / 2 + 1) + L" | ";
         result.text += text;

@@ -47,9 +47,12 @@ struct TIncreasingDepthResult {
 struct TIncreasingDepthCallbacks {
     // A key with its marks and the kind of its mate, written against the root.
     std::function<std::wstring(const TChessboard& root, const TMove& key)> keyText;
+    // A key the temporary register knows, written against the root: "+" when it checks and
+    // Black escapes, "x" and the mate's grade when Black cannot, no other mark.
+    std::function<std::wstring(const TChessboard& root, const TMove& key)> registerKeyText;
     // What closes a group of register keys that mate in `moves` moves or less.
     std::function<std::wstring(int moves)> orLessText;
-    // A key the register knows, listed at once while every key is sought.
+    // A key the register knows, listed at once (its text without mark) while every key is sought.
     std::function<void(const TChessboard& root, const TMove& key)> keyFoundSoFar;
 };
 

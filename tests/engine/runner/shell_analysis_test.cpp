@@ -288,20 +288,21 @@ TEST(RegisterMoveVerdicts, MatesAndStalematesAreSettledWithoutData)
 }
 
 // After Kb8 White mates at once (Rh8: b8, a8 and c8 on the rook's rank, a7 and
-// c7 guarded by the king). Only the register's knowledge of that mate shows
-// that the reply has no escape; a doubtful entry or none at all is no
-// knowledge, and a reply the register knows nothing of is not mated.
-TEST(DefenceChoice, OnlyAKnownMateShowsThatAReplyHasNoEscape)
+// c7 guarded by the king). Only a register entry of no mate within the plies
+// left calls the reply an escape: a known mate, a doubtful entry and no entry
+// at all do not.
+TEST(DefenceChoice, OnlyARecordedNoMateShowsThatAReplyEscapes)
 {
-    enum class TEntry { None, Doubtful, Mate };
+    enum class TEntry { None, Doubtful, Mate, NoMate };
     const struct {
         TEntry entry;
         bool bNoEscape;
         const char* why;
     } cases[] = {
-        {TEntry::None, false, "nothing stored after the reply"},
-        {TEntry::Doubtful, false, "a doubtful no-mate stored after the reply"},
+        {TEntry::None, true, "nothing stored after the reply"},
+        {TEntry::Doubtful, true, "a doubtful entry stored after the reply"},
         {TEntry::Mate, true, "the mate stored after the reply"},
+        {TEntry::NoMate, false, "no mate within the plies left stored after the reply"},
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
@@ -316,6 +317,8 @@ TEST(DefenceChoice, OnlyAKnownMateShowsThatAReplyHasNoEscape)
             reg->InsertDoubtful(after->m_shPliesLeft, *after, after->m_dwSpecialHeuristics, after->m_dwHeurParams);
         else if (c.entry == TEntry::Mate)
             reg->Insert(after->m_shPliesLeft, *after, true);
+        else if (c.entry == TEntry::NoMate)
+            reg->Insert(after->m_shPliesLeft, *after, false);
         EXPECT_EQ(RegisterShowsNoEscape(setup.root, matesearch::ParseCoordinates("a8b8")), c.bNoEscape) << c.why;
     }
 }

@@ -110,6 +110,10 @@ TLadderOutcome SolveOverTheLadder(matesearch::TSearchSetup& setup)
                           const std::string text = MoveCoordinates(key);
                           return std::wstring(text.begin(), text.end());
                       },
+                      .registerKeyText = [](const TChessboard&, const TMove& key) {
+                          const std::string text = MoveCoordinates(key);
+                          return std::wstring(text.begin(), text.end());
+                      },
                       .orLessText = [](int moves) { return L" (<=" + std::to_wstring(moves) + L") "; },
                       .keyFoundSoFar = [&](const TChessboard&, const TMove& key) {
                           outcome.listed.push_back(MoveCoordinates(key));

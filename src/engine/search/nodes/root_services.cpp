@@ -72,12 +72,12 @@ TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& R)
     return TManyMenRegisterRule::AskRegister;
 }
 
-void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
+void DecideGlobalRegisterPermission(TChessboard& R, WORD plies, TGlobalRegisterRuleForm form)
 {
     bool bAllowed = false;
     bool bTryGated = false;
     bool bDecided = false;
-    if (plies >= 11 && SolveSettingsOf(R).maxMemRatioForPrecalculatedData != 0) {
+    if ((plies >= 11 || !form.bFromElevenPlies) && SolveSettingsOf(R).maxMemRatioForPrecalculatedData != 0) {
         const int m = CountMenBesideKings(R);
         if (m == 0) {
             bDecided = true;
@@ -90,8 +90,8 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
         }
     }
     if (bTryGated) {
-        if (TGlobalRegister* reg = GetGlobalRegisterGated(R)) {
-            bAllowed = !(IsGlobalRegisterReadingDisk(reg) && plies < 13);
+        if (TGlobalRegister* reg = form.bGated ? GetGlobalRegisterGated(R) : GetGlobalRegisterForPosition(R)) {
+            bAllowed = !(form.bDiskFromThirteenPlies && IsGlobalRegisterReadingDisk(reg) && plies < 13);
             MarkGlobalRegisterUsed(reg, false);
             bDecided = true;
         }

@@ -13,8 +13,16 @@
 // ask, the problem's request is called; false when the user cancelled (the problem is then
 // marked cancelled and its solve stopped for every branch).
 bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves);
+// The form of the permission rule: a solve asks the register only from 11 plies on, through the
+// search's gate, and a register read from disk only from 13 plies on; the regression run's
+// tablebase requirement, in a quicker-mate test with additional moves, asks without all three.
+struct TGlobalRegisterRuleForm {
+    bool bFromElevenPlies = true;
+    bool bDiskFromThirteenPlies = true;
+    bool bGated = true;
+};
 // Sets or clears the global-register permission of the position (status bit 0x800).
-void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);
+void DecideGlobalRegisterPermission(TChessboard& position, WORD plies, TGlobalRegisterRuleForm form = {});
 
 // A position with more than five men beside the kings: whether the global
 // register may be asked about it, must not be, or the rule for few men does
