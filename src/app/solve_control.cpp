@@ -80,19 +80,23 @@ void JoinFinishedThreads()
 void StartSolveThread(std::function<void()> body)
 {
     JoinFinishedThreads();
-    if (g_startFailsForTesting.load())
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                                "the solve thread could not be started");
     auto done = std::make_shared<std::atomic<bool>>(false);
     const std::chrono::milliseconds delay{g_startDelayMsForTesting.load()};
     std::lock_guard lock(g_threadsLock);
-    g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay] {
-                                         if (delay.count() > 0)
-                                             std::this_thread::sleep_for(delay);
-                                         body();
-                                         done->store(true);
-                                     }),
-                                     done, ++g_lastSolveThreadSerial});
+    try {
+        if (g_startFailsForTesting.load())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay] {
+                                             if (delay.count() > 0)
+                                                 std::this_thread::sleep_for(delay);
+                                             body();
+                                             done->store(true);
+                                         }),
+                                         done, ++g_lastSolveThreadSerial});
+    } catch (const std::system_error& e) {
+        // The system's reason alone ("Resource temporarily unavailable") does not say what failed.
+        throw std::system_error(e.code(), "the solve thread could not be started");
+    }
 }
 
 std::uint64_t LastSolveThreadSerial()
@@ -436,6 +440,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         SolveShared().paints.EndRegisterClearing();
         InvalidateProgressPanel();
     }
+    // No pause follows the promise: a paint that begins after it waits on the promise itself.
     TStartPositionPromise startShown = SolveShared().paints.PromiseStartPosition();
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve, CurrentSolveOptions()};
@@ -514,6 +519,7 @@ void StartSolve(bool variant)
                                       [request, displayed] { SolveFromPositionThread(request, displayed); });
     } else {
         const bool bQuick = !variant;
+        // No yield for a defence search still running: this problem's own was refused above until its thread ends.
         (void)StartPendingSolveThread(
             *problem, [request, displayed, bQuick] { DefenceSearchThread(request, displayed, bQuick); });
     }

@@ -27,8 +27,9 @@ class TChessProblem;
 // by moves made with White or Black to move, or the engine's move in a
 // free-play problem, each on a solve thread of the registry.
 void StartSolve(bool variant);
-// Runs the body on a solve thread of the registry; throws what std::thread
-// throws when the system cannot start one (the body is then dropped unrun).
+// Runs the body on a solve thread of the registry; when the system cannot
+// start one, throws std::system_error saying so with the system's reason
+// (the body is then dropped unrun).
 void StartSolveThread(std::function<void()> body);
 
 // Stops the displayed problem's solve and waits, serving the window, until
