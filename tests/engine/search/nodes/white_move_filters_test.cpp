@@ -8,6 +8,7 @@
 
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_move_filters.h"
+#include "board/pawn_races.h"
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
@@ -257,5 +258,30 @@ TEST(WhiteMoveFilters, TheBlackToMoveDoubtfulTestIsThePostMoveCutOnItsOwn)
         EXPECT_EQ(IsBlackToMoveDoubtful(*child), c.expected) << c.mask << " " << int(c.passMode);
         child->m_pParent = nullptr;
         EXPECT_FALSE(IsBlackToMoveDoubtful(*child));
+    }
+}
+
+// The free-field count of the surrounded-king test takes mode 1 when White
+// has two heavy pieces (every rook together counting as one) or one heavy
+// piece and a pawn that promotes safely: a rook with such a pawn is enough.
+TEST(WhiteMoveFilters, TheFreeFieldCountModeCountsARookLikeAQueen)
+{
+    const struct {
+        const char* fen;
+        bool bSafePawn;
+        BYTE mode;
+        const char* why;
+    } cases[] = {
+        {"7k/P7/8/8/8/8/8/R3K3 b - - 0 1", true, 1, "a rook and a pawn that promotes safely"},
+        {"7k/P7/8/8/8/8/8/Q3K3 b - - 0 1", true, 1, "a queen and a pawn that promotes safely"},
+        {"7k/8/8/8/8/8/8/R3K3 b - - 0 1", false, 0, "a rook alone"},
+        {"7k/8/8/8/8/8/8/RR2K3 b - - 0 1", false, 0, "two rooks count as one heavy piece"},
+        {"7k/8/8/8/8/8/8/QR2K3 b - - 0 1", false, 1, "a queen and a rook"},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
+        ASSERT_EQ(CanWhitePawnPromoteSafely(setup.root), c.bSafePawn) << c.fen;
+        EXPECT_EQ(FreeFieldCountMode(setup.root), c.mode) << c.fen << ": " << c.why;
     }
 }
