@@ -285,3 +285,40 @@ TEST(WhiteMoveFilters, TheFreeFieldCountModeCountsARookLikeAQueen)
         EXPECT_EQ(FreeFieldCountMode(setup.root), c.mode) << c.fen << ": " << c.why;
     }
 }
+
+// Black's ...Re5-e1+ and White's Bb4xe1: the bishop takes the rook on the
+// first rank where nothing black can take back, the black king free to move,
+// so the sweeping-rook heuristic is lifted from the child. Inside the
+// white-move pre-evaluation the refutation and root-filter nodes keep it for
+// a man Black's last move brought there; the solve's nodes lift it all the same.
+TEST(WhiteMoveFilters, TheSweepingRookStaysInThePreEvaluationOnlyForTheRefutationNodes)
+{
+    const struct {
+        bool bInPreEvaluation;
+        TPostMoveCaller caller;
+        bool bLifted;
+    } cases[] = {
+        {false, TPostMoveCaller::WhiteNode, true},
+        {false, TPostMoveCaller::RefutationOrRootFilter, true},
+        {true, TPostMoveCaller::WhiteNode, true},
+        {true, TPostMoveCaller::RefutationOrRootFilter, false},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("k7/8/8/4r3/1B6/8/8/n6K b - - 0 1", 3, 1));
+        TChessboard* P = PrepareChildSlot(setup.root);
+        TMove rook = Move("e5e1");
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*P, MakeBlackMove(*P, rook)), BLACK_MOVE_MADE);
+        TChessboard* child = PrepareChildSlot(*P);
+        TMove bishop = Move("b4e1");
+        ASSERT_TRUE(MakeWhiteMove(*child, bishop));
+        child->m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        if (c.bInPreEvaluation)
+            setup.context->m_preEvaluationState.EnterPreEvaluation();
+        EXPECT_FALSE(ApplyPostMoveHeuristics(*child, *P, nullptr, c.caller));
+        if (c.bInPreEvaluation)
+            setup.context->m_preEvaluationState.LeavePreEvaluation();
+        EXPECT_EQ((child->m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0, c.bLifted)
+            << c.bInPreEvaluation << " " << static_cast<int>(c.caller);
+    }
+}
