@@ -86,6 +86,9 @@ struct TNoMoveHooks {
     // White, separated-bishop play: the move stays off the lists of the search
     // (walls and cage). The board keeps no lists.
     static bool PassesSeparatedBishopLists(const TChessboard&, int /*from*/, int /*to*/) { return true; }
+    // White, a king move (castling too): the king is held on its square by a
+    // restriction of the search. The board keeps none.
+    static bool IsWhiteKingHeldOnSquare(const TChessboard&, int /*from*/) { return false; }
     // The record of the captures of the line; the count in the play byte rises
     // only where a record is kept.
     static void RecordWhiteCapture(TChessboard&, BYTE /*captured*/, int /*square*/) {}
@@ -360,6 +363,8 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
             if (bKeepPieceSquares)
                 detail::MoveListEntry(pos.m_aWhiteRookSquares, rookHome, rookSquare);
         }
+        if (Hooks::IsWhiteKingHeldOnSquare(pos, f))
+            return false;
         if (pos.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)))
             return false;
         pos.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(t));

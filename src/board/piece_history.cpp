@@ -148,6 +148,7 @@ BYTE FindWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, i
 const TChessboard* FindBlackPawnMoveOntoInLine(const TChessboard& position, int square)
 {
     const TChessboard* x = WalkBlackMovesOfLine(position, [&](const TChessboard& y) {
+        // Marked or not: a marked pawn promotes by a capture all the same.
         return y.m_LastMove.to == square && IsBlackPawnOn(*y.m_pParent, y.m_LastMove.from);
     });
     return x == nullptr ? nullptr : x->m_pParent;

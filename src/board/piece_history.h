@@ -28,7 +28,9 @@ BYTE PickCheapestPieceSquare(const TChessboard& board, int count, const BYTE* sq
 // The first man on the ray when it is a white bishop or queen, else 255.
 BYTE FindWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
 
-// A black pawn (marked or not) stands on the square.
+// A black pawn (marked or not) stands on the square. Wide on purpose where a
+// pawn's own moves are followed: a marked pawn still captures, and a capture
+// onto the first rank promotes it, so the man it became is a promoted one.
 inline bool IsBlackPawnOn(const TChessboard& position, int square)
 {
     return (position.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;

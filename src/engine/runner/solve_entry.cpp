@@ -95,12 +95,17 @@ int CountForcingFirstMoves(const TMove* moves, int count)
 }
 
 // Is the reply position G (White to move) settled as mated by what is known
-// already or by a short mate test?
+// already or by a short mate test? The logging solve also asks the register
+// of a later position whatever its plies at start; the plain solve asks it
+// only above 9 plies at start, as its black node does.
+template <bool Log>
 bool IsReplyAnswered(TChessboard& G)
 {
     const TSearchContext* X = G.m_pSearchContext;
     const WORD plies = G.m_shPliesLeft;
-    const bool bRegister = G.m_shPliesAtStart > 9 &&
+    const TSolveRun* run = X->m_runBinding.Run();
+    const bool bAnyStartPlies = Log && run != nullptr && run->m_bHasMoveHistory != 0;
+    const bool bRegister = (bAnyStartPlies || G.m_shPliesAtStart > 9) &&
                            (plies >= 3 || (X->m_quickerMateState.QuickerMateExtraGainInForce())) &&
                            AgreesWithRegisterKey(G);
     if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == SEARCH_MATE)
@@ -127,9 +132,10 @@ bool IsReplyAnswered(TChessboard& G)
 
 // Pass 0: the move (played on S, Black to move) is a key when every legal
 // reply is answered without a search.
+template <bool Log>
 bool IsKeyByQuickDecision(TChessboard& S)
 {
-    return AreAllRepliesAnswered(S, [](TChessboard& G) { return IsReplyAnswered(G); });
+    return AreAllRepliesAnswered(S, [](TChessboard& G) { return IsReplyAnswered<Log>(G); });
 }
 
 } // namespace
@@ -685,7 +691,7 @@ private:
         bool bKey = false;
         DWORD cutReason = 0;
         if (R.m_byPassMode == 0 && m_plies >= 2) {
-            if (!IsKeyByQuickDecision(*S))
+            if (!IsKeyByQuickDecision<Log>(*S))
                 return false;
             bKey = true;
         } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/m_bLater, Log ? &cutReason : nullptr)) {

@@ -3,12 +3,14 @@
 // deeper in a line, allow the second pass), the black node's king-move
 // special case and the nesting of its king-on-the-edge wrappers, the SH_
 // masks of the solve's start and of the current pass, whether this thread's
-// searches open no scheduler level, and whether the defence analysis's root
-// lost its reply measurements. A plain value, copied whole with its context.
+// searches open no scheduler level, whether the defence analysis's root
+// lost its reply measurements, and the time after which a deep step of the
+// white king's turn-back walk is the last one tried. A plain value, copied whole with its context.
 // Its fields are private: they are read through the const members and written
 // only through the named operations below.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "board/chessboard.h"
@@ -26,6 +28,11 @@ public:
     DWORD PassMask() const { return m_nPassMask; }
     bool SchedulerLevelsBarred() const { return m_bNoScheduler != 0; }
     bool ReplyMeasurementsLost() const { return m_bReplyMeasurementsLost != 0; }
+    // Milliseconds: from 16 steps on, a step of the king walk's deepening that
+    // took this long is the last one tried (kNoKingWalkTimeLimit: none).
+    std::uint32_t KingWalkStepTimeLimit() const { return m_uKingWalkStepTimeLimit; }
+    static constexpr std::uint32_t kDefaultKingWalkStepTimeLimit = 500;
+    static constexpr std::uint32_t kNoKingWalkTimeLimit = 0xFFFFFFFF;
 
     // The heuristics dialog's choices.
     void SetAllowSecondPass(BYTE allow) { m_bAllowSecondPass = allow; }
@@ -42,6 +49,8 @@ public:
     // The root of the defence analysis could not hand its reply measurements to the problem.
     void NoteReplyMeasurementsLost() { m_bReplyMeasurementsLost = 1; }
     void ForgetReplyMeasurementsLost() { m_bReplyMeasurementsLost = 0; }
+    // A test that needs the same walk on any machine and load lifts the limit.
+    void SetKingWalkStepTimeLimit(std::uint32_t milliseconds) { m_uKingWalkStepTimeLimit = milliseconds; }
 
 private:
     BYTE m_bEnableKingMoveSpecialCase = 1;
@@ -53,5 +62,6 @@ private:
     BYTE m_bReplyMeasurementsLost = 0;
     DWORD m_uSolveStartMask = 0;
     DWORD m_nPassMask = 0;
+    std::uint32_t m_uKingWalkStepTimeLimit = kDefaultKingWalkStepTimeLimit;
 };
 static_assert(std::is_trivially_copyable_v<TSolveFlagsState>, "a context clone copies the solve flags as bytes");

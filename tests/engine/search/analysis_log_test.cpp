@@ -2,7 +2,10 @@
 // files carry the names and line forms the program promises.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -16,7 +19,10 @@
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "board/legality.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
+#include "registers/temporary/aggregated_register.h"
 
 namespace {
 
@@ -188,6 +194,50 @@ TEST_F(AnalysisLog, CloneOfTheSameBranchWritesIntoTheParentsFile)
     EXPECT_EQ(lines[0], std::string(52, '-'));
     EXPECT_EQ(lines[1], "\tworker text");
     EXPECT_EQ(lines[2].rfind("\t1.", 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The logging solve of a later position asks the register in its quick pass
+// whatever the plies at the start: here seven (no register use in the black
+// node below ten). The register says, for the test's sake, that White mates
+// within five plies after 1.e4 and every black reply, so the quick pass takes
+// 1.e4 as a key without a search.
+TEST_F(AnalysisLog, TheQuickPassOfALaterPositionTrustsTheRegisterAtAnyDepth)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 0, 7));
+    TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
+    TChessboard* afterE4 = PrepareChildSlot(setup.root);
+    TMove e4{static_cast<BYTE>(Sq("e2")), static_cast<BYTE>(Sq("e4")), 0, 0};
+    ASSERT_TRUE(MakeWhiteMove(*afterE4, e4));
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(*afterE4, replies);
+    ASSERT_EQ(count, 20);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(*afterE4);
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, replies[i])), BLACK_MOVE_MADE);
+        reg->Insert(5, *reply, true);
+    }
+    setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
+    setup.problem->Run().m_bHasMoveHistory = 1;
+    // Without the register the search from the initial position takes long: a stop ends it.
+    std::atomic<bool> bDone{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 600 && !bDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!bDone)
+            setup.problem->Run().m_schedulerState.Set(3, setup.problem->Run().m_schedulerState.Owner());
+    });
+    TMoveVector solutions;
+    const TSolveCode result = SolveProblemWithLog(&setup.root, 7, solutions, {}).code;
+    bDone = true;
+    watchdog.join();
+    EXPECT_EQ(result, TSolveCode::KeyFound);
+    ASSERT_EQ(solutions.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(solutions[0]), "e2e4");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Under the single-queen mate the white king makes no step from a square of
 // the context's stay list: the legality filter drops those steps (castling and
-// moves out of check stay), and make-move only makes a move, so a legal king
-// step stays a legal move for IsLegalMove.
+// moves out of check stay), the board's make-move makes the move, so a legal
+// king step stays a legal move for IsLegalMove, and the search's make-moves
+// (MakeWhiteMove, MakeWhiteMoveQuick) refuse every king move from the square,
+// castling and moves out of check too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,8 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "engine/moves_from_text.h"
+#include "engine/search/make_move/make_move_white.h"
+#include "engine/search/make_move/quick_white_move.h"
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
@@ -85,4 +89,38 @@ TEST(SingleQueenStayRule, MakeMoveMakesAHeldKingStep)
     HoldKingOn(root, "d4");
     EXPECT_TRUE(IsLegalMove(root.board, Move("d4", "e5")));
     EXPECT_TRUE(IsLegalMove(root.board, Move("d4", "c3")));
+}
+
+// The search's make-moves refuse a king move from a held square; the filter's
+// exceptions (castling, a king in check) are not theirs.
+TEST(SingleQueenStayRule, SearchMakeMovesRefuseAHeldKingMove)
+{
+    const struct {
+        const char* name;
+        const char* fen;
+        const char* held; // the stay square, or nullptr
+        const char* move;
+        bool bMade;
+    } cases[] = {
+        {"held on d4", "7k/8/8/8/3K4/8/8/Q7 w - - 0 1", "d4", "d4e5", false},
+        {"free king", "7k/8/8/8/3K4/8/8/Q7 w - - 0 1", nullptr, "d4e5", true},
+        {"another square held", "7k/8/8/8/3K4/8/8/Q7 w - - 0 1", "e5", "d4e5", true},
+        {"castling from a held e1", "k7/8/8/8/8/8/8/4K2R w K - 0 1", "e1", "e1g1", false},
+        {"castling, e1 free", "k7/8/8/8/8/8/8/4K2R w K - 0 1", "d4", "e1g1", true},
+        {"in check", "3r3k/8/8/8/3K4/8/8/Q7 w - - 0 1", "d4", "d4e5", false},
+        {"a queen move from the held king's position", "7k/8/8/8/3K4/8/8/Q7 w - - 0 1", "d4", "a1a2", true},
+    };
+    for (const auto& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 3)) << c.name;
+        if (c.held != nullptr)
+            HoldKingOn(root, c.held);
+        const TMove m = Move(c.move, c.move + 2);
+        TMove search = m, quick = m;
+        TChessboard* child = PrepareChildSlot(root.board);
+        EXPECT_EQ(MakeWhiteMove(*child, search), c.bMade) << c.name;
+        child = PrepareChildSlot(root.board);
+        EXPECT_EQ(MakeWhiteMoveQuick(*child, quick) != 0, c.bMade) << c.name;
+        EXPECT_TRUE(IsLegalMove(root.board, m)) << c.name << ": legal chess all the same";
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/heuristics/king_march/king_square_tables.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/attacks.h"
 #include "board/special_heuristics.h"
@@ -12,6 +13,8 @@
 #include "engine/heuristics/routes/king_routes.h"
 #include "engine/heuristics/king_march/king_square_verifiers.h"
 #include "engine/heuristics/king_march/marked_pieces.h"
+#include "engine/search/search_context.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -19,8 +22,8 @@ namespace {
 constexpr BYTE kUsable = 1;
 constexpr BYTE kClosed = 0;
 constexpr BYTE kOnceTaken = 0xFF;
-// From this step count on, a heavy step ends the walk.
-constexpr WORD kFirstBoundedStep = 16;
+// From this step count on, a step that took the context's time limit ends the walk.
+constexpr WORD kFirstTimedStep = 16;
 constexpr int kMaxWalkSteps = 32;
 
 constexpr TKingSquareStage StageOf(int stage)
@@ -33,25 +36,6 @@ bool HasRoute(TChessboard& board, int from, int to, const BYTE* usable)
     BYTE route[kMaxKingRoute];
     return IsKingRouteLength(FindKingRoute(board, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
                                            route, 0, nullptr, kNoKingRoute));
-}
-
-// The nodes of the king walk of the given steps from the square over the
-// field set (squares of positive weight, none twice), counted up to the bound.
-long CountWalkNodes(const signed char* fieldSet, int square, int steps, TSquareList65& walked, long bound)
-{
-    if (steps <= 1)
-        return 1;
-    long nodes = 1;
-    walked.AddUnique(static_cast<BYTE>(square));
-    AnyNeighbour(SquareFile(square), SquareRank(square), [&](int f, int r) {
-        const int t = MakeSquare(f, r);
-        if (fieldSet[t] <= 0 || walked.Contains(static_cast<BYTE>(t)))
-            return false;
-        TSquareList65 next = walked;
-        nodes += CountWalkNodes(fieldSet, t, steps - 1, next, bound - nodes);
-        return nodes >= bound;
-    });
-    return nodes;
 }
 
 // Settles the deferred squares: one whose recorded squares reach the target
@@ -178,17 +162,19 @@ BYTE SearchKingWalkDeepening(TChessboard& board, const signed char* fieldSet, in
     const TKingWalkTable walk = MakeFieldSetWalkTable(fieldSet);
     const int limit = std::min(board.m_shPliesLeft / 2 + 1, kMaxWalkSteps);
     const TSquareList65 visited;
+    const std::uint32_t timeLimit = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_solveFlags.KingWalkStepTimeLimit()
+                                                                      : TSolveFlagsState::kDefaultKingWalkStepTimeLimit;
     for (int steps = 1; steps < limit; ++steps) {
+        const std::uint64_t started = platform::GetTickCount64();
         const BYTE found = SearchKingWalk(board, static_cast<WORD>(steps), start, walk, visited, avoided, firstStep);
         if (found != NO_SQUARE) {
             if (stepsFound != nullptr)
                 *stepsFound = steps;
             return found;
         }
-        // From 16 steps on, a step that took 500 ms would end the deepening; a fixed count of walk
-        // nodes stands for that clock, so that a position gets the same answer on any machine and load.
-        TSquareList65 walked;
-        if (steps >= kFirstBoundedStep && CountWalkNodes(fieldSet, start, steps, walked, kKingWalkWorkBound) >= kKingWalkWorkBound)
+        // A deep step grows the walk several times over: one that took the limit ends the deepening.
+        if (steps >= kFirstTimedStep && timeLimit != TSolveFlagsState::kNoKingWalkTimeLimit &&
+            platform::GetTickCount64() - started >= timeLimit)
             break;
     }
     return NO_SQUARE;

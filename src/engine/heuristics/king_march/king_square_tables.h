@@ -49,8 +49,8 @@ inline TSeaSnakeKingTable& BuildWhiteKingSquareTableStage3(TChessboard& board, T
 
 // The walk from the approach square over the field set: step counts 1, 2, ...
 // below min(plies left / 2 + 1, 32), the first square found; from 16 steps on
-// a step whose walks exceed kKingWalkWorkBound nodes is the last tried.
-inline constexpr long kKingWalkWorkBound = 4000000;
+// a step that took the context's king-walk time limit (500 ms unless set) is
+// the last tried.
 BYTE SearchWhiteKingTurnBackSquare(TChessboard& board, const signed char* fieldSet, int approach);
 // The same walk from any start square, avoiding a square; firstStep (may be
 // null) gets the first square walked and stepsFound (may be null) the number

@@ -92,7 +92,8 @@ bool IsClosedSquare(const TChessboard& p, int file, int rank)
 {
     if (CanWhitePawnCaptureOnSquare(p, file, rank))
         return true;
-    if (!IsBlackPawnByte(p.m_aBoard[MakeSquare(file, rank)]) || rank == 0)
+    // A plain black pawn only (0x82): a marked one does not close the square.
+    if (p.m_aBoard[MakeSquare(file, rank)] != BLACK_PAWN || rank == 0)
         return false;
     if (p.m_aBoard[MakeSquare(file, rank - 1)] != WHITE_PAWN)
         return false;
@@ -125,6 +126,7 @@ bool SuitsAssertBlackKingSurrounded(const TChessboard& board)
             if (!HasInwardNeighbour(board))
                 return false;
             const int d = KingsDistance(board);
+            // Both the corner and the opposition test belong to the kings two apart with a black queen on the board.
             if (d == 2 && board.m_nBlackQueens != 0) {
                 const int dd = std::abs(board.m_byBlackKingFile - board.m_byWhiteKingFile) + std::abs(board.m_byBlackKingRank - board.m_byWhiteKingRank);
                 if (IsCornerSquare(board.BlackKingSquare()))

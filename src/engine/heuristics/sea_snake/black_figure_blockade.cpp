@@ -384,17 +384,34 @@ bool IsPinnedOffDiagonal(const TChessboard& b, int pawn, int from, int target)
     return LineStep(king, pawn) != LineStep(from, target) && LineStep(king, pawn) != -LineStep(from, target);
 }
 
-BYTE FindRookHoldingPromotion(TChessboard& b, int file, BYTE excluded)
+// The rook on sq stands on the pawn's file or on the first rank, nothing
+// between it and the promotion square, and can hold that square.
+bool CanRookHoldPromotion(TChessboard& b, int sq, int file, BYTE excluded)
 {
     const int promotion = MakeSquare(file, 0);
-    for (int sq = 0; sq < 64; ++sq) {
-        if (b.m_aBoard[sq] != WHITE_ROOK || !AreOnFileOrRank(sq, promotion))
-            continue;
-        if ((SquareFile(sq) != file && SquareRank(sq) != 0) || !IsPathClear(b.m_aBoard, sq, promotion))
-            continue;
-        if (CanWhiteRookBlockadePromotionSquare(b, sq, promotion, excluded))
-            return static_cast<BYTE>(sq);
+    if (b.m_aBoard[sq] != WHITE_ROOK || !AreOnFileOrRank(sq, promotion))
+        return false;
+    if ((SquareFile(sq) != file && SquareRank(sq) != 0) || !IsPathClear(b.m_aBoard, sq, promotion))
+        return false;
+    return CanWhiteRookBlockadePromotionSquare(b, sq, promotion, excluded);
+}
+
+// The first white rook that holds the promotion square: in the order of the
+// piece squares while they are valid (the descriptor's out square is that
+// rook), else in square order.
+BYTE FindRookHoldingPromotion(TChessboard& b, int file, BYTE excluded)
+{
+    if (b.m_bPieceSquaresValid) {
+        for (int i = 0; i < b.m_nWhiteRooks && i < 2; ++i) {
+            const int sq = b.m_aWhiteRookSquares[i];
+            if (sq < 64 && CanRookHoldPromotion(b, sq, file, excluded))
+                return static_cast<BYTE>(sq);
+        }
+        return NO_SQUARE;
     }
+    for (int sq = 0; sq < 64; ++sq)
+        if (CanRookHoldPromotion(b, sq, file, excluded))
+            return static_cast<BYTE>(sq);
     return NO_SQUARE;
 }
 

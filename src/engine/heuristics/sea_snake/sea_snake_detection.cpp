@@ -479,10 +479,9 @@ bool CanBlackPawnRunToPromotion(TChessboard& board, int square)
         if ((board.m_chBlackKingChecker == NO_CHECKER || checkedFromFront) &&
             board.FindUnpinnedWhiteAttackerExceptKing(file, r, &attacker))
             return false;
-        if (r == 1)
-            return true;
     }
-    return false;
+    // Every square down to the promotion square is free and safe.
+    return true;
 }
 
 void CollectPawnsBoxingInBlackBishops(TChessboard& board)

@@ -85,6 +85,11 @@ void ApplyEdgeRules(TChessboard& position, TChoiceRun& run);
 // The closing rules up to the first-move rule, and the rest of them.
 void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run);
 void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run);
+// The Sea snake's descriptor flags, when the position holds SH_SEASNAKE or the
+// choice found a Sea snake (bSeaSnake): a mate without the pendulum man takes
+// the men on the pendulum squares off the unblock list; a free pawn pair drops
+// the edge heuristics.
+void ApplySeaSnakeDescriptorFlags(TChessboard& position, bool bSeaSnake);
 
 // The automatic choice; answers the result word for the status word.
 WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, std::vector<TMove>>& firstMoves);

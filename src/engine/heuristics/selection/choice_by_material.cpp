@@ -612,10 +612,11 @@ bool IsBlackBishopConfinedByPawnChains(const TChessboard& board, int file, int r
         if (!OnBoard(f, r))
             continue;
         const int s = MakeSquare(f, r);
+        // A square of the region (the bishop's own among them) is not entered again.
+        if (region.Contains(static_cast<BYTE>(s)))
+            continue;
         const BYTE man = board.m_aBoard[s];
         if (man == PIECE_EMPTY) {
-            if (region.Contains(static_cast<BYTE>(s)))
-                continue;
             for (const auto& side : kStraightNeighbourSteps)
                 if (OnBoard(f + side[0], r + side[1]) && board.m_aBoard[MakeSquare(f + side[0], r + side[1])] != PIECE_EMPTY)
                     return false;
@@ -623,7 +624,8 @@ bool IsBlackBishopConfinedByPawnChains(const TChessboard& board, int file, int r
                 return false;
             continue;
         }
-        if (!IsBlackPawnByte(man) || r == 0 || board.m_aBoard[s - 8] != WHITE_PAWN)
+        // A plain black pawn (0x82) blocked from below: a marked one is no link of the chain.
+        if (man != BLACK_PAWN || r == 0 || board.m_aBoard[s - 8] != WHITE_PAWN)
             return false;
         for (const int side : {-1, 1}) {
             if (!OnBoard(f + side, r))

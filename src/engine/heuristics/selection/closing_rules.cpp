@@ -477,16 +477,19 @@ void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnak
     }
 }
 
+} // namespace
+
 void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
 {
     const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnakeState.SeaSnake();
-    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && (HasHeuristic(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
-        RemoveSquaresFromUnblockList(p);
+    // The pendulum squares are passed: a Sea snake found by this choice (bSeaSnake) is not in the mask yet.
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && (HasHeuristic(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum) {
+        const BYTE pendulum[2] = {d.m_ucPendulumSquare2, d.m_ucPendulumSquare1};
+        RemoveSquaresFromUnblockList(p, pendulum);
+    }
     if (HasHeuristic(p, SH_SEASNAKE) && d.m_bFreePawnPair)
         DropHeuristics(p, kEdges);
 }
-
-} // namespace
 
 void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run)
 {

@@ -70,9 +70,11 @@ int CountBlackMenInKingBox5(const TChessboard& p)
 
 // ---- The black king off the edge ----
 
+} // namespace
+
 // The white pawn two ranks below the king on its file with a neighbour, the
 // front pawn safe from every unpinned black man and one neighbour (the left
-// one first) safe too.
+// one tried first, then the right one) safe too.
 bool HasSafePawnChainBelowKing(const TChessboard& p)
 {
     const int k = p.BlackKingSquare();
@@ -82,11 +84,14 @@ bool HasSafePawnChainBelowKing(const TChessboard& p)
     BYTE attacker = NO_SQUARE;
     if (p.FindUnpinnedBlackAttacker(kf, kr - 2, &attacker))
         return false;
+    // The right pawn is tried when the left one is missing or attacked.
     for (const int f : {kf - 1, kf + 1})
-        if (OnBoard(f, kr - 2) && p.m_aBoard[MakeSquare(f, kr - 2)] == WHITE_PAWN)
-            return !p.FindUnpinnedBlackAttacker(f, kr - 2, &attacker);
+        if (OnBoard(f, kr - 2) && p.m_aBoard[MakeSquare(f, kr - 2)] == WHITE_PAWN && !p.FindUnpinnedBlackAttacker(f, kr - 2, &attacker))
+            return true;
     return false;
 }
+
+namespace {
 
 // The guards of the king's zone decide when the king has no flight at all.
 void AnalyseGuards(TChessboard& p, TChoiceRun& run, int a, int t)

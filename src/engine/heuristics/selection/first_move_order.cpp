@@ -312,14 +312,9 @@ BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstM
     const std::vector<TMove> copy(moves, moves + count);
     const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(root, moves);
     // Every candidate keeps its place, also one the list lacks (the tablebase
-    // filter may have taken it out); only an illegal one of the pseudo-legal
-    // generators is dropped, so the root list stays legal.
-    TMove legal[kMaxMoves];
-    const BYTE legalCount = GenerateLegalWhiteMoves(root, legal);
-    int c = 0;
-    for (int i = 0; i < candidates.count; ++i)
-        if (std::any_of(legal, legal + legalCount, [&](const TMove& m) { return IsSameListedMove(m, moves[i]); }))
-            moves[c++] = moves[i];
+    // filter may have taken it out) and a pseudo-legal one that leaves the
+    // king in check: the root plays each first move and records an illegal one itself.
+    const int c = candidates.count;
     int n = c;
     for (const TMove& move : copy) {
         TMove keyed = move;

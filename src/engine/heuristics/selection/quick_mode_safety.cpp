@@ -436,6 +436,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             continue;
         // A man below the seventh rank that a black pawn stands on (its start
         // square included), beside a listed blocking figure, is no tempo.
+        // Marked or not, the pawn above stands in the man's way.
         if (SquareRank(s) < 6 && IsBlackPawnByte(p.m_aBoard[s + 8]) && X.m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
         if (IsWhitePassChecker(p, s)) {
@@ -465,6 +466,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             if (bPawn && IsLastMovedWhitePieceSafe(*child))
                 continue;
             const int tf = SquareFile(m.to), tr = SquareRank(m.to);
+            // A marked pawn in front blocks the white pawn's push all the same.
             if (bPawn && tr < 6 && IsBlackPawnByte(p.m_aBoard[MakeSquare(tf, tr + 1)])) {
                 // The ram rule: a pawn blocked by a black pawn is a tempo only
                 // when White can take that pawn or will have a capture.
@@ -472,6 +474,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
                 bool bProtected = false;
                 if (tr + 1 < 6 && p.m_nBlackPawns > 0)
                     for (const int pf : {tf - 1, tf + 1}) {
+                        // A marked pawn still captures: it protects the rammed pawn too.
                         if (!OnBoard(pf, tr + 2) || !IsBlackPawnByte(p.m_aBoard[MakeSquare(pf, tr + 2)]))
                             continue;
                         const int ps = MakeSquare(pf, tr + 2);
@@ -567,6 +570,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
         if (t.black.Count() == 1)
             t.b = t.black[0];
         if (t.m1 == 1 && t.w != 0 && t.b >= 0 && IsInList(t.white, board.WhiteKingSquare()) && t.b != board.BlackKingSquare() &&
+            // By type: a marked pawn is a black pawn as well.
             PieceType(board.m_aBoard[t.b]) != TYPE_PAWN && !ListHoldsWhitePawn(board, t.white) && IsBlockadeTempoStruggle(board))
             return ForceClosingPass(board);
         if (t.m1 == 1 && t.b >= 0 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && IsListedBlockingFigureSquare(board, t.b) &&

@@ -319,10 +319,15 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
     const DWORD on = p.m_dwSpecialHeuristics & zone;
     if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_heuristicParams.EdgeStrict()))
         return;
-    if (WhiteOfficers(p) < 2 || ctx->m_choiceState.AutomaticChoiceRunning() != 0 || p.m_chBlackKingChecker != m.to)
+    if (WhiteOfficers(p) < 2 || ctx->m_choiceState.AutomaticChoiceRunning() != 0)
         return;
     const int king = p.BlackKingSquare();
     if (king < 0 || (SquareFile(king) != SquareFile(m.to) && SquareRank(king) != SquareRank(m.to)))
+        return;
+    // The queen checks on its own, or beside a check it uncovered (a double check).
+    const bool bQueenChecks = p.m_chBlackKingChecker == m.to ||
+                              (p.m_chBlackKingChecker == DOUBLE_CHECK && IsLineClear(p, m.to, king));
+    if (!bQueenChecks)
         return;
     const int qf = SquareFile(m.to);
     const int qr = SquareRank(m.to);

@@ -14,6 +14,11 @@ using makemove::TWhitePlacement;
 
 // The search's own: every cut-off.
 struct TSearchWhiteHooks : makemove::TSearchContextHooks {
+    static bool IsWhiteKingHeldOnSquare(const TChessboard& pos, int from)
+    {
+        return IsWhiteKingOnSingleQueenStaySquare(pos, from);
+    }
+
     static bool BeforeWhiteRecord(TChessboard& pos, const TMove& m, const TWhitePlacement& placed)
     {
         return placed.captured == PIECE_EMPTY ||

@@ -9,9 +9,14 @@ namespace {
 
 // The quick form: piece squares moved whatever their validity flag says, a pawn
 // taken en passant counted as a plain black pawn, the bare-king rule and the
-// wrong-rook-pawn marker after every move, no other hook.
+// wrong-rook-pawn marker after every move, the single-queen stay list, no other hook.
 struct TQuickWhiteHooks : makemove::TSearchContextHooks {
     static constexpr bool kQuickPlacement = true;
+
+    static bool IsWhiteKingHeldOnSquare(const TChessboard& pos, int from)
+    {
+        return IsWhiteKingOnSingleQueenStaySquare(pos, from);
+    }
 
     static bool BeforeWhiteRecord(TChessboard& pos, const TMove& m, const makemove::TWhitePlacement& placed)
     {

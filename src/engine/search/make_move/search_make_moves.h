@@ -25,6 +25,16 @@ struct TSearchContextHooks : TNoMoveHooks {
         return pos.m_pSearchContext ? pos.m_pSearchContext->m_placement.Root() : nullptr;
     }
 
+    // Under SH_SINGLEQUEENMATE a white king on a square of the first list
+    // (the stay list) is held there; the search's own make-moves refuse its
+    // moves, castling included, whether or not it is in check.
+    static bool IsWhiteKingOnSingleQueenStaySquare(const TChessboard& pos, int from)
+    {
+        const TSearchContext* ctx = pos.m_pSearchContext;
+        return (pos.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr &&
+               ctx->m_singleQueenState.StayList().Contains(static_cast<BYTE>(from));
+    }
+
     static bool PassesSeparatedBishopLists(const TChessboard& pos, int f, int t)
     {
         const TSearchContext* ctx = pos.m_pSearchContext;

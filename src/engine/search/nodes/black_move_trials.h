@@ -34,6 +34,8 @@ inline bool IsPassChecker(const TChessboard& b, int square)
     return king >= 0 && DoesPieceAttackSquare(b, king, square);
 }
 
+// The king or a bishop, rook, queen or knight; a marked pawn (0xA2) has the
+// pawn's type and is left out like any pawn: it is still a pawn in play.
 inline bool IsBlackKingOrOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
 
 inline BYTE LegalMovesOfMan(const TChessboard& b, int square, TMove* moves)

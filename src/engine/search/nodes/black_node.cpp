@@ -176,16 +176,18 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
     return TPoll::Stop;
 }
 
-// The promotions of the same pawn move as entry j: those right after it stay
-// in the list and are passed over (j moves onto the last of them, the loop
-// steps past it), those further down leave the list.
-void DropOtherPromotions(TMove* list, int& count, int& j)
+// The promotions of the same pawn move as entry j leave the list when they
+// stand further down; those right after it are passed over (j moves onto the
+// last of them, the loop steps past it) by the defence analysis, and leave
+// the list as well in the solve's node.
+void DropOtherPromotions(TMove* list, int& count, int& j, TFollowingPromotions following)
 {
     const BYTE from = list[j].from;
     const BYTE to = list[j].to;
     const auto isSamePawnMove = [&](const TMove& m) { return m.from == from && m.to == to; };
-    while (j + 1 < count && isSamePawnMove(list[j + 1]))
-        ++j;
+    if (following == TFollowingPromotions::PassedOver)
+        while (j + 1 < count && isSamePawnMove(list[j + 1]))
+            ++j;
     int kept = j + 1;
     for (int i = j + 1; i < count; ++i)
         if (!isSamePawnMove(list[i]))
@@ -323,10 +325,10 @@ TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result)
     return position.m_byPassMode == 1 ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
 }
 
-void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j)
+void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j, TFollowingPromotions following)
 {
     position.m_pSearchContext->m_blackMoveSwitches.ClearSkipOtherPromotions();
-    DropOtherPromotions(replies.list, replies.count, j);
+    DropOtherPromotions(replies.list, replies.count, j, following);
     PublishReplies(position, replies);
 }
 

@@ -59,9 +59,14 @@ enum class TPoll {
 // reordering the list (and stepping j back) when bReorder is set.
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder);
 
-// The replies with the same from and to squares as reply j: j passes over
-// those right after it, the later ones are removed.
-void DropOtherPromotions(TMove* list, int& count, int& j);
+// What becomes of the replies with reply j's squares that follow it directly.
+enum class TFollowingPromotions : BYTE {
+    PassedOver, // they stay in the list and j moves onto the last of them
+    Removed,    // they leave the list like the later ones
+};
+// The replies with the same from and to squares as reply j: those further
+// down are removed, those right after it as `following` says.
+void DropOtherPromotions(TMove* list, int& count, int& j, TFollowingPromotions following);
 
 // Black's replies of one batch, and where the node stands in generating them.
 //
@@ -151,9 +156,15 @@ bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child);
 // White's search ran into a repetition or the forcing-depth end: the node
 // passes the reach of the ply above on, or answers doubtful (pass mode 1) or no mate.
 TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result);
-// The other promotions of an answered promotion reply j need no search: j
-// passes over those right after it, the later ones are removed.
-void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j);
+// The other promotions of an answered promotion reply j need no search: the
+// later ones are removed, those right after it as `following` says.
+void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int& j, TFollowingPromotions following);
+
+// The solve's node removes every other promotion of the pawn move from its
+// list; the defence analysis passes over the ones right after the answered one.
+template <int Kind>
+inline constexpr TFollowingPromotions kFollowingPromotions =
+    Kind == kSearchKindMain ? TFollowingPromotions::Removed : TFollowingPromotions::PassedOver;
 
 // What the root of the defence analysis gathers over its replies: the
 // measurements of the mated ones (flushed into the problem, which may mark
@@ -436,7 +447,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
             return answer;
         // As below the root: only this reply's own mate lets its other promotions go.
         if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_blackMoveSwitches.SkipsOtherPromotions())
-            DropAnsweredPromotions(position, replies, j);
+            DropAnsweredPromotions(position, replies, j, kFollowingPromotions<Kind>);
         return std::nullopt;
     } else {
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -449,7 +460,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         // says that the mate takes the promoted man (a search given up, or a
         // sub-search's mate, may have left it set).
         if (reply.Promotion() != 0 && mated == TReplyMated::BySearch && X->m_blackMoveSwitches.SkipsOtherPromotions())
-            DropAnsweredPromotions(position, replies, j);
+            DropAnsweredPromotions(position, replies, j, kFollowingPromotions<Kind>);
         return std::nullopt;
     }
 }

@@ -79,7 +79,8 @@ bool TestLastBlackKingMoveSpecialCase(TChessboard& board)
 bool IsBlackKingStuckAfterEdgeStep(const TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || !X->m_solveFlags.KingMoveSpecialCaseEnabled() || board.m_pParent == nullptr)
+    // The king-on-edge search is a heuristic fallback: the dialog's "Enable heur.fallback" gates it.
+    if (X == nullptr || !X->m_solveFlags.HeuristicsFallback() || board.m_pParent == nullptr)
         return false;
     const int kingTo = board.m_LastMove.to;
     if (board.m_aBoard[kingTo] != BLACK_KING || kingTo != board.BlackKingSquare() || !IsInnerSquare(board.m_LastMove.from) ||

@@ -49,10 +49,12 @@ bool IsSeaSnakeDropped(const TChessboard& node)
         node.m_chWhiteKingChecker != NO_CHECKER)
         return false;
     const TMove& white = parent->m_LastMove;
+    // Any black pawn, marked or not: a marked pawn taken is a pawn taken, and
+    // one in front still stands on the file.
     if (white.IsNull() || (parent->m_pParent->m_aBoard[white.to] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
         return false;
     for (int square = white.to; square < 56; square += 8)
-        if ((node.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+        if ((node.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) // marked or not, as above
             return false;
     return HasPassedTrackedPawnNearFile(node, SquareFile(white.to));
 }

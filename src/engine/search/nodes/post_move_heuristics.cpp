@@ -30,7 +30,7 @@ bool IsOnKingEdgeLine(int square, int bf, int br)
 int LowestBlackPawn(const TChessboard& p)
 {
     for (int sq = 0; sq < 64; ++sq)
-        if (IsBlackPawnByte(p.m_aBoard[sq]))
+        if (IsBlackPawnByte(p.m_aBoard[sq])) // any black pawn, marked or not, stands in the rook's way
             return sq;
     return -1;
 }
@@ -51,9 +51,10 @@ struct TPostMove {
     int br;
     bool bQuicker;
     bool bBlackInCheck;
+    TPostMoveCaller caller;
 };
 
-TPostMove SeeWhiteMove(TChessboard& child, const TChessboard& parent)
+TPostMove SeeWhiteMove(TChessboard& child, const TChessboard& parent, TPostMoveCaller caller)
 {
     const int to = child.m_LastMove.to;
     return TPostMove{child,
@@ -67,7 +68,8 @@ TPostMove SeeWhiteMove(TChessboard& child, const TChessboard& parent)
                      child.m_byBlackKingFile,
                      child.m_byBlackKingRank,
                      child.m_pSearchContext->m_quickerMateState.QuickerMateNesting() != 0,
-                     child.m_chBlackKingChecker != NO_CHECKER};
+                     child.m_chBlackKingChecker != NO_CHECKER,
+                     caller};
 }
 
 // What one heuristic says of White's move: only a cut ends the tests.
@@ -122,7 +124,7 @@ bool IsRookExposed(const TPostMove& m)
 bool FailsMateAfterPawnCapture(const TPostMove& m)
 {
     TChessboard& y = m.child;
-    if (!IsBlackPawnByte(m.captured))
+    if (!IsBlackPawnByte(m.captured)) // a marked pawn taken is a pawn taken
         return false;
     const int pawn = LowestBlackPawn(y);
     if (pawn < 0 || SquareRank(pawn) != 1 || y.m_shPliesLeft >= TSearchContext::kPlyStackSize)
@@ -158,11 +160,12 @@ void LiftSweepingRookAfterOfficerCapture(const TPostMove& m)
     const TChessboard& P = m.parent;
     if (m.captured == PIECE_EMPTY || !IsOfficer(m.captured))
         return;
-    // Outside the white-move pre-evaluation this is the same as "Black's last move did not
-    // promote on t"; inside it, a man that Black's last move brought to t keeps the heuristic.
+    // The man did not come to t by Black's promotion. The refutation and
+    // root-filter nodes also keep the heuristic, inside the white-move
+    // pre-evaluation, for a man that Black's last move brought to t.
+    const bool bOutsidePreEvaluation = m.caller == TPostMoveCaller::WhiteNode || m.ctx.m_preEvaluationState.PreEvaluationNesting() == 0;
     const bool bArrivedFree = P.m_pParent != nullptr &&
-                              (P.m_LastMove.to != m.to ||
-                               (P.m_LastMove.Promotion() == 0 && m.ctx.m_preEvaluationState.PreEvaluationNesting() == 0));
+                              (P.m_LastMove.to != m.to || (P.m_LastMove.Promotion() == 0 && bOutsidePreEvaluation));
     if (m.to < 8 && !bArrivedFree)
         return;
     if (m.child.CanBlackKingMove(m.bf, m.br) && IsCaptureSquareHeld(m))
@@ -252,8 +255,8 @@ bool CanAnyRookJoinKingLine(const TPostMove& m)
 TVerdict CountFreeFieldsAgainstLimit(const TPostMove& m, const TSurroundingMaterial& w, int limit)
 {
     const TChessboard& y = m.child;
-    const int q = (w.queens + (y.m_nWhiteRooks != 0 ? 1 : 0) >= 2 || (w.queens == 1 && CanWhitePawnPromoteSafely(y))) ? 1 : 0;
-    const int c = CountFreeFieldsAroundBlackKing(y, limit, static_cast<BYTE>(q));
+    const BYTE q = FreeFieldCountMode(y);
+    const int c = CountFreeFieldsAroundBlackKing(y, limit, q);
     if (c <= limit || w.bQueenException)
         return TVerdict::Open;
     // One field too many, a king one step off the edge and a rook ready to close its line.
@@ -265,7 +268,7 @@ TVerdict CountFreeFieldsAgainstLimit(const TPostMove& m, const TSurroundingMater
         lifted.m_aBoard[m.bk] = PIECE_EMPTY;
     const bool bKeep = c < CountBlackKingFlightSquares(lifted) ||
                        (w.queens != 0 && BlackKingEdgeDistance(y) <= 1 && TestBlackPiecesAroundBlackKing(y) &&
-                        CountFreeFieldsAroundBlackKingByList(y, limit, static_cast<BYTE>(q)) <= limit);
+                        CountFreeFieldsAroundBlackKingByList(y, limit, q) <= limit);
     return bKeep ? TVerdict::Open : TVerdict::Cut;
 }
 
@@ -281,7 +284,7 @@ TVerdict TestSurroundedWithoutCheck(const TPostMove& m, const TSurroundingMateri
         return HasTooMuchRoom(m, w, limit) ? TVerdict::Cut : TVerdict::Open;
     if (BlackOfficers(y) == 0 && w.officers > 2) {
         ++limit;
-        if (IsBlackPawnByte(m.captured))
+        if (IsBlackPawnByte(m.captured)) // a marked pawn taken is a pawn taken
             ++limit;
     }
     return CountFreeFieldsAgainstLimit(m, w, limit);
@@ -404,9 +407,9 @@ bool IsSurroundedKingWatched(const TChessboard& y)
 }
 
 // bDeferredDue: the tests Black's marked move left to White's node are due.
-bool ApplyPostMoveTests(TChessboard& board, const TChessboard& parent, bool bDeferredDue, DWORD* pReason)
+bool ApplyPostMoveTests(TChessboard& board, const TChessboard& parent, bool bDeferredDue, DWORD* pReason, TPostMoveCaller caller)
 {
-    const TPostMove m = SeeWhiteMove(board, parent);
+    const TPostMove m = SeeWhiteMove(board, parent, caller);
     auto cut = [pReason](DWORD heuristic) {
         if (pReason != nullptr)
             *pReason = heuristic;
@@ -431,13 +434,20 @@ bool ApplyPostMoveTests(TChessboard& board, const TChessboard& parent, bool bDef
 
 } // namespace
 
-bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason)
+BYTE FreeFieldCountMode(const TChessboard& child)
 {
-    return ApplyPostMoveTests(board, parent, (parent.m_LastMove.flags & kReplyExamineMark) != 0, pReason);
+    // A rook counts like one queen; with one such heavy piece, a pawn that promotes safely brings the second.
+    const int heavy = child.m_nWhiteQueens + (child.m_nWhiteRooks != 0 ? 1 : 0);
+    return (heavy >= 2 || (heavy == 1 && CanWhitePawnPromoteSafely(child))) ? 1 : 0;
+}
+
+bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason, TPostMoveCaller caller)
+{
+    return ApplyPostMoveTests(board, parent, (parent.m_LastMove.flags & kReplyExamineMark) != 0, pReason, caller);
 }
 
 bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason)
 {
     // A root reached by Black's move (a later position) has no verdict mark on it: the move itself counts.
-    return ApplyPostMoveTests(board, root, root.m_pParent != nullptr, pReason);
+    return ApplyPostMoveTests(board, root, root.m_pParent != nullptr, pReason, TPostMoveCaller::WhiteNode);
 }

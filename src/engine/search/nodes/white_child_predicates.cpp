@@ -79,6 +79,12 @@ bool IsReversible(const TChessboard& position)
     return PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY;
 }
 
+// The walk for repetitions steps back over the move that led to the
+// position: it stops at the search's root (a later-position solve keeps the
+// moves played before it as parents, but a repetition of a position before
+// the root is not one the solve's path made) and at an irreversible move.
+bool CanStepBackOver(const TChessboard& position) { return !position.IsRoot() && IsReversible(position); }
+
 bool HasBlackRightsToCompare(const TChessboard& position, const TChessboard* root)
 {
     return position.m_aBoard[60] == BLACK_KING && (position.m_aBoard[56] == BLACK_ROOK || position.m_aBoard[63] == BLACK_ROOK) &&
@@ -107,7 +113,7 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
     for (int round = 0;; ++round) {
         const int steps = round == 0 ? 4 : 2;
         for (int i = 0; i < steps; ++i) {
-            if (!IsReversible(*q))
+            if (!CanStepBackOver(*q))
                 return 0;
             q = q->m_pParent;
         }
@@ -125,7 +131,7 @@ const TChessboard* FindFirstEarlierEqualPosition(const TChessboard& y)
     for (int round = 0;; ++round) {
         const int steps = round == 0 ? 4 : 2;
         for (int i = 0; i < steps; ++i) {
-            if (!IsReversible(*q))
+            if (!CanStepBackOver(*q))
                 return nullptr;
             q = q->m_pParent;
         }

@@ -16,7 +16,8 @@ int BlackCastlingRightsCode(const TChessboard& position);
 int WhiteCastlingRightsCode(const TChessboard& position);
 
 // Walks back along the parents two plies at a time (the first look four plies
-// back) while every move passed is reversible; the plies left of the first
+// back) while every move passed is reversible, never past the search's root
+// (plies left equal to plies at start); the plies left of the first
 // equal position (squares and Black's castling rights) whose plies left are
 // non-zero, of the same parity and not above startPlies, else 0.
 WORD WalkToEarlierEqualPosition(const TChessboard& position, WORD startPlies);

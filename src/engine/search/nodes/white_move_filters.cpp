@@ -50,11 +50,11 @@ TMoveTestOutcome ApplyRepetitionTest(const TChessboard& node, const TChessboard&
     return TMoveTestOutcome::Repetition;
 }
 
-TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason)
+TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason, TPostMoveCaller caller)
 {
     if (node.m_byPassMode != 1 || !(child.m_dwSpecialHeuristics & kPostMoveHeuristics))
         return TMoveTestOutcome::Keep;
-    return ApplyPostMoveHeuristics(child, node, pReason) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
+    return ApplyPostMoveHeuristics(child, node, pReason, caller) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
 }
 
 bool IsBlackToMoveDoubtful(TChessboard& position)

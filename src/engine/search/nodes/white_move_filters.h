@@ -11,6 +11,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/nodes/post_move_heuristics.h"
 #include "engine/search/register_store.h"
 #include "engine/search/search_results.h"
 #include "problems/scheduler_state.h"
@@ -40,9 +41,11 @@ TMoveTestOutcome ApplyRepetitionTest(const TChessboard& node, const TChessboard&
 
 // After the move, on the child: the SH_ heuristics that reject White's move
 // (only in pass mode 1 with one of their bits in the child's mask); the one
-// that cuts goes to *pReason when given. They may clear SH_SWEEPINGWHITEROOK
-// in the child or mark it with the lost-figure bit.
-TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason = nullptr);
+// that cuts goes to *pReason when given; caller says whose form of the tests
+// runs. They may clear SH_SWEEPINGWHITEROOK in the child or mark it with the
+// lost-figure bit.
+TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason = nullptr,
+                                   TPostMoveCaller caller = TPostMoveCaller::WhiteNode);
 // The same test on a position with Black to move, after White's move from its
 // parent: true when the post-move heuristics of its mask cut it, as they do
 // in the search (the position needs a search context; without a parent

@@ -314,8 +314,11 @@ inline TSearchResult AnswerGivingUp(const TNodeEnv& env)
 
 // --- one batch ---
 
+// Whose conditions the hand-off follows: the root-filter node also stays
+// on its thread inside the white-move pre-evaluation.
+enum class THandOffNode : BYTE { WhiteNode, RootFilter };
 // The node may hand its moves to a multithreading level.
-bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch);
+bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch, THandOffNode form);
 // A scheduler level for the batch, when the node qualifies for one.
 // False: a stop came meanwhile, and the node answers no mate.
 bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level);
@@ -383,7 +386,7 @@ inline TSearchResult SearchChildHere(TNodeEnv& env, TChessboard& child, int inde
 
 // Move index of the batch, from the scheduler poll to the child's
 // answer. The poll may step index back after a reorder.
-template <int Kind, bool Log>
+template <int Kind, bool Log, bool RootFilter>
 inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally, int& index)
 {
     TChessboard& node = env.node;
@@ -411,7 +414,9 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         return TMoveVerdict::Next();
     }
     DWORD reason = 0;
-    if (ApplyPostMoveCuts(node, *child, Log ? &reason : nullptr) == TMoveTestOutcome::Prune) {
+    constexpr TPostMoveCaller kCaller =
+        Kind == kSearchKindRefutation || RootFilter ? TPostMoveCaller::RefutationOrRootFilter : TPostMoveCaller::WhiteNode;
+    if (ApplyPostMoveCuts(node, *child, Log ? &reason : nullptr, kCaller) == TMoveTestOutcome::Prune) {
         ++tally.doubtful;
         if constexpr (Log) {
             env.ctx->m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(reason));
@@ -465,7 +470,8 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     const WORD p = env.Plies();
     // The defence analysis searches every move on its own thread.
     constexpr bool bMayHandOver = Kind == kSearchKindMain;
-    if (bMayHandOver && MayStartMultithreadingLevel(env, batch)) {
+    constexpr THandOffNode kHandOffForm = RootFilter ? THandOffNode::RootFilter : THandOffNode::WhiteNode;
+    if (bMayHandOver && MayStartMultithreadingLevel(env, batch, kHandOffForm)) {
         const TSearchResult r = services::NodeServices().startMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
                                                          Log ? TLevelLog::Logged : TLevelLog::Silent);
         if (r == SEARCH_REPETITION) {
@@ -488,7 +494,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
             if (i == batch.count)
                 break;
         }
-        const TMoveVerdict verdict = SearchOneMove<Kind, Log>(env, batch, level, tally, i);
+        const TMoveVerdict verdict = SearchOneMove<Kind, Log, RootFilter>(env, batch, level, tally, i);
         if (verdict.outcome == TMoveOutcome::Again)
             --i;
         else if (verdict.outcome != TMoveOutcome::Next)

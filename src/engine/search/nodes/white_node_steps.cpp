@@ -181,7 +181,7 @@ TBatchSchedulerLevel::~TBatchSchedulerLevel()
     m_pLevel = nullptr;
 }
 
-bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
+bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch, THandOffNode form)
 {
     const TChessboard& node = env.node;
     const TSearchContext* ctx = env.ctx;
@@ -191,7 +191,9 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
     return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nesting.DeepeningNesting() == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
-           !ctx->m_nesting.ReplyOrderingActive() && !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
+           !ctx->m_nesting.ReplyOrderingActive() &&
+           (form == THandOffNode::WhiteNode || ctx->m_preEvaluationState.PreEvaluationNesting() == 0) &&
+           !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
            (p > 12 || (p > 10 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 

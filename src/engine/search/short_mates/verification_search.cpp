@@ -160,8 +160,7 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
 {
     TSearchContext* X = P.m_pSearchContext;
     if (kf == NO_SQUARE || move.from != kf) {
-        if (X->m_heuristicParams.KeyFigureSquare() < 128)
-            X->m_heuristicParams.SetKeyFigureCurrentSquare(static_cast<BYTE>(kf));
+        X->m_heuristicParams.SetKeyFigureCurrentSquare(static_cast<BYTE>(kf));
         return true;
     }
     const int king = P.BlackKingSquare();
@@ -180,8 +179,8 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
         if (!bOnLine && !HasTwoWhiteSlidersOnKingLine(P, uf, ur))
             return false;
     }
-    if (X->m_heuristicParams.KeyFigureSquare() < 128)
-        X->m_heuristicParams.SetKeyFigureCurrentSquare(move.to);
+    // Where the key figure stands now, for the verdict at the horizon, whether or not the key figure's square was set.
+    X->m_heuristicParams.SetKeyFigureCurrentSquare(move.to);
     return true;
 }
 

@@ -289,3 +289,29 @@ TEST(KingSquareTables, TheTargetSkipsASquareStillAttackedWithTheManMovedOntoItsT
     EXPECT_EQ(FindWhiteKingTargetSquare(root.board, Sq("d4"), Sq("f5"), d), Sq("c4"));
     EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << "the position is left as it was";
 }
+
+// A corridor of twenty squares from a1 (up the a-file, along the eighth rank,
+// down the h-file) where no step of the walk can settle until g1 opens one
+// beside h1 and h2: the first walk that finds a square takes 19 steps. With
+// no time limit the deepening gets there; with a limit of 0 ms every step
+// from the sixteenth on is the last one tried, and it finds nothing.
+TEST(KingSquareTables, TheWalksDeepeningEndsAfterAStepThatTookTheTimeLimit)
+{
+    signed char fieldSet[64] = {};
+    for (const char* s : {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "b8", "c8", "d8", "e8", "f8", "g8", "h7", "h6", "h5", "h4",
+                          "h3", "h2", "h1", "g1"})
+        fieldSet[Sq(s)] = 1;
+    for (const std::uint32_t limit : {TSolveFlagsState::kNoKingWalkTimeLimit, std::uint32_t{0}}) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, "8/8/8/8/3k1K2/8/8/8 w - - 0 1", 39));
+        root.context->m_solveFlags.SetKingWalkStepTimeLimit(limit);
+        int steps = 0;
+        const BYTE found = SearchKingWalkDeepening(root.board, fieldSet, Sq("a1"), Sq("a1"), nullptr, &steps);
+        if (limit == 0) {
+            EXPECT_EQ(found, NO_SQUARE);
+        } else {
+            EXPECT_EQ(steps, 19);
+            EXPECT_TRUE(found == Sq("h1") || found == Sq("g1")) << int(found);
+        }
+    }
+}

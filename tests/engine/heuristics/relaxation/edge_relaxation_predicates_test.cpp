@@ -27,6 +27,18 @@ TEST(EdgeRelaxationTests, CornerZoneNeedsAKingOffTheCentreLines)
     }
 }
 
+// Only a plain black pawn blocked from below closes its square: on e6 it does
+// (f5 and e5 are closed by the pawns on g4 and d4), marked it does not.
+TEST(EdgeRelaxationTests, AMarkedBlackPawnDoesNotCloseTheCornerZone)
+{
+    TEdgeTest plain("7k/8/4p3/4P3/3P2P1/8/8/K7 w - - 0 1");
+    EXPECT_TRUE(TrySetEdgeInclCorner(plain.R()));
+    TEdgeTest marked("7k/8/4p3/4P3/3P2P1/8/8/K7 w - - 0 1");
+    marked.R().m_aBoard[Sq("e6")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    EXPECT_FALSE(TrySetEdgeInclCorner(marked.R()));
+    EXPECT_EQ(marked.setup.context->m_heuristicParams.EdgeCornerIncluded(), 0);
+}
+
 TEST(EdgeRelaxationTests, CornerZoneIsSealedByThreeClosedSquares)
 {
     // King h8: e6, f5 and e5 stand between its quadrant and the centre.

@@ -285,6 +285,36 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
     EXPECT_TRUE(TSquareList24::IsSameSet(TSquareList24{}, TSquareList24{}));
 }
 
+// The pawn d3 walks to d1 unstopped; both rooks can hold d1 (the black king's
+// moves are left out). The holding rook is the first of the piece squares
+// while they are valid, else the first in square order.
+TEST(SeaSnakeDescriptor, TheRookHoldingThePromotionSquareComesFromThePieceSquares)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        bool bValid;
+        const char* holder;
+    } cases[] = {
+        {"h1", "a1", true, "h1"},
+        {"a1", "h1", true, "a1"},
+        {"h1", "a1", false, "a1"},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, "7k/8/8/8/8/3p3K/8/R6R w - - 0 1", 17));
+        ASSERT_EQ(s.root.m_nWhiteRooks, 2);
+        s.root.m_aWhiteRookSquares[0] = static_cast<BYTE>(Sq(c.first));
+        s.root.m_aWhiteRookSquares[1] = static_cast<BYTE>(Sq(c.second));
+        s.root.m_bPieceSquaresValid = c.bValid ? 1 : 0;
+        TSquareList24 guards, breaks;
+        BYTE holder = 0;
+        EXPECT_TRUE(IsBlackPawnHeldByBlockade(s.root, 3, 2, guards, breaks, holder, static_cast<BYTE>(Sq("h8")), false))
+            << c.first << " " << c.second << " " << c.bValid;
+        EXPECT_EQ(holder, Sq(c.holder)) << c.first << " " << c.second << " " << c.bValid;
+    }
+}
+
 TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
 {
     // Black Kh8 with g7 and h7 pawns; the rook move a1-a8 mates: g8 is held by

@@ -104,6 +104,9 @@ TEST(SeaSnakeDetection, RunningPawnsAndBoxingPawns)
         {"7k/8/8/8/8/p7/8/R6K b - - 0 1", "a3", false, "the rook a1 holds a2"},
         {"7k/8/8/8/8/p7/1P6/7K b - - 0 1", "a3", false, "the pawn b2 stands beside a2"},
         {"7k/8/8/8/8/8/pp6/7K b - - 0 1", "a2", true, "a2 and b2 together: White cannot take either"},
+        // The walk examines the promotion square as well.
+        {"k7/8/8/8/8/8/p7/4K3 b - - 0 1", "a2", true, "a1 is free and safe"},
+        {"k7/8/8/8/8/p7/8/1R5K b - - 0 1", "a3", false, "the rook b1 holds a1"},
     };
     for (const RunCase& c : runs) {
         TSearchSetup s;

@@ -414,3 +414,50 @@ TEST(QuickModeSafety, ManUnderABlackPawnBesideAListedFigureIsNoTempo)
     CountWhiteMenWithSafeTempoMove(free.P(), freeWhite);
     EXPECT_TRUE(freeWhite.Contains(static_cast<BYTE>(Sq("e6"))));
 }
+
+// The pawn chain below an off-edge king: the front pawn safe, and one side
+// pawn safe, the left one tried first and then the right one.
+TEST(AutomaticChoiceEdgeRules, APawnChainNeedsOneSafeSidePawn)
+{
+    const struct {
+        const char* fen;
+        bool bChain;
+        const char* why;
+    } cases[] = {
+        // Nc6 attacks d4 only (b4 d4 e5 a5 a7 b8 d8 e7): f4 stands safe.
+        {"8/8/2n1k3/8/3PPP2/8/8/K7 w - - 0 1", true, "the left pawn attacked, the right one safe"},
+        {"8/8/2n1k3/8/3PP3/8/8/K7 w - - 0 1", false, "the left pawn attacked, no right one"},
+        {"8/8/4k3/8/4PP2/8/8/K7 w - - 0 1", true, "no left pawn, the right one safe"},
+        {"8/8/4k3/8/3PPP2/8/8/K7 w - - 0 1", true, "both safe"},
+        // Nc6 also attacks e5, not e4; Nd6 attacks e4 (b5 b7 c4 c8 e4 e8 f5 f7).
+        {"8/8/3nk3/8/3PPP2/8/8/K7 w - - 0 1", false, "the front pawn attacked"},
+    };
+    for (const auto& c : cases) {
+        TRoot t(c.fen, 3);
+        EXPECT_EQ(HasSafePawnChainBelowKing(t.P()), c.bChain) << c.fen << ": " << c.why;
+    }
+}
+
+// A Sea snake whose mate needs no pendulum man: the men on its two pendulum
+// squares leave the unblock list, also when the choice has just found the Sea
+// snake and the mask does not hold it yet.
+TEST(AutomaticChoiceClosingRules, AMateWithoutThePendulumManFreesThePendulumSquares)
+{
+    for (const bool bInMask : {true, false}) {
+        TRoot t("n6k/8/8/8/8/8/1n6/K6n w - - 0 1", 3);
+        const BYTE listed[3] = {static_cast<BYTE>(Sq("a8")), static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("b2"))};
+        SetDontLetFigureUnblockSquares(t.P(), 3, listed);
+        ASSERT_EQ(t.X().m_unblockState.BlockingFigureCount(), 3);
+        TSeaSnakeDescriptor d;
+        d.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("h1"));
+        d.m_ucPendulumSquare1 = static_cast<BYTE>(Sq("a8"));
+        d.m_bMateWithoutPendulum = 1;
+        t.X().m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
+        if (bInMask)
+            t.P().m_dwSpecialHeuristics |= SH_SEASNAKE;
+        ApplySeaSnakeDescriptorFlags(t.P(), !bInMask);
+        EXPECT_EQ(t.X().m_unblockState.BlockingFigureCount(), 1) << (bInMask ? "in the mask" : "found by the choice");
+        EXPECT_EQ(t.P().m_aBlockingFigureSquares[0], Sq("b2"));
+        EXPECT_TRUE(t.Mask() & SH_DONTLETFIGUREUNBLOCK);
+    }
+}

@@ -232,6 +232,29 @@ TEST(AutomaticChoiceRules, KingSurroundingsAndBishopCages)
     }
 }
 
+// A region of more than one square: the bishop d7 reaches a6 c6 e6 g6 b7 f7
+// h7 a8 c8 e8 g8 (the rank-5 squares of its colour hold black pawns, each
+// blocked by a white pawn with nothing beside or diagonally below it), so it
+// is confined; the walk does not take its own square for a wall. A marked
+// pawn on d5 is no link of the chain.
+TEST(AutomaticChoiceRules, ABishopConfinedInAWideRegion)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/3b4/8/1p1p1p1p/1P1P1P1P/8/8/k6K w - - 0 1", 2, 1));
+    TSquareList24 pawns;
+    TSquareList65 region;
+    EXPECT_TRUE(IsBlackBishopConfinedByPawnChains(setup.root, 3, 6, pawns, region));
+    EXPECT_EQ(pawns.Count(), 4);
+    for (const char* pawn : {"b5", "d5", "f5", "h5"})
+        EXPECT_TRUE(pawns.Contains(static_cast<BYTE>(Sq(pawn)))) << pawn;
+    EXPECT_EQ(region.Count(), 12);
+
+    setup.root.m_aBoard[Sq("d5")] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+    TSquareList24 pawns2;
+    TSquareList65 region2;
+    EXPECT_FALSE(IsBlackBishopConfinedByPawnChains(setup.root, 3, 6, pawns2, region2));
+}
+
 namespace {
 
 // Whatever Black plays (White passing first), the pawn on b7 queens unless

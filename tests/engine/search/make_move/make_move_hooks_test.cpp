@@ -255,18 +255,22 @@ TEST(MakeMoveHooks, CheckingQueenPromotionWithHelpLiftsTheKingZoneHeuristics)
 {
     struct Case {
         const char* fen;
+        const char* move;
         bool bLifted;
         const char* why;
     };
     const Case cases[] = {
-        {"8/4P3/8/8/8/4k3/8/R5K1 w - - 0 1", true, "the new queen checks down the file and a rook helps"},
-        {"8/4P3/8/8/8/4k3/8/6K1 w - - 0 1", false, "the queen alone"},
-        {"8/4P3/8/8/8/3k4/8/R5K1 w - - 0 1", false, "no check along the king's file or rank"},
+        {"8/4P3/8/8/8/4k3/8/R5K1 w - - 0 1", "e7e8", true, "the new queen checks down the file and a rook helps"},
+        {"8/4P3/8/8/8/4k3/8/6K1 w - - 0 1", "e7e8", false, "the queen alone"},
+        {"8/4P3/8/8/8/3k4/8/R5K1 w - - 0 1", "e7e8", false, "no check along the king's file or rank"},
+        // axb8=Q uncovers Ra1's check on the a-file: a double check, the queen
+        // beside the king along the eighth rank, defended by Be5.
+        {"kn6/P7/8/4B3/8/8/8/R3K3 w - - 0 1", "a7b8", true, "the queen checks along the rank in a double check"},
     };
     for (const Case& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9, SH_ASSERTBLACKKINGSURROUNDED)) << c.fen;
-        ASSERT_EQ(setup.Play("e7e8", TYPE_QUEEN), 1) << c.fen;
+        ASSERT_EQ(setup.Play(c.move, TYPE_QUEEN), 1) << c.fen;
         EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) == 0, c.bLifted) << c.fen << ": " << c.why;
     }
 }

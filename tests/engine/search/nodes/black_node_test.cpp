@@ -264,13 +264,17 @@ struct TLine {
 
 TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
 {
-    // White's bishop and knight and the king on d2 leave a1 without a flight.
+    // White's bishop and knight and the king on d2 leave a1 without a flight;
+    // the stuck king is seen only while the heuristic fallback is enabled.
     TLine stuck("6b1/8/8/8/8/2N5/1k1K4/2B5 b - - 0 1", 20);
     ASSERT_TRUE(stuck.Play("b2a1"));
+    EXPECT_FALSE(IsBlackKingStuckAfterEdgeStep(stuck.Last())) << "fallback off";
+    stuck.root.context->m_solveFlags.SetHeuristicsFallback(1);
     EXPECT_TRUE(IsBlackKingStuckAfterEdgeStep(stuck.Last()));
 
     // Kb2-a1 with b1 still free is not stuck; White's Kc2 then closes the box.
     TLine line("7b/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
+    line.root.context->m_solveFlags.SetHeuristicsFallback(1);
     ASSERT_TRUE(line.Play("d3d2"));
     ASSERT_TRUE(line.Play("b2a1"));
     EXPECT_FALSE(IsBlackKingStuckAfterEdgeStep(line.Last()));
@@ -403,21 +407,29 @@ std::vector<std::string> ReplyTexts(const TMove* list, int count)
 } // namespace
 
 // After a promotion answered by a mate that takes the new man, the other
-// promotions of that pawn move need no search: those right after it stay in
-// the list and are passed over, those further down are removed.
+// promotions of that pawn move need no search: those further down are
+// removed; those right after it stay in the list and are passed over in the
+// defence analysis, and are removed as well in the solve's node.
 TEST(BlackNode, TheOtherPromotionsOfAnAnsweredOneArePassedOverOrRemoved)
 {
+    using enum blacknode::TFollowingPromotions;
     const struct {
         std::vector<const char*> list;
         int j;
+        blacknode::TFollowingPromotions following;
         std::vector<std::string> kept;
         int nextJ; // the entry the loop stands on, the last passed over
     } cases[] = {
-        {{"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 0, {"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 3},
-        {{"a2a1q", "h7h6", "a2a1r", "a2a1b", "a2a1n"}, 0, {"a2a1q", "h7h6"}, 0},
-        {{"a2a1q", "a2a1r", "h7h6", "a2a1b", "a2a1n", "a2b1q"}, 0, {"a2a1q", "a2a1r", "h7h6", "a2b1q"}, 1},
-        {{"h7h6", "a2a1r", "a2a1b", "a2b1q", "a2a1n"}, 1, {"h7h6", "a2a1r", "a2a1b", "a2b1q"}, 2},
-        {{"h7h6", "a2a1n"}, 1, {"h7h6", "a2a1n"}, 1},
+        {{"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 0, PassedOver, {"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 3},
+        {{"a2a1q", "h7h6", "a2a1r", "a2a1b", "a2a1n"}, 0, PassedOver, {"a2a1q", "h7h6"}, 0},
+        {{"a2a1q", "a2a1r", "h7h6", "a2a1b", "a2a1n", "a2b1q"}, 0, PassedOver, {"a2a1q", "a2a1r", "h7h6", "a2b1q"}, 1},
+        {{"h7h6", "a2a1r", "a2a1b", "a2b1q", "a2a1n"}, 1, PassedOver, {"h7h6", "a2a1r", "a2a1b", "a2b1q"}, 2},
+        {{"h7h6", "a2a1n"}, 1, PassedOver, {"h7h6", "a2a1n"}, 1},
+        {{"a2a1q", "a2a1r", "a2a1b", "a2a1n"}, 0, Removed, {"a2a1q"}, 0},
+        {{"a2a1q", "h7h6", "a2a1r", "a2a1b", "a2a1n"}, 0, Removed, {"a2a1q", "h7h6"}, 0},
+        {{"a2a1q", "a2a1r", "h7h6", "a2a1b", "a2a1n", "a2b1q"}, 0, Removed, {"a2a1q", "h7h6", "a2b1q"}, 0},
+        {{"h7h6", "a2a1r", "a2a1b", "a2b1q", "a2a1n"}, 1, Removed, {"h7h6", "a2a1r", "a2b1q"}, 1},
+        {{"h7h6", "a2a1n"}, 1, Removed, {"h7h6", "a2a1n"}, 1},
     };
     for (const auto& c : cases) {
         TMove list[8] = {};
@@ -425,7 +437,7 @@ TEST(BlackNode, TheOtherPromotionsOfAnAnsweredOneArePassedOverOrRemoved)
         for (const char* text : c.list)
             list[count++] = ReplyFromText(text);
         int j = c.j;
-        blacknode::DropOtherPromotions(list, count, j);
+        blacknode::DropOtherPromotions(list, count, j, c.following);
         EXPECT_EQ(ReplyTexts(list, count), c.kept) << c.list.front() << " at " << c.j;
         EXPECT_EQ(j, c.nextJ) << c.list.front() << " at " << c.j;
     }

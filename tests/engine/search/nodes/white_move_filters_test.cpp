@@ -8,6 +8,7 @@
 
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_move_filters.h"
+#include "board/pawn_races.h"
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
@@ -257,5 +258,67 @@ TEST(WhiteMoveFilters, TheBlackToMoveDoubtfulTestIsThePostMoveCutOnItsOwn)
         EXPECT_EQ(IsBlackToMoveDoubtful(*child), c.expected) << c.mask << " " << int(c.passMode);
         child->m_pParent = nullptr;
         EXPECT_FALSE(IsBlackToMoveDoubtful(*child));
+    }
+}
+
+// The free-field count of the surrounded-king test takes mode 1 when White
+// has two heavy pieces (every rook together counting as one) or one heavy
+// piece and a pawn that promotes safely: a rook with such a pawn is enough.
+TEST(WhiteMoveFilters, TheFreeFieldCountModeCountsARookLikeAQueen)
+{
+    const struct {
+        const char* fen;
+        bool bSafePawn;
+        BYTE mode;
+        const char* why;
+    } cases[] = {
+        {"7k/P7/8/8/8/8/8/R3K3 b - - 0 1", true, 1, "a rook and a pawn that promotes safely"},
+        {"7k/P7/8/8/8/8/8/Q3K3 b - - 0 1", true, 1, "a queen and a pawn that promotes safely"},
+        {"7k/8/8/8/8/8/8/R3K3 b - - 0 1", false, 0, "a rook alone"},
+        {"7k/8/8/8/8/8/8/RR2K3 b - - 0 1", false, 0, "two rooks count as one heavy piece"},
+        {"7k/8/8/8/8/8/8/QR2K3 b - - 0 1", false, 1, "a queen and a rook"},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
+        ASSERT_EQ(CanWhitePawnPromoteSafely(setup.root), c.bSafePawn) << c.fen;
+        EXPECT_EQ(FreeFieldCountMode(setup.root), c.mode) << c.fen << ": " << c.why;
+    }
+}
+
+// Black's ...Re5-e1+ and White's Bb4xe1: the bishop takes the rook on the
+// first rank where nothing black can take back, the black king free to move,
+// so the sweeping-rook heuristic is lifted from the child. Inside the
+// white-move pre-evaluation the refutation and root-filter nodes keep it for
+// a man Black's last move brought there; the solve's nodes lift it all the same.
+TEST(WhiteMoveFilters, TheSweepingRookStaysInThePreEvaluationOnlyForTheRefutationNodes)
+{
+    const struct {
+        bool bInPreEvaluation;
+        TPostMoveCaller caller;
+        bool bLifted;
+    } cases[] = {
+        {false, TPostMoveCaller::WhiteNode, true},
+        {false, TPostMoveCaller::RefutationOrRootFilter, true},
+        {true, TPostMoveCaller::WhiteNode, true},
+        {true, TPostMoveCaller::RefutationOrRootFilter, false},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("k7/8/8/4r3/1B6/8/8/n6K b - - 0 1", 3, 1));
+        TChessboard* P = PrepareChildSlot(setup.root);
+        TMove rook = Move("e5e1");
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*P, MakeBlackMove(*P, rook)), BLACK_MOVE_MADE);
+        TChessboard* child = PrepareChildSlot(*P);
+        TMove bishop = Move("b4e1");
+        ASSERT_TRUE(MakeWhiteMove(*child, bishop));
+        child->m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        if (c.bInPreEvaluation)
+            setup.context->m_preEvaluationState.EnterPreEvaluation();
+        EXPECT_FALSE(ApplyPostMoveHeuristics(*child, *P, nullptr, c.caller));
+        if (c.bInPreEvaluation)
+            setup.context->m_preEvaluationState.LeavePreEvaluation();
+        EXPECT_EQ((child->m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0, c.bLifted)
+            << c.bInPreEvaluation << " " << static_cast<int>(c.caller);
     }
 }

@@ -161,3 +161,23 @@ TEST(WhiteNodeSteps, AReorderAfterTheLastPollIsNoVerdict)
 }
 
 } // namespace
+
+// A node deep enough for a multithreading level, with its whole list of
+// moves: the white node hands it over inside the white-move pre-evaluation
+// too, the root-filter node only outside it.
+TEST(WhiteNodeSteps, TheRootFilterNodeKeepsItsMovesInsideThePreEvaluation)
+{
+    using whitenode::THandOffNode;
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 7, 1, 17));
+    setup.root.m_shPliesLeft = 15;
+    setup.problem->m_byMultithreadingLevels = 2;
+    whitenode::TNodeEnv env{setup.root, setup.context.get(), setup.problem.get(), setup.problem->GetTemporaryRegister()};
+    TMoves moves;
+    EXPECT_TRUE(whitenode::MayStartMultithreadingLevel(env, moves.Batch(), THandOffNode::WhiteNode));
+    EXPECT_TRUE(whitenode::MayStartMultithreadingLevel(env, moves.Batch(), THandOffNode::RootFilter));
+    setup.context->m_preEvaluationState.EnterPreEvaluation();
+    EXPECT_TRUE(whitenode::MayStartMultithreadingLevel(env, moves.Batch(), THandOffNode::WhiteNode));
+    EXPECT_FALSE(whitenode::MayStartMultithreadingLevel(env, moves.Batch(), THandOffNode::RootFilter));
+    setup.context->m_preEvaluationState.LeavePreEvaluation();
+}

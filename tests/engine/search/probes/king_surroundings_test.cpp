@@ -128,14 +128,21 @@ TEST(KingSurroundings, UndefendedBlackMenNextToTheKing)
 TEST(KingSurroundings, PromotedQueenIsRecognisedAfterWalkingAway)
 {
     // A pawn that promotes on a1, the queen walks to b1 and back; the twin line
-    // has the queen on a1 from the start and walks it the same way.
+    // has the queen on a1 from the start and walks it the same way. A marked
+    // pawn (it may not push) that promotes by taking on a1 gives a promoted
+    // queen as well.
     auto sq = [](const char* name) { return static_cast<BYTE>(Sq(name)); };
     struct TLine {
         const char* fen;
         bool bPromotes;
         TMove moves[6];
+        const char* marked = nullptr; // a black pawn marked before the line
     };
     const TLine lines[] = {
+        {"R7/8/8/8/8/7k/1p6/N6K w - - 0 1", true,
+         {{sq("h1"), sq("g1"), 0, 0}, {sq("b2"), sq("a1"), TYPE_QUEEN, 0}, {sq("g1"), sq("f2"), 0, 0},
+          {sq("a1"), sq("b1"), 0, 0}, {sq("f2"), sq("e3"), 0, 0}, {sq("b1"), sq("a1"), 0, 0}},
+         "b2"},
         {"8/8/8/8/8/7k/p7/7K w - - 0 1", true,
          {{sq("h1"), sq("g1"), 0, 0}, {sq("a2"), sq("a1"), TYPE_QUEEN, 0}, {sq("g1"), sq("f2"), 0, 0},
           {sq("a1"), sq("b1"), 0, 0}, {sq("f2"), sq("e3"), 0, 0}, {sq("b1"), sq("a1"), 0, 0}}},
@@ -146,6 +153,8 @@ TEST(KingSurroundings, PromotedQueenIsRecognisedAfterWalkingAway)
     for (const TLine& line : lines) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(line.fen, 5, 1)) << line.fen;
+        if (line.marked != nullptr)
+            setup.root.m_aBoard[Sq(line.marked)] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
         TChessboard p[6];
         const TChessboard* parent = &setup.root;
         for (int i = 0; i < 6; ++i) {

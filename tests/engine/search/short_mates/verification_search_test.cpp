@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
@@ -195,6 +196,45 @@ TEST(VerificationSearch, AWhiteMoveBackToAPositionAboveTheNodeAnswersAbove)
     ASSERT_FALSE(bruteforce::WhiteMatesIn(node, 2));
     EXPECT_EQ(FindWhiteMateWithinDepth(node, 2), 3);
     EXPECT_EQ(setup.context->m_plyMoves.RepetitionWord(5), 8);
+}
+
+// The same line, solved from the position after Kh8-g8 (a later-position
+// solve keeps Black's move as the root's parent): Rd2-d1 would bring back the
+// position before the root, which is no repetition of the solve's path. No
+// White move mates in two, and without the repetition Black escapes.
+TEST(VerificationSearch, APositionBeforeTheSearchRootIsNoRepetition)
+{
+    TSearchSetup setup;
+    SetUpDeep(setup, "7k/8/8/8/8/1K6/8/3R4 b - - 0 1", 8);
+    const TChessboard* last = &setup.root;
+    for (const char* text : {"h8g8", "d1d2", "g8h8"}) {
+        TChessboard* child = PrepareChildSlot(*last);
+        TMove m{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
+        ASSERT_TRUE(perft::Make(*child, m)) << text;
+        if (last == &setup.root)
+            child->m_shPliesAtStart = child->m_shPliesLeft; // the search starts after Kh8-g8
+        last = child;
+    }
+    TChessboard& node = *const_cast<TChessboard*>(last);
+    ASSERT_EQ(node.m_shPliesLeft, 5);
+    ASSERT_EQ(node.m_shPliesAtStart, 7);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(node, 2));
+    EXPECT_EQ(FindWhiteMateWithinDepth(node, 2), 2);
+    EXPECT_EQ(setup.context->m_plyMoves.RepetitionWord(5), 0);
+}
+
+// Under SH_KEYWHITEFIGURE every White candidate writes the square the key
+// figure now stands on (none here: no white man pins a black one), also when
+// no key figure was chosen.
+TEST(VerificationSearch, EveryCandidateWritesTheKeyFigureSquare)
+{
+    TSearchSetup setup;
+    SetUpDeep(setup, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 5);
+    setup.root.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
+    ASSERT_EQ(setup.context->m_heuristicParams.KeyFigureSquare(), NO_SQUARE);
+    setup.context->m_heuristicParams.SetKeyFigureCurrentSquare(static_cast<BYTE>(Sq("e4")));
+    FindWhiteMateWithinDepth(setup.root, 2);
+    EXPECT_EQ(setup.context->m_heuristicParams.KeyFigureCurrentSquare(), NO_SQUARE);
 }
 
 } // namespace
