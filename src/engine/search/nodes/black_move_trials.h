@@ -34,6 +34,8 @@ inline bool IsPassChecker(const TChessboard& b, int square)
     return king >= 0 && DoesPieceAttackSquare(b, king, square);
 }
 
+// The king or a black man "above 0x82", read by type: a marked pawn (0xA2) is a
+// pawn, whatever its byte.
 inline bool IsBlackKingOrOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
 
 inline BYTE LegalMovesOfMan(const TChessboard& b, int square, TMove* moves)
