@@ -2,7 +2,7 @@
 // index, byte for byte: what a test or sub-search asked about a position must
 // leave as it found it. The only freedom: a white piece lifted and put back
 // returns as the second entry of its piece-square list, so the two entries of
-// each list are compared in either order.
+// each list are compared in either order, in the record and its ancestors.
 #pragma once
 
 #include <cstring>
@@ -25,7 +25,8 @@ struct TPositionSnapshot {
         if (ctx == nullptr)
             return bytes;
         for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&ctx->m_stacks.PlyStack()[i]);
+            const TChessboard slot = support::WithPieceListsInOrder(ctx->m_stacks.PlyStack()[i]);
+            const auto* p = reinterpret_cast<const unsigned char*>(&slot);
             bytes.insert(bytes.end(), p, p + sizeof(TChessboard));
         }
         return bytes;
