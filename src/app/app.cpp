@@ -14,6 +14,7 @@
 #include "app/displayed_problem.h"
 #include "app/find_dialog.h"
 #include "app/gui_log.h"
+#include "app/register_event_receiver.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
@@ -260,7 +261,7 @@ bool TarnwickApp::OnInit()
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
-    SetRegisterEventCallback(LogRegisterEvent);
+    SetRegisterEventCallback(ReceiveRegisterEvent);
     InstallGlobalRegisterUserInterface();
     // What the collection reader tells goes to the program's log, not to a console it may not have.
     SetCollectionReadLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });

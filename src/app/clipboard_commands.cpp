@@ -217,6 +217,9 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
     AttachBoardContext(run.problem);
     if (!current->m_pSearchContext)
         return false;
+    // The moves are collected and the redo list synced only once the whole text
+    // has played: a text failing half-way leaves the list as it was, since the
+    // positions it reached are never shown.
     std::vector<TMove> played;
     TChessboard* reached = ReplayMoveText(*current, WithoutMoveNumbers(text),
                                           [&played](DWORD word, int) { played.push_back(TMove::FromWord(word)); });

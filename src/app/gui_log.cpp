@@ -103,11 +103,6 @@ void LogSolveEvent(const TChessboard& position, const char* format, const char* 
     AppendGuiLogLine(fullFormat.c_str(), argument);
 }
 
-void LogRegisterEvent(const TRegisterEvent& event)
-{
-    if (event.kind == TRegisterEventKind::DamagedFile)
-        AppendGuiLogLine("%s", event.text.c_str());
-}
 
 std::string FormatEntryCount(std::uint32_t n)
 {

@@ -35,11 +35,6 @@ std::string FormatSolveEventFormat(std::string_view placement, std::uint16_t pli
 // argument, e.g. "Engine has completed: %s".
 void LogSolveEvent(const TChessboard& position, const char* format, const char* argument, bool allSolutions);
 
-// Receiver of the registers' events (installed at start-up): a damaged file
-// that was skipped goes to the log, so that the user can find out why a
-// position's stored results are gone. Any thread; the registers report each
-// file once.
-void LogRegisterEvent(const TRegisterEvent& event);
 
 // Short text of a register entry count: "" for 0, "949", "1.0k", "949k",
 // "1.0M", "949M", "0.9G", ...

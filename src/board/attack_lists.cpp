@@ -48,6 +48,7 @@ BYTE Collect(const TChessboard& pos, int file, int rank, BYTE* out, std::uint64_
             if (pf < 0 || pf > 7)
                 continue;
             const BYTE p = board[MakeSquare(pf, pawnRank)];
+            // A marked black pawn still captures: it attacks the square and gives check.
             if (White ? p == WHITE_PAWN : IsBlackPawnByte(p))
                 c.Add(MakeSquare(pf, pawnRank), true);
         }

@@ -107,6 +107,7 @@ bool BlackAttacksByScanning(const TChessboard& pos, const Board& board, int file
     if (withKing && AreWithinOneStep(pos.m_byBlackKingFile, pos.m_byBlackKingRank, file, rank))
         return true;
     if (rank <= 5) {
+        // Wide pawn test: a marked pawn still captures, so it attacks the square.
         if (file > 0 && IsBlackPawnByte(board[t + 7]))
             return true;
         if (file < 7 && IsBlackPawnByte(board[t + 9]))

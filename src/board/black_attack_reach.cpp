@@ -105,13 +105,16 @@ bool PawnReaches(const TChessboard& b, int m, int t)
     const int df = ft - fm;
     auto whiteOn = [&](int f, int r) { return OnBoard(f, r) && IsWhitePiece(b.m_aBoard[MakeSquare(f, r)]); };
     auto emptyOn = [&](int f, int r) { return OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY; };
+    // A marked pawn has no push, straight or promoting: make-move refuses it.
+    const bool pushes = b.m_aBoard[m] == BLACK_PAWN;
     if (rt <= 4 && df >= -2 && df <= 2) {
         if ((df == 2 || df == -2) && rt == rm - 2 && whiteOn(fm + df / 2, rm - 1) &&
             MayMove(b, m, MakeSquare(fm + df / 2, rm - 1)))
             return true;
-        if ((df == 1 || df == -1) && rt == rm - 2 && emptyOn(fm, rm - 1) && MayMove(b, m, m - 8))
+        if ((df == 1 || df == -1) && pushes && rt == rm - 2 && emptyOn(fm, rm - 1) && MayMove(b, m, m - 8))
             return true;
-        if ((df == 1 || df == -1) && rm == 6 && rt == rm - 3 && emptyOn(fm, 5) && emptyOn(fm, 4) && MayMove(b, m, m - 16))
+        if ((df == 1 || df == -1) && pushes && rm == 6 && rt == rm - 3 && emptyOn(fm, 5) && emptyOn(fm, 4) &&
+            MayMove(b, m, m - 16))
             return true;
         if (df == 0 && rt == rm - 2)
             for (int side : {-1, 1})
@@ -122,7 +125,7 @@ bool PawnReaches(const TChessboard& b, int m, int t)
         // A promotion: the new piece may be any, so a line or a knight's jump will do.
         for (int side : {0, -1, 1}) {
             const int f = fm + side;
-            if (!OnBoard(f, 0) || (side == 0 ? !emptyOn(f, 0) : !whiteOn(f, 0)))
+            if (!OnBoard(f, 0) || (side == 0 ? !pushes || !emptyOn(f, 0) : !whiteOn(f, 0)))
                 continue;
             const int dest = MakeSquare(f, 0);
             if (dest != t && MayMove(b, m, dest) && b.IsLineOrKnightJumpClear(fm, rm, f, 0, ft, rt))
@@ -254,20 +257,16 @@ bool CanBlackAttackSquareInOneMove(const TChessboard& board, int file, int rank)
     if (!OnBoard(file, rank))
         return false;
     const int t = MakeSquare(file, rank);
-    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = board.m_aBoard[s];
         if (!IsBlackPiece(man) || s == t)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        bool tested = man == BLACK_KING;
-        if (IsBlackPawnByte(man)) {
-            // Pawns whose pin still leaves them a move along it are not frozen;
-            // a marked pawn moves along a file pin no more than elsewhere.
-            tested = (f == kf && s >= 8 && board.m_aBoard[s - 8] == PIECE_EMPTY && (man & BLACK_PAWN_NO_PUSH) == 0) ||
-                     (kf == f + 1 && kr == r + 1 && (f == 0 || (r > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f - 1, r - 1)])))) ||
-                     (kf == f - 1 && kr == r + 1 && (f == 7 || (r > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f + 1, r - 1)]))));
-        }
+        // A pawn is tried move by move, each move under the pin rule: pinned on
+        // a diagonal it may still take its pinner, also from further up the pin
+        // line than next to its king (Kh8, Pf6, Be5: f6xe5 is legal), which the
+        // frozen test would miss. Wide test: a marked pawn takes as well.
+        const bool tested = man == BLACK_KING || IsBlackPawnByte(man);
         if (!tested && board.IsBlackPieceFrozenByPin(f, r))
             continue;
         if (CanBlackPieceReachSquareInTwoMoves(board, s, t))

@@ -227,6 +227,7 @@ bool HasBlackCheckingMove(const TChessboard& board)
                     return true;
             } else if (IsWhitePiece(sq[t])) {
                 for (const int pf : {kf + side - 1, kf + side + 1})
+                    // Wide pawn test: a marked pawn still checks by a capture.
                     if (OnBoard(pf, kr + 2) && IsBlackPawnByte(sq[MakeSquare(pf, kr + 2)]) &&
                         !IsBlackMoveBlockedByPin(board, MakeSquare(pf, kr + 2), t))
                         return true;
@@ -237,6 +238,7 @@ bool HasBlackCheckingMove(const TChessboard& board)
         const int c = board.m_LastMove.to;
         if (c >= 0 && c < 64 && WasWhiteDoubleStepTo(board, c) && std::abs(SquareFile(c) - kf) == 1)
             for (const int pf : {SquareFile(c) - 1, SquareFile(c) + 1})
+                // Wide pawn test: a marked pawn checks by taking en passant too.
                 if (OnBoard(pf, 3) && IsBlackPawnByte(sq[MakeSquare(pf, 3)]) && IsEnPassantFree(board, MakeSquare(pf, 3), c))
                     return true;
     }
@@ -246,6 +248,7 @@ bool HasBlackCheckingMove(const TChessboard& board)
         if (!IsBlackPiece(man))
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
+        // A marked pawn's moves are those of a pawn (its push is left to make-move).
         switch (man & ~BLACK_PAWN_NO_PUSH) {
         case BLACK_PAWN:
             if (r == 1) {
@@ -305,6 +308,7 @@ bool HasBlackCheckingMoveWhileInCheck(const TChessboard& board)
             if (man == BLACK_KING)
                 continue;
             // A pawn taking onto rank 1 promotes, and the new man is judged there.
+            // Wide pawn test: a marked pawn promotes by a capture.
             const bool bPromotes = IsBlackPawnByte(man) && SquareRank(checker) == 0;
             if (bPromotes ? DoesPromotionCheck(board, m, checker, king) : DoesBlackManCheckFrom(board, man, checker, king))
                 return true;
@@ -314,6 +318,7 @@ bool HasBlackCheckingMoveWhileInCheck(const TChessboard& board)
         // En passant of the checking pawn.
         if (WasWhiteDoubleStepTo(board, checker))
             for (const int pf : {SquareFile(checker) - 1, SquareFile(checker) + 1}) {
+                // Wide pawn test: a marked pawn takes en passant too.
                 if (!OnBoard(pf, 3) || !IsBlackPawnByte(board.m_aBoard[MakeSquare(pf, 3)]))
                     continue;
                 const int p = MakeSquare(pf, 3);
@@ -335,6 +340,7 @@ bool HasBlackCheckingMoveWhileInCheck(const TChessboard& board)
                     const BYTE man = board.m_aBoard[m];
                     // A man stepping along its own line to the white king uncovers nothing.
                     const bool bLeavesLine = !AreAligned(m, king) || !AreAligned(s, king) || Step(king, s) != Step(king, m);
+                    // Wide pawn test: a marked pawn promotes by a capture.
                     const bool bPromotes = IsBlackPawnByte(man) && SquareRank(s) == 0;
                     if ((bPromotes ? DoesPromotionCheck(board, m, s, king) : DoesBlackManCheckFrom(board, man, s, king)) ||
                         (bLeavesLine && IsBlackManShieldingCheck(board, m, king)))
@@ -446,6 +452,7 @@ bool CanWhiteCaptureOnSquare(const TChessboard& position, int file, int rank)
         return false;
     BYTE candidates[kMaxAttackListEntries];
     const BYTE count = position.ListUnpinnedWhiteAttackersExceptKing(file, rank, candidates);
+    // Wide pawn test: a marked pawn that has just double-stepped is taken en passant too.
     if (rank == 4 && position.IsWhiteToMove() && position.m_pParent != nullptr && position.m_LastMove.to == target &&
         position.m_LastMove.from == target + 16 && (position.m_aBoard[target] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
         const int landing = target + 8;

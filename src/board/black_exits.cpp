@@ -108,35 +108,22 @@ BYTE CountBlackQueenExits(const TChessboard& position, int square, WORD excluded
 
 namespace {
 
-// Black moves after which the moving man attacks the target. A pawn that can
-// still move along its own king's line (a push on the king's file, a capture
-// towards the king's diagonal) is taken without the pin test; any other man
-// frozen by a pin is skipped, the king never. Men already attacking the target
-// are left out when bNewOnly is set.
+// Black moves after which the moving man attacks the target. A pawn is never
+// skipped as frozen: its moves are listed under the pin rule one by one, so a
+// pawn pinned on a diagonal still takes its pinner, from next to its king or
+// from further up the line. Any other man frozen by a pin is skipped, the king
+// never. Men already attacking the target are left out when bNewOnly is set.
 BYTE CollectBlackMovesAttackingSquare(const TChessboard& p, int t, int excluded, bool bNewOnly, TMove* out)
 {
-    const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
     int count = 0;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = p.m_aBoard[s];
         if (!IsBlackPiece(man) || s == t || s == excluded)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        if (IsBlackPawnByte(man)) {
-            // A pinned pawn that still moves along its pin line (a marked pawn
-            // never along the file).
-            const bool pushes = f == kf && r > 0 && p.m_aBoard[s - 8] == PIECE_EMPTY && (man & BLACK_PAWN_NO_PUSH) == 0;
-            bool alongDiagonal = false;
-            if (kr == r + 1 && (kf == f + 1 || kf == f - 1)) {
-                const int side = f - kf; // away from the king, one rank down
-                alongDiagonal = !OnBoard(f + side, r - 1) || (f == 0 || f == 7) ||
-                                IsWhitePiece(p.m_aBoard[MakeSquare(f + side, r - 1)]);
-            }
-            if (!pushes && !alongDiagonal && p.IsBlackPieceFrozenByPin(f, r))
-                continue;
-        } else if (man != BLACK_KING && p.IsBlackPieceFrozenByPin(f, r)) {
+        // Wide test: a marked pawn takes along its pin line as well.
+        if (!IsBlackPawnByte(man) && man != BLACK_KING && p.IsBlackPieceFrozenByPin(f, r))
             continue;
-        }
         if (bNewOnly && DoesPieceAttackSquare(p, t, s))
             continue;
         TMove moves[kMaxMoves];

@@ -190,7 +190,9 @@ BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE)
         // Black in check cannot pass: no count is defined, none is claimed.
         if (board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0)
             return 0;
-        // Black passes on a copy; the checks are counted there.
+        // Black passes on a local copy, not in the search's child slot with the
+        // ply's result word cleared: the count reads neither, and the slot may
+        // hold a line a caller is still walking.
         TChessboard passed = board;
         passed.m_pParent = &board;
         passed.m_shPliesLeft = static_cast<WORD>(board.m_shPliesLeft - 1);

@@ -24,6 +24,7 @@ bool CanBlackTakeEnPassantOn(const TChessboard& b, int s)
         b.m_LastMove.from != s - 16)
         return false;
     for (const int beside : {s - 1, s + 1}) {
+        // Wide pawn test: a marked pawn takes en passant too.
         if (SquareRank(beside) != 3 || !IsBlackPawnByte(b.m_aBoard[beside]))
             continue;
         if (!b.DoesBlackEnPassantExposeKing(TMove{static_cast<BYTE>(beside), static_cast<BYTE>(s - 8), 0, 1}))
@@ -343,6 +344,7 @@ bool CanBlackTakeDoubleStepOn(TChessboard& position, int s)
         return false;
     for (const int side : {-1, 1}) {
         const int file = SquareFile(s) + side;
+        // Wide pawn test: a marked pawn takes en passant too.
         if (file < 0 || file > 7 || !IsBlackPawnByte(position.m_aBoard[s + side]))
             continue;
         const TMove capture{static_cast<BYTE>(s + side), static_cast<BYTE>(s - 8), 0, 0};

@@ -203,6 +203,7 @@ BYTE GetBestBlackCaptureValue(const TChessboard& board)
         if (checkerMan == WHITE_PAWN && cr == 3 && board.m_LastMove.to == checker && board.m_LastMove.from == checker - 16) {
             for (int side : {-1, 1}) {
                 const int pf = cf + side;
+                // Wide pawn test: a marked pawn takes en passant too.
                 if (!OnBoard(pf, cr) || !IsBlackPawnByte(board.m_aBoard[MakeSquare(pf, cr)]))
                     continue;
                 TMove ep{static_cast<BYTE>(MakeSquare(pf, cr)), static_cast<BYTE>(checker - 8), 0, 0};
@@ -240,6 +241,7 @@ BYTE GetBestBlackPromotionValue(TChessboard& board)
 {
     int best = 0;
     for (int s = 8; s < 16; ++s) {
+        // Every black pawn, marked or not: a marked one still promotes by a capture.
         if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s);
@@ -252,7 +254,8 @@ BYTE GetBestBlackPromotionValue(TChessboard& board)
             if (record[0])
                 pawnBest = std::max(pawnBest, PieceValue(board.m_aBoard[f + side]) + record[1]);
         }
-        if (board.m_aBoard[f] == PIECE_EMPTY && pawnBest < 8) {
+        // A marked pawn takes but has no push: make-move refuses it.
+        if (board.m_aBoard[s] == BLACK_PAWN && board.m_aBoard[f] == PIECE_EMPTY && pawnBest < 8) {
             BYTE record[2];
             RateBlackPromotionSquare(board, record, f, 1, f, 0);
             if (record[0])

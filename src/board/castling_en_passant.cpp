@@ -13,7 +13,10 @@ std::atomic<TSearchRootLookup> g_searchRootLookup{nullptr};
 
 // The castling right: king and rook at home here and in the root, and no
 // move of the whole chain ended on either home square (a man that left and
-// came back, or a null move of the king, ends there).
+// came back, or a null move of the king, ends there). The chain is walked past
+// the search root up to the first position without a parent: a king or rook
+// that moved in the line played before the search started (a later start
+// position, a worker's copied chain) has lost the right.
 bool HasCastlingRight(const TChessboard& b, BYTE king, int kingSquare, BYTE rook, int rookSquare)
 {
     if (b.m_aBoard[kingSquare] != king || b.m_aBoard[rookSquare] != rook)
@@ -117,6 +120,7 @@ int TChessboard::GetWhiteEnPassantSquare() const
         return -1;
     const int from = m_LastMove.from;
     const int to = m_LastMove.to;
+    // Wide pawn test: a marked pawn that has double-stepped is taken en passant too.
     if (from < 48 || from > 55 || to != from - 16 || !IsBlackPawnByte(m_aBoard[to]))
         return -1;
     return to + 8;

@@ -42,6 +42,7 @@ BYTE GenerateMovesOutOfCheck(const TChessboard& pos, TMove* out)
     const int cr = SquareRank(checker);
     const BYTE ownPawn = White ? WHITE_PAWN : BLACK_PAWN;
     const int promotionRank = White ? 7 : 0;
+    // Wide pawn test: a marked pawn still takes the checker, en passant and promoting too.
     auto isOwnPawn = [&](BYTE p) { return White ? p == WHITE_PAWN : IsBlackPawnByte(p); };
     (void)ownPawn;
 
@@ -79,6 +80,7 @@ BYTE GenerateMovesOutOfCheck(const TChessboard& pos, TMove* out)
     // En passant capture of a pawn that checks after its double step.
     const int epRank = White ? 4 : 3;
     const int pawnDouble = White ? 16 : -16;
+    // Wide pawn test: a marked checking pawn is taken en passant too.
     const bool bCheckerIsEnemyPawn = White ? IsBlackPawnByte(pos.m_aBoard[checker]) : pos.m_aBoard[checker] == WHITE_PAWN;
     if (cr == epRank && bCheckerIsEnemyPawn && pos.m_LastMove.from == checker + pawnDouble && pos.m_LastMove.to == checker) {
         const int target = White ? checker + 8 : checker - 8;
@@ -143,6 +145,7 @@ bool TChessboard::CanBlackEscapeCheck() const
         if (m_LastMove.from != MakeSquare(cf, 1) || m_aBoard[checker] != WHITE_PAWN)
             return false;
         for (int f : {cf - 1, cf + 1}) {
+            // Wide pawn test: a marked pawn takes the checker en passant too.
             if (f < 0 || f > 7 || !IsBlackPawnByte(m_aBoard[MakeSquare(f, 3)]))
                 continue;
             if (!IsBlackMoveBlockedByPin(*this, MakeSquare(f, 3), checker - 8))
@@ -194,6 +197,7 @@ bool CanWhiteTakeOrBlockChecker(const TChessboard& board)
             if (board.FindUnpinnedWhiteMoverToSquare(SquareFile(q), SquareRank(q), mover))
                 return true;
     }
+    // Wide pawn test: a marked checking pawn is taken en passant too.
     if (cr == 4 && IsBlackPawnByte(board.m_aBoard[c]) && board.m_LastMove.from == c + 16) {
         for (const int pf : {cf - 1, cf + 1}) {
             if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN)

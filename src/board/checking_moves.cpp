@@ -45,7 +45,13 @@ struct TSide {
     static constexpr int homeRank = White ? 0 : 7;       // castling rank
 };
 
-template <bool White>
+// How the walk for an en passant capture that uncovers a line ends: past
+// every slider of the line's kind, each of which writes the capture (the
+// full lists), or at the first man met, so that the capture is written once
+// (the candidate lists of the one-man checking tests).
+enum class TEnPassantLineWalk { PastEverySlider, EndsAtFirstMan };
+
+template <bool White, TEnPassantLineWalk Walk = TEnPassantLineWalk::PastEverySlider>
 class TCheckingMoveGenerator {
     using S = TSide<White>;
 
@@ -126,10 +132,12 @@ private:
                     const int s = MakeSquare(f, r);
                     if (s == taken || s == sq || m_b[s] == PIECE_EMPTY)
                         continue;
-                    // The first other man met ends the walk: a slider of the line's kind gives the check.
-                    if ((m_b[s] & mask) == mask)
-                        m_out.Add(sq, taken + 8 * fw);
-                    break;
+                    // A slider of the line's kind gives the check; a man of any other kind ends the walk.
+                    if ((m_b[s] & mask) != mask)
+                        break;
+                    m_out.Add(sq, taken + 8 * fw);
+                    if constexpr (Walk == TEnPassantLineWalk::EndsAtFirstMan)
+                        break;
                 }
             }
         }
@@ -358,6 +366,11 @@ private:
 BYTE TChessboard::GenerateWhiteCheckingMoves(TMove* out) const
 {
     return TCheckingMoveGenerator<true>(*this, out).Run();
+}
+
+BYTE GenerateWhiteCheckingMovesListingEnPassantOnce(const TChessboard& board, TMove* out)
+{
+    return TCheckingMoveGenerator<true, TEnPassantLineWalk::EndsAtFirstMan>(board, out).Run();
 }
 
 BYTE TChessboard::GenerateBlackCheckingMoves(TMove* out) const

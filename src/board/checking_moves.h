@@ -11,3 +11,11 @@
 #pragma once
 
 #include "board/move_list.h"
+
+class TChessboard;
+
+// White's checking moves as GenerateWhiteCheckingMoves lists them, except an
+// en passant capture that uncovers a line onto the black king: its walk from
+// the king ends at the first man met, so the capture is listed once however
+// many sliders stand on the line (the candidates of the one-man checking tests).
+BYTE GenerateWhiteCheckingMovesListingEnPassantOnce(const TChessboard& board, TMove* out);

@@ -69,6 +69,7 @@ void TChessboard::PutPiece(int square, BYTE piece)
     case BLACK_BISHOP: ++m_nBlackBishops; break;
     case BLACK_KNIGHT: ++m_nBlackKnights; break;
     case BLACK_PAWN:
+    // A marked pawn is counted as a pawn.
     case BLACK_PAWN | BLACK_PAWN_NO_PUSH: ++m_nBlackPawns; break;
     default: break;
     }

@@ -284,8 +284,8 @@ struct TChessboard {
     bool ValidatePosition(bool bClearHeuristics);
     bool TryValidatePosition(bool bClearHeuristics);
 
-    // Check information and left-right mirror (board/check_info.cpp). Both change nothing
-    // when they fail (false for both kings in check; an exception of the validation).
+    // Check information (board/check_info.cpp): writes both kings' checkers, and the
+    // black king's edge distance unless both kings stand in check (then false).
     bool SetCheckersAndEdgeDistance();
 
     // Castling and en passant rights from the chain of parents (board/castling_en_passant.cpp).

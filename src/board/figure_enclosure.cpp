@@ -32,6 +32,7 @@ bool IsBlackPieceImmobile(const TChessboard& board, int file, int rank)
     auto notBlack = [&](int q) { return !IsBlackPiece(board.m_aBoard[q]); };
     if (man == BLACK_KNIGHT)
         return !AnyStep(file, rank, kKnightSteps, notBlack);
+    // Wide pawn test: a marked pawn is a pawn; its moves are looked at below.
     if (IsBlackPawnByte(man)) {
         if (rank == 0)
             return true;

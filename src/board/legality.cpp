@@ -67,6 +67,7 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
         } else if (m.to == checker || IsSquareBetween(m.to, checker, king)) {
             bKeep = true;
         } else {
+            // A marked pawn takes the checking pawn en passant too.
             bKeep = m.to == checker - 8 && checker >= 24 && checker < 32 && m_aBoard[checker] == WHITE_PAWN &&
                     IsBlackPawnByte(piece) && m_aBoard[m.to] == PIECE_EMPTY && m_LastMove.from == checker - 16 &&
                     m_LastMove.to == checker && !DoesBlackEnPassantExposeKing(m);

@@ -132,6 +132,7 @@ BYTE TChessboard::FindBlackPiecePinnedBySlider(int square) const
         return 0;
     const BYTE m = m_aBoard[w.firstMan];
     const BYTE blackSlider = COLOR_BLACK | w.lineMask;
+    // Wide pawn test: no pawn, marked or not, is named as the pinned man here.
     if (!IsBlackPiece(m) || (m & blackSlider) == blackSlider || IsBlackPawnByte(m))
         return 0;
     return static_cast<BYTE>(w.firstMan);
@@ -144,6 +145,7 @@ bool TChessboard::IsBlackPiecePinnedBySlider(int square) const
         return false;
     const BYTE m = m_aBoard[w.firstMan];
     const BYTE blackSlider = COLOR_BLACK | w.lineMask;
+    // Wide pawn test: no pawn, marked or not, counts as the pinned man here.
     return IsBlackPiece(m) && (m & blackSlider) != blackSlider && !IsBlackPawnByte(m);
 }
 

@@ -39,6 +39,15 @@ namespace makemove {
 signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
                                     int rookSquare);
 
+// The square the rook of a king's castling move stands on after it (the move
+// from the e-file by more than one file), or -1 for any other king move.
+inline int CastlingRookSquareAfter(const TMove& kingMove)
+{
+    if (SquareFile(kingMove.from) != 4 || std::abs(SquareFile(kingMove.to) - 4) <= 1)
+        return -1;
+    return SquareFile(kingMove.to) == 6 ? kingMove.to - 1 : kingMove.to + 1;
+}
+
 // First man met walking from the king through square s (s on one of its
 // lines) is a slider of the other colour that attacks along that line.
 // The walk along the direction from the king is made only for a square on
@@ -403,6 +412,7 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
         detail::DecrementBlackCounter(pos, captured);
         Hooks::RecordWhiteCapture(pos, captured, capturedSquare);
         const int promotions = PromotionCount(pos);
+        // Wide pawn test: a marked pawn taken is a pawn taken.
         const bool bPawnTaken = bQuick ? IsBlackPawnByte(captured) : PieceType(captured) == TYPE_PAWN;
         if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
             Hooks::IsPromotedBlackPiece(*pos.m_pParent, t))

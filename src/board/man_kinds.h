@@ -13,6 +13,8 @@ constexpr bool IsOfficer(BYTE man)
     return type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT;
 }
 constexpr bool IsWhiteOfficer(BYTE man) { return IsWhitePiece(man) && IsOfficer(man); }
+// The black men "above 0x82" read by type: a marked pawn (0xA2) lies above 0x82
+// as a byte but is a pawn, never an officer.
 constexpr bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && IsOfficer(man); }
 
 // A black man that can be taken: any but the king.

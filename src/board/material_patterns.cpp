@@ -257,7 +257,10 @@ bool MatchesQueenVsRookPattern(const TChessboard& board, const BYTE* pattern)
     for (int i = 0; i < 64; ++i) {
         const BYTE p = squares[i];
         const BYTE b = board.m_aBoard[i];
-        if (p == b || (IsBlackPawnByte(p) && b != WHITE_QUEEN) || (IsBlackPawnByte(b) && !IsBlackPawnByte(p)))
+        // Black pawns are not compared: a stored unmarked pawn stands for any man
+        // but the queen; on the board a pawn, marked or not, for anything stored
+        // but a pawn.
+        if (p == b || (p == BLACK_PAWN && b != WHITE_QUEEN) || (IsBlackPawnByte(b) && !IsBlackPawnByte(p)))
             continue;
         if (listed(queenSquares, 4, i) && p + b == WHITE_QUEEN)
             continue;
@@ -469,6 +472,8 @@ bool DoesBlackEnPassantGiveDiscoveredCheck(TChessboard& position, int file, int 
     position.m_aBoard[q] = PIECE_EMPTY;
     position.m_aBoard[t - 8] = BLACK_PAWN;
     const auto [sf, sr] = away(t);
+    // The squares between the king and t must be empty too: a man there still
+    // shields the king, and a slider behind t would be taken for a check.
     const bool bCheck = IsBetweenEmpty(position, w, t) && position.IsBlackBishopOrQueenFirstOnRay(SquareFile(t), SquareRank(t), sf, sr);
     position.m_aBoard[q] = atQ;
     position.m_aBoard[t - 8] = atLanding;
@@ -520,6 +525,7 @@ bool CanBlackManLeaveLine(TChessboard& board, int file, int rank, int fileStep, 
         return OnBoard(f, r) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) &&
                !IsBlackMoveBlockedByPin(board, from, MakeSquare(f, r));
     };
+    // A marked pawn's moves are looked at as a pawn's.
     switch (man & ~BLACK_PAWN_NO_PUSH) {
     case BLACK_KING: {
         board.m_aBoard[from] = PIECE_EMPTY;

@@ -301,6 +301,7 @@ std::wstring TChessboard::GetDefencesText() const
     for (BYTE i = 0; i < count; ++i) {
         const TMove& mv = moves[i];
         const BYTE mover = m_aBoard[mv.from];
+        // Wide pawn test: a marked pawn's diagonal move onto an empty square is an en passant capture too.
         const bool bCapture = m_aBoard[mv.to] != PIECE_EMPTY ||
                               (IsBlackPawnByte(mover) && SquareFile(mv.from) != SquareFile(mv.to));
         char moveText[kMoveTextSize];

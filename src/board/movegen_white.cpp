@@ -38,6 +38,7 @@ void EmitPawnCapturesOntoSquare(const TChessboard& pos, int s, TMove* out, BYTE&
             EmitMove(out, n, from, s);
         }
     }
+    // Wide pawn test: a marked pawn that has just double-stepped is taken en passant too.
     if (SquareRank(s) == 4 && IsBlackPawnByte(pos.m_aBoard[s]) && pos.m_pParent != nullptr &&
         pos.m_LastMove.from == s + 16 && pos.m_LastMove.to == s) {
         if (SquareFile(s) != 0 && pos.m_aBoard[s - 1] == WHITE_PAWN)
@@ -199,6 +200,7 @@ BYTE WhitePawnMovesInCheck(const TChessboard& pos, int file, int rank, TMove* ou
             break;
         }
     }
+    // Wide pawn test: a marked checking pawn is taken en passant too.
     if (rank == 4 && cr == 4 && std::abs(cf - file) == 1 && IsBlackPawnByte(checkerPiece) && CanWhitePawnTakeEnPassantTowards(pos, cf)) {
         // The pin is asked on a copy with the pawn taken en passant gone.
         if (!IsWhiteMoveBlockedByPin(CopyWithSquareEmptied(pos, checker), from, checker + 8))

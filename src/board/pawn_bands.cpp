@@ -63,9 +63,10 @@ bool HasBlackPawnInFrontBand(const TChessboard& board, int file, int rank)
 {
     if (rank >= 6 || rank < 0)
         return false;
+    // Any black pawn, marked or not: a marked one still takes the passing pawn.
     for (int f = file - 1; f <= file + 1; ++f)
         for (int r = rank + 1; r <= 6; ++r)
-            if (IsPushableBlackPawnAt(board.m_aBoard, f, r))
+            if (OnBoard(f, r) && IsBlackPawnByte(board.m_aBoard[MakeSquare(f, r)]))
                 return true;
     return false;
 }

@@ -98,6 +98,7 @@ bool TChessboard::IsBlackStalemated() const
         return false;
     for (int sq = 0; sq < 64; ++sq) {
         const BYTE piece = m_aBoard[sq];
+        // Wide pawn test: a marked pawn may still have a capture, so every pawn is asked.
         if ((piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
             if (CanBlackPawnMove(*this, sq))
                 return false;

@@ -104,6 +104,7 @@ void LiftManWithCounters(TChessboard& board, int square)
     case BLACK_BISHOP: --board.m_nBlackBishops; break;
     case BLACK_KNIGHT: --board.m_nBlackKnights; break;
     case BLACK_PAWN:
+    // A marked pawn is counted as a pawn.
     case BLACK_PAWN | BLACK_PAWN_NO_PUSH: --board.m_nBlackPawns; break;
     default: break;
     }

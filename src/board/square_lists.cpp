@@ -59,6 +59,7 @@ void LowerCountOfLiftedMan(TChessboard& board, int square, BYTE piece)
     case BLACK_BISHOP: Lower(board.m_nBlackBishops); break;
     case BLACK_KNIGHT: Lower(board.m_nBlackKnights); break;
     case BLACK_PAWN:
+    // A marked pawn is counted as a pawn.
     case BLACK_PAWN | BLACK_PAWN_NO_PUSH: Lower(board.m_nBlackPawns); break;
     default: break; // kings and empty squares
     }
@@ -89,21 +90,15 @@ TChessboard CopyWithManLifted(const TChessboard& board, int square)
 TPieceLiftGuard::TPieceLiftGuard(TChessboard& board, int square)
     : m_pBoard(&board), m_byPiece(board.m_aBoard[square]), m_bySquare(static_cast<BYTE>(square))
 {
-    std::copy_n(board.m_aWhiteRookSquares, 2, m_aWhiteRooks);
-    std::copy_n(board.m_aWhiteBishopSquares, 2, m_aWhiteBishops);
-    std::copy_n(board.m_aWhiteKnightSquares, 2, m_aWhiteKnights);
     board.m_aBoard[square] = 0;
     LowerCountOfLiftedMan(board, square, m_byPiece);
 }
 
 TPieceLiftGuard::~TPieceLiftGuard()
 {
+    // PutPiece appends: the first of two listed pieces comes back as the second
+    // entry, as after any other lift and put-back (TTemporaryMoveGuard's too).
     m_pBoard->PutPiece(m_bySquare, m_byPiece);
-    // PutPiece appends: the second of two listed pieces would come back first.
-    // The text re-records a first-listed man in the second entry, but the questions that lift men must leave their position as it was: the saved lists are put back.
-    std::copy_n(m_aWhiteRooks, 2, m_pBoard->m_aWhiteRookSquares);
-    std::copy_n(m_aWhiteBishops, 2, m_pBoard->m_aWhiteBishopSquares);
-    std::copy_n(m_aWhiteKnights, 2, m_pBoard->m_aWhiteKnightSquares);
 }
 
 TTemporaryMoveGuard::TTemporaryMoveGuard(TChessboard& board, int from, int to, BYTE promotionType)
@@ -130,6 +125,7 @@ TTemporaryMoveGuard::TTemporaryMoveGuard(TChessboard& board, int from, int to, B
     const BYTE type = promotionType & TYPE_MASK;
     if (m_byMoving == WHITE_PAWN && SquareRank(to) == 7)
         m_byPlaced = type != 0 ? static_cast<BYTE>(COLOR_WHITE | type) : BYTE{WHITE_QUEEN};
+    // Wide pawn test: a marked pawn promotes by a capture.
     else if ((m_byMoving & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && SquareRank(to) == 0)
         m_byPlaced = type != 0 ? static_cast<BYTE>(COLOR_BLACK | type) : BYTE{BLACK_QUEEN};
     board.PutPiece(to, m_byPlaced);
@@ -160,10 +156,12 @@ void TChessboard::ApplyWhitePromotionToCounts(const TMove& move)
     switch (move.Promotion()) {
     case TYPE_BISHOP:
         if (m_bPieceSquaresValid) {
-            // The lists hold at most one bishop per square colour.
+            // A second bishop is listed only when its square number's parity
+            // differs from the first's; this is not the square colour (c1 and
+            // e8 are both even): a bishop pair it refuses is found by a scan.
             if (m_nWhiteBishops == 0)
                 m_aWhiteBishopSquares[0] = to;
-            else if (m_nWhiteBishops == 1 && SquareColour(m_aWhiteBishopSquares[0]) != SquareColour(to))
+            else if (m_nWhiteBishops == 1 && ((m_aWhiteBishopSquares[0] ^ to) & 1) != 0)
                 m_aWhiteBishopSquares[1] = to;
             else
                 m_bPieceSquaresValid = 0;

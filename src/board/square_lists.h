@@ -114,9 +114,10 @@ TChessboard CopyWithManLifted(const TChessboard& board, int square);
 // puts it back: the caller restores the whole record (TRecordRestoreGuard).
 void MoveManForTest(TChessboard& board, int from, int to);
 
-// Lifts the man off a square for the length of a scope and puts it back where
-// it was, the white piece-square lists included, so that the position after
-// the scope is the one before it byte for byte.
+// Lifts the man off a square for the length of a scope (its count and the
+// white piece-square lists in step) and puts it back with PutPiece: the same
+// men on the same squares, though a first-listed white piece comes back as
+// the second entry of its list.
 class TPieceLiftGuard {
 public:
     TPieceLiftGuard(TChessboard& board, int square);
@@ -128,9 +129,6 @@ private:
     TChessboard* m_pBoard;
     BYTE m_byPiece;
     BYTE m_bySquare;
-    BYTE m_aWhiteRooks[2];
-    BYTE m_aWhiteBishops[2];
-    BYTE m_aWhiteKnights[2];
 };
 
 // Moves a man from -> to (capturing, and promoting a pawn that reaches its

@@ -130,25 +130,34 @@ void TBoardSnapshot::Restore(TChessboard& board) const
     std::memcpy(static_cast<void*>(&board), m_bytes, sizeof m_bytes);
 }
 
+namespace {
+
+// The rebuild, with the record put back only when a pawn on an edge rank
+// stopped the scan half-way (counts of some squares only, which no position
+// has). A wrong king count or both kings in check leave the fields rebuilt
+// from the whole board, the checkers included.
+TValidationFailure RebuildOrPutBackHalfDone(TChessboard& board, bool bClearHeuristics)
+{
+    const TBoardSnapshot before(board);
+    const TValidationFailure failure = RebuildDerivedFields(board, bClearHeuristics);
+    if (failure == TValidationFailure::PawnOnEdgeRank)
+        before.Restore(board);
+    return failure;
+}
+
+} // namespace
+
 bool TChessboard::ValidatePosition(bool bClearHeuristics)
 {
-    const TBoardSnapshot before(*this);
-    const TValidationFailure failure = RebuildDerivedFields(*this, bClearHeuristics);
-    if (failure != TValidationFailure::None) {
-        before.Restore(*this);
+    const TValidationFailure failure = RebuildOrPutBackHalfDone(*this, bClearHeuristics);
+    if (failure != TValidationFailure::None)
         throw ChessException(FailureMessage(failure));
-    }
     return true;
 }
 
 bool TChessboard::TryValidatePosition(bool bClearHeuristics)
 {
-    const TBoardSnapshot before(*this);
-    if (RebuildDerivedFields(*this, bClearHeuristics) != TValidationFailure::None) {
-        before.Restore(*this);
-        return false;
-    }
-    return true;
+    return RebuildOrPutBackHalfDone(*this, bClearHeuristics) == TValidationFailure::None;
 }
 
 BYTE String2Field(std::string_view text)

@@ -43,6 +43,7 @@ bool IsGuardedByBlackPawn(const TChessboard& b, int target)
         if (!OnBoard(f + side, r + 1))
             continue;
         const int pawn = MakeSquare(f + side, r + 1);
+        // Wide pawn test: a marked pawn still takes, so it guards the square.
         if (IsBlackPawnByte(b.m_aBoard[pawn]) && !IsBlackMoveBlockedByPin(b, pawn, target))
             return true;
     }
@@ -53,15 +54,33 @@ namespace {
 
 enum class TExchange { Safe, Lost, NotGoodEnough };
 
-// The exchange on a target for a man worth `value`, lifted from the board b.
-TExchange JudgeExchange(const TChessboard& b, int target, int value)
+// Black's attackers of a target: the unpinned men other than the king, and
+// whether the black king stands next to it.
+struct TBlackAttack {
+    BYTE list[kMaxAttackListEntries];
+    BYTE n = 0;
+    bool bKing = false;
+    bool IsNone() const { return n == 0 && !bKing; }
+};
+
+TBlackAttack CountBlackAttack(const TChessboard& b, int target)
+{
+    TBlackAttack attack;
+    attack.n = b.ListUnpinnedBlackAttackersExceptKing(SquareFile(target), SquareRank(target), attack.list);
+    const int bk = b.BlackKingSquare();
+    attack.bKing = bk >= 0 && KingDistance(bk, target) == 1;
+    return attack;
+}
+
+// The exchange on a target for a man worth `value`, lifted from the board b,
+// against Black's attackers as the caller counted them.
+TExchange JudgeExchange(const TChessboard& b, int target, int value, const TBlackAttack& attack)
 {
     const int f = SquareFile(target), r = SquareRank(target);
-    BYTE black[kMaxAttackListEntries];
-    const BYTE nBlack = b.ListUnpinnedBlackAttackersExceptKing(f, r, black);
+    const BYTE* black = attack.list;
+    const BYTE nBlack = attack.n;
     const int bk = b.BlackKingSquare();
-    const bool bBlackKing = bk >= 0 && KingDistance(bk, target) == 1;
-    if (nBlack + (bBlackKing ? 1 : 0) == 0)
+    if (attack.IsNone())
         return TExchange::Safe;
     BYTE white[kMaxAttackListEntries];
     const BYTE nWhite = b.ListUnpinnedWhiteAttackersExceptKing(f, r, white);
@@ -114,6 +133,7 @@ bool CanPawnMove(TChessboard& b, int square)
         if (!OnBoard(f + side, r))
             continue;
         const int beside = square + side;
+        // Wide pawn test: a marked pawn that has just double-stepped is taken en passant too.
         if (!IsBlackPawnByte(b.m_aBoard[beside]) || b.m_LastMove.from != beside + 16 || b.m_LastMove.to != beside)
             continue;
         const TMove capture{static_cast<BYTE>(square), static_cast<BYTE>(beside + 8), 0, 0};
@@ -138,8 +158,13 @@ bool CanKnightMove(TChessboard& b, int square)
             return true;
         if (IsGuardedByBlackPawn(b, target))
             continue;
+        // Black's attackers are counted with the knight on its square (it may
+        // shield a pin of one of them); only the defenders without it.
+        const TBlackAttack attack = CountBlackAttack(b, target);
+        if (attack.IsNone())
+            return true;
         Lift(b, square);
-        const TExchange verdict = JudgeExchange(b, target, 3);
+        const TExchange verdict = JudgeExchange(b, target, 3, attack);
         b.PutPiece(square, WHITE_KNIGHT);
         if (verdict == TExchange::Safe)
             return true;
@@ -188,7 +213,7 @@ bool CanSliderMove(TChessboard& b, int square, BYTE man)
             }
             if (IsGuardedByBlackPawn(b, target))
                 break;
-            const TExchange verdict = JudgeExchange(b, target, value);
+            const TExchange verdict = JudgeExchange(b, target, value, CountBlackAttack(b, target));
             if (verdict == TExchange::Safe) {
                 bMoves = true;
                 break;

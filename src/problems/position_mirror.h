@@ -3,6 +3,7 @@
 
 #include "board/chessboard.h"
 
-// Check information and left-right mirror (board/check_info.cpp). Both change nothing
-// when they fail (false for both kings in check; an exception of the validation).
+// Mirrors the position left to right and validates it. False warns that a king and
+// a rook stood on castling squares (the position is mirrored all the same); an
+// invalid mirror throws the validation's exception with the position put back.
 bool MirrorFiles(TChessboard& board);

@@ -614,6 +614,22 @@ std::string MenAndColours(const std::string& placement)
     return out;
 }
 
+// A move list that fails half-way changes neither the board nor the moves
+// waiting to be redone, though its first move differs from the first of them.
+TEST_F(BoardEditingTest, AMoveListFailingHalfWayLeavesTheRedoMovesAsTheyWere)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    m_frame->RunCommand(res::CMD_SHOW_MAIN_VARIANT);
+    ASSERT_EQ(DisplayedProblem().redoLists[1].moves.size(), 3u);
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"1. Ra1-a2 Ke8-f8 2. Ra2-a9";
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    EXPECT_EQ(DisplayedProblem().redoLists[1].moves.size(), 3u);
+}
+
 // A picture is read as it shows the board, top row as rank 8: a board painted
 // turned round reads turned round, and a position with the black king low and
 // the white one high (Kc6, Qa1 against Ke4) keeps its place.

@@ -8,7 +8,12 @@
 
 #include <unistd.h>
 
+#include <wx/defs.h>
+
+#include "app/displayed_problem.h"
 #include "app/gui_log.h"
+#include "app/register_event_receiver.h"
+#include "app/ui_dispatch.h"
 #include "board/chessboard.h"
 #include "board/position_id.h"
 #include "platform/program_folder.h"
@@ -68,7 +73,7 @@ TEST(GuiLog, DamagedSolvedPositionsFileIsLoggedOnce)
     const auto savedFolder = platform::ProgramFolder();
     platform::SetProgramFolder(dir);
     SetGuiLogPath(dir / "vorirURA.log");
-    SetRegisterEventCallback(LogRegisterEvent);
+    SetRegisterEventCallback(ReceiveRegisterEvent);
     BYTE squares[64] = {};
     squares[4] = WHITE_KING;
     squares[3] = WHITE_QUEEN;
@@ -86,6 +91,38 @@ TEST(GuiLog, DamagedSolvedPositionsFileIsLoggedOnce)
     EXPECT_NE(lines[0].find("Damaged solved-positions file skipped: " + path.string()), std::string::npos) << lines[0];
     SetGuiLogPath({});
     platform::SetProgramFolder(savedFolder);
+}
+
+// A contradictory merge of the temporary register shows its text in a box of
+// no owner, captioned "Error", with an OK button; a repaint asked while a long
+// clear runs invalidates the main window.
+TEST(GuiLog, RegisterCoherenceErrorIsShownAndRepaintReachesTheWindow)
+{
+    struct TBox {
+        wxWindow* owner;
+        std::wstring text, caption;
+        long style;
+    };
+    std::vector<TBox> boxes;
+    SetMessageBoxHandler([&](wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style) {
+        boxes.push_back({owner, text, caption, style});
+        return wxOK;
+    });
+    int repaints = 0;
+    TDisplayHooks hooks;
+    hooks.invalidateMainWindow = [&](bool) { ++repaints; };
+    SetDisplayHooks(hooks);
+    const std::string text = "4k3/8/8/8/8/8/8/R3K3\n\nnMoves=7, bThereIsMate=0\nMovesMate=5, MovesNoMate=7";
+    ReceiveRegisterEvent({TRegisterEventKind::CoherenceError, "Error", text});
+    ReceiveRegisterEvent({TRegisterEventKind::Repaint, {}, {}});
+    SetDisplayHooks({});
+    SetMessageBoxHandler({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, nullptr);
+    EXPECT_EQ(boxes[0].text, std::wstring(text.begin(), text.end()));
+    EXPECT_EQ(boxes[0].caption, L"Error");
+    EXPECT_EQ(boxes[0].style, wxOK);
+    EXPECT_EQ(repaints, 1);
 }
 
 TEST(GuiLog, SolveEventNamesPlacementAndMoveCount)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "attack_reference.h"
+#include "board/checking_moves.h"
 #include "board/move_list.h"
 #include "support/board_builder.h"
 #include "support/board_perft.h"
@@ -259,9 +260,10 @@ TEST(WhiteCheckingMoves, EnPassantThatOpensTheRank)
     EXPECT_FALSE(Contains(WhiteChecks(child), "e5d6"));
 }
 
-// Black Ka5, White Pe5, Rg5 and Qh5 behind it, after d7-d5: the capture
-// opens the rank once, and is listed once, the rook being the first man met.
-TEST(WhiteCheckingMoves, EnPassantOpeningALineIsListedOnce)
+// Black Ka5, White Pe5, Rg5 and Qh5 behind it, after d7-d5: walking out from
+// the king the full list writes the capture for each slider of the rank met,
+// twice; the one-man tests' list ends the walk at the rook and lists it once.
+TEST(WhiteCheckingMoves, EnPassantOpeningALineIsListedPerSliderOrOnce)
 {
     TChessboard parent = MakeBoard({{"h1", WHITE_KING}, {"e5", WHITE_PAWN}, {"g5", WHITE_ROOK}, {"h5", WHITE_QUEEN},
                                     {"d7", BLACK_PAWN}, {"a5", BLACK_KING}});
@@ -271,7 +273,14 @@ TEST(WhiteCheckingMoves, EnPassantOpeningALineIsListedOnce)
     child.m_pParent = &parent;
     child.m_LastMove = TMove{static_cast<BYTE>(Sq("d7")), static_cast<BYTE>(Sq("d5")), 0, 0};
     const std::vector<std::string> checks = WhiteChecks(child);
-    EXPECT_EQ(std::count(checks.begin(), checks.end(), "e5d6"), 1);
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "e5d6"), 2);
+    TMove moves[kMaxMoves] = {};
+    const std::vector<std::string> once = Texts(moves, GenerateWhiteCheckingMovesListingEnPassantOnce(child, moves));
+    EXPECT_EQ(std::count(once.begin(), once.end(), "e5d6"), 1);
+    // Only the en passant capture differs between the two lists.
+    std::vector<std::string> rest = checks;
+    rest.erase(std::find(rest.begin(), rest.end(), "e5d6"));
+    EXPECT_EQ(rest, once);
     // The capture does check: with both pawns gone from the rank the rook sees the king.
     TChessboard after = child;
     after.m_aBoard[Sq("e5")] = after.m_aBoard[Sq("d5")] = PIECE_EMPTY;
@@ -299,6 +308,22 @@ TEST(BlackCheckingMoves, EnPassantThatOpensTheRank)
     EXPECT_TRUE(Contains(BlackChecks(child), "e4d3"));
     child.m_pParent = nullptr;
     EXPECT_FALSE(Contains(BlackChecks(child), "e4d3"));
+}
+
+// White Kh4, Black Pe4, Rb4 and Qa4 behind it, after d2-d4: e4xd3 is written
+// for each of the two sliders.
+TEST(BlackCheckingMoves, EnPassantOpeningALineIsListedPerSlider)
+{
+    TChessboard parent = MakeBoard({{"h4", WHITE_KING}, {"d2", WHITE_PAWN}, {"b4", BLACK_ROOK}, {"a4", BLACK_QUEEN},
+                                    {"e4", BLACK_PAWN}, {"a8", BLACK_KING}});
+    TChessboard child = parent;
+    child.m_aBoard[Sq("d2")] = PIECE_EMPTY;
+    child.m_aBoard[Sq("d4")] = WHITE_PAWN;
+    child.m_pParent = &parent;
+    child.m_LastMove = TMove{static_cast<BYTE>(Sq("d2")), static_cast<BYTE>(Sq("d4")), 0, 0};
+    const std::vector<std::string> checks = BlackChecks(child);
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "e4d3"), 2);
+    child.m_pParent = nullptr;
 }
 
 TEST(BlackCheckingMoves, PawnsMoveDownTowardsTheWhiteKing)

@@ -13,6 +13,7 @@
 #include "board/capture_values.h"
 #include "board/check_evasion.h"
 #include "board/figure_enclosure.h"
+#include "board/man_kinds.h"
 #include "board/material_patterns.h"
 #include "board/pawn_bands.h"
 #include "board/small_patterns.h"
@@ -29,6 +30,8 @@ namespace {
 using testboard::MakeBoard;
 
 constexpr BYTE kMarkedPawn = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+// Above 0x82 as a byte, a pawn by type: never an officer.
+static_assert(!IsBlackOfficer(kMarkedPawn) && IsBlackOfficer(BLACK_BISHOP) && !IsBlackOfficer(BLACK_KING));
 
 // The line's last position with the black pawn on the square marked.
 TChessboard& MarkPawn(TLine& line, const char* square)
@@ -159,6 +162,30 @@ TEST(MarkedBlackPawn, CountsInPawnBands)
         EXPECT_EQ(HasBlackPawnInRect(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
         b.m_aBoard[Sq(c.square)] = BLACK_PAWN;
         EXPECT_EQ(HasBlackPawnInFileBand(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
+    }
+}
+
+// A marked pawn has no push: on d5 it bears on c3 and e3 only unmarked (d5-d4),
+// and on b2 it has no promotion onto the empty b1.
+TEST(MarkedBlackPawn, HasNoPushToReachASquareOrPromote)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+        const bool bPushes = pawn == BLACK_PAWN;
+        TChessboard d5 = MakeBoard({{"h1", WHITE_KING}, {"h8", BLACK_KING}, {"d5", pawn}});
+        EXPECT_EQ(CanBlackAttackSquareInOneMove(d5, 2, 2), bPushes) << int(pawn);
+        TChessboard b2 = MakeBoard({{"h3", WHITE_KING}, {"h8", BLACK_KING}, {"b2", pawn}});
+        EXPECT_EQ(GetBestBlackPromotionValue(b2) > 0, bPushes) << int(pawn);
+    }
+}
+
+// A marked pawn on d6 can still take a white pawn passing e5: it stands in
+// the pawn's front band like an unmarked one.
+TEST(MarkedBlackPawn, StandsInTheFrontBandOfAPassingPawn)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+        const TChessboard b = MakeBoard({{"h1", WHITE_KING}, {"e4", WHITE_PAWN}, {"d6", pawn}, {"h8", BLACK_KING}});
+        EXPECT_TRUE(HasBlackPawnInFrontBand(b, 4, 3)) << int(pawn);
+        EXPECT_FALSE(HasBlackPawnInFrontBand(b, 6, 3)) << int(pawn) << ": the g-pawn's band is f-h";
     }
 }
 
@@ -301,6 +328,8 @@ TEST(MarkedBlackPawn, TakesItsPinnerAlongTheDiagonal)
         {"takes the pinner, then hits b5", "e8", "d7", "c6", WHITE_BISHOP, "b5", "d7c6"},
         {"takes the pinner, then hits d5", "e8", "d7", "c6", WHITE_BISHOP, "d5", "d7c6"},
         {"pinned on the file, no step", "d8", "d6", "d1", WHITE_ROOK, "c4", nullptr},
+        // Two squares up the pin line from its king: fxe5, then it hits d4.
+        {"takes the pinner from further up the line", "h8", "f6", "e5", WHITE_BISHOP, "d4", "f6e5"},
     };
     for (const auto& c : cases) {
         const TChessboard b = MakeBoard({{"h1", WHITE_KING}, {c.king, BLACK_KING}, {c.pawn, kMarkedPawn}, {c.pinner, c.pinnerMan}});
@@ -314,6 +343,15 @@ TEST(MarkedBlackPawn, TakesItsPinnerAlongTheDiagonal)
             listed = listed || (c.move != nullptr && moves[i].from == Sq(c.move) && moves[i].to == Sq(c.move + 2));
         EXPECT_EQ(listed, c.move != nullptr) << c.name;
         EXPECT_EQ(CanBlackAttackSquareInOneMove(b, SquareFile(t), SquareRank(t)), c.move != nullptr) << c.name;
+    }
+}
+
+// A marked pawn still captures: it is the checker of the king diagonally below it.
+TEST(MarkedBlackPawn, IsCollectedAsAnAttacker)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+        const TChessboard b = MakeBoard({{"e2", WHITE_KING}, {"d3", pawn}, {"h8", BLACK_KING}});
+        EXPECT_EQ(b.CollectBlackAttackersOfSquare(4, 1), Sq("d3")) << int(pawn);
     }
 }
 
@@ -333,4 +371,14 @@ TEST(MarkedBlackPawn, IsNotComparedWithTheQueenAgainstRookBoard)
         pattern[8 + Sq("h7")] = PIECE_EMPTY; // the rook is compared
         EXPECT_FALSE(MatchesQueenVsRookPattern(b, pattern)) << int(pawn);
     }
+    // A stored marked pawn stands for nothing but itself: only the unmarked
+    // byte of the stored board is passed over.
+    const TChessboard b = MakeBoard({{"a1", WHITE_KING}, {"d1", WHITE_QUEEN}, {"h7", BLACK_ROOK}, {"h8", BLACK_KING}});
+    BYTE pattern[8 + 64];
+    std::fill(pattern, pattern + 8, BYTE{0xFF});
+    std::copy(b.m_aBoard, b.m_aBoard + 64, pattern + 8);
+    pattern[8 + Sq("c5")] = BLACK_PAWN;
+    EXPECT_TRUE(MatchesQueenVsRookPattern(b, pattern));
+    pattern[8 + Sq("c5")] = kMarkedPawn;
+    EXPECT_FALSE(MatchesQueenVsRookPattern(b, pattern));
 }

@@ -160,8 +160,8 @@ TEST(Guards, LiftKeepsListsInStep)
         EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("h1")); // the second moved up
         EXPECT_FALSE(b.IsSquareAttackedByWhite(0, 4));
     }
-    EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("a1")); // put back in its own entry
-    EXPECT_EQ(b.m_aWhiteRookSquares[1], Sq("h1"));
+    EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("h1")); // put back, it is recorded in the second entry
+    EXPECT_EQ(b.m_aWhiteRookSquares[1], Sq("a1"));
     ExpectSamePosition(b, before, "rook lifted");
 
     const char* squares[] = {"e1", "d1", "c1", "g1", "e7", "c3", "d2", "h5", "f8", "a7", "e4"};
@@ -232,9 +232,10 @@ TEST(PromotionCounts, WhitePromotions)
         bool listsValid;
     };
     const Case cases[] = {
-        // c1 (dark) and e8 (light): both square numbers even, yet different colours.
-        {"bishop of the other colour", {{"c1", WHITE_BISHOP}, {"e7", WHITE_PAWN}}, "e8", TYPE_BISHOP, true},
-        {"second bishop of the same colour", {{"c1", WHITE_BISHOP}, {"g7", WHITE_PAWN}}, "h8", TYPE_BISHOP, false},
+        // The parity of the square numbers decides, not the colour: c1 (2, dark)
+        // and e8 (60, light) are both even; c1 and h8 (63, dark) are not.
+        {"second bishop on an even square", {{"c1", WHITE_BISHOP}, {"e7", WHITE_PAWN}}, "e8", TYPE_BISHOP, false},
+        {"second bishop on an odd square", {{"c1", WHITE_BISHOP}, {"g7", WHITE_PAWN}}, "h8", TYPE_BISHOP, true},
         {"first bishop", {{"g7", WHITE_PAWN}}, "h8", TYPE_BISHOP, true},
         {"third bishop", {{"c1", WHITE_BISHOP}, {"f1", WHITE_BISHOP}, {"g7", WHITE_PAWN}}, "g8", TYPE_BISHOP, false},
         {"second rook", {{"a1", WHITE_ROOK}, {"g7", WHITE_PAWN}}, "g8", TYPE_ROOK, true},

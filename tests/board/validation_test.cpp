@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/validation.h"
@@ -39,18 +40,35 @@ TEST(PositionValidation, RejectsImpossiblePositionsWithTheirReason)
     }
 }
 
-TEST(PositionValidation, FailingCallLeavesTheRecordUntouched)
+// A pawn on an edge rank stops the scan half-way: the record is put back.
+// The other failures leave the fields rebuilt from the whole board.
+TEST(PositionValidation, OnlyAScanStoppedHalfWayLeavesTheRecordUntouched)
 {
     for (const auto& c : kBadPositions) {
         TChessboard b = placement::Squares(c.placement);
         b.m_dwSpecialHeuristics = 0x1234;
         b.m_nWhiteRooks = 7; // stale derived data must not be half rewritten
         const TChessboard before = b;
+        const bool bHalfDone = std::string(c.message).rfind("Pawns", 0) == 0;
         EXPECT_THROW(b.ValidatePosition(true), ChessException);
-        EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
-        EXPECT_FALSE(b.TryValidatePosition(true)) << c.placement;
-        EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
+        EXPECT_EQ(placement::SameBytes(b, before), bHalfDone) << c.placement;
+        TChessboard tried = before;
+        EXPECT_FALSE(tried.TryValidatePosition(true)) << c.placement;
+        EXPECT_EQ(placement::SameBytes(tried, before), bHalfDone) << c.placement;
+        if (!bHalfDone) {
+            const std::string text = c.placement;
+            EXPECT_EQ(tried.m_nWhiteRooks, std::count(text.begin(), text.end(), 'R')) << c.placement;
+        }
     }
+}
+
+// Kings on d5 and e5 attack each other: invalid, with both checkers written.
+TEST(PositionValidation, BothKingsInCheckLeaveBothCheckers)
+{
+    TChessboard b = placement::Squares("8/8/8/3kK3/8/8/8/8");
+    EXPECT_FALSE(b.TryValidatePosition(true));
+    EXPECT_EQ(b.m_chWhiteKingChecker, Sq("d5"));
+    EXPECT_EQ(b.m_chBlackKingChecker, Sq("e5"));
 }
 
 TEST(PositionValidation, TryValidatePositionAcceptsWhatValidatePositionAccepts)

@@ -52,6 +52,10 @@ TEST(WhiteSafeMoves, WorkedExamples)
         // A bishop pinned on the b4-e1 diagonal goes along it: c3 is not good enough (the
         // pawn defends, the bishop attacks, nothing to take), b4 takes the pinning bishop.
         {"7k/8/8/8/1b6/8/1P1B4/4K3 w - - 0 1", "d2", true},
+        // The knight on b4 shields the pin of d4 along the fourth rank: the knight on
+        // d4 attacks c2 (no white defender) and c6 (the d5 pawn defends: 1 + 3 is not
+        // below 3), so no jump is safe. Lifted first, the knight would see d4 pinned.
+        {"8/8/P7/3P4/RN1n3k/3P4/P7/7K w - - 0 1", "b4", false},
         // Empty squares and black men have no moves to judge.
         {"7k/8/8/8/3n4/8/8/K7 w - - 0 1", "d4", false},
         {"7k/8/8/8/8/8/8/K7 w - - 0 1", "d4", false},

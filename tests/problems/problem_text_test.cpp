@@ -260,10 +260,12 @@ TEST(ProblemText, DamagedSolvedPositionsFilesNeverFailThePasteOrTheMirror)
     for (int paste = 0; paste < 2; ++paste) {
         TChessProblem problem;
         EXPECT_NO_THROW(ParseProblemText(*problem.m_pStartPosition, text)) << paste;
-        EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 0u);
+        // The record read before the contradiction stays.
+        EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 1u);
         EXPECT_NO_THROW(MirrorFiles(*problem.m_pStartPosition));
         EXPECT_EQ(std::memcmp(problem.m_pStartPosition->m_aBoard, mirrored.m_aBoard, 64), 0);
-        EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 0u);
+        // The record read before the contradiction stays.
+        EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 1u);
     }
     platform::SetProgramFolder(savedFolder);
 }

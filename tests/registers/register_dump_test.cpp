@@ -153,6 +153,13 @@ TEST_F(RegisterDump, BudgetStopsAtTheLevelThatDidNotFit)
     bool complete = true;
     EXPECT_TRUE(SaveToBuffer(three, 7, 11, &complete).empty());
     EXPECT_FALSE(complete);
+    // With 67 bytes left after the marker a file takes the record, then stops;
+    // a buffer could not hold it.
+    WORD stop = 0;
+    EXPECT_EQ(SaveToFile(three, 7, 12 + 67, complete, stop).size(), 12u + 68u);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(SaveToBuffer(three, 7, 12 + 67, &complete).size(), 12u);
+    EXPECT_FALSE(complete);
 }
 
 TEST_F(RegisterDump, PlainAndPackedDumpsLoadTheSameContents)
@@ -250,20 +257,34 @@ TEST_F(RegisterDump, ContainersOfNothingAreEmptyDumps)
     }
 }
 
-TEST_F(RegisterDump, InvalidSquaresAndCutRecordsMakeTheLoadFail)
+// Only a black byte of no man on a square makes the load unsound; every
+// record is taken in all the same. A dump cut short loads what it holds.
+TEST_F(RegisterDump, BlackBytesOfNoManMakeTheLoadUnsoundAndCutDumpsLoadWhatTheyHold)
 {
     TChessboard bad = Position(4, 60, 3);
     bad.m_aBoard[20] = 0x85; // black, but no man
     TAggregatedTemporaryChessboardRegister loaded;
     EXPECT_FALSE(LoadBytes(loaded, Concat({Marker(0), Record(5, 0, a), Record(7, 0, bad), Record(0, 9, b)})));
-    EXPECT_EQ(loaded.GetCount(), 2u);
-    EXPECT_EQ(loaded.Find(7, bad, 0, 0), 254);
+    EXPECT_EQ(loaded.GetCount(), 3u);
+
+    for (const BYTE odd : {BYTE{0x47}, BYTE{0x05}, BYTE{BLACK_PAWN | BLACK_PAWN_NO_PUSH}}) {
+        TChessboard other = Position(4, 60, 3);
+        other.m_aBoard[20] = odd;
+        TAggregatedTemporaryChessboardRegister sound;
+        EXPECT_TRUE(LoadBytes(sound, Concat({Marker(0), Record(5, 0, a), Record(7, 0, other)}))) << int(odd);
+        EXPECT_EQ(sound.GetCount(), 2u) << int(odd);
+    }
 
     TAggregatedTemporaryChessboardRegister cut;
     auto bytes = Concat({Marker(0), Record(5, 0, a), Record(0, 9, b)});
     bytes.resize(bytes.size() - 5);
-    EXPECT_FALSE(LoadBytes(cut, bytes));
+    EXPECT_TRUE(LoadBytes(cut, bytes));
     EXPECT_EQ(cut.GetCount(), 1u);
+    TAggregatedTemporaryChessboardRegister cutMarker;
+    bytes = Concat({Marker(0), Record(5, 0, a), Marker(0)});
+    bytes.resize(bytes.size() - 3);
+    EXPECT_TRUE(LoadBytes(cutMarker, bytes));
+    EXPECT_EQ(cutMarker.GetCount(), 1u);
 }
 
 TEST_F(RegisterDump, ADumpCannotCreateSubregistersWithoutBound)

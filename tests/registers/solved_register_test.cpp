@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -149,9 +151,9 @@ TEST_F(SolvedRegister, RecordFileRoundTripAndBackup)
     EXPECT_EQ(again.GetCount(), 4u);
 }
 
-// Two records of one position and depth with different results: the file is
-// skipped as absent and reported once, and binding a position (as a paste or
-// a mirror does) never fails on it.
+// Two records of one position and depth with different results: the load
+// ends there keeping the records read before it, the file is reported once,
+// and binding a position (as a paste or a mirror does) never fails on it.
 TEST_F(SolvedRegister, IncoherentFileIsSkippedAndReportedOnce)
 {
     regtest::TScratchFolder folder;
@@ -172,12 +174,13 @@ TEST_F(SolvedRegister, IncoherentFileIsSkippedAndReportedOnce)
     const auto path = reg.m_RecordFilePath;
     EXPECT_FALSE(reg.LoadFile());
     EXPECT_TRUE(reg.m_bLoaded);
-    EXPECT_EQ(reg.GetCount(), 0u);
-    EXPECT_EQ(reg.FindMate(7, Squares(NthPosition(2))), 254);
+    EXPECT_EQ(reg.GetCount(), 2u);
+    EXPECT_EQ(reg.FindMate(5, Squares(NthPosition(1))), 1);
+    EXPECT_EQ(reg.FindMate(7, Squares(NthPosition(2))), 1);
 
     TChessboardRegister<bool> other;
     EXPECT_NO_THROW(other.SetProblemPosition(p, nullptr));
-    EXPECT_EQ(other.GetCount(), 0u);
+    EXPECT_EQ(other.GetCount(), 2u);
     other.Insert(3, Squares(NthPosition(1)), 1, nullptr, false);
     EXPECT_EQ(other.FindMate(3, Squares(NthPosition(1))), 1);
 
@@ -201,7 +204,8 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write(reinterpret_cast<const char*>(bad), 76);
         out.write(reinterpret_cast<const char*>(bad), 70);
     }
-    // The load stops at the record of no position, keeping the good one before it.
+    // The record of no position is skipped, the cut-off one ends the load:
+    // the good one before them stays.
     EXPECT_FALSE(reg.LoadFile());
     EXPECT_EQ(reg.GetCount(), 1u);
     EXPECT_EQ(reg.FindMate(5, Squares(NthPosition(1))), 1);
@@ -252,6 +256,45 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write("\x05\x00", 2);
     }
     EXPECT_FALSE(reg.LoadProblemRecordFile());
+}
+
+// R1 sound, R2 with a byte of no man (0x47) on a square, R3 sound: the load
+// skips R2 and keeps R1 and R3, and a save keeps both on disk.
+TEST_F(SolvedRegister, ARecordOfNoPositionIsSkippedAndTheRecordsAfterItLoad)
+{
+    regtest::TScratchFolder folder;
+    std::vector<TRegisterEvent> events;
+    SetRegisterEventCallback([&](const TRegisterEvent& e) { events.push_back(e); });
+    reg.SetProblemPosition(p, nullptr);
+    const auto path = reg.m_RecordFilePath;
+    const auto record = [](const BYTE* squares, WORD depth) {
+        std::string image(reinterpret_cast<const char*>(squares), 64);
+        TSubproblemRegisterInfo<bool> info;
+        info.shDepth = depth;
+        info.result = 1;
+        image.append(reinterpret_cast<const char*>(&info), 12);
+        return image;
+    };
+    BYTE noPosition[64];
+    std::copy_n(Squares(NthPosition(2)), 64, noPosition);
+    noPosition[10] = 0x47;
+    std::filesystem::create_directories(path.parent_path());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << record(Squares(NthPosition(1)), 5) << record(noPosition, 7) << record(Squares(NthPosition(3)), 9);
+    }
+    EXPECT_TRUE(reg.LoadFile());
+    EXPECT_EQ(reg.GetCount(), 2u);
+    EXPECT_EQ(reg.FindMate(5, Squares(NthPosition(1))), 1);
+    EXPECT_EQ(reg.FindMate(9, Squares(NthPosition(3))), 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TRegisterEventKind::DamagedFile);
+    ASSERT_TRUE(reg.SaveFile());
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    EXPECT_EQ(again.GetCount(), 2u);
+    EXPECT_EQ(again.FindMate(9, Squares(NthPosition(3))), 1);
+    SetRegisterEventCallback({});
 }
 
 // Three good records and 40 stray bytes: the load keeps the three, and two

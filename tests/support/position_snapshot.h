@@ -1,12 +1,16 @@
 // The position record, the stack slots of its ancestors and the side-stack
 // index, byte for byte: what a test or sub-search asked about a position must
-// leave as it found it.
+// leave as it found it. The only freedom: a white piece lifted and put back
+// returns as the second entry of its piece-square list, so the two entries of
+// each list are compared in either order, in the record and its ancestors.
 #pragma once
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "board/chessboard.h"
+#include "support/record_compare.h"
 #include "engine/search/search_context.h"
 
 struct TPositionSnapshot {
@@ -21,7 +25,8 @@ struct TPositionSnapshot {
         if (ctx == nullptr)
             return bytes;
         for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&ctx->m_stacks.PlyStack()[i]);
+            const TChessboard slot = support::WithPieceListsInOrder(ctx->m_stacks.PlyStack()[i]);
+            const auto* p = reinterpret_cast<const unsigned char*>(&slot);
             bytes.insert(bytes.end(), p, p + sizeof(TChessboard));
         }
         return bytes;
@@ -32,7 +37,7 @@ struct TPositionSnapshot {
     }
     bool Matches(const TChessboard& b) const
     {
-        return std::memcmp(static_cast<const void*>(&record), &b, sizeof record) == 0 && ancestors == Ancestors(b) &&
+        return support::SameRecordInAnyListOrder(record, b) && ancestors == Ancestors(b) &&
                sideIndex == b.m_pSearchContext->m_placement.SideIndex();
     }
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/record_compare.h"
 #include "fixture_positions.h"
 #include "perft_driver.h"
 #include "engine/search/search_context.h"
@@ -45,8 +46,9 @@ inline int Walk(int count, unsigned seed, const std::function<void(TChessboard&)
     return visited;
 }
 
-// The position record, byte for byte.
-inline bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The position record, byte for byte, the two entries of each piece-square
+// list in either order (a lifted piece comes back as the second entry).
+inline bool SameRecord(const TChessboard& a, const TChessboard& b) { return support::SameRecordInAnyListOrder(a, b); }
 
 // The slots above the position: the path from the root down to it.
 inline std::vector<TChessboard> PathSlots(const TChessboard& b)

@@ -219,6 +219,7 @@ bool PassesSquareList(const TChessboard& position, const TSquareList24* squares)
     if (!squares)
         return true;
     for (const BYTE square : *squares)
+        // Wide pawn test: a marked pawn stands on the listed square as a pawn.
         if ((position.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             return false;
     return true;

@@ -35,6 +35,7 @@ constexpr std::array<BYTE, 256> MakeKinds()
     for (BYTE i = 0; i < 10; ++i) {
         kinds[men[i]] = i;
         if (men[i] == BLACK_PAWN)
+            // A marked pawn is indexed as the pawn it is.
             kinds[BLACK_PAWN | BLACK_PAWN_NO_PUSH] = i;
     }
     return kinds;
@@ -281,6 +282,7 @@ BYTE TGlobalRegister::GetSquareOfNameLetter(const TChessboard& position, std::si
         for (int file = 0; file < 8; ++file)
             for (int rank = 6; rank >= 1; --rank) {
                 const int square = MakeSquare(file, rank);
+                // Wide pawn test: a marked pawn is a pawn of the indexed position.
                 if (IsBlackPawnByte(position.m_aBoard[square]) &&
                     m_fixedSquares.count(static_cast<signed char>(square)) == 0 && ordinal-- == 0)
                     return static_cast<BYTE>(square);

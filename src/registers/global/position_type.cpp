@@ -63,6 +63,7 @@ std::vector<int> BlackPawnSquaresInKeyOrder(const TChessboard& position)
     std::vector<int> squares;
     for (int file = 0; file < 8; ++file)
         for (int rank = 7; rank >= 0; --rank)
+            // Wide pawn test: a marked pawn is a pawn of the position the register indexes.
             if (IsBlackPawnByte(position.m_aBoard[MakeSquare(file, rank)]))
                 squares.push_back(MakeSquare(file, rank));
     return squares;

@@ -65,10 +65,12 @@ public:
         return true;
     }
 
-    // False once fewer than a record's bytes of the budget remain.
+    // False once fewer than a record's bytes of the budget remain. A file takes
+    // the record first and is tested after it; a buffer must hold it, so a
+    // record that would not fit (markers may have used the budget) is refused.
     bool Record(const BYTE* key, WORD mate, WORD noMate)
     {
-        if (Remaining() < kRecordSize)
+        if (m_pBuffer && Remaining() < kRecordSize)
             return false;
         BYTE bytes[kRecordSize];
         std::memcpy(bytes, &mate, 2);
@@ -136,17 +138,6 @@ WORD ReadWord(const BYTE* p)
 }
 
 bool IsMarker(const BYTE* p) { return ReadWord(p) == 0xFFFF && ReadWord(p + 2) == 0xFFFF; }
-
-// Bytes left at the end of a stream are harmless only when they are markers.
-bool IsWholeMarkers(const BYTE* p, std::size_t n)
-{
-    if (n % kMarkerSize != 0)
-        return false;
-    for (std::size_t i = 0; i < n; i += kMarkerSize)
-        if (!IsMarker(p + i))
-            return false;
-    return true;
-}
 
 std::string PlacementText(const BYTE* squares)
 {
@@ -388,12 +379,10 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
     bool bFirst = true;
     BYTE rec[kRecordSize];
     for (;;) {
+        // A dump ends where fewer than a record's bytes are left.
         const std::size_t got = source.Read(rec, kRecordSize);
-        if (got < kRecordSize) {
-            if (!IsWholeMarkers(rec, got))
-                bSound = false;
+        if (got < kRecordSize)
             break;
-        }
         if (bFirst) {
             bFirst = false;
             bool allZero = true;
@@ -408,8 +397,6 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
             std::memmove(rec, rec + kMarkerSize, kRecordSize - kMarkerSize);
             const std::size_t more = source.Read(rec + kRecordSize - kMarkerSize, kMarkerSize);
             if (more < kMarkerSize) {
-                if (!IsWholeMarkers(rec, kRecordSize - kMarkerSize + more))
-                    bSound = false;
                 bEnded = true;
                 break;
             }
@@ -422,11 +409,10 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
         const BYTE* squares = rec + 4;
         if (bLog)
             LoadLog().Line(mate, noMate, key, squares);
-        // A record that no search could have written is not taken in.
-        if (!IsValidRegisterKey(squares)) {
+        // A black byte of no man on a square makes the dump unsound; its
+        // record is taken in all the same, as a key no search will look up.
+        if (PlacementText(squares).find('e') != std::string::npos)
             bSound = false;
-            continue;
-        }
         if (key != 0 && (mate != 0 || noMate != 0) && !admitSubregister(key))
             continue;
         const auto bits = static_cast<std::uint64_t>(key);

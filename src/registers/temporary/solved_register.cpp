@@ -87,6 +87,9 @@ std::string ProblemRecordImage(const TProblemRecord& record)
     return image;
 }
 
+// The damage of a file whose records of no position were skipped, the rest loaded.
+constexpr const char* kSkippedRecordsOfNoPosition = "records of no position skipped";
+
 // Records a file may hold; SaveFile writes far fewer.
 constexpr std::uint64_t kMaxLoadedSubproblemRecords = 1u << 20;
 
@@ -337,7 +340,6 @@ bool TChessboardRegister<bool>::LoadFile()
     if (!file)
         return false;
     const char* damage = nullptr;
-    bool bContradictory = false;
     {
         m_bLoaded.store(false);
         // Whatever happens, pruning resumes once the file is read.
@@ -349,37 +351,46 @@ bool TChessboardRegister<bool>::LoadFile()
             damage = ReadRecords(file.get());
         } catch (const std::string&) {
             damage = "contradictory records";
-            bContradictory = true;
         } catch (const std::bad_alloc&) {
             damage = "too large to load";
         }
     }
     if (!damage)
         return true;
-    // Any damage but a contradiction (a cut-off or unreadable record, too many
-    // records) ends the load keeping the records read before it, so the next
-    // save does not lose them.
-    // The text lets a contradiction throw out of the load; here the file counts as absent and is reported, so binding a position never fails on it.
-    if (bContradictory)
-        Clear();
+    // Records of no position were skipped and every other record is loaded:
+    // the file is read whole, and the user is told of the skipped ones.
+    if (damage == kSkippedRecordsOfNoPosition) {
+        ReportDamagedFile(m_RecordFilePath, damage);
+        return true;
+    }
+    // Any other damage (a cut-off or unreadable record, too many records, a
+    // contradiction) ends the load keeping the records read before it, so the
+    // next save does not lose them. A contradiction is reported here rather
+    // than thrown out of the load, so binding a position never fails on it.
     ReportDamagedFile(m_RecordFilePath, damage);
     return false;
 }
 
 const char* TChessboardRegister<bool>::ReadRecords(std::FILE* file)
 {
+    const char* skipped = nullptr;
     for (std::uint64_t n = 0;; ++n) {
         BYTE squares[64];
         const std::size_t got = std::fread(squares, 1, 64, file);
         if (got == 0)
-            return std::ferror(file) ? "read error" : nullptr;
+            return std::ferror(file) ? "read error" : skipped;
+        // More records than any save writes bound the memory a file can take.
         if (n >= kMaxLoadedSubproblemRecords)
             return "too many records";
         TSubproblemRegisterInfo<bool> info;
         if (got != 64 || std::fread(&info, 1, 12, file) != 12)
             return "cut-off record";
-        if (!IsSaneRecord(squares, info))
-            return "record of no position";
+        // A record that cannot be a position is never probed; the records
+        // after it are good data and are read on.
+        if (!IsSaneRecord(squares, info)) {
+            skipped = kSkippedRecordsOfNoPosition;
+            continue;
+        }
         // A contradiction throws the incoherence text, caught by the caller.
         if (info.shDepth & 1)
             Insert(info.shDepth, squares, info.result, &info.move, false);

@@ -227,6 +227,9 @@ TSeaSnakeKingTable& BuildWhiteKingSquareTable(TChessboard& board, TSeaSnakeKingT
         StoreKingFieldSet(problem->Run().m_kingFieldCache, board, table, first, second, target, output);
         fieldSet = FindKingFieldSetInCache(problem->Run().m_kingFieldCache, board, first, second);
     }
+    // Without a target (255) a walk from it finds nothing: the result is 255 for
+    // any number of steps, and is written even with too few plies for a walk,
+    // so that no square of an earlier descriptor stands for this one.
     if (fieldSet == nullptr || target >= 64)
         d.m_ucTurnBackSquare = NO_SQUARE;
     else if (std::min(board.m_shPliesLeft / 2 + 1, kMaxWalkSteps) > 1)

@@ -71,6 +71,7 @@ TVerdict JudgeBlackMove(TChessboard& board, const TMove& move, int described, bo
     const BYTE man = board.m_aBoard[move.from];
     if (bKingMovesIgnored && man == BLACK_KING)
         return TVerdict::GoOn;
+    // The pawn filter takes every black pawn, marked or not, as the rule reads it.
     if (IsBlackPawnByte(man) &&
         !(IsSquareCoveredDiagonallyFromBelow(board, move.to) && !HasBlackPieceCheckingMove(board) &&
           HasBlackCheckAfterPawnMove(board, move)))

@@ -22,15 +22,16 @@
 namespace {
 
 // From (pf, pr) the piece reaches the square two files (or ranks) beside the
-// black king along its own file (or rank).
+// black king along its own file (or rank). A piece two files and two ranks
+// away has both tests: a closed file leaves the rank to try.
 bool ControlsSquareBesideKing(const TChessboard& position, int piece)
 {
     const int pf = SquareFile(piece), pr = SquareRank(piece);
     const int kf = position.m_byBlackKingFile, kr = position.m_byBlackKingRank;
-    if (std::abs(pf - kf) == 2)
-        return pr == kr || IsPathClear(position.m_aBoard, piece, MakeSquare(pf, kr));
-    if (std::abs(pr - kr) == 2)
-        return pf == kf || IsPathClear(position.m_aBoard, piece, MakeSquare(kf, pr));
+    if (std::abs(pf - kf) == 2 && (pr == kr || IsPathClear(position.m_aBoard, piece, MakeSquare(pf, kr))))
+        return true;
+    if (std::abs(pr - kr) == 2 && (pf == kf || IsPathClear(position.m_aBoard, piece, MakeSquare(kf, pr))))
+        return true;
     return false;
 }
 
@@ -48,10 +49,9 @@ BYTE CountSafeSquaresForBlackKingAroundWithoutPiece(TChessboard& board, int file
 {
     if (!OnBoard(file, rank) || square < 0 || square > 63)
         return 0;
-    // The whole record comes back: a lifted white piece put back could change
-    // places in its piece-square list.
-    TRecordRestoreGuard restore(board);
-    board.PutPiece(square, PIECE_EMPTY);
+    // The lift lowers the counts and the white piece-square lists too, so that
+    // no attack is read from the emptied square.
+    TPieceLiftGuard lifted(board, square);
     return CountSafeSquaresForBlackKingAround(board, file, rank);
 }
 

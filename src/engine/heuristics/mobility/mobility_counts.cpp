@@ -68,6 +68,8 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
 
 // The black figures with a legal move, stopping at cap; the square of the last
 // one found is kept in the search context.
+std::uint64_t CheckersBeforeWhitePass(const TChessboard& b);
+
 BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
 {
     TChessboard* b = &position;
@@ -76,10 +78,12 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
         if (b == nullptr)
             return 0;
     }
-    const int checker = CheckerBeforePass(*b, true);
+    // After a pass White made in check the checking figures count without a
+    // move test: both of a double check, as the useful-move count reads it.
+    const std::uint64_t checkers = CheckersBeforeWhitePass(*b);
     BYTE count = 0;
     for (int s = 0; s < 64 && count < cap; ++s) {
-        if (!IsBlackOfficer(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
+        if (!IsBlackOfficer(b->m_aBoard[s]) || (((checkers >> s) & 1) == 0 && !HasLegalMove(*b, s, false)))
             continue;
         b->m_pSearchContext->m_immobilityState.NoteMobileBlackFigure(static_cast<signed char>(s));
         ++count;

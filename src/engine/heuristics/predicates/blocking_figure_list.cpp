@@ -28,7 +28,9 @@ constexpr int kListCapacity = 8;
 bool IsPawnOrPromoted(const TChessboard& b, int square)
 {
     const BYTE man = b.m_aBoard[square];
-    return IsBlackPawnByte(man) || (IsBlackPiece(man) && man != BLACK_KING && IsPromotedBlackPiece(b, square) != 0);
+    // The unblock list's pawn rules name the unmarked pawn only: a marked one is
+    // barred from advancing already.
+    return man == BLACK_PAWN || (IsBlackPiece(man) && man != BLACK_KING && IsPromotedBlackPiece(b, square) != 0);
 }
 
 bool IsInPositionList(const TChessboard& b, int square)
@@ -49,7 +51,7 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
     const BYTE man = square < 64 ? b.m_aBoard[square] : BYTE{PIECE_EMPTY};
     if (man == BLACK_BISHOP || man == BLACK_KNIGHT)
         ctx.m_unblockState.CountListedMinorFigure();
-    else if (IsBlackPawnByte(man))
+    else if (man == BLACK_PAWN) // the unmarked pawn, as the list's pawn rules count it
         ++pawns;
 }
 
@@ -247,7 +249,7 @@ BYTE AddBlackPawnsToBlockingList(TChessboard& board)
 {
     BYTE added = 0;
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPawnByte(board.m_aBoard[s]) && AddBlockingFigureSquare(board, s) != NO_SQUARE)
+        if (board.m_aBoard[s] == BLACK_PAWN && AddBlockingFigureSquare(board, s) != NO_SQUARE) // unmarked pawns
             ++added;
     if (added != 0)
         board.m_dwHeurParams = ComputeHeurParams(board);
@@ -263,7 +265,7 @@ BYTE CountBlockingListPawns(const TChessboard& board)
     BYTE pawns = 0;
     for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         const BYTE s = ctx->m_unblockState.BlockingFigureSquares()[i];
-        pawns += s < 64 && IsBlackPawnByte(root->m_aBoard[s]);
+        pawns += s < 64 && root->m_aBoard[s] == BLACK_PAWN; // the unmarked pawn, as the list's pawn rules count it
     }
     return pawns;
 }

@@ -35,10 +35,13 @@ bool CanWhiteManGoTo(const TChessboard& p, int from, int to)
 }
 
 // The move from one square to another with a pawn reaching the last rank made a queen.
+// Wide pawn test for Black: a marked pawn promotes by a capture too.
 TMove MoveWithQueenPromotion(const TChessboard& p, int from, int to, BYTE pawn, int lastRank)
 {
     TMove move{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0};
-    if (p.m_aBoard[from] == pawn && SquareRank(to) == lastRank)
+    const BYTE man = p.m_aBoard[from];
+    const bool bPawn = pawn == BLACK_PAWN ? IsBlackPawnByte(man) : man == pawn;
+    if (bPawn && SquareRank(to) == lastRank)
         move.flags = TYPE_QUEEN;
     return move;
 }

@@ -109,6 +109,7 @@ BYTE ClassifyBlackReplyCount(TChessboard& board)
         return board.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
     if (count != 2 || BlackKingEdgeDistance(board) != 0)
         return 0;
+    // Both moves by black pawns, marked or not: the rule counts every pawn alike.
     if (!IsBlackPawnByte(board.m_aBoard[moves[0].from]) || !IsBlackPawnByte(board.m_aBoard[moves[1].from]))
         return 0;
     return board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) ? 0 : 2;

@@ -667,7 +667,9 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move, TOwedBlackMoveC
     // move? The test searches: it is owed to the step after make-move, on the
     // position as it stands now with the move recorded and its plies spent.
     pos.m_LastMove = move;
-    pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, move, false, -1, -1);
+    // A castling king gives no check itself: its rook on f8 or d8 does.
+    pos.m_chWhiteKingChecker =
+        makemove::ComputeCheckerAfterMove(pos, move, false, -1, makemove::CastlingRookSquareAfter(move));
     pos.m_chBlackKingChecker = NO_CHECKER;
     if (pos.m_shPliesLeft - 1 > 2) {
         TChessboard& tested = owed.keyFigureTestPosition.emplace(pos);

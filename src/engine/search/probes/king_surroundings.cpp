@@ -144,8 +144,6 @@ TFreeSquareList RecountWithoutLostDefenders(const TChessboard& position)
     TChessboard trial = position;
     const int kf = trial.m_byBlackKingFile;
     const int kr = trial.m_byBlackKingRank;
-    BYTE removedSquares[8];
-    int removed = 0;
     // Without a square the king defends nothing; the marker is no square, so
     // nothing indexes the board with it.
     trial.m_byBlackKingFile = NO_SQUARE;
@@ -154,14 +152,13 @@ TFreeSquareList RecountWithoutLostDefenders(const TChessboard& position)
         const BYTE man = trial.m_aBoard[s];
         if (!IsBlackPiece(man) || man == BLACK_KING || trial.IsSquareAttackedByBlack(f, r))
             return false;
+        // Taken off at once: a man it defended is judged without it.
         BYTE attackers[kMaxAttackListEntries];
         if (trial.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) > 1)
-            removedSquares[removed++] = static_cast<BYTE>(s);
+            trial.m_aBoard[s] = PIECE_EMPTY;
         return false;
     });
     trial.m_byBlackKingFile = static_cast<BYTE>(kf);
-    for (int i = 0; i < removed; ++i)
-        trial.m_aBoard[removedSquares[i]] = PIECE_EMPTY;
     return ListFreeSquares(trial);
 }
 

@@ -8,6 +8,7 @@
 
 #include "board/attack_lists.h"
 #include "board/capture_safety.h"
+#include "board/checking_moves.h"
 #include "board/chessboard.h"
 #include "board/line_predicates.h"
 #include "board/move_list.h"
@@ -58,7 +59,9 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* li
     if (square != kAnyWhiteMan && !IsWhitePiece(b.m_aBoard[square]))
         return 0;
     TMove candidates[kMaxMoves];
-    const BYTE n = b.GenerateWhiteCheckingMoves(candidates);
+    // Each candidate once: an en passant capture uncovering a line is one move
+    // to try, whatever number of sliders stands on the line.
+    const BYTE n = GenerateWhiteCheckingMovesListingEnPassantOnce(b, candidates);
     BYTE count = 0;
     for (BYTE i = 0; i < n; ++i) {
         TMove move = candidates[i];

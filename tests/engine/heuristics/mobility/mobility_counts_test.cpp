@@ -27,6 +27,9 @@ TEST(MobilityCounts, MobileBlackFigures)
         {"k7/8/8/8/3n4/8/8/7K b - - 0 1", 4, 1, "one knight"},
         {"k7/8/8/2b5/3n4/4r3/8/7K b - - 0 1", 4, 2, "three figures: the count stops at two"},
         {"k7/8/8/2b5/3n4/4r3/8/7K w - - 0 1", 5, 2, "White to move: counted after a pass"},
+        // White passes in double check from b7 and c3: both checkers count without a
+        // move test, the rook pinned on a8-c6 too.
+        {"k7/1r6/2B5/8/8/2n5/8/1K6 w - - 0 1", 5, 2, "both checkers of a double check"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;

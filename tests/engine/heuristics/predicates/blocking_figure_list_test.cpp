@@ -79,6 +79,18 @@ TEST(BlockingFigureList, AddingStopsAtEightAndAtSquaresListedAlready)
     EXPECT_EQ(CountBlockingListPawns(q.root), 8);
 }
 
+// The list's pawn rules name the unmarked pawn: a marked one (0xA2) goes in
+// as any figure, without allowing pawns, and is not counted as a pawn.
+TEST(BlockingFigureList, AMarkedPawnIsListedAsAFigureNotAsAPawn)
+{
+    TPosition p("4k3/p7/8/8/8/8/8/4K3 w - - 0 1");
+    p.root.m_aBoard[Sq("a7")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    EXPECT_EQ(AddBlackPawnsToBlockingList(p.root), 0);
+    EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("a7")), 0);
+    EXPECT_EQ(p.context->m_unblockState.UnblockPawnsAllowed(), 0);
+    EXPECT_EQ(CountBlockingListPawns(p.root), 0);
+}
+
 TEST(BlockingFigureList, AddingOneEntryLeavesHeurParamsToTheCaller)
 {
     // Below the root and at the root alike: the list grows, the packed parameters do not move.

@@ -231,6 +231,19 @@ TEST(KeyWhiteFigureSection, ExchangeOnThePinLineTest)
     EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0);
 }
 
+// Rxd1 cxd1=Q: the new queen covers d8, so Rh8 is no mate and the exchange does
+// not help White. A marked pawn on c2 takes and promotes all the same.
+TEST(KeyWhiteFigureSection, ABlackPawnRetakingOnTheFirstRankPromotes)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, BYTE{BLACK_PAWN | BLACK_PAWN_NO_PUSH}}) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/ppK5/8/8/3R4/8/2p4R/3n4 w - - 0 1", 5));
+        root.board.m_aBoard[MakeSquare(2, 1)] = pawn;
+        EXPECT_TRUE(verdict::IsDoubtfulKeyWhiteFigureA(root.board, MakeSquare(3, 3), MakeSquare(3, 0), MakeSquare(2, 1)))
+            << int(pawn);
+    }
+}
+
 TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
 {
     const TSetUp mainDiagonal = [](TChessProblem&, TSearchContext& x, TChessboard&) {

@@ -127,6 +127,13 @@ TEST(SurroundedKingPredicates, QueenOrRookTwoBesideTheKing)
     EXPECT_TRUE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e5", BLACK_KING}, {"a7", WHITE_QUEEN}, {"a1", WHITE_KING}})));
     // A queen on h8: three files and ranks away.
     EXPECT_FALSE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e5", BLACK_KING}, {"h8", WHITE_QUEEN}, {"a1", WHITE_KING}})));
+    // Black Ke8 Pc7 Pd7, a queen on c6: the c-file is closed at c7, but the
+    // sixth rank leads to e6 (d6 empty).
+    EXPECT_TRUE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e8", BLACK_KING}, {"c7", BLACK_PAWN}, {"d7", BLACK_PAWN},
+                                                           {"c6", WHITE_QUEEN}, {"a1", WHITE_ROOK}, {"h1", WHITE_KING}})));
+    EXPECT_FALSE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e8", BLACK_KING}, {"c7", BLACK_PAWN}, {"d6", BLACK_PAWN},
+                                                            {"c6", WHITE_QUEEN}, {"h1", WHITE_KING}})))
+        << "both lines closed";
 }
 
 TEST(SurroundedKingPredicates, RingAndWeightedCounts)
@@ -142,6 +149,18 @@ TEST(SurroundedKingPredicates, RingAndWeightedCounts)
     EXPECT_EQ(CountFreeRingSquaresUpToThree(ring), 2);
     // Without the rook the count stops at 3.
     EXPECT_EQ(CountFreeRingSquaresUpToThree(MakeBoard({{"h8", BLACK_KING}, {"a1", WHITE_KING}})), 3);
+}
+
+// The man lifted for the count attacks nothing: the rook on h7 lifted, the
+// black king on g8 has its five neighbours free. The position comes back.
+TEST(SurroundedKingPredicates, SafeSquaresWithoutAManSeeNoAttackFromItsSquare)
+{
+    TPosition p("6k1/7R/8/8/8/8/8/K7 b - - 0 1", WORD{6});
+    const TChessboard before = p.board();
+    EXPECT_EQ(CountSafeSquaresForBlackKingAroundWithoutPiece(p.board(), 6, 7, Sq("h7")), 5);
+    EXPECT_EQ(std::memcmp(p.board().m_aBoard, before.m_aBoard, 64), 0);
+    EXPECT_EQ(p.board().m_nWhiteRooks, before.m_nWhiteRooks);
+    EXPECT_EQ(p.board().m_aWhiteRookSquares[0], Sq("h7"));
 }
 
 TEST(SurroundedKingPredicates, GuardsOfTheKingZone)

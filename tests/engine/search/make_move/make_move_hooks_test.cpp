@@ -155,6 +155,24 @@ TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
     }
 }
 
+// The key-figure test asks White's checking moves in the position the king's
+// move leaves: after castling short White stands in check from the rook on f8.
+TEST(MakeMoveHooks, KeyFigureTestSeesTheCheckOfTheCastlingRook)
+{
+    THookSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("4k2r/3n4/8/1B6/8/8/8/5K2 b k - 0 1", 10, SH_KEYWHITEFIGURE));
+    setup.context->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq("b5")));
+    setup.context->m_heuristicParams.SetKeyFigureIsRook(0);
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove castling{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("g8")), 0, 0};
+    TBlackMoveMade made = MakeBlackMoveDrawCutoffOnly(*child, castling);
+    ASSERT_EQ(made.result, BLACK_MOVE_MADE);
+    ASSERT_TRUE(made.owed.keyFigureTestPosition.has_value()) << "g8 shares no diagonal with b5";
+    EXPECT_EQ(made.owed.keyFigureTestPosition->m_chWhiteKingChecker, Sq("f8"));
+    EXPECT_EQ(child->m_chWhiteKingChecker, Sq("f8"));
+    (void)SettleOwedBlackMoveCuts(*child, std::move(made));
+}
+
 TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
 {
     struct Case {

@@ -173,3 +173,19 @@ TEST(KingSurroundings, PromotedQueenIsRecognisedAfterWalkingAway)
         EXPECT_FALSE(IsBlackPieceFromPromotion(p[5], Sq("h3"))) << "the king never promoted";
     }
 }
+
+// White Kh1 Ra8 Nb7 Pc6 Pe6, Black Ke7 Rd7 Bd8: e6, e8, f6 and f8 are free. The
+// recount takes off d7 (the pawns attack it, nothing but the king defends it);
+// without it the bishop on d8 lies undefended under the rook and the knight and
+// goes too, and the rook then covers e8 and f8: two free squares, e6 and f6.
+TEST(KingSurroundings, TheRecountTakesEachLostDefenderOffBeforeJudgingTheNext)
+{
+    TSurroundings s;
+    ASSERT_TRUE(s.SetUpBlackToMove("R2b4/1N1rk3/2P1P3/8/8/8/8/7K w - - 0 1"));
+    s.root.m_shPliesLeft = 9;
+    const TFreeSquareTally tally = TallyFreeSquaresAroundBlackKing(s.root, 3, false, false);
+    EXPECT_FALSE(tally.bDecided);
+    ASSERT_EQ(tally.count, 2);
+    EXPECT_EQ(tally.list.squares[0], Sq("e6"));
+    EXPECT_EQ(tally.list.squares[1], Sq("f6"));
+}
