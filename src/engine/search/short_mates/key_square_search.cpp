@@ -259,7 +259,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             key.key = 0;
             X.m_foundKeys.AddKeyUnlessListed(key);
             proved.insert(j);
-            if (Q != nullptr && (Q->m_byLastSolveMode & 1))
+            if (Q != nullptr && (Q->m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY))
                 return SEARCH_MATE;
         }
         if (!Root || i >= 3 || KeySquareByte(X.m_singleQueenState.KeySquares(), i) == NO_SQUARE || KeySquareByte(X.m_singleQueenState.KeySquares(), i + 1) == NO_SQUARE)

@@ -150,6 +150,47 @@ TEST(VerificationSearch, AStopLiftedAtTheNextPollLeavesNoDoubtfulEntry)
     EXPECT_GT(givenUp, 0U);
 }
 
+// White in check with one legal move, which mates in two (by hand: 1.Kxb2
+// is forced, Black's only move is Kh7, 2.Rh3#; checked by brute force
+// below): a stop lifted at the next poll that lands in that move's search
+// leaves no other move to find the mate, so the routine either finds it (0)
+// or gives up (3); a doubtful answer or entry would stand for a search given up.
+TEST(VerificationSearch, AStopLiftedInTheOnlyMoveIsNoDoubtfulAnswer)
+{
+    const std::string fen = "7k/8/8/8/8/3R4/1q6/K5R1 w - - 0 1";
+    constexpr WORD kPlies = 5;
+    constexpr WORD kDepth = 3;
+    std::size_t polls = 0;
+    {
+        TSearchSetup alone;
+        SetUpDeep(alone, fen, kPlies);
+        TMove legal[kMaxMoves];
+        ASSERT_EQ(bruteforce::LegalMoves(alone.root, legal), 1);
+        ASSERT_TRUE(bruteforce::WhiteMatesIn(alone.root, 2));
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(alone.root, 1));
+        const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+        ASSERT_EQ(FindWhiteMateWithinDepth(alone.root, kDepth), 0);
+        polls = recorder.Plies().size();
+    }
+    ASSERT_GE(polls, 2U);
+    for (std::size_t at = 0; at < polls; ++at) {
+        TSearchSetup setup;
+        SetUpDeep(setup, fen, kPlies);
+        TSchedulerState& state = setup.problem->Run().m_schedulerState;
+        for (int plies = 0; plies <= kPlies; ++plies)
+            setup.context->m_plyMoves.SetRepetitionWord(plies, 0);
+        BYTE answer = 0;
+        {
+            const scriptedrequests::TOnePollBranchStop stop(state, at, setup.context->m_placement.BranchId());
+            answer = FindWhiteMateWithinDepth(setup.root, kDepth);
+        }
+        const std::string where = "stop before poll " + std::to_string(at);
+        EXPECT_TRUE(answer == 0 || answer == 3) << where << ": " << int(answer);
+        state.SetNormal();
+        EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, kDepth), 0) << where << ": an entry of a search given up";
+    }
+}
+
 // A black node given up while paused has no verdict: it answers 3 as its poll
 // would, never "no escape", whatever the position holds.
 TEST(VerificationSearch, BlackRoutineGivenUpWhilePausedAnswersAbove)
