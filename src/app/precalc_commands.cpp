@@ -700,6 +700,15 @@ void DisplaySampleOfType(const std::string& name)
     }
 }
 
+// UI thread, before a verification: a displayed position with fewer than 5
+// plies left gets 13 left and 13 at the start, and keeps them after the run.
+void GiveDisplayedPositionVerificationPlies()
+{
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    if (displayed && displayed->m_shPliesLeft < 5)
+        displayed->m_shPliesLeft = displayed->m_shPliesAtStart = 13;
+}
+
 // Runs the work on the UI thread and waits for it; nothing when the window is gone.
 void RunOnUiThreadIgnoringClose(void (*work)())
 {
@@ -725,6 +734,8 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         TVerifyChoice choice;
         choice.bScan = true;
         DisplaySampleOfType(name);
+        // A scan's verification gives the displayed position its plies as the command's does.
+        RunOnUiThreadIgnoringClose(GiveDisplayedPositionVerificationPlies);
         // Every verification starts with the memory of the registers and of the temporary register freed.
         RunOnUiThreadIgnoringClose(FreeMemoryForRun);
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
@@ -965,15 +976,6 @@ void GeneratePrecalcCommand()
     }
     if (StartWork([name, problem, kept = KeepStipulation(problem)] { GenerateTypeData(name, problem, kept); }, settings))
         SetStatusText(L"Generating " + WideFromUtf8(name));
-}
-
-// UI thread, before a verification: a displayed position with fewer than 5
-// plies left gets 13 left and 13 at the start, and keeps them after the run.
-void GiveDisplayedPositionVerificationPlies()
-{
-    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
-    if (displayed && displayed->m_shPliesLeft < 5)
-        displayed->m_shPliesLeft = displayed->m_shPliesAtStart = 13;
 }
 
 void VerifyPrecalcCommand(bool bPartial)

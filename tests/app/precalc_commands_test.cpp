@@ -701,7 +701,8 @@ class PrecalcFilesScan : public PrecalcCommandsTest, public ::testing::WithParam
 TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
 {
     const TScanCase& c = GetParam();
-    const std::string collection = std::string("UTF-8\n\n1 #3\n{\n\tFEN: ") + c.fen + "\n}\n";
+    // A mate in two (3 plies): each verification of the scan gives the displayed position 13 plies.
+    const std::string collection = std::string("UTF-8\n\n1 #2\n{\n\tFEN: ") + c.fen + "\n}\n";
     OpenShellOn(collection.c_str(), "scan.cp");
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
@@ -730,6 +731,8 @@ TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
     EXPECT_EQ(displayed->m_aBoard[63], BLACK_KING);
     EXPECT_EQ(displayed->m_aBoard[8], WHITE_ROOK);
     EXPECT_EQ(std::count(std::begin(displayed->m_aBoard), std::end(displayed->m_aBoard), PIECE_EMPTY), 61);
+    EXPECT_EQ(displayed->m_shPliesLeft, 13);
+    EXPECT_EQ(displayed->m_shPliesAtStart, 13);
 }
 
 INSTANTIATE_TEST_SUITE_P(

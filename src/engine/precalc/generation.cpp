@@ -374,6 +374,10 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
                                          (reg.m_bCombinationIndexing ? kDataFlagCombinations : 0));
         bSaved = WriteFile(levelFile, levelBytes, 4, error) && WriteTwoBitTable(reg, dataFile, first, error) &&
                  WidenValueFileAtItsLevel(reg, dataFile, level, error);
+        // The table's sum is taken of the file as written (its first byte carries the flags, not the table's
+        // own): a resume believes the states only as they were saved.
+        if (bSaved)
+            WriteDataSumFile(dataFile, kSavedLevelSumSuffix);
     } else {
         // The data file first, then the level file.
         bSaved = WriteFile(dataFile, reg.m_data.data(), reg.m_data.size(), error) &&
@@ -412,8 +416,8 @@ WORD ReadLevelFile(const std::filesystem::path& dataFile, WORD lastLevel)
 // A data file found at the start holds the saved level of an earlier run:
 // it is read whole into the working buffer and its level taken from the level
 // file (saved stays 0 when there is no data file). A file of another size,
-// a missing or short level file, a failed read, a one-byte level that does not
-// match its sum, or a 2-bit level without its value file ends the generation
+// a missing or short level file, a failed read, a level whose table does not
+// match its sum or has none, or a 2-bit level without its value file ends the generation
 // (false, the message says why); the files are left as they are.
 bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, std::uint64_t bufferSize,
                     WORD lastLevel, WORD& saved, std::string& message)
@@ -447,12 +451,10 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
         message = "Error reading register data from disk";
         return false;
     }
-    // A one-byte level is saved with its sum: without it nothing shows the table is the level as written, and a
-    // damaged table continued would end in finished data with a sum of its own.
+    // A level is saved with the sum of its table (one-byte values or 2-bit states): without it nothing shows the
+    // table is the level as written, and a damaged table continued would end in finished data with a sum of its own.
     const TSumCheck levelSum =
-        reg.m_bTwoBitTable ? TSumCheck::Matches
-                           : CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()),
-                                          kSavedLevelSumSuffix);
+        CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()), kSavedLevelSumSuffix);
     if (levelSum == TSumCheck::Mismatch) {
         message = "The saved level in " + dataFile.string() +
                   " does not match its sum file: the generation cannot be continued from it";

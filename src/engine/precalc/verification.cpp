@@ -375,6 +375,11 @@ void SealOrWithholdTheFile(TVerificationRun& run, bool bRawFile, TVerificationOu
         if (WriteDataSumFile(run.dataFile) && !RefreshDataFileCopies(run.dataFile))
             InformCaller(options, "Cannot update the compressed copies of " + run.dataFile.string());
     }
+    // A second or a partial pass that found nothing vouches for the indexes it looked at only: a file without a
+    // sum stays refused, and the caller is told that a whole pass is what gives it one.
+    if (bRawFile && !bWholePass && run.failure.empty() && outcome.faults == 0 &&
+        CheckDataFileSum(run.dataFile) != TSumCheck::Matches)
+        InformCaller(options, kPartialPassLeavesDataUnusedText + run.dataFile.string());
     if (outcome.fixed == 0)
         return;
     RemoveDataSumFile(run.dataFile);

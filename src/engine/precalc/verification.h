@@ -80,7 +80,13 @@ struct TVerificationOutcome {
 // Told after a pass that wrote fixes, followed by the data file's path.
 inline constexpr const char* kFixedDataWithheldText =
     "Fixes were written, but they are recomputed from data that may be damaged too: the data stays unused "
-    "until a verification finds no fault in it. Verify the type again: ";
+    "until a verification of every position finds no fault in it (answer No to applying second-pass fixes). "
+    "Verify the type again: ";
+// Told after a second or a partial pass that found no fault in a file without a sum, followed by its path:
+// such a pass looks at some indexes only, and does not vouch for the file.
+inline constexpr const char* kPartialPassLeavesDataUnusedText =
+    "This pass checked only some positions: the data stays unused until a verification of every position finds "
+    "no fault in it (answer No to applying second-pass fixes). Verify the type again: ";
 
 // The type has no data at all.
 inline constexpr const char* kNoInformationText = "No information about positions of this type";

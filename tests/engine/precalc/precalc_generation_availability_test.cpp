@@ -197,41 +197,52 @@ INSTANTIATE_TEST_SUITE_P(
         TSavedLevelCase{"NoDataFile", 0, 4, TStoredDataAnswer::Cancel, TGenerationResult::Done, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In both working forms (one-byte values, 2-bit states): a saved level whose
+// table was changed, or that has no level sum, is not continued; the level as
+// saved, with its sum, is continued to the end.
 TEST(PrecalcGenerationAvailability, ADamagedSavedLevelOrOneWithoutItsSumIsNotContinued)
 {
-    precalc::TDataFolder folder("tq_precalc_saved_level");
-    const std::filesystem::path levelFile = folder.Precalc("R.precalc.iter");
-    TGenerationOptions stopAfterFirstLevel;
-    stopAfterFirstLevel.isStopped = [&] { return std::filesystem::exists(levelFile); };
-    ASSERT_EQ(GeneratePrecalcData("R", stopAfterFirstLevel).result, TGenerationResult::Cancelled);
-    ASSERT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc.level.sum")));
-    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.sum"))) << "a saved level is no finished data";
-    const std::vector<std::uint8_t> saved = precalc::ReadBytes(folder.Precalc("R.precalc"));
-    std::vector<std::uint8_t> damaged = saved;
-    damaged[20000] ^= 0x7F;
-    precalc::WriteBytes(folder.Precalc("R.precalc"), damaged);
-    TGenerationOptions resume;
-    resume.askAboutSavedLevel = [](int) { return TStoredDataAnswer::ContinueAfter; };
-    const TGenerationOutcome refused = GeneratePrecalcData("R", resume);
-    EXPECT_EQ(refused.result, TGenerationResult::Failed);
-    EXPECT_NE(refused.message.find("does not match its sum file"), std::string::npos) << refused.message;
-    // Without its level sum the damaged level is not continued either: nothing shows it is the level as saved.
-    const std::filesystem::path levelSum = folder.Precalc("R.precalc.level.sum");
-    const std::vector<std::uint8_t> sum = precalc::ReadBytes(levelSum);
-    std::filesystem::remove(levelSum);
-    const TGenerationOutcome unsummed = GeneratePrecalcData("R", resume);
-    EXPECT_EQ(unsummed.result, TGenerationResult::Failed);
-    EXPECT_NE(unsummed.message.find("has no sum file " + levelSum.string()), std::string::npos) << unsummed.message;
-    EXPECT_EQ(precalc::ReadBytes(folder.Precalc("R.precalc")), damaged) << "the files stay as they were";
-    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.sum")));
-    precalc::WriteBytes(levelSum, sum);
-    // The level as it was saved is continued to the end.
-    precalc::WriteBytes(folder.Precalc("R.precalc"), saved);
-    const TGenerationOutcome resumed = GeneratePrecalcData("R", resume);
-    ASSERT_EQ(resumed.result, TGenerationResult::Done) << resumed.message;
-    EXPECT_EQ(resumed.longestMate, 16);
-    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.level.sum")));
-    EXPECT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc.sum")));
+    for (const bool bTwoBit : {false, true}) {
+        SCOPED_TRACE(bTwoBit ? "2-bit form" : "one-byte form");
+        precalc::TDataFolder folder(bTwoBit ? "tq_precalc_saved_level_2bit" : "tq_precalc_saved_level");
+        const std::filesystem::path levelFile = folder.Precalc("R.precalc.iter");
+        TGenerationOptions stopAfterFirstLevel;
+        stopAfterFirstLevel.bTwoBitForm = bTwoBit;
+        stopAfterFirstLevel.isStopped = [&] { return std::filesystem::exists(levelFile); };
+        ASSERT_EQ(GeneratePrecalcData("R", stopAfterFirstLevel).result, TGenerationResult::Cancelled);
+        ASSERT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc.level.sum")));
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.sum"))) << "a saved level is no finished data";
+        const std::vector<std::uint8_t> saved = precalc::ReadBytes(folder.Precalc("R.precalc"));
+        ASSERT_GT(saved.size(), 2u);
+        std::vector<std::uint8_t> damaged = saved;
+        // A value of the one-byte form, or four positions' states of the 2-bit form.
+        damaged[saved.size() / 2] ^= 0x7F;
+        precalc::WriteBytes(folder.Precalc("R.precalc"), damaged);
+        TGenerationOptions resume;
+        resume.bTwoBitForm = bTwoBit;
+        resume.askAboutSavedLevel = [](int) { return TStoredDataAnswer::ContinueAfter; };
+        const TGenerationOutcome refused = GeneratePrecalcData("R", resume);
+        EXPECT_EQ(refused.result, TGenerationResult::Failed);
+        EXPECT_NE(refused.message.find("does not match its sum file"), std::string::npos) << refused.message;
+        // Without its level sum the damaged level is not continued either: nothing shows it is the level as saved.
+        const std::filesystem::path levelSum = folder.Precalc("R.precalc.level.sum");
+        const std::vector<std::uint8_t> sum = precalc::ReadBytes(levelSum);
+        std::filesystem::remove(levelSum);
+        const TGenerationOutcome unsummed = GeneratePrecalcData("R", resume);
+        EXPECT_EQ(unsummed.result, TGenerationResult::Failed);
+        EXPECT_NE(unsummed.message.find("has no sum file " + levelSum.string()), std::string::npos)
+            << unsummed.message;
+        EXPECT_EQ(precalc::ReadBytes(folder.Precalc("R.precalc")), damaged) << "the files stay as they were";
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.sum")));
+        precalc::WriteBytes(levelSum, sum);
+        // The level as it was saved is continued to the end.
+        precalc::WriteBytes(folder.Precalc("R.precalc"), saved);
+        const TGenerationOutcome resumed = GeneratePrecalcData("R", resume);
+        ASSERT_EQ(resumed.result, TGenerationResult::Done) << resumed.message;
+        EXPECT_EQ(resumed.longestMate, 16);
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.level.sum")));
+        EXPECT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc.sum")));
+    }
 }
 
 } // namespace

@@ -259,6 +259,50 @@ TEST(Verification, AFileWithWrittenFixesStaysRefusedUntilAPassFindsNoFault)
     EXPECT_TRUE(loads());
 }
 
+// A file whose fixes were written has no sum. A second pass that then finds
+// no fault looks at the logged indexes only: the file stays refused and the
+// caller is told that a whole pass gives it its sum; the whole pass does.
+TEST(Verification, OnlyAWholePassSealsAFileWhoseFixesWereWritten)
+{
+    precalc::TDataFolder folder("tq_verify_fixed_then_second_pass");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const std::uint64_t damaged = FirstMateIn(sound, 3);
+    ASSERT_NE(damaged, 0u);
+    std::vector<std::uint8_t> broken = sound;
+    broken[damaged] = 6; // a mate in 3 stored as a mate in 6: fixable
+    precalc::WriteSealedBytes(dataFile, broken);
+    const auto loads = [] {
+        TGlobalRegister reg(KeyOfTypeName("Q"));
+        return reg.Load(false, false);
+    };
+    std::vector<std::string> told;
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::On;
+    options.inform = [&](const std::string& text) { told.push_back(text); };
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (1 fault(s) found, 1 fixable, 1 fixed)");
+    EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::NoSumFile);
+    ASSERT_EQ(told, std::vector<std::string>{kFixedDataWithheldText + dataFile.string()});
+
+    told.clear();
+    options.bSecondPass = true;
+    const TVerificationOutcome secondPass = VerifyPrecalcData("Q", options);
+    EXPECT_EQ(secondPass.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::NoSumFile);
+    EXPECT_FALSE(loads());
+    EXPECT_EQ(told, std::vector<std::string>{kPartialPassLeavesDataUnusedText + dataFile.string()});
+
+    told.clear();
+    options.bSecondPass = false;
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
+    EXPECT_TRUE(loads());
+}
+
 // A ".FIX.BAK" that cannot be made (a folder stands under its name) does not
 // keep the fixes from being written.
 TEST(Verification, AFixIsWrittenWhereItsBackupCannotBeMade)
