@@ -412,7 +412,7 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
         detail::DecrementBlackCounter(pos, captured);
         Hooks::RecordWhiteCapture(pos, captured, capturedSquare);
         const int promotions = PromotionCount(pos);
-        // Wide pawn test: a marked pawn taken is a pawn taken.
+        // A pawn taken, marked or not, is a pawn taken: it never came from a promotion.
         const bool bPawnTaken = bQuick ? IsBlackPawnByte(captured) : PieceType(captured) == TYPE_PAWN;
         if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
             Hooks::IsPromotedBlackPiece(*pos.m_pParent, t))

@@ -291,7 +291,9 @@ struct TWorker {
             LogMoveToMovesLogger(*child, &played, true);
         DWORD cutReason = 0;
         // The worker's pre-tests are the post-move cuts and the sea-snake set: it sets no black bishop aside.
-        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/false, Log ? &cutReason : nullptr)) {
+        // The workers' post-move cuts take the refutation nodes' form, in the plain and the logging solve alike.
+        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/false, Log ? &cutReason : nullptr,
+                                TPostMoveCaller::RefutationOrRootFilter)) {
             if (Log && cutReason != 0)
                 X.m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(cutReason));
             RecordUndecided(k);

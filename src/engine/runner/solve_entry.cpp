@@ -132,6 +132,12 @@ bool IsReplyAnswered(TChessboard& G)
 
 // Pass 0: the move (played on S, Black to move) is a key when every legal
 // reply is answered without a search.
+// The post-move cuts of a first move: the plain solve takes the white node's
+// form, the logging solve the refutation and root-filter nodes' form (which
+// keeps the sweeping rook inside a white-move pre-evaluation).
+template <bool Log>
+inline constexpr TPostMoveCaller kPreTestCaller = Log ? TPostMoveCaller::RefutationOrRootFilter : TPostMoveCaller::WhiteNode;
+
 template <bool Log>
 bool IsKeyByQuickDecision(TChessboard& S)
 {
@@ -141,11 +147,11 @@ bool IsKeyByQuickDecision(TChessboard& S)
 } // namespace
 
 bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bSetAsideSeparatedBishop,
-                         DWORD* pCutReason)
+                         DWORD* pCutReason, TPostMoveCaller caller)
 {
-    // The heuristic rows are the white node's post-move tests (the lost-figure
-    // mark of SH_DONTLOSEANYFIGURES included).
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && ApplyFirstMovePreTests(S, R, pCutReason))
+    // The heuristic rows are the post-move tests in the caller's form (the
+    // lost-figure mark of SH_DONTLOSEANYFIGURES included).
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && ApplyFirstMovePreTests(S, R, pCutReason, caller))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
@@ -694,7 +700,8 @@ private:
             if (!IsKeyByQuickDecision<Log>(*S))
                 return false;
             bKey = true;
-        } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/m_bLater, Log ? &cutReason : nullptr)) {
+        } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, /*bSetAsideSeparatedBishop=*/m_bLater, Log ? &cutReason : nullptr,
+                                       kPreTestCaller<Log>)) {
             LogSkippedFirstMove<Log>(*S, cutReason);
             ++m_undecided;
             return false;

@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/search/nodes/post_move_heuristics.h"
 #include "engine/search/solve_mode.h"
 
 class TChessProblem;
@@ -69,6 +70,7 @@ bool SwapKingOnEdgeForSurroundedKing(TChessboard& board);
 // position) a separated black bishop of S is set aside in pass 1; the
 // first-move workers have no such step. pCutReason, when given, receives the
 // SH_ bit of a post-move cut (and stays 0 for the other skips), for the
-// analysis log.
+// analysis log. caller: whose form the post-move cuts take (the logging
+// solve's root takes the refutation nodes' form).
 bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bSetAsideSeparatedBishop,
-                         DWORD* pCutReason = nullptr);
+                         DWORD* pCutReason = nullptr, TPostMoveCaller caller = TPostMoveCaller::WhiteNode);

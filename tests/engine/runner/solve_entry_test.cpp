@@ -17,6 +17,7 @@
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/problem_records.h"
@@ -456,3 +457,37 @@ TEST(SolveEntry, FirstMoveSkippedByARequestIsSearchedAgainInTheSamePass)
 
 
 } // namespace
+
+// Black's ...Re5-e1+ and White's first move Bb4xe1 (a later-position root):
+// the bishop takes the rook where nothing black can take back, so the
+// first-move pre-tests lift the sweeping-rook heuristic from the child. Inside
+// a white-move pre-evaluation the refutation nodes' form (the logging solve's)
+// keeps it for the man Black's last move brought there; the white node's form
+// (the plain solve's) lifts it all the same.
+TEST(SolveEntry, FirstMovePreTestsTakeTheFormOfTheirCaller)
+{
+    const struct {
+        TPostMoveCaller caller;
+        bool bLifted;
+    } cases[] = {
+        {TPostMoveCaller::WhiteNode, true},
+        {TPostMoveCaller::RefutationOrRootFilter, false},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("k7/8/8/4r3/1B6/8/8/n6K b - - 0 1", 3, 1));
+        TChessboard* R = PrepareChildSlot(setup.root);
+        TMove rook{static_cast<BYTE>(Sq("e5")), static_cast<BYTE>(Sq("e1")), 0, 0};
+        ASSERT_EQ(SettleOwedBlackMoveCuts(*R, MakeBlackMove(*R, rook)), BLACK_MOVE_MADE);
+        R->m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        R->m_byPassMode = 1;
+        TChessboard* S = PrepareChildSlot(*R);
+        TMove bishop{static_cast<BYTE>(Sq("b4")), static_cast<BYTE>(Sq("e1")), 0, 0};
+        ASSERT_TRUE(MakeWhiteMove(*S, bishop));
+        S->m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        setup.context->m_preEvaluationState.EnterPreEvaluation();
+        EXPECT_FALSE(IsSkippedByPreTests(*R, *S, bishop, 1, true, nullptr, c.caller));
+        setup.context->m_preEvaluationState.LeavePreEvaluation();
+        EXPECT_EQ((S->m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0, c.bLifted) << static_cast<int>(c.caller);
+    }
+}

@@ -446,8 +446,8 @@ bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWOR
     return ApplyPostMoveTests(board, parent, (parent.m_LastMove.flags & kReplyExamineMark) != 0, pReason, caller);
 }
 
-bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason)
+bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason, TPostMoveCaller caller)
 {
     // A root reached by Black's move (a later position) has no verdict mark on it: the move itself counts.
-    return ApplyPostMoveTests(board, root, root.m_pParent != nullptr, pReason, TPostMoveCaller::WhiteNode);
+    return ApplyPostMoveTests(board, root, root.m_pParent != nullptr, pReason, caller);
 }

@@ -32,4 +32,5 @@ bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWOR
 // The same tests as the solve entry runs them on a first move (board) of the
 // root: the tests that a marked black move defers to White's node are due
 // whenever the root was reached by a black move.
-bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason);
+bool ApplyFirstMovePreTests(TChessboard& board, const TChessboard& root, DWORD* pReason,
+                            TPostMoveCaller caller = TPostMoveCaller::WhiteNode);
