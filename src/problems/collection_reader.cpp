@@ -688,7 +688,9 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
             bUtf8 = true;
             cursor += 5;
         } else {
-            // No header: written in the Windows code page, unless the whole file is valid UTF-8.
+            // No header: the system's code page, which is UTF-8 here; Windows-1250 for the older Polish
+            // files that are not valid UTF-8. Reading a valid UTF-8 file as 1250 would turn each accented
+            // letter into two others, and the next save (always UTF-8) would store them so.
             bUtf8 = IsValidUtf8(text);
         }
         TDefaultClauses defaults;

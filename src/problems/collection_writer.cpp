@@ -165,8 +165,9 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
     }
 }
 
-// "FEN:" for a position the reader's FEN check accepts; piece lists otherwise
-// (the reader takes any piece list, so such a position still reads back).
+// "FEN:" for a position the reader's FEN check accepts; piece lists otherwise: a FEN the
+// reader refuses would make the saved file fail to load from that problem on, losing it and
+// every problem after it, while the reader takes any piece list back.
 std::string BoardSection(const TChessboard& start)
 {
     TChessboard probe = start;
@@ -292,6 +293,8 @@ std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
     return out;
 }
 
+// Lines end with a line feed as a text-mode write makes them on this system; the reader takes
+// these and CR LF alike.
 std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations)
 {
     std::string out = "UTF-8\n\n";
