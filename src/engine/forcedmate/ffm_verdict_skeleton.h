@@ -153,8 +153,8 @@ bool FindsQuickerMate(TChessboard& node, WORD depth)
     } else {
         DWORD quick = mask & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
         // Of the two flags that force VerifyHeuristics 1, the custom mode is the
-        // one read here, as the nodes' quick test reads it (ReducedQuickTestMask,
-        // which says why), so that both quick tests drop the same heuristic.
+        // one read here, as the nodes' own quick test reads it (ReducedQuickTestMask),
+        // so that both quick tests of a forced-mate node drop the same heuristic.
         if (node.m_pSearchContext->m_forcedMateState.ForcedMateCustomMode() != 0)
             quick &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
         node.m_dwSpecialHeuristics = quick;

@@ -387,4 +387,25 @@ TEST(FFMNode, ReplyListsHoldEveryBlackMoveAndThePass)
         EXPECT_TRUE(replies[i].from == 0xEE && replies[i].to == 0xEE) << "written past the list";
 }
 
+// A node of 13 or more plies orders its candidates even when it has none: the
+// ordering's switch of SH_SAVEQUEENROOK for a queen just promoted and left
+// alone (Kf2-e2 after a7-a8=Q, the queen free and the black king roomy) still
+// reaches the node, whose fallback reads it.
+TEST(FFMNodeSteps, AnEmptyCandidateListIsStillOrderedFromThirteenPlies)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/P7/8/8/8/8/5k2/K7 w - - 0 1", 8, 1));
+    TChessboard* promoted = matesearch::Play(setup.root, "a7a8q");
+    ASSERT_NE(promoted, nullptr);
+    TChessboard* node = matesearch::Play(*promoted, "f2e2");
+    ASSERT_NE(node, nullptr);
+    ASSERT_GE(node->m_shPliesLeft, 13);
+    ASSERT_EQ(node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK, 0u);
+    BYTE count = 0;
+    TMove list[kMaxMoves];
+    OrderFFMCandidates(*node, node->m_shPliesLeft, count, list);
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK, 0u);
+}
+
 } // namespace

@@ -125,6 +125,8 @@ void ApplyLeadingPawnRules(TScoringPass& pass, TScoringMove& mv)
             AddCoarseClamped(mv, 1);
         }
         if (!f.bLeadPawnAttacked && from != pawn) {
+            // Both tests are asked with the pawn lifted: the lift and its put-back
+            // enclose the whole condition, "White attacks to" included.
             TSquareLift lifted(after, pawn);
             if (!IsAttackedByBlack(after, q) && (to == f.sqPromotionSquareAttacker || IsAttackedByWhite(after, to)))
                 AddCoarseClamped(mv, -2);
@@ -157,8 +159,18 @@ void ApplyLonePawnDefenceRule(TScoringPass& pass, TScoringMove& mv)
     if (!IsSquare(watched) || !IsAttackedByWhite(after, watched))
         return;
     AddCoarseClamped(mv, -3);
+    // The extra is nested: only a move that got the first (White defends) can get it.
     if (!IsAttackedByBlack(after, watched))
         AddCoarseClamped(mv, mv.movedMan == WHITE_PAWN ? -4 : -1);
+}
+
+// The man on the square gives check: alone, or as one of the two men of a
+// double check.
+bool DoesManCheckFrom(const TChessboard& after, int square)
+{
+    const int checker = after.m_chBlackKingChecker;
+    return checker == square ||
+           (checker == DOUBLE_CHECK && DoesPieceAttackSquare(after, after.BlackKingSquare(), square));
 }
 
 // The lone queen against Black's runaway pawn R on t + 8.
@@ -181,7 +193,7 @@ void ApplyRunawayPawnRules(TScoringPass& pass, TScoringMove& mv)
     } else if (from != t && !f.bQueenWinsRunawayPawn && f.bRunawayPawnUndefended &&
                !(bk >= 0 && KingDistance(bk, r) == 1 && !IsAttackedByWhite(after, r))) {
         const bool bOnLine = LineStep(to, r) != 0 && IsWayEmpty(node, to, r);
-        if (IsBlackInCheck(after) && after.m_chBlackKingChecker == to && bOnLine &&
+        if (IsBlackInCheck(after) && DoesManCheckFrom(after, to) && bOnLine &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(r), SquareRank(r)) &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to)) &&
             ((bk >= 0 && KingDistance(bk, to) >= 2) || IsAttackedByWhite(after, to)) &&
@@ -214,10 +226,7 @@ bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
             AddCoarseClamped(mv, -7);
         } else {
             const int queen = FindWhiteQueenSquare(after);
-            // The queen checks alone, or as one of the two men of a double check.
-            const int checker = after.m_chBlackKingChecker;
-            const bool bQueenChecks = IsSquare(queen) && (checker == queen || (checker == DOUBLE_CHECK &&
-                                                          DoesPieceAttackSquare(after, after.BlackKingSquare(), queen)));
+            const bool bQueenChecks = IsSquare(queen) && DoesManCheckFrom(after, queen);
             const bool bQualifies = (bQueenChecks && LineStep(queen, target) != 0) ||
                                     (IsBlackInCheck(after) && IsAttackedByWhite(after, target)) ||
                                     (IsSquare(queen) && DoesWhitePiecePinToBlackKing(after, queen));

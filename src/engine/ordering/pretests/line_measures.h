@@ -21,9 +21,10 @@ enum : BYTE {
 
 // Whether a rook on (file, rank) finds its rank (files b-g) and its file
 // (ranks 2-7) open of black men it cannot pass, and which white rook or queen
-// backs it on each line. The pre-evaluation's scoring rules do not ask it
-// (none of them compares a rook move's lines); it is kept with its tests for
-// the measures it shares with the others here.
+// backs it on each line. Nothing in the program calls it: the rook-lift rule
+// of the evaluation pass compares a rook move's lines with ClassifyRookLines
+// instead. It is kept with its tests for the measures it shares with the
+// others here.
 BYTE EvaluateRookLinesThroughSquare(const TChessboard& position, int file, int rank);
 
 // The squares (file + k * fileStep, rank + k * rankStep), k = 1, 2 ... on the

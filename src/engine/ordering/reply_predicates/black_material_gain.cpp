@@ -48,6 +48,18 @@ int BestWhitePromotionValue(const TChessboard& b)
     return best;
 }
 
+// The value of the man of the other side that the move takes: the man on the
+// target, or the pawn taken en passant (a pawn's sideways step to an empty
+// square); 0 for any other move, the one-colour pass (from = to) included.
+int ValueTaken(const TChessboard& b, const TMove& move, bool bWhiteMoves)
+{
+    const BYTE target = b.m_aBoard[move.to];
+    if (target != PIECE_EMPTY)
+        return (bWhiteMoves ? IsBlackPiece(target) : IsWhitePiece(target)) ? PieceValue(target) : 0;
+    const bool bPawn = bWhiteMoves ? b.m_aBoard[move.from] == WHITE_PAWN : IsBlackPawnByte(b.m_aBoard[move.from]);
+    return bPawn && SquareFile(move.from) != SquareFile(move.to) ? PieceValue(WHITE_PAWN) : 0;
+}
+
 } // namespace
 
 BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int balance, TMove* out)
@@ -59,7 +71,7 @@ BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int bala
         const BYTE count = board.FilterLegalWhiteMoves(moves, ordering::GenerateWhiteTrialMoves(board, moves));
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(board);
-            const int taken = PieceValue(board.m_aBoard[moves[i].to]);
+            const int taken = ValueTaken(board, moves[i], true);
             if (!MakeWhiteMove(*child, moves[i]))
                 continue;
             if (!CanBlackForceMaterialGain(*child, plies - 1, goal, balance - PromotionGain(moves[i], 1) - taken, nullptr))
@@ -72,9 +84,7 @@ BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int bala
     bool bLegal = false;
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(board);
-        // Only a white man on the target is taken: the one-colour pass (from = to,
-        // the king's own square) takes nothing.
-        const int taken = IsWhitePiece(board.m_aBoard[moves[i].to]) ? PieceValue(board.m_aBoard[moves[i].to]) : 0;
+        const int taken = ValueTaken(board, moves[i], false);
         TMove move = moves[i];
         const BYTE made = SettleOwedBlackMoveCuts(*child, MakeBlackMove(*child, move, false));
         if (made == BLACK_MOVE_REFUSED)

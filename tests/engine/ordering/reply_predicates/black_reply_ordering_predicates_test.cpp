@@ -305,6 +305,22 @@ TEST(BlackMaterialGain, TheOneColourPassTakesNothing)
         EXPECT_NE(gains[i].from, gains[i].to) << "the pass listed as a gain";
 }
 
+// An en-passant capture takes a pawn though its target square is empty: after
+// e2-e4 the d4 pawn takes on e3, and nothing White has can take it back.
+TEST(BlackMaterialGain, AnEnPassantCaptureTakesAPawn)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/8/8/3p4/8/4P3/R6K w - - 0 1", 2, 1));
+    TChessboard* reply = matesearch::Play(setup.root, "e2e4");
+    ASSERT_NE(reply, nullptr);
+    TMove gains[kMaxMoves];
+    const BYTE n = CanBlackForceMaterialGain(*reply, 1, 1, 0, gains);
+    bool bEnPassant = false;
+    for (BYTE i = 0; i < n; ++i)
+        bEnPassant |= gains[i].from == Sq("d4") && gains[i].to == Sq("e3");
+    EXPECT_TRUE(bEnPassant);
+}
+
 TEST(CheckingMateEscape, EndsOfTheRecursion)
 {
     struct TCase {
