@@ -266,10 +266,12 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             break;
         ++i;
     }
-    if (Root && X.m_foundKeys.HasKeys())
-        return SEARCH_MATE;
+    // A move given up for a stop leaves the key list incomplete: it is no answer
+    // then, and the caller's ordinary search finds every key.
     if (interrupted.Any() || X.m_stopUnwinding.IsSet())
         return SEARCH_INTERRUPTED;
+    if (Root && X.m_foundKeys.HasKeys())
+        return SEARCH_MATE;
     if (Root)
         return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
     if (MayStoreForKeySquare(P)) {
