@@ -403,7 +403,7 @@ TEST(FFMNodeSteps, AnEmptyCandidateListIsStillOrderedFromThirteenPlies)
     ASSERT_EQ(node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK, 0u);
     BYTE count = 0;
     TMove list[kMaxMoves];
-    OrderFFMCandidates(*node, node->m_shPliesLeft, count, list);
+    ffmnode::OrderFFMCandidates(*node, node->m_shPliesLeft, count, list);
     EXPECT_EQ(count, 0);
     EXPECT_NE(node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK, 0u);
 }
