@@ -9,8 +9,8 @@ enum class TValidationFailure { None, PawnOnEdgeRank, KingCount, BothKingsAttack
 
 constexpr bool IsSquareDark(int sq) { return ((sq + (sq >> 3)) & 1) == 0; }
 
-// The rebuild itself, in place. The callers keep a snapshot and put it back
-// when this reports a failure, so no half-rebuilt record survives a failure.
+// The rebuild itself, in place. A pawn on an edge rank stops it half-way (the
+// callers put the record back then); the other failures leave it rebuilt.
 TValidationFailure RebuildDerivedFields(TChessboard& b, bool bClearHeuristics)
 {
     b.m_nWhiteQueens = b.m_nBlackQueens = b.m_nWhiteRooks = b.m_nBlackRooks = 0;

@@ -257,22 +257,28 @@ TEST_F(RegisterDump, ContainersOfNothingAreEmptyDumps)
     }
 }
 
-// Only a black byte of no man on a square makes the load unsound; every
-// record is taken in all the same. A dump cut short loads what it holds.
-TEST_F(RegisterDump, BlackBytesOfNoManMakeTheLoadUnsoundAndCutDumpsLoadWhatTheyHold)
+// A record holding a byte no man has is skipped and makes the load unsound;
+// the records around it are taken in, and a marked pawn is a man. A dump cut
+// short loads what it holds.
+TEST_F(RegisterDump, RecordsOfNoPositionAreSkippedAndMakeTheLoadUnsoundAndCutDumpsLoadWhatTheyHold)
 {
     TChessboard bad = Position(4, 60, 3);
     bad.m_aBoard[20] = 0x85; // black, but no man
     TAggregatedTemporaryChessboardRegister loaded;
     EXPECT_FALSE(LoadBytes(loaded, Concat({Marker(0), Record(5, 0, a), Record(7, 0, bad), Record(0, 9, b)})));
-    EXPECT_EQ(loaded.GetCount(), 3u);
+    EXPECT_EQ(loaded.GetCount(), 2u);
+    EXPECT_EQ(loaded.Find(7, bad, 0, 0), 254);
 
-    for (const BYTE odd : {BYTE{0x47}, BYTE{0x05}, BYTE{BLACK_PAWN | BLACK_PAWN_NO_PUSH}}) {
+    const struct {
+        BYTE square;
+        bool bSound;
+    } cases[] = {{0x47, false}, {0x05, false}, {BLACK_PAWN | BLACK_PAWN_NO_PUSH, true}};
+    for (const auto& c : cases) {
         TChessboard other = Position(4, 60, 3);
-        other.m_aBoard[20] = odd;
-        TAggregatedTemporaryChessboardRegister sound;
-        EXPECT_TRUE(LoadBytes(sound, Concat({Marker(0), Record(5, 0, a), Record(7, 0, other)}))) << int(odd);
-        EXPECT_EQ(sound.GetCount(), 2u) << int(odd);
+        other.m_aBoard[20] = c.square;
+        TAggregatedTemporaryChessboardRegister reg;
+        EXPECT_EQ(LoadBytes(reg, Concat({Marker(0), Record(5, 0, a), Record(7, 0, other)})), c.bSound) << int(c.square);
+        EXPECT_EQ(reg.GetCount(), c.bSound ? 2u : 1u) << int(c.square);
     }
 
     TAggregatedTemporaryChessboardRegister cut;

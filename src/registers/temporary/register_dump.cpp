@@ -409,10 +409,16 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
         const BYTE* squares = rec + 4;
         if (bLog)
             LoadLog().Line(mate, noMate, key, squares);
-        // A black byte of no man on a square makes the dump unsound; its
-        // record is taken in all the same, as a key no search will look up.
+        // A black byte of no man on a square makes the dump unsound.
         if (PlacementText(squares).find('e') != std::string::npos)
             bSound = false;
+        // A record holding a byte no man has cannot be a position: it is not
+        // taken into the register (unchecked file bytes never become keys), and
+        // the load is unsound so that the skip is reported, not passed as success.
+        if (!IsValidRegisterKey(squares)) {
+            bSound = false;
+            continue;
+        }
         if (key != 0 && (mate != 0 || noMate != 0) && !admitSubregister(key))
             continue;
         const auto bits = static_cast<std::uint64_t>(key);

@@ -146,16 +146,15 @@ bool HasWinningCapture(TChessboard& position, TSquareList24* list, const TSeaSna
     return false;
 }
 
-// Black's move that led to the position took a man.
+// Black's move that led to the position landed on a man. An en passant
+// capture lands on an empty square and is not counted: this is a filter of the
+// quiet answer, no chess fact, and it asks what stood on the square reached.
 bool WasBlackMoveCapture(const TChessboard& position, const TMove& blackMove)
 {
     const TChessboard* before = position.m_pParent;
     if (before == nullptr || blackMove.from == blackMove.to || blackMove.from > 63 || blackMove.to > 63)
         return false;
-    if (before->m_aBoard[blackMove.to] != PIECE_EMPTY)
-        return true;
-    // En passant: a pawn (marked or not, it takes all the same) steps aside onto an empty square.
-    return IsBlackPawnByte(before->m_aBoard[blackMove.from]) && SquareFile(blackMove.from) != SquareFile(blackMove.to);
+    return before->m_aBoard[blackMove.to] != PIECE_EMPTY;
 }
 
 // The quiet step: a white move after which Black has no escape (or, taking a

@@ -66,10 +66,10 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
     return b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(square, moves)) != 0;
 }
 
-// The black figures with a legal move, stopping at cap; the square of the last
-// one found is kept in the search context.
 std::uint64_t CheckersBeforeWhitePass(const TChessboard& b);
 
+// The black figures with a legal move, stopping at cap; the square of the last
+// one found is kept in the search context.
 BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
 {
     TChessboard* b = &position;

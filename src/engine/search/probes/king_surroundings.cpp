@@ -90,6 +90,10 @@ int FindPieceTakingUpLine(const TChessboard& position, int middle, bool bRankLin
 
 // Line rule of the count: 3 when four free squares in a row of three are
 // covered anyway; -1 when the rule does not decide.
+// A weighted count of 4 may come from five or six free squares: the corner
+// pattern then looks at the first four in neighbour order, the file and rank
+// tallies and the all-edge test at every free square (a row of three counts
+// wherever it stands among them).
 int ApplyLineRule(const TChessboard& position, const TFreeSquareList& list, bool bTakeUpLine)
 {
     if (position.m_nWhiteQueens != 0 && IsCornerPatternAmongSquares(list.squares, 4))

@@ -238,10 +238,11 @@ TEST(KingSquareTables, TheBuiltTableReplacesTheStoredEntry)
     EXPECT_EQ(std::memcmp(kept->weights, expected.weights, sizeof expected.weights), 0);
 }
 
-// A black capture en passant counts as a capture: only the solver and the
-// capture step may answer it. The e3 pawn is blocked, so Kc7 leaves Black no
-// move as in the position without it, and White has no mate in two.
-TEST(WhiteAnswerTests, AnEnPassantReplyIsACapture)
+// Only a black move onto a man counts as a capture that keeps the quiet step
+// out; an en passant capture lands on an empty square and is answered as the
+// push is. The e3 pawn is blocked, so Kc7 leaves Black no move as in the
+// position without it, and White has no mate in two.
+TEST(WhiteAnswerTests, AnEnPassantReplyIsAnsweredLikeAQuietMove)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/8/1PK5/8/8/4p3/4P3/8 w - - 0 1", 3));
@@ -252,7 +253,7 @@ TEST(WhiteAnswerTests, AnEnPassantReplyIsACapture)
         bool bAnswered;
     } const cases[] = {
         {"e4", nullptr, true}, // e4-e3, a push
-        {"d4", "e4", false},   // d4xe3 e.p.
+        {"d4", "e4", true},    // d4xe3 e.p.: its to-square was empty
     };
     for (const TCase& c : cases) {
         TChessboard* after = &root.board.m_pSearchContext->PlySlot(4);
