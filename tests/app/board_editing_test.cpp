@@ -1190,3 +1190,21 @@ TEST_F(BoardEditingTest, AManIsPickedUpWhileAVariantIsShownOrPresented)
 }
 
 } // namespace
+
+namespace {
+
+// Going to the next problem closes an open variant box: its names belong to
+// the problem it was opened for.
+TEST_F(BoardEditingTest, GoingToTheNextProblemClosesTheVariantBox)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_SHOW_VARIANT);
+    Pump([] { return false; }, 100ms);
+    ASSERT_TRUE(IsVariantComboOpen());
+    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    Pump([] { return false; }, 100ms);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    EXPECT_FALSE(IsVariantComboOpen());
+}
+
+} // namespace
