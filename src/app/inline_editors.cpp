@@ -280,9 +280,6 @@ void ShowProblemCombo(int mode)
     wxComboBox* combo = NewCombo(kProblemComboId, rect.GetPosition(), wxSize(rect.width, -1));
     if (!combo)
         return;
-    // The number box shows the longest number whole.
-    if (mode == 0)
-        FitComboToText(combo, wxString('8', static_cast<std::size_t>(digits)));
     int selected = -1;
     {
         TCriticalSectionLock lock(g_collectionLock);

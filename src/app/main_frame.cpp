@@ -103,6 +103,9 @@ void ShowFirstProblem()
     }
 }
 
+// A menu bar font changed and the window's width waits for its layout.
+bool g_widthAwaitsMenuLayout = false;
+
 } // namespace
 
 MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
@@ -120,6 +123,16 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     InitNamedTips(m_menus);
 
     Bind(wxEVT_PAINT, &MainFrame::OnPaint, this);
+    // The toolkit lays a menu bar in a new font out later and sizes the window
+    // to it then: the first size that then differs from the panel's width is
+    // set back to it.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (g_widthAwaitsMenuLayout && IsShown() && GetSize().x != kClientWidth + FrameSizeCorrection()) {
+            g_widthAwaitsMenuLayout = false;
+            CallAfter([this] { SetProgressPanelWidth(); });
+        }
+    });
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     Bind(wxEVT_TIMER, &MainFrame::OnStatusTimer, this, res::TIMER_STATUS);
@@ -300,15 +313,22 @@ void MainFrame::StartupThread()
     RunOnUiThread([this] {
         m_menus.ready = true;
         m_view.board.positionSettingMode = false;
-        SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
+        if (GetClientSize().y < kClientHeight)
+            SetClientSize(GetClientSize().x, kClientHeight);
+        SetProgressPanelWidth();
         Refresh(false);
         RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
     });
     if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
-    const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
-    if (client.x < kClientWidth || client.y < kClientHeight)
+    // 640 x 557 is the normal form's outer size: the window came up smaller
+    // when its outer size is below it, corrected for the frame.
+    const bool cameUpSmaller = RunOnUiThread([this] {
+        const int correction = FrameSizeCorrection();
+        return GetSize().x < kClientWidth + correction || GetSize().y < kClientHeight + correction;
+    });
+    if (cameUpSmaller)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
     SolveShared().paints.ExpectFullPaint();
@@ -430,13 +450,29 @@ void MainFrame::FitMenuBarToWidth(wxMenuBar* bar)
     if (!m_menuFont.IsOk())
         m_menuFont = bar->GetFont().IsOk() ? bar->GetFont() : *wxNORMAL_FONT;
     wxFont font = m_menuFont;
-    while (font.GetPointSize() > 6 && MenuBarNaturalWidth(bar, font) > kClientWidth)
+    // The room is the client width the window has at the panel's width.
+    const int room = IsShown() ? kClientWidth + FrameSizeCorrection() - (GetSize().x - GetClientSize().x) : kClientWidth;
+    while (font.GetPointSize() > 6 && MenuBarNaturalWidth(bar, font) > room)
         font.SetPointSize(font.GetPointSize() - 1);
     if (bar->GetFont() == font)
         return;
     bar->SetFont(font);
-    if (bar == GetMenuBar())
+    if (bar != GetMenuBar())
+        return;
+    // The toolkit lays the menu bar in its new font out later and sizes the
+    // window to it then: the width is set again once it has.
+    SetProgressPanelWidth();
+    g_widthAwaitsMenuLayout = true;
+}
+
+void MainFrame::SetProgressPanelWidth()
+{
+    // The width is the progress panel's 640 as an outer size corrected for
+    // the frame, as the panel's sizing sets it, so that no later sizing moves it.
+    if (!IsShown())
         SetClientSize(kClientWidth, GetClientSize().y);
+    else
+        SetSize(kClientWidth + FrameSizeCorrection(), GetSize().y);
 }
 
 void MainFrame::CreateTooltips()

@@ -1150,3 +1150,77 @@ TEST_F(BoardEditingTest, APastedPositionOfTwentyQueensKeepsTheWindowHeight)
 }
 
 } // namespace
+
+namespace {
+
+// The window's width is the progress panel's 640 as an outer size corrected
+// for the frame, from the start-up on: a change of language, which fits the
+// menu bar to the width, and a paste, which sizes the enlarged panel again,
+// leave it as it is.
+TEST_F(BoardEditingTest, TheWindowWidthStaysThroughALanguageChangeAndAPaste)
+{
+    OpenWindow();
+    const int width = 640 + m_frame->FrameSizeCorrection();
+    ASSERT_EQ(m_frame->GetSize().x, width);
+    for (int command : {res::CMD_LANGUAGE_POLISH, res::CMD_LANGUAGE_UKRAINIAN, res::CMD_LANGUAGE_ENGLISH}) {
+        m_frame->RunCommand(command);
+        Pump([] { return false; }, 100ms);
+        EXPECT_EQ(m_frame->GetSize().x, width) << "language command " << command;
+        m_clipboard = {};
+        m_clipboard.kind = TClipboardContent::TKind::Text;
+        m_clipboard.text = L"8/8/8/8/8/8/1Q6/k3K3 w - - 0 1";
+        m_frame->RunCommand(res::ACC_PASTE);
+        Pump([] { return false; }, 300ms);
+        EXPECT_TRUE(m_frame->View().window.panelEnlarged);
+        EXPECT_EQ(m_frame->GetSize().x, width) << "paste after language command " << command;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A man of the side to move is picked up by the left button while a main
+// variant is shown or a variant is presented, as at any other time in play.
+TEST_F(BoardEditingTest, AManIsPickedUpWhileAVariantIsShownOrPresented)
+{
+    OpenWindow();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(position, nullptr);
+    int square = -1;
+    for (int s = 0; s < 64 && square < 0; ++s)
+        if ((position->m_aBoard[s] & COLOR_WHITE) != 0)
+            square = s;
+    ASSERT_GE(square, 0);
+    ASSERT_TRUE(position->IsWhiteToMove());
+    for (TBoardPlayRun* play : {&SolveShared().mainVariantPlay, &SolveShared().variantPresentation}) {
+        m_frame->View().board.dragOriginSquare = -1;
+        play->Start();
+        const wxPoint at = SquareCentre(square);
+        StartBoardDrag(at.x, at.y, m_frame->Layout(), m_frame->View());
+        EXPECT_EQ(m_frame->View().board.dragOriginSquare, square);
+        EXPECT_EQ(m_frame->View().board.highlightedSquare, square);
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
+        play->End();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Going to the next problem closes an open variant box: its names belong to
+// the problem it was opened for.
+TEST_F(BoardEditingTest, GoingToTheNextProblemClosesTheVariantBox)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_SHOW_VARIANT);
+    Pump([] { return false; }, 100ms);
+    ASSERT_TRUE(IsVariantComboOpen());
+    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    Pump([] { return false; }, 100ms);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    EXPECT_FALSE(IsVariantComboOpen());
+}
+
+} // namespace

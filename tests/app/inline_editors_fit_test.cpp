@@ -2,6 +2,7 @@
 // whole of what they hold, in each language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -80,15 +81,27 @@ TEST_F(InlineEditorsFitTest, EveryEditorShowsItsWholeTextInEachLanguage)
         EXPECT_EQ(CheckEditor("description_editor", [] { OpenDescriptionEditor(); },
                               [] { CloseDescriptionEditor(true); }, kScrolledTextShown),
                   "");
-        EXPECT_EQ(CheckEditor("problem_number_box", [this] { m_frame->RunCommand(res::ACC_SELECT_NUMBER); },
-                              [] { CloseProblemCombo(); }),
-                  "");
     }
 }
 
 } // namespace
 
 namespace {
+
+// Ctrl+G lays the number box over the problem number: at its left, 2 pixels
+// below its top, as wide as the field or ten pixels per digit of the largest
+// number and twenty more, whichever is wider (120: three digits, 50 pixels).
+TEST_F(InlineEditorsFitTest, TheNumberBoxLiesOverTheProblemNumberAtItsWidth)
+{
+    m_frame->RunCommand(res::ACC_SELECT_NUMBER);
+    ASSERT_TRUE(IsProblemComboOpen());
+    auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(501));
+    ASSERT_NE(combo, nullptr);
+    const wxRect field = m_frame->Layout().problemNumber;
+    EXPECT_EQ(combo->GetPosition(), wxPoint(field.x, field.y + 2));
+    EXPECT_EQ(combo->GetSize().x, std::max(field.width, (5 * 3 + 10) * 2)) << "field width " << field.width;
+    CloseProblemCombo();
+}
 
 TEST_F(InlineEditorsFitTest, AProblemChosenFromTheListClosesTheBoxThere)
 {

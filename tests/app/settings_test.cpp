@@ -364,6 +364,29 @@ TEST_F(SettingsTest, SavingLeavesTheRestOfTheFileByteForByte)
     EXPECT_EQ(FileValue("SchedulerLevels"), "5");
 }
 
+// The file is read once per load, yet every read after a write sees the
+// write: writing one key changes that key's line only, a single-key read and
+// the next load take the new value.
+TEST_F(SettingsTest, AWrittenKeyChangesItsLineOnlyAndIsReadBackAtOnce)
+{
+    WriteIni("; kept\r\n[chess]\r\nQuickMode=1\r\nSchedulerLevels=2\nOdd =  x ; y\r\n");
+    LoadOptions();
+    ASSERT_TRUE(Settings().quickMode);
+    ASSERT_EQ(Settings().schedulerLevels, 3); // held one above the file's value
+    TSettings changed = Settings();
+    changed.quickMode = false;
+    WriteSetting(SettingKey("QuickMode"), changed);
+    std::ifstream in(m_dir / "options.ini", std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, "; kept\r\n[chess]\r\nQuickMode=0\r\nSchedulerLevels=2\nOdd =  x ; y\r\n");
+    EXPECT_EQ(ReadIntSetting(SettingKey("QuickMode")), 0);
+    ASSERT_TRUE(OptionsIni().WriteString(kOptionsSection, "SchedulerLevels", "3"));
+    EXPECT_EQ(ReadIntSetting(SettingKey("SchedulerLevels")), 3);
+    LoadOptions();
+    EXPECT_FALSE(Settings().quickMode);
+    EXPECT_EQ(Settings().schedulerLevels, 4);
+}
+
 // The whole file, byte for byte, as the user left it and as the program
 // writes it: comments, unknown keys, blank lines, mixed line breaks and the
 // keys the dialog never writes stay; a saved key is written as it is held (a
