@@ -229,7 +229,7 @@ TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
     {
         TChessProblem problem;
         EXPECT_EQ(problem.m_bFullSearch, 1);
-        EXPECT_EQ(problem.m_bySchedulerLevels, 4);
+        EXPECT_EQ(problem.m_bySchedulerLevels, 5); // the setting + 1
         EXPECT_EQ(problem.m_bCustomScheduler, 0);
         EXPECT_EQ(problem.m_bUseMainVariantAsSortIndications, 1);
         EXPECT_EQ(problem.m_byMultithreadingLevels, 3);
