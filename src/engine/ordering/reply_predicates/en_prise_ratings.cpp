@@ -56,6 +56,16 @@ bool IsWonBy(const TChessboard& b, int t, int a)
            KingDistance(b.BlackKingSquare(), t) != 1;
 }
 
+// Appends the black man on t with the white piece on a when a wins him.
+void AppendIfWon(const TChessboard& b, int t, int a, BYTE* men, BYTE* pieces, int& n)
+{
+    if (!IsWonBy(b, t, a))
+        return;
+    men[n] = static_cast<BYTE>(t);
+    pieces[n] = static_cast<BYTE>(a);
+    ++n;
+}
+
 // The first man met walking from the attacker a along its line towards v and
 // on past it; -1 at the board's edge.
 int FirstManFromAttackerThrough(const TChessboard& b, int a, int v)
@@ -88,11 +98,7 @@ int ListBlackMenWonFromListedPieces(const TChessboard& reply, int square, BYTE* 
         const int t = FirstManFromAttackerThrough(reply, a, square);
         if (t < 0 || !IsBlackPiece(reply.m_aBoard[t]) || PieceType(reply.m_aBoard[t]) == TYPE_PAWN)
             return;
-        if (IsWonBy(reply, t, a)) {
-            men[n] = static_cast<BYTE>(t);
-            pieces[n] = static_cast<BYTE>(a);
-            ++n;
-        }
+        AppendIfWon(reply, t, a, men, pieces, n);
     };
     const int queen = reply.m_nWhiteQueens != 0 ? reply.m_byWhiteQueenSquare : -1;
     tryAttacker(queen, false);
@@ -159,11 +165,7 @@ int ListBlackMenWonThroughSquare(TChessboard& reply, int square, BYTE* men, BYTE
             const int t = FirstManFrom(reply.m_aBoard, square, -df, -dr);
             if (t < 0 || !IsBlackPiece(reply.m_aBoard[t]) || PieceType(reply.m_aBoard[t]) == TYPE_PAWN)
                 continue;
-            if (IsWonBy(reply, t, a)) {
-                men[n] = static_cast<BYTE>(t);
-                pieces[n] = static_cast<BYTE>(a);
-                ++n;
-            }
+            AppendIfWon(reply, t, a, men, pieces, n);
         }
     return n;
 }
