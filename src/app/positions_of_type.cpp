@@ -338,7 +338,7 @@ void InstallGlobalRegisterUserInterface()
     ui.show = [](TGlobalRegisterCaption caption, const std::string& text) {
         const bool bWord = caption == TGlobalRegisterCaption::Info || caption == TGlobalRegisterCaption::QuotaWarning;
         const long icon = caption == TGlobalRegisterCaption::Information || bWord ? wxICON_INFORMATION : wxICON_WARNING;
-        // The boxes are owned by the main window where the text gives some none: a box without an owner may open behind it.
+        // Every box is owned by the main window: a box without an owner may open behind it.
         if (bWord || caption == TGlobalRegisterCaption::ErrorWord) {
             const wchar_t* word = caption == TGlobalRegisterCaption::Info         ? L"Info"
                                   : caption == TGlobalRegisterCaption::ErrorWord ? L"Error"

@@ -38,7 +38,7 @@ public:
             }
             // A frozen man has no legal move; a pawn is tried move by move, as
             // a pin may still let it push along its file or take the pinner.
-            // The text skips a frozen pawn unless it stands on its king's file or diagonally next to it, which misses a pawn further up the pin line that takes its pinner: every pinned pawn is tried.
+            // Every pinned pawn is tried, not only one on its king's file or diagonally next to it: a pawn further up the pin line may take its pinner.
             if (p != WHITE_PAWN && m_pos.IsWhitePieceFrozenByPin(SquareFile(sq), SquareRank(sq)))
                 continue;
             if (CoversDirectly(sq, p) || OpensLine(sq))

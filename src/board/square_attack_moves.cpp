@@ -161,7 +161,7 @@ private:
         }
         if (d == 1 && m_tr == sr + 2)
             return m_b[s + 8] == PIECE_EMPTY && PawnMove(s, s + 8);
-        // The text names target rank index 3, which the push above already covers; after the double step the pawn attacks rank index 4.
+        // Rank index 3 is already covered by the push above; after the double step the pawn attacks rank index 4, so that is the rank tested here.
         if (d == 1 && sr == 1 && m_tr == 4)
             return m_b[s + 8] == PIECE_EMPTY && m_b[s + 16] == PIECE_EMPTY && PawnMove(s, s + 16);
         if (d == 0 && m_tr == sr + 2) {

@@ -343,7 +343,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         if (policy.bHoldOnPauseByte && who.pauseByte != nullptr && who.pauseByte->load() == 1) {
             if (S.IsStopFor(who.branch))
                 return {TPollVerdict::Stop};
-            // The text serves a reorder of any owner here; one addressed elsewhere is left to its branch, or it would be lost.
+            // Only a reorder addressed to this branch is served here; one addressed elsewhere is left to its branch, or it would be lost.
             bPausedReorder = policy.bServeReorderWhilePaused && S.State() == SCHEDULER_REORDER && S.Addresses(who.branch);
             if (!bPausedReorder) {
                 // While the user has paused the solve as well, nothing moves before the user does.

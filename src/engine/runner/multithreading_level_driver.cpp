@@ -443,7 +443,7 @@ private:
                 continue;
             // The request the stop replaced is put back, not cleared: see
             // PutBackAfterBranchStop for why a pause or a reorder must survive.
-            // The text writes state 0 here, which would drop a user's pause or another branch's reorder.
+            // Writing state 0 here instead would drop a user's pause or another branch's reorder.
             m_state.PutBackAfterBranchStop(target, previous);
             return TForwarding::WorkerStopped;
         }

@@ -448,7 +448,7 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
         ReportDamagedFile(m_ProblemFilePath, reason);
         return false;
     };
-    // Moves cut off keep the header and its verdict; the text keeps the solution flag too, which with the moves gone would claim a solution without keys, so it is cleared.
+    // Moves cut off keep the header and its verdict; the solution flag is cleared, as with the moves gone it would claim a solution without keys.
     const auto movesLost = [&](const char* reason) {
         record.header.bSolutionValid = 0;
         record.moves.clear();

@@ -76,7 +76,7 @@ bool SearchCheckingLine(TChessboard& b, int plies)
     const int m = NodeBudget(b, plies);
     if (m < 0)
         return true;
-    // A budget of 0 or below (the text names only 1) leaves no room for a check and its reply either.
+    // A budget of 1, and of 0 or below too, leaves no room for a check and its reply.
     if (m <= 1)
         return false;
     TMove checks[kMaxMoves];

@@ -24,7 +24,7 @@ TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYT
     // (its caller need not be the node that serves the request: a sub-search
     // with plies of its own would take a mate for real) nor a refutation of
     // the reply above. A stop answers no mate.
-    // The text answers 1 one ply below the request's level and 0 further down; both would be taken as verdicts.
+    // Neither 1 (one ply below the request's level) nor 0 (further down) is answered: both would be taken as verdicts.
     result = outcome.verdict == TPollVerdict::AboveLevel ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
     return TMoveTestOutcome::Return;
 }
