@@ -302,7 +302,7 @@ void RefreshMenuStateNow(TShellMenuState& state)
         CheckItem(state, res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
         CheckItem(state, res::CMD_TYPE_SELFMATE, problem->GetType() == 2);
     }
-    // Disabled but not grayed in the original; the toolkit knows one state.
+    // These items are to be disabled but drawn as enabled; the toolkit knows one disabled state, which grays them.
     EnableItem(state, res::CMD_TYPE_SELFMATE, false);
     EnableItem(state, res::CMD_TYPE_HELPMATE, false);
 
