@@ -234,7 +234,7 @@ const wchar_t* const kDiskQuestionOfGenerationPolish =
 const wchar_t* const kDiskQuestionOfVerification =
     L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to memory is on - it "
     L"SIGNIFICANTLY slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL to continue "
-    L"with changed setting (load data to memory for much better performance)"; // "with", not the misspelt "wit"
+    L"wit changed setting (load data to memory for much better performance)";
 
 // The questions asked before a generation or verification (UI thread): false ends the command.
 bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)

@@ -608,6 +608,26 @@ TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
     EXPECT_EQ(Status(), L"before") << "an early end sets no status";
 }
 
+// With disk access forced on, a verification first asks about it, in the
+// program's own words, and No ends the command before anything is verified.
+TEST_F(PrecalcCommandsTest, TheVerificationsDiskAccessQuestionKeepsItsOwnWords)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    EditSettings().useDataPackedForRandomAccess = 0;
+    EditSettings().globalRegisterForceDiskAccess = true;
+    const std::wstring question =
+        L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to memory is on - it "
+        L"SIGNIFICANTLY slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL to "
+        L"continue wit changed setting (load data to memory for much better performance)";
+    AnswerBoxes({{L"Option to use data from disk", wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && !m_boxes.empty(); }, std::chrono::seconds(30)));
+    EditSettings().globalRegisterForceDiskAccess = false;
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], question);
+    EXPECT_EQ(m_boxCaptions[0], L"Question");
+}
+
 TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
