@@ -1,0 +1,126 @@
+// The first-move driver's own answer and its end: called directly on a start
+// position leased a context, as the engine entry calls it, with the workers
+// asked for every key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/move_text.h"
+#include "engine/runner/first_move_drivers.h"
+#include "engine/runner/solve_run_start.h"
+#include "engine/runner/solve_settings.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/problem_records.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+using matesearch::SetUpProblemForEngineEntry;
+
+// The solutions callback's calls, in order; the workers call from their threads.
+std::mutex g_callsLock;
+std::vector<TSolutionsNotice> g_calls;
+void RecordCall(TChessProblem*, TSolutionsNotice notice)
+{
+    const std::lock_guard<std::mutex> lock(g_callsLock);
+    g_calls.push_back(notice);
+}
+
+// White's first moves that mate in one, by brute force over the legal moves.
+std::set<std::string> MatesInOne(const std::string& fen)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 1));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    std::set<std::string> keys;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = perft::ChildSlot(root.board);
+        TMove move = moves[i];
+        if (bruteforce::MakeMove(*after, move) && bruteforce::BlackLosesWithin(*after, 1))
+            keys.insert(MoveCoordinates(moves[i]));
+    }
+    return keys;
+}
+
+struct TDriverOutcome {
+    signed char answer = 0;
+    std::set<std::string> keys;
+    std::size_t recorded = 0; // the problem's found keys afterwards
+};
+
+// A mate in n solved by the driver on two workers, every key wanted, the
+// result list holding the given moves before the workers start (as a list the
+// preparation's known keys, or an earlier attempt, filled).
+TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed)
+{
+    TDriverOutcome outcome;
+    TChessProblem problem;
+    EXPECT_TRUE(SetUpProblemForEngineEntry(problem, fen, n, 2));
+    EXPECT_TRUE(problem.HasMultithreadedStartPosition());
+    EXPECT_TRUE(problem.m_byLastSolveMode == 2 || problem.m_byLastSolveMode == 6) << int(problem.m_byLastSolveMode);
+    auto& start = static_cast<TMultithreadedChessboard&>(*problem.GetStartPosition());
+    const TSearchContextLease lease(start);
+    const WORD plies = static_cast<WORD>(2 * n - 1);
+    StartSolveRecord(problem, {.callbacks = {.solutionsSoFar = &RecordCall}}, {start.m_pSearchContext});
+    start.m_pProblem = &problem;
+    start.m_pParent = nullptr;
+    start.m_pSearchContext->m_placement.SetRoot(&start);
+    SetDepthAndValidateStart(start, plies, true, nullptr);
+    start.m_dwHeurParams = ComputeHeurParams(start);
+    start.m_nThreads = 2;
+    TMoveVector keys;
+    for (const TMove& move : listed)
+        keys.PushBackUnlessPresent(move);
+    g_calls.clear();
+    outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
+    for (const TMove& key : keys)
+        outcome.keys.insert(MoveCoordinates(key));
+    outcome.recorded = FoundKeyMoves(problem).size();
+    return outcome;
+}
+
+// In the wait for every key the driver answers 1 only when a worker proved a
+// key: a move already in the list does not make the answer. The workers' keys
+// join the list and the problem's found keys, and the solve ends with one call
+// of the solutions callback without text, after one call per key.
+TEST(FirstMoveDriverAnswers, TheWaitForEveryKeyAnswersOneOnlyForAWorkersKey)
+{
+    const struct {
+        const char* fen;
+        const char* listed; // a move that is no key
+    } cases[] = {
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2-e4"},  // no mate in one
+        {"k7/8/1K6/8/8/8/8/6RR w - - 0 1", "b6-c6"},   // two rooks, two mates in one
+    };
+    for (const auto& c : cases) {
+        const std::set<std::string> mates = MatesInOne(c.fen);
+        TMove listed;
+        ParseMoveText(listed, c.listed, true);
+        const TDriverOutcome outcome = SolveWithTwoWorkers(c.fen, 1, {listed});
+        EXPECT_EQ(outcome.answer, mates.empty() ? DRIVER_NO_KEY : DRIVER_KEY_FOUND) << c.fen;
+        std::set<std::string> expected = mates;
+        expected.insert(MoveCoordinates(listed));
+        EXPECT_EQ(outcome.keys, expected) << c.fen;
+        EXPECT_EQ(outcome.recorded, mates.size()) << c.fen << ": the workers record their keys, the driver none";
+        ASSERT_FALSE(g_calls.empty()) << c.fen;
+        EXPECT_EQ(g_calls.back(), TSolutionsNotice::WithoutText) << c.fen;
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), TSolutionsNotice::WithoutText), 1) << c.fen;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(g_calls.begin(), g_calls.end(), TSolutionsNotice::KeysFound)),
+                  mates.size())
+            << c.fen;
+    }
+}
+
+} // namespace
