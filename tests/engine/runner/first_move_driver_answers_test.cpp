@@ -1,6 +1,6 @@
-// The first-move driver's own answer and its end: called directly on a start
-// position leased a context, as the engine entry calls it, with the workers
-// asked for every key.
+// The first-move driver's own answer, its known keys and its end: called
+// directly on a start position leased a context, as the engine entry calls
+// it, with the workers asked for every key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,12 @@
 
 #include "board/legality.h"
 #include "board/move_text.h"
+#include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/solve_run_start.h"
 #include "engine/runner/solve_settings.h"
+#include "engine/heuristics/selection/first_move_support.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/problem_records.h"
 #include "engine/search/search_context.h"
@@ -22,6 +25,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
+#include "support/retrograde_kxk.h"
 
 namespace {
 
@@ -62,8 +66,9 @@ struct TDriverOutcome {
 
 // A mate in n solved by the driver on two workers, every key wanted, the
 // result list holding the given moves before the workers start (as a list the
-// preparation's known keys, or an earlier attempt, filled).
-TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed)
+// preparation's known keys, or an earlier attempt, filled), with the
+// solutions callback or without one.
+TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true)
 {
     TDriverOutcome outcome;
     TChessProblem problem;
@@ -73,7 +78,7 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     auto& start = static_cast<TMultithreadedChessboard&>(*problem.GetStartPosition());
     const TSearchContextLease lease(start);
     const WORD plies = static_cast<WORD>(2 * n - 1);
-    StartSolveRecord(problem, {.callbacks = {.solutionsSoFar = &RecordCall}}, {start.m_pSearchContext});
+    StartSolveRecord(problem, {.callbacks = {.solutionsSoFar = bCallback ? &RecordCall : nullptr}}, {start.m_pSearchContext});
     start.m_pProblem = &problem;
     start.m_pParent = nullptr;
     start.m_pSearchContext->m_placement.SetRoot(&start);
@@ -121,6 +126,102 @@ TEST(FirstMoveDriverAnswers, TheWaitForEveryKeyAnswersOneOnlyForAWorkersKey)
                   mates.size())
             << c.fen;
     }
+}
+
+// The online tablebase's answer for the root, as a test gives it; no cache.
+TWhiteMoveScoreMap g_tablebaseAnswer;
+bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_tablebaseAnswer;
+    return !map.empty();
+}
+bool NoCachedAnswer(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
+
+// The FEN of White's king and rook against Black's king, White to move.
+std::string KrkFen(int whiteKing, int blackKing, int rook)
+{
+    char board[64];
+    std::fill(board, board + 64, '.');
+    board[whiteKing] = 'K';
+    board[blackKing] = 'k';
+    board[rook] = 'R';
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char man = board[rank * 8 + file];
+            if (man == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += man;
+        }
+        if (empty > 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank > 0)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+// A king and rook against the king, White to move, a mate in seven with
+// exactly two keys, by the retrograde analysis (the first such placement).
+bool FindMateInSevenWithTwoKeys(std::string& fen, std::set<std::string>& keys)
+{
+    const retrograde::TKxk truth{retrograde::TPiece::Rook};
+    for (int wk = 0; wk < 64; ++wk)
+        for (int bk = 0; bk < 64; ++bk)
+            for (int rook = 0; rook < 64; ++rook) {
+                if (truth.MateIn(wk, bk, rook) != 7)
+                    continue;
+                const auto found = truth.KeysOfMateIn(wk, bk, rook, 7);
+                if (found.size() != 2)
+                    continue;
+                fen = KrkFen(wk, bk, rook);
+                keys.clear();
+                for (const auto& [from, to] : found)
+                    keys.insert(MoveCoordinates(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0}));
+                return true;
+            }
+    return false;
+}
+
+// A mate in seven of king and rook with two keys (by the retrograde analysis),
+// asked with the tablebase levels: the tablebase (a test's answer, true to the
+// analysis) gives the two keys a win in thirteen plies and no other move. The
+// driver's preparation lists them as known keys and keeps no other first move:
+// each known key is recorded among the problem's found keys and told to the
+// solutions callback, once per key, only when there is a callback; no worker
+// starts, so the answer is 0, the keys are in the list, and no end notice comes.
+TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallback)
+{
+    std::string fen;
+    std::set<std::string> keys;
+    ASSERT_TRUE(FindMateInSevenWithTwoKeys(fen, keys));
+    g_tablebaseAnswer.clear();
+    for (const std::string& key : keys) {
+        TMove move{};
+        move.from = static_cast<BYTE>((key[1] - '1') * 8 + (key[0] - 'a'));
+        move.to = static_cast<BYTE>((key[3] - '1') * 8 + (key[2] - 'a'));
+        g_tablebaseAnswer[13].push_back(move);
+    }
+    SetWhiteMoveTablebaseSource(&TablebaseAnswer);
+    SetCachedTablebaseSource(&NoCachedAnswer);
+    const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
+    for (const bool bCallback : {true, false}) {
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 7, {}, bCallback);
+        EXPECT_EQ(outcome.answer, DRIVER_NO_KEY) << fen << " " << bCallback;
+        EXPECT_EQ(outcome.keys, keys) << fen << " " << bCallback;
+        EXPECT_EQ(outcome.recorded, bCallback ? keys.size() : 0u) << fen << " " << bCallback;
+        if (bCallback)
+            EXPECT_EQ(g_calls, std::vector<TSolutionsNotice>(keys.size(), TSolutionsNotice::KeysFound)) << fen;
+    }
+    engine_settings::LichessLevels = savedLevels;
+    SetWhiteMoveTablebaseSource(nullptr);
+    SetCachedTablebaseSource(nullptr);
 }
 
 } // namespace
