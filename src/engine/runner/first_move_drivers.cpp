@@ -364,7 +364,7 @@ public:
                 TakeFirstWorkersKey();
             }
         }
-        // The workers are gone: the callback's display of the keys found so far is reset.
+        // The workers are gone: the end notice, a call without text (no first move passed: none is read without text).
         CallSolutionsCallback(Q, TSolutionsNotice::WithoutText);
         return result;
     }

@@ -433,6 +433,7 @@ public:
     {
         if (R.m_byPassMode > 2)
             R.m_byPassMode = 2;
+        // A call without text (no first move passed: none is read without text) resets the keys shown so far.
         if (m_options.bFinalNotice)
             CallSolutionsCallback(Q, TSolutionsNotice::WithoutText);
         RestoreRoot();
