@@ -344,7 +344,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         RunSolve(run, position);
         const bool bSecondPassOff = work->Context().m_solveFlags.AllowSecondPass() == 0;
         if (!SolveShared().generation.IsCurrent(request.generation))
-            MarkProblemPending(false, number);
+            LeaveAbandonedSolve(number);
         else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
         else if (DisplayedProblem().currentProblem.load() == &Q)
