@@ -228,8 +228,12 @@ void ReportFromPositionToOtherProblem(TFromPositionRun& run)
 // One later-position solve runs at a time.
 std::atomic<const TChessboard*> g_laterSolveRoot{nullptr};
 
-void LaterKeysSoFarCallback(TChessProblem* problem)
+void LaterKeysSoFarCallback(TChessProblem* problem, TSolutionsNotice notice)
 {
+    if (problem != nullptr && notice == TSolutionsNotice::WithoutText) {
+        FoundSoFarCallback(TMove{}, nullptr, problem->m_nNumber);
+        return;
+    }
     const TChessboard* root = g_laterSolveRoot.load();
     if (problem == nullptr || root == nullptr)
         return;
@@ -340,7 +344,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         RunSolve(run, position);
         const bool bSecondPassOff = work->Context().m_solveFlags.AllowSecondPass() == 0;
         if (!SolveShared().generation.IsCurrent(request.generation))
-            MarkProblemPending(false, number);
+            LeaveAbandonedSolve(number);
         else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
         else if (DisplayedProblem().currentProblem.load() == &Q)

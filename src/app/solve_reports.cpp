@@ -137,8 +137,12 @@ void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t proble
     line += CStrToWide(text);
 }
 
-void SolutionsSoFarCallback(TChessProblem* problem)
+void SolutionsSoFarCallback(TChessProblem* problem, TSolutionsNotice notice)
 {
+    if (problem != nullptr && notice == TSolutionsNotice::WithoutText) {
+        FoundSoFarCallback(TMove{}, nullptr, problem->m_nNumber);
+        return;
+    }
     if (!problem || !problem->m_pStartPosition)
         return;
     for (const TMove& move : FoundKeyMoves(*problem))

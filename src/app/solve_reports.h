@@ -18,6 +18,7 @@
 #include "board/move_text.h"
 #include "engine/shell/analysis.h"
 #include "platform/critical_section.h"
+#include "problems/solve_run.h"
 
 class TChessProblem;
 
@@ -26,8 +27,9 @@ class TChessProblem;
 // line and move set are emptied.
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber);
 // The engine's solutions-found callback: every key the problem has found so
-// far is passed to FoundSoFarCallback.
-void SolutionsSoFarCallback(TChessProblem* problem);
+// far is passed to FoundSoFarCallback; a call without text (the end of a
+// solve) empties the problem's found-so-far line.
+void SolutionsSoFarCallback(TChessProblem* problem, TSolutionsNotice notice);
 // The found-so-far line of a problem (empty when none).
 std::wstring FoundSoFarText(std::int32_t problemNumber);
 

@@ -40,6 +40,12 @@ void LeavePending(std::int32_t number)
     MarkProblemPending(false, number);
 }
 
+void LeaveAbandonedSolve(std::int32_t number)
+{
+    LeavePending(number);
+    SolveShared().displayedProblemBusy.Lower();
+}
+
 void ReportCancelledSolve(TChessProblem& problem)
 {
     LeavePending(problem.m_nNumber);

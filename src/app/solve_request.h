@@ -43,6 +43,10 @@ void PostNextSolve(const TSolveRequest& request);
 
 // The problem leaves both pending sets, whoever shows it.
 void LeavePending(std::int32_t number);
+// The end of a solve abandoned by the stop of every solve: it reports nothing,
+// its problem leaves the pending sets and the displayed problem is no longer
+// busy with it (left raised, the moves made would stay unlisted).
+void LeaveAbandonedSolve(std::int32_t number);
 
 // The exact-mode flag of a solve (m_bFullSearch): 1 when the solve's option
 // QuickMode is off or the problem is marked for safe mode; the searches then use the

@@ -316,7 +316,7 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         const std::vector<TMove>& solutions = solved.solutions;
         const TSolvedRecordStamp* fromRecord = solved.fromRecord ? &*solved.fromRecord : nullptr;
         if (!SolveShared().generation.IsCurrent(request.generation))
-            LeavePending(number); // abandoned: nothing is shown any more
+            LeaveAbandonedSolve(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
         else if (DisplayedProblem().currentProblem.load() == &problem)
@@ -329,7 +329,7 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         startShown.Keep();
         // A solve abandoned with its collection or window has no one to tell.
         if (!SolveShared().generation.IsCurrent(request.generation))
-            LeavePending(number);
+            LeaveAbandonedSolve(number);
         else
             ReportSolveThreadError(problem, SolveErrorText());
     }

@@ -34,7 +34,11 @@
 class TChessProblem;
 struct TKingFieldSet;
 
-using TProblemCallback = void (*)(TChessProblem* problem);
+// What a call of the solutions callback tells: keys found (the problem's list
+// of found keys holds them all), or, a call without text, that the display of
+// the keys found so far is to be reset (sent when a solve ends).
+enum class TSolutionsNotice : BYTE { KeysFound, WithoutText };
+using TProblemCallback = void (*)(TChessProblem* problem, TSolutionsNotice notice);
 // A refutation the defence analysis found: the reply and its move text, written
 // against the node the reply was found at (the moving man and the capture as the
 // node has them, no check or mate mark).

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
 #include <wx/uiaction.h>
 
+#include "app/displayed_problem.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
@@ -230,6 +232,27 @@ TEST_F(SolveControlTest, APausedSolveEndedByTheStopOfEverySolveLeavesNoJobCounte
         << "the paused solve ends";
     EXPECT_EQ(SolveShared().jobs.Busy(), 0);
     EXPECT_EQ(SolveShared().jobs.Paused(), 0);
+}
+
+// A solve that the stop of every solve ended (another collection opened) is
+// abandoned and reports nothing; the displayed problem is free again all the
+// same: a move then made on the board is listed among the moves made.
+TEST_F(SolveControlTest, ASolveEndedByTheStopOfEverySolveLeavesTheDisplayedProblemFree)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    StopAllSolves();
+    ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, Scaled(std::chrono::milliseconds(10000))))
+        << "the solve ends";
+    EXPECT_FALSE(IsCurrentProblemPending());
+    DragPiece("f1", "c4");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown->IsWhiteToMove()) << "the bishop's move was made";
+    Render();
+    const std::vector<std::string>& listed = m_frame->Layout().movesCellTexts;
+    ASSERT_EQ(listed.size(), 1u) << "the moves made are listed";
+    EXPECT_EQ(listed[0].rfind("Bf1-c4", 0), 0u) << listed[0];
 }
 
 // Closing the window while the preparation runs ends the solve and the window

@@ -20,6 +20,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/move_text.h"
+#include "engine/search/problem_records.h"
 #include "engine/shell/threats.h"
 #include "app/tray_icon.h"
 #include "problems/chess_problem.h"
@@ -253,10 +254,48 @@ TEST(SolveReports, TheFoundSoFarHeadingNamesRefutationsInTheDefenceAnalysis)
     SetLanguageId(1);
 }
 
+// Black Ka8, White Kb6 and rooks on g1 and h1: both rooks mate on the eighth
+// rank (the king's a7 and b7 are Kb6's, b8 the rook's). Told of keys found,
+// the window's solutions callback lists the problem's found keys with their
+// marks; called without text, as a solve ends, it empties the line.
+TEST(SolveReports, TheSolutionsCallbackListsTheFoundKeysAndACallWithoutTextEmptiesTheLine)
+{
+    SetLanguageId(1);
+    TChessProblem problem;
+    problem.m_nNumber = 9021;
+    bool bCastlingDenied = false;
+    bool bEnPassantGiven = false;
+    ASSERT_TRUE(problem.GetStartPosition()->SetFromFEN("k7/8/1K6/8/8/8/8/6RR w - - 0 1", bCastlingDenied, bEnPassantGiven));
+    FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
+    AddFoundKeyMove(problem, TMove{6, 62, 0, 0});  // Rg1-g8
+    SolutionsSoFarCallback(&problem, TSolutionsNotice::KeysFound);
+    AddFoundKeyMove(problem, TMove{7, 63, 0, 0});  // Rh1-h8
+    SolutionsSoFarCallback(&problem, TSolutionsNotice::KeysFound);
+    EXPECT_EQ(FoundSoFarText(problem.m_nNumber), L"Solutions found so far: Rg1-g8x, Rh1-h8x");
+    SolutionsSoFarCallback(&problem, TSolutionsNotice::WithoutText);
+    EXPECT_EQ(FoundSoFarText(problem.m_nNumber), L"");
+    // The found keys stay the problem's: only the display was reset.
+    EXPECT_EQ(FoundKeyMoves(problem).size(), 2u);
+}
+
+// The line as it stood when the solve ended, read before the window's
+// callback resets it; the end calls are counted.
+std::wstring g_lineAtTheEnd;
+int g_callsWithoutText = 0;
+void KeepTheLineAtTheEnd(TChessProblem* problem, TSolutionsNotice notice)
+{
+    if (notice == TSolutionsNotice::WithoutText) {
+        g_lineAtTheEnd = FoundSoFarText(problem->m_nNumber);
+        ++g_callsWithoutText;
+    }
+    SolutionsSoFarCallback(problem, notice);
+}
+
 // The window's found-so-far callback copies the problem's list of keys while
 // other first-move workers add to it: a solve of several keys on fifteen
-// threads lists each key once, and in the thread-sanitizer build it is the
-// check that the copy and the additions share one lock.
+// threads lists each key once by the time it ends, and in the thread-sanitizer
+// build it is the check that the copy and the additions share one lock. The
+// end of the solve resets the line.
 TEST(SolveReports, TheFoundSoFarListOfAFifteenThreadSolveNamesEveryKeyOnce)
 {
     SetLanguageId(1);
@@ -273,16 +312,19 @@ TEST(SolveReports, TheFoundSoFarListOfAFifteenThreadSolveNamesEveryKeyOnce)
         ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, row.fen, row.n, 15, 6, 0, 0)) << row.fen;
         problem.m_nNumber = 9100 + static_cast<std::int32_t>(i);
         FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
+        g_lineAtTheEnd.clear();
+        g_callsWithoutText = 0;
         const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(60)),
-                                                     {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback}});
+                                                     {.callbacks = {.solutionsSoFar = &KeepTheLineAtTheEnd}});
         ASSERT_TRUE(keys.has_value()) << row.fen << ": the solve did not end";
         EXPECT_EQ(*keys, row.keys) << row.fen;
-        const std::wstring listed = FoundSoFarText(problem.m_nNumber);
+        EXPECT_EQ(g_callsWithoutText, 1) << row.fen;
+        const std::wstring& listed = g_lineAtTheEnd;
         const std::wstring lead = L"Solutions found so far: ";
         ASSERT_EQ(listed.rfind(lead, 0), 0u) << row.fen;
         EXPECT_EQ(static_cast<std::size_t>(std::count(listed.begin(), listed.end(), L',')) + 1, row.keys.size())
             << row.fen << ": " << listed;
-        FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
+        EXPECT_EQ(FoundSoFarText(problem.m_nNumber), L"") << row.fen;
     }
 }
 

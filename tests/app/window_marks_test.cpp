@@ -131,19 +131,18 @@ TEST_F(WindowMarksTest, AThreatThatMatesAtOnceIsThePlainMoveWithItsLength)
     EXPECT_NE(Status().find(L"threat: Ra1-a8 (#1)"), std::wstring::npos) << WideToNarrow(Status());
 }
 
-// Black Ka8, White Kb6 and rooks on g1 and h1: both rooks mate on the eighth rank. The keys
-// found so far carry the marks that the result gives them.
-TEST_F(WindowMarksTest, TheKeysFoundSoFarCarryTheMarksOfTheResult)
+// Black Ka8, White Kb6 and rooks on g1 and h1: both rooks mate on the eighth rank. The result
+// gives both keys their marks, and the end of the solve has reset the keys found so far (the
+// found-so-far line while the solve runs is SolveReports' test of the callback).
+TEST_F(WindowMarksTest, TheResultCarriesTheKeysMarksAndTheSolvesEndResetsTheKeysFoundSoFar)
 {
     Open("UTF-8\n\n1 #1\n{\n\tDescription: Two rooks\n\tFEN: k7/8/1K6/8/8/8/8/6RR\n}\n");
     ASSERT_FALSE(HasFatalFailure());
     Press(WXK_F5, wxMOD_SHIFT);
     ASSERT_TRUE(WaitForSolves());
-    const std::wstring found = FoundSoFarText(1);
-    ASSERT_FALSE(found.empty()) << WideToNarrow(Status());
-    EXPECT_NE(found.find(L"Rg1-g8x"), std::wstring::npos) << WideToNarrow(found);
-    EXPECT_NE(found.find(L"Rh1-h8x"), std::wstring::npos) << WideToNarrow(found);
+    EXPECT_EQ(FoundSoFarText(1), L"") << WideToNarrow(FoundSoFarText(1));
     EXPECT_NE(Status().find(L"Rg1-g8x"), std::wstring::npos) << WideToNarrow(Status());
+    EXPECT_NE(Status().find(L"Rh1-h8x"), std::wstring::npos) << WideToNarrow(Status());
 }
 
 // White Ke1 and Pe2 cannot mate Black's Ke8 in one: the box says so; the log line, as the

@@ -330,13 +330,17 @@ TEST(ChessProblem, TheStopOfTheProblemEndsTheSolveOfItsCopy)
 
 // The copy is solved whole, not only prepared: its solve finds the key (h6-h7, the only key of
 // this mate in five in the fixture) and reports it through the callback the copy took from the
-// problem, and the mask taken is the one the solve ends with: once the key is found the
-// closing pass drops the heuristics.
+// problem, ends with one call without text, and the mask taken is the one the solve ends with:
+// once the key is found the closing pass drops the heuristics.
 namespace {
 std::vector<TMove> g_copyKeys;
-void RecordCopyKeys(TChessProblem* copy)
+int g_copyCallsWithoutText = 0;
+void RecordCopyKeys(TChessProblem* copy, TSolutionsNotice notice)
 {
-    g_copyKeys = copy->m_foundSolutions.moves;
+    if (notice == TSolutionsNotice::WithoutText)
+        ++g_copyCallsWithoutText;
+    else
+        g_copyKeys = copy->m_foundSolutions.moves;
 }
 } // namespace
 
@@ -347,7 +351,9 @@ TEST(ChessProblem, TheCopyForTheHeuristicsIsSolvedWhole)
     TChessProblem& problem = loaded.at(1);
     problem.Run().m_pfnSolutionsSoFar = &RecordCopyKeys;
     g_copyKeys.clear();
+    g_copyCallsWithoutText = 0;
     EXPECT_EQ(SolveCopyAndGetHeuristics(problem, nullptr), 0u);
+    EXPECT_EQ(g_copyCallsWithoutText, 1);
     ASSERT_EQ(g_copyKeys.size(), 1u);
     EXPECT_EQ(g_copyKeys[0].from, 47); // h6
     EXPECT_EQ(g_copyKeys[0].to, 55);   // h7

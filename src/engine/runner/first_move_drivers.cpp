@@ -93,7 +93,9 @@ bool HasLoneHeavyDefender(TChessboard& R)
 int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves, int T)
 {
     TChessProblem& Q = *R.m_pProblem;
-    // The material-based choice of heuristics vetoes a request for threads.
+    // The context's thread-request veto: no rule of the material-based choice
+    // of heuristics names a configuration that sets it, so it keeps the 0 the
+    // solve's settings give it and never holds a proposal back.
     if (plies <= 13 || Q.Run().m_bThreadProposalMade || R.m_pSearchContext->m_choiceState.MaterialHeuristicsSet() != 0)
         return 0;
     int marked = 0;
@@ -362,9 +364,8 @@ public:
                 TakeFirstWorkersKey();
             }
         }
-        // The end notice: the callback carries only the problem, so it shows the found keys again rather than a reset.
-        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
-            Q.Run().m_pfnSolutionsSoFar(&Q);
+        // The workers are gone: the end notice, a call without text (no first move passed: none is read without text).
+        CallSolutionsCallback(Q, TSolutionsNotice::WithoutText);
         return result;
     }
 
@@ -393,7 +394,7 @@ private:
             if (Q.Run().m_pfnSolutionsSoFar != nullptr)
                 for (const TMove& key : m_keyMoves) {
                     AddFoundKeyMove(Q, key);
-                    Q.Run().m_pfnSolutionsSoFar(&Q);
+                    CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
                 }
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
         }

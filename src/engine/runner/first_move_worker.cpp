@@ -179,9 +179,9 @@ struct TWorker {
         }
         if (Q.m_bStopRelaxOnFirstSolution)
             Q.Run().m_bRelaxationStopped = 1;
+        // Recorded before the callback is told: the callback shows what the found list holds.
         AddFoundKeyMove(Q, key);
-        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
-            Q.Run().m_pfnSolutionsSoFar(&Q);
+        CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
         return true;
     }
 

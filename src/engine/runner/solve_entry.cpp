@@ -433,8 +433,9 @@ public:
     {
         if (R.m_byPassMode > 2)
             R.m_byPassMode = 2;
-        if (m_options.bFinalNotice && Q.Run().m_pfnSolutionsSoFar != nullptr)
-            Q.Run().m_pfnSolutionsSoFar(&Q);
+        // A call without text (no first move passed: none is read without text) resets the keys shown so far.
+        if (m_options.bFinalNotice)
+            CallSolutionsCallback(Q, TSolutionsNotice::WithoutText);
         RestoreRoot();
         return TSolveResult{m_solutions.empty() ? TSolveCode::NoKey : TSolveCode::KeyFound};
     }
@@ -463,8 +464,7 @@ private:
     void ReportKey(const TMove& move)
     {
         AddFoundKeyMove(Q, move);
-        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
-            Q.Run().m_pfnSolutionsSoFar(&Q);
+        CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
     }
 
     // The mate with a diagonally pinned rook: its key is listed and reported

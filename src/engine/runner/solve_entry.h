@@ -45,7 +45,8 @@ struct TSolveOptions {
     bool bFreshStart = false;
     // Ends after the guards with CheckOnly.
     bool bCheckOnly = false;
-    // The problem's solutions callback is called once more at the end.
+    // The problem's solutions callback is called once more at the end, without
+    // text: its display of the keys found so far is reset.
     bool bFinalNotice = false;
     // The first pass of a fresh start: 0 quick, 1 under the heuristics, 2 relaxed or without them.
     BYTE nStartPass = 0;

@@ -64,6 +64,12 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
         problem.Run().m_schedulerState.StopAll();
 }
 
+void CallSolutionsCallback(TChessProblem& problem, TSolutionsNotice notice)
+{
+    if (const TProblemCallback callback = problem.Run().m_pfnSolutionsSoFar)
+        callback(&problem, notice);
+}
+
 std::vector<TMove> FoundKeyMoves(const TChessProblem& problem)
 {
     TCriticalSectionLock lock(FoundKeyMovesLock(problem));

@@ -25,6 +25,13 @@ bool IsMoveInPositionMap(const TChessProblem& problem, const TMove& move);
 // Records a proved key move once, publishes it to the running searches and
 // applies the stop-on-n-solutions options.
 void AddFoundKeyMove(TChessProblem& problem, const TMove& move);
+// Calls the problem's solutions callback, when it has one: after a key was
+// recorded (KeysFound), or once at the end of a solve without text, which
+// tells the receiver to reset its display of the keys found so far. The
+// callback is given the problem, which carries its number (the receivers
+// write the texts of its found keys themselves); a call without text passes
+// no move, as a receiver reads none when there is no text to list.
+void CallSolutionsCallback(TChessProblem& problem, TSolutionsNotice notice);
 // The Sea snake applies after the first move: its first-move set is empty
 // (every first move) or holds the move.
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move);

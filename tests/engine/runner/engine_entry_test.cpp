@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/move_text.h"
 #include "board/special_heuristics.h"
@@ -168,6 +170,48 @@ TEST(EngineEntry, WaitForFirstKeyModeStopsAtTheFirstKeyAndLeavesAStopForAll)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(keys.count("c3a1") || keys.count("c3b2") || keys.count("c3d2"));
     EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
+}
+
+// The solutions callback's calls in order, each with the number of found keys
+// it saw; the workers call it from their own threads.
+struct TNoticeRecord {
+    TSolutionsNotice notice;
+    std::size_t keys;
+};
+std::mutex g_noticesLock;
+std::vector<TNoticeRecord> g_notices;
+void RecordNotice(TChessProblem* problem, TSolutionsNotice notice)
+{
+    const std::size_t keys = FoundKeyMoves(*problem).size();
+    const std::lock_guard<std::mutex> lock(g_noticesLock);
+    g_notices.push_back({notice, keys});
+}
+
+// The callback hears of each key once, as it is recorded, and, when the solve
+// ends, once more without text (its display of the keys found so far is then
+// reset): on one thread (the solve entry) and on four (the first-move driver).
+TEST(EngineEntry, TheSolutionsCallbackHearsEachKeyAndEndsWithACallWithoutText)
+{
+    // Three keys by the fixture: c3a1, c3b2, c3d2.
+    const std::string fen = "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1";
+    const std::set<std::string> expected{"c3a1", "c3b2", "c3d2"};
+    for (const int threads : {1, 4}) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 2, threads));
+        g_notices.clear();
+        std::set<std::string> keys;
+        for (const TMove& key : RunSolver(problem, {.request = {.callbacks = {.solutionsSoFar = &RecordNotice}}}).keys)
+            keys.insert(MoveCoordinates(key));
+        EXPECT_EQ(keys, expected) << threads;
+        ASSERT_FALSE(g_notices.empty()) << threads;
+        EXPECT_EQ(g_notices.back().notice, TSolutionsNotice::WithoutText) << threads;
+        EXPECT_EQ(g_notices.back().keys, expected.size()) << threads;
+        const auto count = [](TSolutionsNotice kind) {
+            return std::count_if(g_notices.begin(), g_notices.end(), [kind](const TNoticeRecord& r) { return r.notice == kind; });
+        };
+        EXPECT_EQ(count(TSolutionsNotice::WithoutText), 1) << threads;
+        EXPECT_EQ(count(TSolutionsNotice::KeysFound), static_cast<std::ptrdiff_t>(expected.size())) << threads;
+    }
 }
 
 // White's first moves that mate in at most n moves, by the plain minimax.

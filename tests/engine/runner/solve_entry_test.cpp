@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "board/legality.h"
+#include "board/position_flags.h"
+#include "engine/search/heur_params.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_run_services.h"
@@ -491,3 +493,32 @@ TEST(SolveEntry, FirstMovePreTestsTakeTheFormOfTheirCaller)
         EXPECT_EQ((S->m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0, c.bLifted) << static_cast<int>(c.caller);
     }
 }
+
+namespace {
+
+// White Kc1 Bd2, Black Kh8 Ba4, fifteen plies; after Bd2-e3 the white men stand
+// on dark squares and Black's bishop on a light one, far from its king: the
+// separated bishop may be set aside. Only the root of a solve from a later
+// position does it (its pre-tests are asked to); the first-move workers' pre-
+// tests leave the bishop on the board.
+TEST(SolveEntry, OnlyTheLaterPositionsPreTestsSetTheSeparatedBishopAside)
+{
+    for (const bool bSetAside : {true, false}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/b7/8/3B4/2K5 w - - 0 1", 8, 1));
+        setup.root.m_dwSpecialHeuristics = SH_ONECOLORPLAYPOSSIBLE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        TChessboard* S = PrepareChildSlot(setup.root);
+        TMove bishop{static_cast<BYTE>(Sq("d2")), static_cast<BYTE>(Sq("e3")), 0, 0};
+        ASSERT_TRUE(MakeWhiteMove(*S, bishop));
+        ASSERT_EQ(S->m_shPliesLeft, 14);
+        ASSERT_EQ(S->m_byPassMode, 1);
+        ASSERT_NE(S->m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE, 0u);
+        EXPECT_FALSE(IsSkippedByPreTests(setup.root, *S, bishop, 1, bSetAside));
+        EXPECT_EQ(S->m_aBoard[Sq("a4")] == PIECE_EMPTY, bSetAside) << bSetAside;
+        EXPECT_EQ(IsOneColourPlay(*S), bSetAside) << bSetAside;
+        EXPECT_EQ(S->m_nBlackBishops, bSetAside ? 0 : 1) << bSetAside;
+    }
+}
+
+} // namespace

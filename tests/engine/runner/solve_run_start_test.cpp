@@ -27,13 +27,13 @@ using matesearch::TSearchSetup;
 
 namespace {
 
-void LeftOver(TChessProblem*) {}
+void LeftOver(TChessProblem*, TSolutionsNotice) {}
 void LeftOverRefutation(TChessProblem*, const TMove&, const char*) {}
 std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
 
 int g_refutationsHeard = 0;
 void HearRefutations(TChessProblem*, const TMove&, const char*) { ++g_refutationsHeard; }
-void HearSolutions(TChessProblem*) {}
+void HearSolutions(TChessProblem*, TSolutionsNotice) {}
 
 // What a solve before leaves in the problem's record besides its counters.
 void LeaveLeftovers(TSolveRun& run)

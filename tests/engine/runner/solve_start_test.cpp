@@ -14,8 +14,8 @@ using namespace matesearch;
 
 namespace {
 
-void NoteSolutions(TChessProblem*) {}
-void OtherSolutions(TChessProblem*) {}
+void NoteSolutions(TChessProblem*, TSolutionsNotice) {}
+void OtherSolutions(TChessProblem*, TSolutionsNotice) {}
 void OtherRefutations(TChessProblem*, const TMove&, const char*) {}
 std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
 } // namespace

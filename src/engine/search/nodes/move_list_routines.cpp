@@ -148,7 +148,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
     if (problem != nullptr && (problem->m_wOptions & 0x2) && problem->Run().m_pfnSolutionsSoFar != nullptr)
         for (const TMove& key : solutions.moves) {
             AddFoundKeyMove(*problem, key);
-            problem->Run().m_pfnSolutionsSoFar(problem);
+            CallSolutionsCallback(*problem, TSolutionsNotice::KeysFound);
         }
     return true;
 }

@@ -341,10 +341,12 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
     if (Q->m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
         if (Q->m_bStopRelaxOnFirstSolution)
             Q->Run().m_bRelaxationStopped = 1;
-        for (const TMove& key : solutions)
+        // Each key is recorded before the callback is told of it, as the
+        // callback shows what the problem's list of found keys holds.
+        for (const TMove& key : solutions) {
             AddFoundKeyMove(*Q, key);
-        if (Q->Run().m_pfnSolutionsSoFar != nullptr)
-            Q->Run().m_pfnSolutionsSoFar(Q);
+            CallSolutionsCallback(*Q, TSolutionsNotice::KeysFound);
+        }
     }
     return true;
 }

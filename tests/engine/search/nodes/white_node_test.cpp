@@ -188,7 +188,11 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
 // The keys the single-queen pattern proves at the root are reported as keys
 // found so far: when the callback runs, the problem's found keys hold them.
 std::vector<std::size_t> g_foundAtReport;
-void RecordFoundKeysAtReport(TChessProblem* problem) { g_foundAtReport.push_back(FoundKeyMoves(*problem).size()); }
+void RecordFoundKeysAtReport(TChessProblem* problem, TSolutionsNotice notice)
+{
+    if (notice == TSolutionsNotice::KeysFound)
+        g_foundAtReport.push_back(FoundKeyMoves(*problem).size());
+}
 
 TEST(MoveListRoutines, SingleQueenMateKeysAreReportedAsFoundKeys)
 {

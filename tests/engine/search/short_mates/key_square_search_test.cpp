@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -218,9 +219,21 @@ TEST(KeySquareSearch, ADoubtfulVerdictIsStoredOnlyOutsideSafeModeOrUnderHeuristi
     }
 }
 
+// The solutions callback's calls by kind, and the found keys it saw at each.
+std::vector<std::size_t> g_foundAtKeyCalls;
+int g_callsWithoutText = 0;
+void NoteKeyCalls(TChessProblem* problem, TSolutionsNotice notice)
+{
+    if (notice == TSolutionsNotice::KeysFound)
+        g_foundAtKeyCalls.push_back(problem->m_foundSolutions.size());
+    else
+        ++g_callsWithoutText;
+}
+
 // From the root of a solve: the keys are appended and recorded with the
-// problem when all keys are wanted; a root that may use the global register
-// does not search; nothing found takes the heuristic off the mask.
+// problem when all keys are wanted, the callback told of each key as it is
+// recorded; a root that may use the global register does not search; nothing
+// found takes the heuristic off the mask.
 TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
 {
     TSearchSetup setup;
@@ -239,12 +252,18 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, DWORD{SH_SINGLEQUEENMATE});
 
     ClearStatus(setup.root, kStatusGlobalRegister);
+    setup.problem->Run().m_pfnSolutionsSoFar = &NoteKeyCalls;
+    g_foundAtKeyCalls.clear();
+    g_callsWithoutText = 0;
     ASSERT_TRUE(FindSingleQueenMateByKeySquares(setup.root, keys));
+    setup.problem->Run().m_pfnSolutionsSoFar = nullptr;
     std::set<std::string> found;
     for (const TMove& m : keys)
         found.insert(MoveCoordinates(m));
     EXPECT_EQ(found, kQueensMates);
     EXPECT_EQ(setup.problem->m_foundSolutions.size(), 2u);
+    EXPECT_EQ(g_foundAtKeyCalls, (std::vector<std::size_t>{1, 2})) << "one call per key, after its record";
+    EXPECT_EQ(g_callsWithoutText, 0) << "the end of the solve is not the worker's to tell";
 
     TSearchSetup open;
     ASSERT_TRUE(open.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));

@@ -1,0 +1,227 @@
+// The first-move driver's own answer, its known keys and its end: called
+// directly on a start position leased a context, as the engine entry calls
+// it, with the workers asked for every key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/move_text.h"
+#include "engine/engine_settings.h"
+#include "engine/runner/first_move_drivers.h"
+#include "engine/runner/solve_run_start.h"
+#include "engine/runner/solve_settings.h"
+#include "engine/heuristics/selection/first_move_support.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/problem_records.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+#include "support/retrograde_kxk.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+using matesearch::SetUpProblemForEngineEntry;
+
+// The solutions callback's calls, in order; the workers call from their threads.
+std::mutex g_callsLock;
+std::vector<TSolutionsNotice> g_calls;
+void RecordCall(TChessProblem*, TSolutionsNotice notice)
+{
+    const std::lock_guard<std::mutex> lock(g_callsLock);
+    g_calls.push_back(notice);
+}
+
+// White's first moves that mate in one, by brute force over the legal moves.
+std::set<std::string> MatesInOne(const std::string& fen)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 1));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    std::set<std::string> keys;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = perft::ChildSlot(root.board);
+        TMove move = moves[i];
+        if (bruteforce::MakeMove(*after, move) && bruteforce::BlackLosesWithin(*after, 1))
+            keys.insert(MoveCoordinates(moves[i]));
+    }
+    return keys;
+}
+
+struct TDriverOutcome {
+    signed char answer = 0;
+    std::set<std::string> keys;
+    std::size_t recorded = 0; // the problem's found keys afterwards
+};
+
+// A mate in n solved by the driver on two workers, every key wanted, the
+// result list holding the given moves before the workers start (as a list the
+// preparation's known keys, or an earlier attempt, filled), with the
+// solutions callback or without one.
+TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true)
+{
+    TDriverOutcome outcome;
+    TChessProblem problem;
+    EXPECT_TRUE(SetUpProblemForEngineEntry(problem, fen, n, 2));
+    EXPECT_TRUE(problem.HasMultithreadedStartPosition());
+    EXPECT_TRUE(problem.m_byLastSolveMode == 2 || problem.m_byLastSolveMode == 6) << int(problem.m_byLastSolveMode);
+    auto& start = static_cast<TMultithreadedChessboard&>(*problem.GetStartPosition());
+    const TSearchContextLease lease(start);
+    const WORD plies = static_cast<WORD>(2 * n - 1);
+    StartSolveRecord(problem, {.callbacks = {.solutionsSoFar = bCallback ? &RecordCall : nullptr}}, {start.m_pSearchContext});
+    start.m_pProblem = &problem;
+    start.m_pParent = nullptr;
+    start.m_pSearchContext->m_placement.SetRoot(&start);
+    SetDepthAndValidateStart(start, plies, true, nullptr);
+    start.m_dwHeurParams = ComputeHeurParams(start);
+    start.m_nThreads = 2;
+    TMoveVector keys;
+    for (const TMove& move : listed)
+        keys.PushBackUnlessPresent(move);
+    g_calls.clear();
+    outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
+    for (const TMove& key : keys)
+        outcome.keys.insert(MoveCoordinates(key));
+    outcome.recorded = FoundKeyMoves(problem).size();
+    return outcome;
+}
+
+// In the wait for every key the driver answers 1 only when a worker proved a
+// key: a move already in the list does not make the answer. The workers' keys
+// join the list and the problem's found keys, and the solve ends with one call
+// of the solutions callback without text, after one call per key.
+TEST(FirstMoveDriverAnswers, TheWaitForEveryKeyAnswersOneOnlyForAWorkersKey)
+{
+    const struct {
+        const char* fen;
+        const char* listed; // a move that is no key
+    } cases[] = {
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2-e4"},  // no mate in one
+        {"k7/8/1K6/8/8/8/8/6RR w - - 0 1", "b6-c6"},   // two rooks, two mates in one
+    };
+    for (const auto& c : cases) {
+        const std::set<std::string> mates = MatesInOne(c.fen);
+        TMove listed;
+        ParseMoveText(listed, c.listed, true);
+        const TDriverOutcome outcome = SolveWithTwoWorkers(c.fen, 1, {listed});
+        EXPECT_EQ(outcome.answer, mates.empty() ? DRIVER_NO_KEY : DRIVER_KEY_FOUND) << c.fen;
+        std::set<std::string> expected = mates;
+        expected.insert(MoveCoordinates(listed));
+        EXPECT_EQ(outcome.keys, expected) << c.fen;
+        EXPECT_EQ(outcome.recorded, mates.size()) << c.fen << ": the workers record their keys, the driver none";
+        ASSERT_FALSE(g_calls.empty()) << c.fen;
+        EXPECT_EQ(g_calls.back(), TSolutionsNotice::WithoutText) << c.fen;
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), TSolutionsNotice::WithoutText), 1) << c.fen;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(g_calls.begin(), g_calls.end(), TSolutionsNotice::KeysFound)),
+                  mates.size())
+            << c.fen;
+    }
+}
+
+// The online tablebase's answer for the root, as a test gives it; no cache.
+TWhiteMoveScoreMap g_tablebaseAnswer;
+bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_tablebaseAnswer;
+    return !map.empty();
+}
+bool NoCachedAnswer(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
+
+// The FEN of White's king and rook against Black's king, White to move.
+std::string KrkFen(int whiteKing, int blackKing, int rook)
+{
+    char board[64];
+    std::fill(board, board + 64, '.');
+    board[whiteKing] = 'K';
+    board[blackKing] = 'k';
+    board[rook] = 'R';
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char man = board[rank * 8 + file];
+            if (man == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += man;
+        }
+        if (empty > 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank > 0)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+// A king and rook against the king, White to move, a mate in seven with
+// exactly two keys, by the retrograde analysis (the first such placement).
+bool FindMateInSevenWithTwoKeys(std::string& fen, std::set<std::string>& keys)
+{
+    const retrograde::TKxk truth{retrograde::TPiece::Rook};
+    for (int wk = 0; wk < 64; ++wk)
+        for (int bk = 0; bk < 64; ++bk)
+            for (int rook = 0; rook < 64; ++rook) {
+                if (truth.MateIn(wk, bk, rook) != 7)
+                    continue;
+                const auto found = truth.KeysOfMateIn(wk, bk, rook, 7);
+                if (found.size() != 2)
+                    continue;
+                fen = KrkFen(wk, bk, rook);
+                keys.clear();
+                for (const auto& [from, to] : found)
+                    keys.insert(MoveCoordinates(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0}));
+                return true;
+            }
+    return false;
+}
+
+// A mate in seven of king and rook with two keys (by the retrograde analysis),
+// asked with the tablebase levels: the tablebase (a test's answer, true to the
+// analysis) gives the two keys a win in thirteen plies and no other move. The
+// driver's preparation lists them as known keys and keeps no other first move:
+// each known key is recorded among the problem's found keys and told to the
+// solutions callback, once per key, only when there is a callback; no worker
+// starts, so the answer is 0, the keys are in the list, and no end notice comes.
+TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallback)
+{
+    std::string fen;
+    std::set<std::string> keys;
+    ASSERT_TRUE(FindMateInSevenWithTwoKeys(fen, keys));
+    g_tablebaseAnswer.clear();
+    for (const std::string& key : keys) {
+        TMove move{};
+        move.from = static_cast<BYTE>((key[1] - '1') * 8 + (key[0] - 'a'));
+        move.to = static_cast<BYTE>((key[3] - '1') * 8 + (key[2] - 'a'));
+        g_tablebaseAnswer[13].push_back(move);
+    }
+    SetWhiteMoveTablebaseSource(&TablebaseAnswer);
+    SetCachedTablebaseSource(&NoCachedAnswer);
+    const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
+    for (const bool bCallback : {true, false}) {
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 7, {}, bCallback);
+        EXPECT_EQ(outcome.answer, DRIVER_NO_KEY) << fen << " " << bCallback;
+        EXPECT_EQ(outcome.keys, keys) << fen << " " << bCallback;
+        EXPECT_EQ(outcome.recorded, bCallback ? keys.size() : 0u) << fen << " " << bCallback;
+        if (bCallback)
+            EXPECT_EQ(g_calls, std::vector<TSolutionsNotice>(keys.size(), TSolutionsNotice::KeysFound)) << fen;
+    }
+    engine_settings::LichessLevels = savedLevels;
+    SetWhiteMoveTablebaseSource(nullptr);
+    SetCachedTablebaseSource(nullptr);
+}
+
+} // namespace
