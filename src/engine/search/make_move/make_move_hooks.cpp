@@ -634,6 +634,8 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
         (pos.m_dwSpecialHeuristics & SH_SAVEQUEENROOK)) {
         // The verdict judged this very reply: its deadline, not another's.
         const auto* handOff = pos.m_pSearchContext->m_saveQueenRookHandOffs.Find(pos.m_pParent, move);
+        // No hand-off (none is dropped): the mark is the edge sections' deferral on a reply the save-queen section
+        // skipped or passed on unmarked; another reply's deadline or retake would judge this line by that reply.
         if (handOff != nullptr) {
             if (handOff->wDeadline == 0) {
                 SetMark(pos, kMarkSaveQueenDefault);
