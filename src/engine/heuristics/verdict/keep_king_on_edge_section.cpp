@@ -91,21 +91,16 @@ bool PassesAsCaptureOfCapturer(const TChessboard& p, bool bFigureCapturesOnly)
     return !bRecapture;
 }
 
-WORD DeferralDeadline(const TChessboard& p)
+bool IsDeferredCheckDue(const TChessboard& p)
 {
-    const TChessboard* start = &p;
-    while (start->m_pParent != nullptr && HasMark(*start->m_pParent, kMarkEdgeException))
-        start = start->m_pParent;
-    const int moves = p.m_pSearchContext->m_heuristicParams.BandDeferMoves();
-    const int deadline = static_cast<int>(start->m_shPliesLeft) - 2 * moves;
-    return static_cast<WORD>(std::max(deadline, 1));
+    return p.m_shPliesLeft < p.m_pSearchContext->m_heuristicParams.BandDeferCompanion();
 }
 
 TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
 {
     if (HasMark(p, kMarkEdgeException))
-        return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
-    const TSearchContext& context = *p.m_pSearchContext;
+        return IsDeferredCheckDue(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
+    TSearchContext& context = *p.m_pSearchContext;
     const int moves = context.m_heuristicParams.BandDeferMoves();
     if (context.m_heuristicParams.BandSkipDeferCheck() != 0 && BlackOfficers(p) == 0) {
         const BYTE pawn = FindLastWhitePawnSquare(p);
@@ -114,8 +109,11 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
     }
     // Making the marked reply marks the new position, which starts the
     // deferral of this line.
-    if (reply != nullptr)
+    if (reply != nullptr) {
         reply->flags |= kReplyExceptionMark;
+        const int due = static_cast<int>(p.m_shPliesLeft) - 2 * moves;
+        context.m_heuristicParams.SetBandDeferCompanion(static_cast<WORD>(std::max(due, 1)));
+    }
     return TStepOutcome::Pass();
 }
 

@@ -136,7 +136,7 @@ TStepOutcome JudgeExtEdgeNonStrict(TChessboard& p, TMove* reply)
     if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && IsThirdRingCorner(p.BlackKingSquare()))
         return TStepOutcome::Pass();
     if (HasMark(p, kMarkEdgeException))
-        return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
+        return IsDeferredCheckDue(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
     if (PassesOnThirdRingCorner(p))
         return TStepOutcome::Pass();
     return JudgeEscape(p, reply);

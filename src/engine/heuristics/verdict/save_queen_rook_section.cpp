@@ -190,6 +190,14 @@ bool CheckPromotion(TChessboard& p)
     return false;
 }
 
+// The marked reply's deadline (0 a retake) for the black make-move, which
+// reads it only for a reply that takes a white rook or queen.
+void HandOffToMakeMove(const TChessboard& p, const TMove& reply, WORD deadline)
+{
+    if (IsWhiteRookOrQueen(ManOnLastMoveTargetBefore(p)))
+        p.m_pSearchContext->m_saveQueenRookHandOffs.HandOff(p.m_pParent, reply, deadline);
+}
+
 // The marking step: a known way back switches the heuristic off for the
 // parent's other replies; otherwise the reply carries a deadline (or the
 // retake mark) down its line, or is refuted when White has no way back.
@@ -202,7 +210,6 @@ TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
         }
         return TStepOutcome::Pass();
     }
-    TSearchContext& context = *p.m_pSearchContext;
     const int plies = p.m_shPliesLeft;
     if (IsDoubtfulSaveQueenRookB(p) == 0) {
         BYTE d = CountWhiteMovesToSafePromotion(p, plies >= 4);
@@ -214,13 +221,13 @@ TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
             const WORD deadline = static_cast<WORD>(2 * d < plies ? plies - 2 * d : 1);
             const WORD rook = ManOnLastMoveTargetBefore(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
             reply->flags |= kReplyExceptionMark;
-            context.m_saveQueenRookHandOffs.HandOff(p.m_pParent, *reply, static_cast<WORD>(deadline | rook));
+            HandOffToMakeMove(p, *reply, static_cast<WORD>(deadline | rook));
         }
         return TStepOutcome::Pass();
     }
     if (!HasMark(p, kMarkSaveQueenDefault) && reply != nullptr && p.m_pParent != nullptr) {
         reply->flags |= kReplyExceptionMark;
-        context.m_saveQueenRookHandOffs.HandOff(p.m_pParent, *reply, 0);
+        HandOffToMakeMove(p, *reply, 0);
     }
     return TStepOutcome::Pass();
 }
@@ -326,8 +333,7 @@ BYTE IsDoubtfulSaveQueenRookB(TChessboard& board)
     TChessboard* pass = MakeWhitePassOnChildCopy(board);
     if (pass == nullptr)
         return 0;
-    // After White's pass a Black left without any move is short of replies too.
-    const BYTE shortage = ClassifyBlackReplyCount(*pass);
-    TMove replies[kMaxMoves];
-    return shortage == 0 && GenerateLegalBlackMoves(*pass, replies) == 0 ? 1 : shortage;
+    // After White's pass a Black left without a man's move is short of
+    // replies too, in check or not.
+    return ClassifyBlackReplyCount(*pass, TNoReplyShort::Always);
 }

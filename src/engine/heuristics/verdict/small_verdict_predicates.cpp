@@ -84,7 +84,7 @@ bool CanWhitePawnPromoteAgainstBareKing(const TChessboard& board)
     return false;
 }
 
-BYTE ClassifyBlackReplyCount(TChessboard& board)
+BYTE ClassifyBlackReplyCount(TChessboard& board, TNoReplyShort noReply)
 {
     TMove moves[kMaxMoves];
     int count = 0;
@@ -106,7 +106,7 @@ BYTE ClassifyBlackReplyCount(TChessboard& board)
     if (count == 1)
         return 1;
     if (count == 0)
-        return board.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+        return board.m_chBlackKingChecker != NO_CHECKER || noReply == TNoReplyShort::Always ? 1 : 0;
     if (count != 2 || BlackKingEdgeDistance(board) != 0)
         return 0;
     // Both moves by black pawns, marked or not: the rule counts every pawn alike.

@@ -17,10 +17,15 @@ bool IsPromotedBlackPieceWithinLimit(const TChessboard& board, int square);
 // its way are not looked at).
 bool CanWhitePawnPromoteAgainstBareKing(const TChessboard& board);
 
-// Black to move: 1 when Black has exactly one legal move, or none in check;
-// 2 for exactly two, both by pawns, with the black king on the edge and unable
-// to move; else 0 (three or more moves are not all listed).
-BYTE ClassifyBlackReplyCount(TChessboard& board);
+// Whether Black without a legal move is short of replies only in check (the
+// short-of-replies test), or also stalemated (after White's pass).
+enum class TNoReplyShort : BYTE { InCheck, Always };
+
+// Black to move: 1 when Black has exactly one legal move, or none (in check,
+// or always); 2 for exactly two, both by pawns, with the black king on the
+// edge and unable to move; else 0 (three or more moves are not all listed).
+// Only the men's moves count, never the one-colour-play pass.
+BYTE ClassifyBlackReplyCount(TChessboard& board, TNoReplyShort noReply = TNoReplyShort::InCheck);
 
 // Black to move: some reply is a draw cut-off, the verdict rates the position
 // after it doubtful, or White finds no mate within two plies there.

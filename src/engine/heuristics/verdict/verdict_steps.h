@@ -166,9 +166,10 @@ BYTE PieceTakenByLastWhiteMove(const TChessboard& position);
 bool PassesAsCaptureOfCapturer(const TChessboard& position, bool bFigureCapturesOnly);
 // The black man that moved blocked White's check and only the checker bears on it.
 bool PassesAsInterposition(const TChessboard& position);
-// The plies-left value below which the deferred check of this line falls
-// due: D moves after the first position of the line that carries the mark.
-WORD DeferralDeadline(const TChessboard& position);
+// The deferred check of a marked line is due: its plies left are below the
+// context's deferral ply, which the black make-move of the marked reply set
+// (D moves after the position the reply was made from).
+bool IsDeferredCheckDue(const TChessboard& position);
 // The deferred check: due (fires) or running (passes) on a marked line;
 // otherwise the reply is marked for a deferral (passes), or fires when the
 // balance cannot change any more.

@@ -62,6 +62,10 @@ std::atomic<ordering::TOrderingCallObserver> g_callObserver{nullptr};
 template <bool Verify, bool Log, int Extent>
 int OrderRepliesByCycles(TChessboard& board, int count, TMove* moves)
 {
+    // The verdict hands the deadlines of this node's marked replies to the
+    // make-move that plays them after the ordering; an earlier node of the
+    // ply left its own behind.
+    board.m_pSearchContext->m_saveQueenRookHandOffs.Open(&board);
     // The full mask comes back after the ordering-active flag (the guards end in reverse order).
     const ordering::TFindForcedMateNarrowing narrowing(board, !Verify);
     TOrderingActiveGuard activeGuard(board);

@@ -1,62 +1,113 @@
 // Deadlines the save-queen/rook section of the verdict hands to the black
-// make-move for the replies it marks, one per reply: the key is the position
-// the reply is made from and the move, so that no reply's deadline stands for
-// another's. Kept round-robin; a marked reply whose entry has been
-// overwritten is played unmarked. A plain value, copied whole with its
-// context. Its fields are private: they are read through Find and written
-// only through the named operations below.
+// make-move for the replies it marks, one per reply: the key is the plies
+// left of the position the reply is made from, that position and the move, so
+// that no reply's deadline stands for another's. The ordering judges every
+// reply of a black node before it plays any, so each ply keeps all the
+// hand-offs of its node until the next node of that ply opens it. A plain
+// value, copied whole with its context. Its fields are private: they are read
+// through Find and written only through the named operations below.
 #pragma once
 
 #include <type_traits>
 
 #include "board/chessboard.h"
+#include "platform/invariant_check.h"
 
 class TSaveQueenRookHandOffState {
 public:
     struct THandOff {
-        const TChessboard* pFrom;
         TMove move;
         WORD wDeadline; // as TChessboard::m_wSaveQueenRookDeadline; 0 a retake
     };
-    static constexpr int kHandOffs = 16;
+    // Only captures of White's queen, or of its last rook, are handed off
+    // (the make-move reads no other), and all of one node take the same man
+    // on one square: at most one man from each of the eight lines through it
+    // and from each of the eight knight squares, two of them pawns promoting
+    // four ways.
+    static constexpr int kMostCapturesOntoOneSquare = 6 + 2 * 4 + 8;
+    static constexpr int kHandOffsPerPly = kMostCapturesOntoOneSquare;
+    // Black moves from a node with even plies left: one ply of entries serves a pair.
+    static constexpr int kPlies = (kMaxPlies + 1) / 2;
 
     // The hand-off of the reply made from `from` (nullptr when there is none).
     const THandOff* Find(const TChessboard* from, const TMove& reply) const
     {
-        const int i = IndexOf(from, reply);
-        return i < 0 ? nullptr : &m_aHandOffs[i];
+        const TPly* ply = OwnPly(from);
+        if (ply == nullptr)
+            return nullptr;
+        const int i = ply->IndexOf(reply);
+        return i < 0 ? nullptr : &ply->aHandOffs[i];
     }
 
+    // The node `from` judges its replies afresh: the hand-offs its ply kept
+    // for an earlier node are dropped.
+    void Open(const TChessboard* from)
+    {
+        if (TPly* ply = SlotOf(from))
+            *ply = TPly{from, 0, {}};
+    }
     // Drops any hand-off of the reply left from an earlier judgement.
     void Forget(const TChessboard* from, const TMove& reply)
     {
-        if (const int i = IndexOf(from, reply); i >= 0)
-            m_aHandOffs[i].pFrom = nullptr;
+        TPly* ply = SlotOf(from);
+        if (ply == nullptr || ply->pFrom != from)
+            return;
+        if (const int i = ply->IndexOf(reply); i >= 0)
+            ply->aHandOffs[i] = ply->aHandOffs[--ply->nCount];
     }
-    // Records the reply's deadline, in its own entry or in the next one round.
+    // Records the reply's deadline, in its own entry or in a new one. Another
+    // position with the same plies left takes the ply over.
     void HandOff(const TChessboard* from, const TMove& reply, WORD deadline)
     {
-        int i = IndexOf(from, reply);
+        TPly* ply = SlotOf(from);
+        TQ_CHECK(ply != nullptr);
+        if (ply == nullptr)
+            return;
+        if (ply->pFrom != from)
+            *ply = TPly{from, 0, {}};
+        int i = ply->IndexOf(reply);
         if (i < 0) {
-            i = m_nNext;
-            m_nNext = static_cast<BYTE>((m_nNext + 1) % kHandOffs);
+            // The bound above: a full ply is a fault, never written past.
+            TQ_CHECK(ply->nCount < kHandOffsPerPly);
+            if (ply->nCount == kHandOffsPerPly)
+                return;
+            i = ply->nCount++;
         }
-        m_aHandOffs[i] = {from, reply, deadline};
+        ply->aHandOffs[i] = {reply, deadline};
     }
 
 private:
-    int IndexOf(const TChessboard* from, const TMove& reply) const
-    {
-        if (from == nullptr)
+    struct TPly {
+        const TChessboard* pFrom;
+        BYTE nCount;
+        THandOff aHandOffs[kHandOffsPerPly];
+
+        int IndexOf(const TMove& reply) const
+        {
+            for (int i = 0; i < nCount; ++i)
+                if (IsSameMove(aHandOffs[i].move, reply))
+                    return i;
             return -1;
-        for (int i = 0; i < kHandOffs; ++i)
-            if (m_aHandOffs[i].pFrom == from && IsSameMove(m_aHandOffs[i].move, reply))
-                return i;
-        return -1;
+        }
+    };
+
+    // The position's ply while it holds the position's own entries, else nullptr.
+    const TPly* OwnPly(const TChessboard* from) const
+    {
+        if (from == nullptr || from->m_shPliesLeft / 2 >= kPlies)
+            return nullptr;
+        const TPly& ply = m_aPlies[from->m_shPliesLeft / 2];
+        return ply.pFrom == from ? &ply : nullptr;
+    }
+    // The ply the position's entries go to, whoever holds it now.
+    TPly* SlotOf(const TChessboard* from)
+    {
+        if (from == nullptr || from->m_shPliesLeft / 2 >= kPlies)
+            return nullptr;
+        return &m_aPlies[from->m_shPliesLeft / 2];
     }
 
-    THandOff m_aHandOffs[kHandOffs] = {};
-    BYTE m_nNext = 0;
+    TPly m_aPlies[kPlies] = {};
 };
 static_assert(std::is_trivially_copyable_v<TSaveQueenRookHandOffState>,
               "a context clone copies the save-queen/rook hand-offs as bytes");

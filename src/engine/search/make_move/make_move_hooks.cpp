@@ -634,15 +634,16 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
         (pos.m_dwSpecialHeuristics & SH_SAVEQUEENROOK)) {
         // The verdict judged this very reply: its deadline, not another's.
         const auto* handOff = pos.m_pSearchContext->m_saveQueenRookHandOffs.Find(pos.m_pParent, move);
-        if (handOff != nullptr) {
-            if (handOff->wDeadline == 0) {
-                SetMark(pos, kMarkSaveQueenDefault);
-            } else {
-                SetMark(pos, kMarkSaveQueenChosen);
-                pos.m_wSaveQueenRookDeadline = handOff->wDeadline;
-            }
-            RecomputeHeurParams(pos);
+        // A reply marked without a hand-off (the edge sections' deferral) reads the deadline its own line
+        // carries, never a sibling's: a deadline keeps the line's deadline mark, none gives the retake mark.
+        const WORD deadline = handOff != nullptr ? handOff->wDeadline : pos.m_wSaveQueenRookDeadline;
+        if (deadline == 0) {
+            SetMark(pos, kMarkSaveQueenDefault);
+        } else {
+            SetMark(pos, kMarkSaveQueenChosen);
+            pos.m_wSaveQueenRookDeadline = deadline;
         }
+        RecomputeHeurParams(pos);
     }
     if (type != TYPE_PAWN && type != TYPE_KING && !HasStatus(pos, kStatusLowMaterial) &&
         IsLowMaterialWithBlackKingUnblocked(pos))

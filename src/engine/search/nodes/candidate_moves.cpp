@@ -148,8 +148,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 return;
             }
             const TChessProblem* problem = node.m_pProblem;
-            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->SeaSnakeFirstMoves().empty() &&
-                !problem->SeaSnakeSecondMoves().empty())
+            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->SeaSnakeSecondMoves().empty())
                 batch.count =
                     PrependSeaSnakeSecondMoves(node, batch.moves, batch.count, kMaxMoves - 1, problem->SeaSnakeSecondMoves());
             batch.bPruned = true;

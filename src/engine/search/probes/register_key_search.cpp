@@ -200,6 +200,7 @@ void ListWhiteMovesWithRegisterVerdicts(TChessboard& board, TMove& out, TMove* m
 void FindKeyMoveByRegisterLookup(TChessboard& board, TMove& out)
 {
     out.from = out.to = 0;
+    // Below 2 plies the replies' budget (plies left - 2) would wrap to no limit and prove a move by longer mates.
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft < 2 || !IsRegisterUsable(board))
         return;
     TMove moves[kMaxMoves];

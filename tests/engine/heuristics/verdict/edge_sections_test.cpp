@@ -321,13 +321,13 @@ TEST(EdgeSections, AnOpenQuickerMateAnswerLetsTheStrictReplyPass)
     }
 }
 
-TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
+TEST(EdgeSections, TheDeferredCheckFallsDueBelowTheStoredPly)
 {
-    // Non-strict, D2 and C5: the marked reply h5g5 starts the deferral (the
-    // make-move marks the position after it, 9 plies left). Four plies later
-    // (5 left, not below 9 - 4) the check is still deferred, six plies later
-    // (3 left) it is due; another line's deferral, written into the shared
-    // context meanwhile, changes nothing.
+    // Non-strict, D2 and C5: the verdict marks the reply h5g5 (9 plies left
+    // after it) and stores 9 - 4; the make-move of the marked reply marks the
+    // position after it and stores 10 - 4, the plies before the reply less
+    // two moves. Two plies later (7 left) the check is still deferred, four
+    // plies later (5 left, below 6) it is due.
     TLine line;
     ASSERT_TRUE(line.Play("8/8/8/7k/8/8/8/R3K3 w - - 0 1", "", 11, true));
     line.problem->Run().m_census.whitePieces = 2; // K + R against a bare king: the balance is 0
@@ -338,33 +338,62 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
     const char* moves[] = {"a1a2", "h5g5", "a2a1", "g5f5", "a1a2", "f5e5", "a2a1", "e5d5"};
     TChessboard* position = &line.root.board;
     std::vector<TChessboard*> afterBlack;
+    std::vector<WORD> stored; // after the first verdict, after its reply is made
     for (const char* text : moves) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        if (!position->IsWhiteToMove()) {
+        const bool bBlack = !position->IsWhiteToMove();
+        if (bBlack) {
             // The verdict on the reply, as the ordering asks it, marks the record.
             TChessboard* trial = PrepareChildSlot(*position);
             ASSERT_NE(SettleOwedBlackMoveCuts(*trial, MakeBlackMove(*trial, move)), BLACK_MOVE_REFUSED) << text;
             IsMateDoubtful(*trial, &move);
+            if (afterBlack.empty())
+                stored.push_back(context.m_heuristicParams.BandDeferCompanion());
             next = PrepareChildSlot(*position);
         }
-        const bool made = position->IsWhiteToMove() ? MakeWhiteMove(*next, move) : SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move)) != BLACK_MOVE_REFUSED;
+        const bool made = !bBlack ? MakeWhiteMove(*next, move) : SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move)) != BLACK_MOVE_REFUSED;
         ASSERT_TRUE(made) << text;
         position = next;
-        if (position->IsWhiteToMove())
+        if (bBlack) {
+            if (afterBlack.empty())
+                stored.push_back(context.m_heuristicParams.BandDeferCompanion());
             afterBlack.push_back(position);
+        }
     }
     ASSERT_EQ(afterBlack.size(), 4u);
     ASSERT_TRUE(HasMark(*afterBlack[0], kMarkEdgeException)) << "the make-move starts the deferral";
     EXPECT_EQ(afterBlack[0]->m_shPliesLeft, 9);
-    EXPECT_EQ(verdict::DeferralDeadline(*afterBlack[3]), 5);
-    for (const WORD sharedJunk : {WORD{0}, WORD{1}, WORD{9}, WORD{200}}) {
-        context.m_heuristicParams.SetBandDeferCompanion(sharedJunk); // what another line's deferral left there
-        // The section passes (the rules for every mask may still judge the lone rook).
-        EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[1], nullptr).kind, TKind::Pass) << "plies 7: deferred";
-        EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[2], nullptr).kind, TKind::Pass)
-            << "plies 5: not below 9 - 4";
-        EXPECT_EQ(IsMateDoubtful(*afterBlack[3]), verdict::kDoubtful) << "plies 3: due";
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], 9 - 2 * 2) << "the verdict stores the plies left less two moves";
+    EXPECT_EQ(stored[1], 10 - 2 * 2) << "the make-move of the marked reply stores its own";
+    EXPECT_EQ(context.m_heuristicParams.BandDeferCompanion(), 10 - 2 * 2) << "the marked line marks nothing more";
+    // The section passes (the rules for every mask may still judge the lone rook).
+    EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[1], nullptr).kind, TKind::Pass) << "plies 7: deferred";
+    EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[2], nullptr).kind, TKind::Fires) << "plies 5: below 6";
+    EXPECT_EQ(IsMateDoubtful(*afterBlack[2]), verdict::kDoubtful) << "plies 5: due";
+    EXPECT_EQ(IsMateDoubtful(*afterBlack[3]), verdict::kDoubtful) << "plies 3: due";
+    // The stored ply decides, in both sections (Kf5, Ke5, Kd5: two or three
+    // squares from the edge).
+    struct TStored {
+        DWORD bit;
+        int reply;
+        WORD stored;
+        TKind outcome;
+    } const cases[] = {
+        {SH_KEEPKINGONTHEEDGE, 1, 8, TKind::Fires},     {SH_KEEPKINGONTHEEDGE, 1, 7, TKind::Pass},
+        {SH_KEEPKINGONTHEEDGE, 2, 5, TKind::Pass},      {SH_KEEPKINGWITHINEXTEDGE, 1, 8, TKind::Fires},
+        {SH_KEEPKINGWITHINEXTEDGE, 2, 6, TKind::Fires}, {SH_KEEPKINGWITHINEXTEDGE, 2, 5, TKind::Pass},
+        {SH_KEEPKINGWITHINEXTEDGE, 3, 4, TKind::Fires}, {SH_KEEPKINGWITHINEXTEDGE, 3, 3, TKind::Pass},
+    };
+    for (const TStored& c : cases) {
+        TChessboard& p = *afterBlack[c.reply];
+        context.m_heuristicParams.SetBandDeferCompanion(c.stored);
+        p.m_dwSpecialHeuristics = c.bit;
+        const verdict::TStepOutcome outcome = c.bit == SH_KEEPKINGONTHEEDGE ? verdict::JudgeKeepKingOnTheEdge(p, nullptr)
+                                                                           : verdict::JudgeKeepKingWithinExtEdge(p, nullptr);
+        EXPECT_EQ(outcome.kind, c.outcome) << "plies " << p.m_shPliesLeft << ", stored " << c.stored << ", mask " << c.bit;
+        p.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     }
 }
 

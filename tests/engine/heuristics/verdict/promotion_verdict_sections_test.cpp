@@ -16,6 +16,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/heuristics/verdict/save_queen_rook_section.h"
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
 
@@ -187,6 +188,32 @@ TEST(SaveQueenRookSection, ChecksTheDeadlineOnceItHasCome)
         EXPECT_EQ(judged.reason, c.answer == verdict::kDoubtful ? std::int32_t{SH_SAVEQUEENROOK} : kUntouched) << c.why;
         EXPECT_EQ(HasMark(p, kMarkSaveQueenChosen), c.bMarkKept) << c.why;
         EXPECT_EQ(HasMark(line.root.board, kMarkSaveQueenChosen), c.bMarkKept) << c.why;
+    }
+}
+
+TEST(SaveQueenRookSection, BlackWithoutAMoveAfterWhitesPassIsShortOfReplies)
+{
+    // White passes (no capture to retake, White not in check). Ka8 has no
+    // square (Qb6 covers a7, b7 and b8) and is not in check: no legal move,
+    // so Black is short of replies, with or without one-colour play, whose
+    // pass of the black king is no reply. With a knight on h1 (Ng3, Nf2:
+    // two moves, not by pawns) Black is not.
+    struct TCase {
+        const char* fen;
+        BYTE oneColour;
+        BYTE expected;
+    } const cases[] = {
+        {"k7/8/1Q6/8/8/8/8/4K3 w - - 0 1", ONE_COLOUR_OFF, 1},
+        {"k7/8/1Q6/8/8/8/8/4K3 w - - 0 1", ONE_COLOUR_LIGHT_SQUARES, 1},
+        {"k7/8/1Q6/8/8/8/8/4K3 w - - 0 1", ONE_COLOUR_DARK_SQUARES, 1},
+        {"k7/8/1Q6/8/8/8/8/4K2n w - - 0 1", ONE_COLOUR_OFF, 0},
+        {"k7/8/1Q6/8/8/8/8/4K2n w - - 0 1", ONE_COLOUR_LIGHT_SQUARES, 0},
+    };
+    for (const TCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 7, 7)) << c.fen;
+        SetOneColourMode(root.board, c.oneColour);
+        EXPECT_EQ(IsDoubtfulSaveQueenRookB(root.board), c.expected) << c.fen << " one-colour " << int(c.oneColour);
     }
 }
 

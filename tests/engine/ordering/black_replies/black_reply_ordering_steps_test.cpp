@@ -1,6 +1,7 @@
 // The steps of Black's reply ordering on hand-made lines: the repetition
-// test in quick and thorough mode, the check block, the verdict's refutation
-// and the member without the check block.
+// test in quick and thorough mode, the check block, the verdict's refutation,
+// the member without the check block, and the save-queen/rook hand-offs a
+// node starts afresh.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -112,6 +113,24 @@ TEST(CheckBlock, TheReducedMembersHaveNone)
     TLineSetup line(kBackRank, 8, 2, 1, {"b1a3"});
     TMove list[2] = {MoveOf("e8e1"), MoveOf("e8e7")};
     EXPECT_EQ((SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(*line.last, 2, list)), 2);
+}
+
+TEST(SaveQueenRookHandOffs, TheOrderingOfANodeDropsWhatAnEarlierNodeOfItsPlyHandedOff)
+{
+    // After a1a2 (4 plies left) an earlier node of the same ply stack slot
+    // left a hand-off for h8g8; a node two moves further up left one too.
+    // Ordering the replies drops the first and keeps the second.
+    TLineSetup line(kRookEnding, 3, 2, 0, {"a1a2"});
+    TSaveQueenRookHandOffState& handOffs = line.setup.context->m_saveQueenRookHandOffs;
+    TChessboard above = *line.last;
+    above.m_shPliesLeft = 8;
+    handOffs.HandOff(line.last, MoveOf("h8g8"), 3);
+    handOffs.HandOff(&above, MoveOf("h8g8"), 7);
+    TMove list[4];
+    EXPECT_GT(line.Order({"h8g8", "h8h7", "h8g7"}, list), 0);
+    EXPECT_EQ(handOffs.Find(line.last, MoveOf("h8g8")), nullptr);
+    ASSERT_NE(handOffs.Find(&above, MoveOf("h8g8")), nullptr);
+    EXPECT_EQ(handOffs.Find(&above, MoveOf("h8g8"))->wDeadline, 7);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The save-queen/rook hand-offs' fields are private (the compiler checks here
-// that no code outside them writes an entry or the round-robin index), and a
-// hand-off is found by its position and its move only, overwritten round-robin.
+// that no code outside them writes an entry), and a hand-off is found by its
+// position and its move only; every hand-off of a node is kept, whatever the
+// nodes of the other plies hand off, until the next node of its ply opens it.
 #include <gtest/gtest.h>
 
 #include <type_traits>
@@ -8,31 +9,34 @@
 #include "engine/search/context/save_queen_rook_hand_off_state.h"
 #include "support/record_probes.h"
 
-TQ_RECORD_HAS_FIELD(TSaveQueenRookHandOffState, m_aHandOffs);
-TQ_RECORD_HAS_FIELD(TSaveQueenRookHandOffState, m_nNext);
+TQ_RECORD_HAS_FIELD(TSaveQueenRookHandOffState, m_aPlies);
 
 namespace {
 
 template <class T>
-concept WritesEntryField = requires(T& t) { t.m_aHandOffs[0].wDeadline = 1; };
-template <class T>
-concept WritesNextField = requires(T& t) { t.m_nNext = 1; };
+concept WritesPlyField = requires(T& t) { t.m_aPlies[0].nCount = 1; };
 template <class T>
 concept WritesThroughFind = requires(T& t) { t.Find(nullptr, TMove{})->wDeadline = 1; };
 
-static_assert(!WritesEntryField<TSaveQueenRookHandOffState>);
-static_assert(!WritesNextField<TSaveQueenRookHandOffState>);
+static_assert(!WritesPlyField<TSaveQueenRookHandOffState>);
 static_assert(!WritesThroughFind<TSaveQueenRookHandOffState>);
 static_assert(std::is_trivially_copyable_v<TSaveQueenRookHandOffState>);
 
 TMove Reply(int from, int to) { return TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0}; }
 
+TChessboard AtPlies(WORD plies)
+{
+    TChessboard position;
+    position.m_shPliesLeft = plies;
+    return position;
+}
+
 } // namespace
 
 TEST(SaveQueenRookHandOffState, AHandOffIsFoundByItsPositionAndMoveAndForgotten)
 {
-    TChessboard a;
-    TChessboard b;
+    TChessboard a = AtPlies(10);
+    TChessboard b = AtPlies(8);
     TSaveQueenRookHandOffState handOffs;
     EXPECT_EQ(handOffs.Find(&a, Reply(8, 16)), nullptr);
     handOffs.HandOff(&a, Reply(8, 16), 5);
@@ -50,14 +54,40 @@ TEST(SaveQueenRookHandOffState, AHandOffIsFoundByItsPositionAndMoveAndForgotten)
     EXPECT_NE(handOffs.Find(&b, Reply(8, 16)), nullptr);
 }
 
-TEST(SaveQueenRookHandOffState, TheOldestEntryIsOverwrittenWhenAllAreTaken)
+TEST(SaveQueenRookHandOffState, EveryHandOffOfANodeIsKeptUntilItsPlyIsOpenedAgain)
 {
-    TChessboard a;
+    // A node hands off as many captures as can land on one square, then the
+    // nodes below it (one per ply) hand off theirs: the node's are all there.
+    TChessboard node = AtPlies(30);
     TSaveQueenRookHandOffState handOffs;
-    for (int i = 0; i < TSaveQueenRookHandOffState::kHandOffs; ++i)
-        handOffs.HandOff(&a, Reply(0, 16 + i), static_cast<WORD>(i + 1));
-    handOffs.HandOff(&a, Reply(1, 40), 99);
-    EXPECT_EQ(handOffs.Find(&a, Reply(0, 16)), nullptr);
-    EXPECT_EQ(handOffs.Find(&a, Reply(1, 40))->wDeadline, 99);
-    EXPECT_EQ(handOffs.Find(&a, Reply(0, 17))->wDeadline, 2);
+    handOffs.Open(&node);
+    constexpr int kMine = TSaveQueenRookHandOffState::kHandOffsPerPly;
+    for (int i = 0; i < kMine; ++i)
+        handOffs.HandOff(&node, Reply(i, 63), static_cast<WORD>(i + 1));
+    for (WORD plies = 2; plies < 30; plies += 2) {
+        TChessboard below = AtPlies(plies);
+        handOffs.Open(&below);
+        for (int i = 0; i < kMine; ++i)
+            handOffs.HandOff(&below, Reply(i, 62), 99);
+    }
+    // Forgetting one keeps the others.
+    handOffs.Forget(&node, Reply(3, 63));
+    for (int i = 0; i < kMine; ++i) {
+        const auto* handOff = handOffs.Find(&node, Reply(i, 63));
+        if (i == 3) {
+            EXPECT_EQ(handOff, nullptr);
+            continue;
+        }
+        ASSERT_NE(handOff, nullptr) << i;
+        EXPECT_EQ(handOff->wDeadline, i + 1) << i;
+    }
+    // The next node of that ply, in the same slot, starts without them.
+    handOffs.Open(&node);
+    EXPECT_EQ(handOffs.Find(&node, Reply(0, 63)), nullptr);
+    // Another position of the same plies left takes the ply over.
+    handOffs.HandOff(&node, Reply(0, 63), 4);
+    TChessboard other = AtPlies(30);
+    handOffs.HandOff(&other, Reply(0, 63), 6);
+    EXPECT_EQ(handOffs.Find(&node, Reply(0, 63)), nullptr);
+    EXPECT_EQ(handOffs.Find(&other, Reply(0, 63))->wDeadline, 6);
 }

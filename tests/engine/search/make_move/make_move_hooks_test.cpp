@@ -296,23 +296,34 @@ TEST(MakeMoveHooks, CheckingQueenPromotionWithHelpLiftsTheKingZoneHeuristics)
 TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
 {
     // What the verdict handed over for this very reply decides: a retake (0)
-    // or a deadline, which the new position keeps; a mark without a hand-off
-    // for the reply, or no mark, leaves the line unmarked.
+    // or a deadline, which the new position keeps. A mark without a hand-off
+    // for the reply (an edge deferral) takes the deadline the line already
+    // carries, or the retake mark when it carries none; another reply's
+    // hand-off never counts. No mark leaves the line unmarked.
     struct TCase {
         BYTE flags;
         bool bHandOff;
         WORD deadline;
+        WORD lineDeadline; // what the black node's line carries
         bool bRetake, bDeadline;
+        WORD expected;
     } const cases[] = {
-        {0, true, 0, false, false},
-        {kReplyExceptionMark, false, 0, false, false},
-        {kReplyExceptionMark, true, 0, true, false},
-        {kReplyExceptionMark, true, 5, false, true},
-        {kReplyExceptionMark, true, 0x8005, false, true},
+        {0, true, 0, 0, false, false, 0},
+        {0, false, 0, 7, false, true, 7},
+        {kReplyExceptionMark, false, 0, 0, true, false, 0},
+        {kReplyExceptionMark, false, 0, 7, false, true, 7},
+        {kReplyExceptionMark, true, 0, 0, true, false, 0},
+        {kReplyExceptionMark, true, 5, 0, false, true, 5},
+        {kReplyExceptionMark, true, 0x8005, 0, false, true, 0x8005},
+        {kReplyExceptionMark, true, 5, 7, false, true, 5},
     };
     for (const TCase& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("k7/r7/8/R7/8/8/8/3Q2K1 b - - 0 1", 10, SH_SAVEQUEENROOK));
+        if (c.lineDeadline != 0) {
+            SetMark(setup.root, kMarkSaveQueenChosen);
+            setup.root.m_wSaveQueenRookDeadline = c.lineDeadline;
+        }
         const TMove reply{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a5")), c.flags, 0};
         TSearchContext& context = *setup.root.m_pSearchContext;
         if (c.bHandOff)
@@ -320,8 +331,8 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         // Another reply's hand-off from the same position does not count.
         context.m_saveQueenRookHandOffs.HandOff(&setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), kReplyExceptionMark, 0}, 9);
         ASSERT_EQ(setup.Play("a7a5", c.flags), 1);
-        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), c.bRetake) << int(c.flags) << " " << c.deadline;
-        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenChosen), c.bDeadline) << int(c.flags) << " " << c.deadline;
-        EXPECT_EQ(setup.child->m_wSaveQueenRookDeadline, c.bDeadline ? c.deadline : 0) << c.deadline;
+        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), c.bRetake) << int(c.flags) << " " << c.deadline << " " << c.lineDeadline;
+        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenChosen), c.bDeadline) << int(c.flags) << " " << c.deadline << " " << c.lineDeadline;
+        EXPECT_EQ(setup.child->m_wSaveQueenRookDeadline, c.expected) << int(c.flags) << " " << c.deadline << " " << c.lineDeadline;
     }
 }

@@ -9,6 +9,8 @@
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -125,6 +127,71 @@ TEST(CandidateMoves, KingZoneHeuristicsCountTheKingsDistanceAtNinePlies)
         EXPECT_EQ(batch.bMoreBatches, c.bOneManAtATime) << c.fen;
         EXPECT_FALSE(batch.bPruned) << c.fen;
         EXPECT_GT(batch.count, 0) << c.fen;
+    }
+}
+
+// The Sea snake of the candidate tests: the bishop b1 swings to c2 and back
+// (the pawn d3, guarded by e2, stops it), the black king a1 and the pawns a2,
+// b2 cannot move, h5-h4 runs into h3; SH_SEASNAKE on with the detected
+// descriptor, 7 plies left and the given plies at the start.
+void SetUpSeaSnake(TSearchSetup& setup, int pliesAtStart)
+{
+    ASSERT_TRUE(setup.SetUp("8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1", 11, 1));
+    TSeaSnakeKingTable table;
+    TSeaSnakeRoute route;
+    const TSeaSnakeDescriptor d = ComputeSeaSnakeDescriptor(setup.root, table, route);
+    ASSERT_TRUE(d.IsSet());
+    setup.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
+    setup.root.m_shPliesLeft = 7;
+    setup.root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart);
+    setup.root.m_dwSpecialHeuristics = SH_SEASNAKE;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+}
+
+TEST(CandidateMoves, RememberedSecondMovesGoFirstAtTheSecondWhiteMove)
+{
+    // Under SH_SEASNAKE the second white move (two plies below the start)
+    // gets the remembered second moves that are legal there in front of the
+    // candidates, whether or not first moves are remembered too; at the first
+    // white move it does not. d3-d4 is legal (d4 empty, the pawn pins
+    // nothing); Kf4-g4 is not (h5 guards g4).
+    struct TCase {
+        int pliesAtStart;
+        bool bFirstMoves;
+        bool bMerged;
+    } const cases[] = {
+        {9, false, true},
+        {9, true, true},
+        {7, false, false},
+    };
+    TMove push; // d3d4
+    push.from = static_cast<BYTE>(Sq("d3"));
+    push.to = static_cast<BYTE>(Sq("d4"));
+    TMove kingStep; // f4g4
+    kingStep.from = static_cast<BYTE>(Sq("f4"));
+    kingStep.to = static_cast<BYTE>(Sq("g4"));
+    for (const TCase& c : cases) {
+        TSearchSetup bare;
+        SetUpSeaSnake(bare, c.pliesAtStart);
+        TWhiteCandidateBatch without;
+        BYTE cursor = 0;
+        PrepareWhiteCandidates(bare.root, 0, cursor, without);
+        ASSERT_GT(without.count, 0);
+        ASSERT_FALSE(HasMove(without, "d3d4")) << "the king walk alone does not push the pawn";
+
+        TSearchSetup setup;
+        SetUpSeaSnake(setup, c.pliesAtStart);
+        setup.problem->SeaSnakeSecondMoves() = {push, kingStep};
+        if (c.bFirstMoves)
+            setup.problem->SeaSnakeFirstMoves() = {kingStep};
+        TWhiteCandidateBatch batch;
+        cursor = 0;
+        PrepareWhiteCandidates(setup.root, 0, cursor, batch);
+        EXPECT_TRUE(batch.bPruned) << c.pliesAtStart;
+        ASSERT_EQ(batch.count, without.count + (c.bMerged ? 1 : 0)) << c.pliesAtStart << " " << c.bFirstMoves;
+        if (c.bMerged)
+            EXPECT_EQ(MoveCoordinates(batch.moves[0]), "d3d4") << c.bFirstMoves;
+        EXPECT_EQ(HasMove(batch, "f4g4"), HasMove(without, "f4g4")) << "an illegal remembered move is not added";
     }
 }
 
