@@ -1,5 +1,7 @@
 #include "engine/heuristics/predicates/white_mobility.h"
 
+#include <cstdint>
+
 #include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/piece_mobility.h"
@@ -36,12 +38,13 @@ bool IsWhiteManLeftOut(const TChessboard& b, int s)
 
 BYTE CountMobileWhiteMenToMove(const TChessboard& b)
 {
-    const int checker = CheckerBeforePass(b, false);
+    // After a pass Black made in check the checkers count without a test, both of a double check.
+    const std::uint64_t checkers = CheckersBeforePass(b, false);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(b.m_aBoard[s]))
             continue;
-        if (s == checker || (!IsWhiteManLeftOut(b, s) && HasLegalWhiteManMove(b, s)))
+        if (((checkers >> s) & 1) != 0 || (!IsWhiteManLeftOut(b, s) && HasLegalWhiteManMove(b, s)))
             ++count;
     }
     return count;

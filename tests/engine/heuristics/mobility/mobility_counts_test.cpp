@@ -7,6 +7,7 @@
 #include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/mobility/mobility_counts.h"
+#include "engine/search/probes/child_passes.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
@@ -97,6 +98,19 @@ TEST(MobilityCounts, MobileWhiteMen)
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         EXPECT_EQ(CountMobileWhiteMen(setup.root), c.expected) << c.fen << ": " << c.why;
     }
+}
+
+// Black (Kb8) passes in double check from Rb2 and Nc6: both checkers count
+// without a move test, the rook pinned on a1-c3 too, and Ka1 (a2 and b1 are
+// free) by its legal moves.
+TEST(MobilityCounts, MobileWhiteMenAfterABlackPassOutOfDoubleCheck)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("1k6/8/2N5/8/8/2b5/1R6/K7 b - - 0 1", 4));
+    ASSERT_EQ(setup.root.m_chBlackKingChecker, DOUBLE_CHECK);
+    TChessboard* pass = MakeBlackPassOnChildCopy(setup.root);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(CountMobileWhiteMen(*pass), 3);
 }
 
 TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
