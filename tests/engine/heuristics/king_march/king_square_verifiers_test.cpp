@@ -139,6 +139,53 @@ TEST(KingSquareVerifiers, APawnOnTheSquareIsTakenAndPutBack)
     EXPECT_EQ(root.board.m_nBlackPawns, 1);
 }
 
+// The pawn filter passes over an unmarked black pawn's moves that open no
+// check (c4-c3 and cxd3 here), so the king may stand on b2. A pawn marked as
+// unable to advance has its capture made: cxd3 takes White's bishop, frees h7
+// for the black king, and White (Kb2, Rg1) neither mates at once nor keeps
+// Black under control.
+TEST(KingSquareVerifiers, AMarkedPawnsCaptureIsMadeAndAnswered)
+{
+    for (const bool bMarked : {false, true}) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpPosition(root, "7k/8/8/8/2p5/3B4/8/K5R1 b - - 0 1"));
+        if (bMarked)
+            root.board.m_aBoard[Sq("c4")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+        const TChessboard before = root.board;
+        TSquareList24 list;
+        EXPECT_EQ(VerifyWhiteKingSquareStage1(root.board, 1, 1, NoDescriptor(), list), !bMarked) << bMarked;
+        EXPECT_EQ(VerifyWhiteKingSquareNested(root.board, 1, 1, NoDescriptor(), list), !bMarked) << bMarked;
+        EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << bMarked;
+    }
+}
+
+// Stage 3 with the described man found asks whether White forces a short
+// mate, leaving out the black move just made, not its taking back. Re8+:
+// Black's only move is Kh7 (g7 and g8 are the white king's, h8 is left for
+// it, the rook c3 cannot interpose; the bishop f2 is the described man). White
+// has no mate in two then, and Rh8+ leaves only Kxh8, the king's way back:
+// that reply counts, so the white king may not stand on f7.
+TEST(KingSquareVerifiers, TheThirdStageCountsBlacksTakingBackItsMove)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpPosition(root, "4R2k/5K2/8/8/8/2r5/5b2/8 b - - 0 1"));
+    TSeaSnakeDescriptor bishop;
+    bishop.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("f2"));
+    bishop.m_ucPendulumPiece = BLACK_BISHOP;
+    TChessboard* after = matesearch::Play(root.board, "h8h7");
+    ASSERT_NE(after, nullptr);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(*after, 2));
+    TChessboard* check = matesearch::Play(*after, "e8h8");
+    ASSERT_NE(check, nullptr);
+    TMove replies[kMaxMoves];
+    ASSERT_EQ(GenerateLegalBlackMoves(*check, replies), 1);
+    EXPECT_EQ(matesearch::MoveCoordinates(replies[0]), "h7h8");
+    const TChessboard before = root.board;
+    TSquareList24 list;
+    EXPECT_FALSE(VerifyWhiteKingSquareStage3(root.board, 5, 6, bishop, list));
+    EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0);
+}
+
 // Black men on the blockade analysis' list end a verification with success
 // at their first move.
 TEST(KingSquareVerifiers, AMoveOfAListedBlackManEndsTheVerification)
