@@ -18,3 +18,5 @@ constexpr bool IsBlackInCheck(const TChessboard& p) { return p.m_chBlackKingChec
 // check, both of a double check, as a set of bits (bit n for square n); 0 when
 // the last move is no such pass. A checker pinned to its own king still checks.
 std::uint64_t CheckersBeforePass(const TChessboard& p, bool bWhiteKing);
+// Whether a set of squares of that form holds the square.
+constexpr bool HoldsSquare(std::uint64_t squares, int square) { return ((squares >> square) & 1) != 0; }

@@ -146,7 +146,7 @@ BYTE CountUsefullyMobileBlackMenToMove(TChessboard& b)
         const BYTE man = b.m_aBoard[s];
         if (!IsBlackPiece(man))
             continue;
-        const bool bCounts = checkers != 0 ? (((checkers >> s) & 1) != 0 || HasLegalBlackMoveForCount(b, s))
+        const bool bCounts = checkers != 0 ? (HoldsSquare(checkers, s) || HasLegalBlackMoveForCount(b, s))
                                            : HasUsefulBlackMoveFromSquareTwin(b, s, PieceType(man) == TYPE_PAWN);
         count += bCounts ? 1 : 0;
     }
@@ -184,7 +184,7 @@ BYTE CountUsefullyMobileWhitePiecesToMove(TChessboard& b, TSquareList65* list)
         const BYTE man = b.m_aBoard[s];
         if (!IsWhitePiece(man) || PieceType(man) == TYPE_PAWN)
             continue;
-        if (((checkers >> s) & 1) == 0 && !HasUsefulWhiteMove(b, s, bBlackKingFree))
+        if (!HoldsSquare(checkers, s) && !HasUsefulWhiteMove(b, s, bBlackKingFree))
             continue;
         ++count;
         if (list != nullptr)

@@ -81,7 +81,7 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     const std::uint64_t checkers = CheckersBeforePass(*b, true);
     BYTE count = 0;
     for (int s = 0; s < 64 && count < cap; ++s) {
-        if (!IsBlackOfficer(b->m_aBoard[s]) || (((checkers >> s) & 1) == 0 && !HasLegalMove(*b, s, false)))
+        if (!IsBlackOfficer(b->m_aBoard[s]) || (!HoldsSquare(checkers, s) && !HasLegalMove(*b, s, false)))
             continue;
         b->m_pSearchContext->m_immobilityState.NoteMobileBlackFigure(static_cast<signed char>(s));
         ++count;
@@ -139,7 +139,7 @@ BYTE CountBlackFiguresWithUsefulMovesToMove(TChessboard& b)
     for (int s = 0; s < 64 && count <= 126; ++s) {
         if (!IsBlackOfficer(b.m_aBoard[s]))
             continue;
-        if ((checkers >> s & 1) != 0) {
+        if (HoldsSquare(checkers, s)) {
             ++count;
             continue;
         }

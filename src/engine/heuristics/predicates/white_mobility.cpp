@@ -44,7 +44,7 @@ BYTE CountMobileWhiteMenToMove(const TChessboard& b)
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(b.m_aBoard[s]))
             continue;
-        if (((checkers >> s) & 1) != 0 || (!IsWhiteManLeftOut(b, s) && HasLegalWhiteManMove(b, s)))
+        if (HoldsSquare(checkers, s) || (!IsWhiteManLeftOut(b, s) && HasLegalWhiteManMove(b, s)))
             ++count;
     }
     return count;
