@@ -92,7 +92,7 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
         return false;
     TMove moves[kMaxMovesPerMan];
     const BYTE count = b.GenerateBlackPieceMoves(square, moves);
-    const bool bPawn = PieceType(b.m_aBoard[square]) == TYPE_PAWN;
+    const bool bPawn = PieceType(b.m_aBoard[square]) == TYPE_PAWN; // a marked pawn too: it is still a pawn
     for (BYTE i = 0; i < count; ++i) {
         const bool bCapture = IsCaptureOrEnPassant(b, moves[i]);
         if (bCapturesOnly && !bCapture)
@@ -126,7 +126,7 @@ bool HasLegalBlackMoveForCount(const TChessboard& b, int square)
 {
     TMove moves[kMaxMovesPerMan];
     BYTE count = b.GenerateBlackPieceMoves(square, moves);
-    if (PieceType(b.m_aBoard[square]) == TYPE_PAWN) {
+    if (PieceType(b.m_aBoard[square]) == TYPE_PAWN) { // any pawn, marked or not, by its captures alone
         BYTE kept = 0;
         for (BYTE i = 0; i < count; ++i)
             if (IsCaptureOrEnPassant(b, moves[i]))
