@@ -72,9 +72,9 @@ TVerdict JudgeBlackMove(TChessboard& board, const TMove& move, int described, bo
     const BYTE man = board.m_aBoard[move.from];
     if (bKingMovesIgnored && man == BLACK_KING)
         return TVerdict::GoOn;
-    // The filter passes over the moves of an unmarked black pawn only (0x82): a
-    // marked pawn, which can only capture, has its captures made and answered.
-    if (man == BLACK_PAWN &&
+    // The pawn filter takes every black pawn, marked or not: a marked pawn's
+    // capture is passed over exactly as an unmarked pawn's is.
+    if (IsBlackPawnByte(man) &&
         !(IsSquareCoveredDiagonallyFromBelow(board, move.to) && !HasBlackPieceCheckingMove(board) &&
           HasBlackCheckAfterPawnMove(board, move)))
         return TVerdict::GoOn;

@@ -139,12 +139,12 @@ TEST(KingSquareVerifiers, APawnOnTheSquareIsTakenAndPutBack)
     EXPECT_EQ(root.board.m_nBlackPawns, 1);
 }
 
-// The pawn filter passes over an unmarked black pawn's moves that open no
-// check (c4-c3 and cxd3 here), so the king may stand on b2. A pawn marked as
-// unable to advance has its capture made: cxd3 takes White's bishop, frees h7
-// for the black king, and White (Kb2, Rg1) neither mates at once nor keeps
-// Black under control.
-TEST(KingSquareVerifiers, AMarkedPawnsCaptureIsMadeAndAnswered)
+// The pawn filter passes over a black pawn's moves that open no check, a
+// marked pawn's as an unmarked one's: c4-c3 and cxd3 here, cxd3 alone for a
+// marked pawn (the black king on h8 has no move: g8 and g7 are the rook's, h7
+// the bishop's), so the king may stand on b2 either way, though cxd3 would
+// take White's bishop.
+TEST(KingSquareVerifiers, ThePawnFilterPassesOverAMarkedPawnToo)
 {
     for (const bool bMarked : {false, true}) {
         perft::TRoot root;
@@ -153,8 +153,8 @@ TEST(KingSquareVerifiers, AMarkedPawnsCaptureIsMadeAndAnswered)
             root.board.m_aBoard[Sq("c4")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
         const TChessboard before = root.board;
         TSquareList24 list;
-        EXPECT_EQ(VerifyWhiteKingSquareStage1(root.board, 1, 1, NoDescriptor(), list), !bMarked) << bMarked;
-        EXPECT_EQ(VerifyWhiteKingSquareNested(root.board, 1, 1, NoDescriptor(), list), !bMarked) << bMarked;
+        EXPECT_TRUE(VerifyWhiteKingSquareStage1(root.board, 1, 1, NoDescriptor(), list)) << bMarked;
+        EXPECT_TRUE(VerifyWhiteKingSquareNested(root.board, 1, 1, NoDescriptor(), list)) << bMarked;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << bMarked;
     }
 }
