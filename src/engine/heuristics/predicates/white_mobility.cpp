@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "board/attacks.h"
 #include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/piece_mobility.h"
@@ -25,7 +26,8 @@ bool HasLegalWhiteManMove(const TChessboard& b, int square)
 // cannot move and that Black defends.
 bool IsWhiteManLeftOut(const TChessboard& b, int s)
 {
-    if (SquareRank(s) < 6 && b.m_aBoard[s + 8] == BLACK_PAWN &&
+    // Any black pawn in front, marked or not: the rule asks for a pawn, not its mark.
+    if (SquareRank(s) < 6 && IsBlackPawnByte(b.m_aBoard[s + 8]) &&
         b.m_pSearchContext->m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(b, s + 8))
         return true;
     TMove moves[kMaxMovesPerMan];

@@ -113,6 +113,26 @@ TEST(MobilityCounts, MobileWhiteMenAfterABlackPassOutOfDoubleCheck)
     EXPECT_EQ(CountMobileWhiteMen(*pass), 3);
 }
 
+// A white man in front of a black pawn that stands next to a listed figure
+// is left out, whether the pawn is marked as unable to advance or not: the
+// bishop d4 under the pawn d5 beside the rook e5; the king h1 (g1, g2 and h2
+// free) counts.
+TEST(MobilityCounts, AWhiteManUnderAMarkedPawnNextToAListedFigureIsLeftOut)
+{
+    for (const bool bMarked : {false, true}) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies("k7/8/8/3pr3/3B4/8/8/7K w - - 0 1", 5));
+        if (bMarked)
+            setup.root.m_aBoard[Sq("d5")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+        TSearchContext& context = *setup.root.m_pSearchContext;
+        context.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("e5")));
+        context.m_unblockState.SetBlockingFigureCount(1);
+        EXPECT_EQ(CountMobileWhiteMen(setup.root), 1) << bMarked;
+        context.m_unblockState.SetBlockingFigureCount(0);
+        EXPECT_EQ(CountMobileWhiteMen(setup.root), 2) << bMarked << ": without the list the bishop counts";
+    }
+}
+
 TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
 {
     matesearch::TPositionSetup setup;
