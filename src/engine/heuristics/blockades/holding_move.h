@@ -22,8 +22,11 @@ struct TSquareList24;
 //   open line to it, holds it by moving there (DoesWhiteMoveHoldAgainstAllReplies
 //   with excluded as the excluded square, negative none); that rook's square is
 //   then written to out.
-// True when the blockade breaks (collected holds the squares walked, out
-// stays 255); false when it holds. The position is left as it was.
+// True when the blockade breaks (collected holds the squares walked; out is
+// 255, or keeps the rook of a holding move found on a branch that did not
+// break); false when it holds. The position is left as it was.
+// No routine of the program calls the walk yet: the first-move preparation
+// that is to judge blockades by it does not ask it; only the tests do.
 bool CanBlackBreakThroughBlockade(TChessboard& board, int file, int rank, const TSquareList24& blackPawns,
                                   TSquareList24& collected, BYTE& out, signed char excluded, bool bRealPawn);
 // The continuation of the walk from a white pawn's square it has just taken:

@@ -47,9 +47,10 @@ bool AnswerBlackMove(TChessboard& after, const TMove& move, TSquareList24& list,
     } else if constexpr (Stage == TKingSquareStage::Stage3) {
         if (!bDescribedFound)
             return FindWhiteAnswerQuiet(after, move, &list, d);
-        // The refutation test leaves out Black's taking back of its move.
-        const WORD takeBack = static_cast<WORD>(move.to * 256 + move.from);
-        return FindWhiteMoveForcingShortMate(after, takeBack, &list, DescriptorBytes(d));
+        // The refutation test is handed the black move just made (from * 256 + to)
+        // as the move it leaves out; Black's taking it back is a reply like any other.
+        const WORD blackMove = static_cast<WORD>(move.from * 256 + move.to);
+        return FindWhiteMoveForcingShortMate(after, blackMove, &list, DescriptorBytes(d));
     } else if constexpr (Stage == TKingSquareStage::Nested) {
         return bDescribedFound ? FindWhiteAnswerNested(after, move, &list, d)
                                : CanWhiteWinAfterBlackReply(after, move, &list, d) != 0;
@@ -71,7 +72,8 @@ TVerdict JudgeBlackMove(TChessboard& board, const TMove& move, int described, bo
     const BYTE man = board.m_aBoard[move.from];
     if (bKingMovesIgnored && man == BLACK_KING)
         return TVerdict::GoOn;
-    // The pawn filter takes every black pawn, marked or not, as the rule reads it.
+    // The pawn filter takes every black pawn, marked or not: a marked pawn's
+    // capture is passed over exactly as an unmarked pawn's is.
     if (IsBlackPawnByte(man) &&
         !(IsSquareCoveredDiagonallyFromBelow(board, move.to) && !HasBlackPieceCheckingMove(board) &&
           HasBlackCheckAfterPawnMove(board, move)))
@@ -96,7 +98,7 @@ TVerdict JudgeBlackMove(TChessboard& board, const TMove& move, int described, bo
 template <TKingSquareStage Stage>
 bool IsFreeGuardingPawn(const TChessboard& board, int pawn, int target)
 {
-    if (!IsBlackPawnByte(board.m_aBoard[pawn]))
+    if (!IsBlackPawnByte(board.m_aBoard[pawn])) // a marked pawn attacks the square all the same
         return false;
     const int king = board.BlackKingSquare();
     if (king < 0 || !AreAligned(pawn, king))
@@ -115,6 +117,7 @@ bool IsFreeGuardingPawn(const TChessboard& board, int pawn, int target)
 bool IsSquareOpenForKing(const TChessboard& board, int square, const TSeaSnakeDescriptor& d)
 {
     const BYTE man = board.m_aBoard[square];
+    // Any black pawn, marked or not: the king takes it on its arrival (a capture).
     if (man == PIECE_EMPTY || man == WHITE_KING || IsBlackPawnByte(man))
         return true;
     return square == d.m_ucPendulumSquare1 && man == d.m_ucPendulumPiece;
@@ -151,7 +154,7 @@ void TestSquareBehindPawns(TChessboard& board, int file, int rank, const TSeaSna
     int pawns[2];
     int found = 0;
     for (int i = 0; i < count; ++i)
-        if (IsBlackPawnByte(board.m_aBoard[squares[i]]))
+        if (IsBlackPawnByte(board.m_aBoard[squares[i]])) // a marked pawn attacks the square too
             pawns[found++] = squares[i];
     {
         TRecordRestoreGuard restore(board);

@@ -62,7 +62,7 @@ bool IsCapturerLost(const TChessboard& after, int square)
 // The black pawn that has just moved to the square checks the white king.
 bool DoesPawnCheckFrom(const TChessboard& position, int square)
 {
-    if (!IsBlackPawnByte(position.m_aBoard[square]))
+    if (!IsBlackPawnByte(position.m_aBoard[square])) // a marked pawn gives check all the same
         return false;
     const int king = position.WhiteKingSquare();
     return king >= 0 && SquareRank(king) == SquareRank(square) - 1 &&

@@ -31,6 +31,7 @@ constexpr int kDoubleCheck = 64;
 // it can take it en passant without exposing its king.
 bool CanWhiteTakeJustDoubleSteppedPawn(TChessboard& b, int square)
 {
+    // Any black pawn, marked or not: a marked pawn's double step can be taken en passant too.
     if (SquareRank(square) != kFifthRank || !IsBlackPawnByte(b.m_aBoard[square]) || !b.IsWhiteToMove() ||
         b.m_LastMove.to != square || b.m_LastMove.from != square + 16)
         return false;
@@ -223,7 +224,7 @@ BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TM
         const BYTE movers = board.ListUnpinnedBlackMoversToSquare(SquareFile(s), SquareRank(s), pairs);
         for (BYTE i = 0; i < movers; ++i) {
             const BYTE from = static_cast<BYTE>(MakeSquare(pairs[2 * i], pairs[2 * i + 1]));
-            if (IsBlackPawnByte(board.m_aBoard[from]) && SquareRank(s) == 0) {
+            if (IsBlackPawnByte(board.m_aBoard[from]) && SquareRank(s) == 0) { // a marked pawn promotes too
                 for (const BYTE promotion : kPromotions)
                     out[n++] = TMove{from, static_cast<BYTE>(s), promotion, 0};
             } else {

@@ -106,7 +106,7 @@ BYTE CountBlackDefendersAroundKing(const TChessboard& board)
         BYTE attackers[kMaxAttackListEntries];
         const BYTE n = board.ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
         for (BYTE i = 0; i < n; ++i)
-            sum += !IsBlackPawnByte(board.m_aBoard[attackers[i] & 63]);
+            sum += !IsBlackPawnByte(board.m_aBoard[attackers[i] & 63]); // every black pawn is left out, marked or not: it attacks as a pawn
         return false;
     });
     return static_cast<BYTE>(sum);

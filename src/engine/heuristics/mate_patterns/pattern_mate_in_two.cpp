@@ -131,7 +131,8 @@ bool TryKingPattern(TChessboard& p, int square)
     return TryCastling(p, 7, 6, 5) || TryCastling(p, 0, 2, 3);
 }
 
-// The last move was a black double step landing on the square.
+// The last move was a black double step landing on the square; by any black
+// pawn, marked or not, since White may take either en passant.
 bool WasBlackDoubleStepTo(const TChessboard& p, int square)
 {
     return p.m_pParent != nullptr && p.m_LastMove.to == square && p.m_LastMove.from - p.m_LastMove.to == 16 &&

@@ -1,5 +1,7 @@
 #include "engine/heuristics/mobility/man_mobility.h"
 
+#include <cstdint>
+
 #include "board/attack_lists.h"
 #include "board/black_mobility.h"
 #include "board/check_info.h"
@@ -73,6 +75,8 @@ bool CanBlackPawnLeaveSquare(const TChessboard& b, int file, int rank)
     return false;
 }
 
+// A pawn that changes file captures, en passant too; any black pawn, marked or
+// not, since a pawn barred from advancing still captures.
 bool IsCaptureOrEnPassant(const TChessboard& b, const TMove& m)
 {
     return b.m_aBoard[m.to] != PIECE_EMPTY ||
@@ -88,7 +92,7 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
         return false;
     TMove moves[kMaxMovesPerMan];
     const BYTE count = b.GenerateBlackPieceMoves(square, moves);
-    const bool bPawn = PieceType(b.m_aBoard[square]) == TYPE_PAWN;
+    const bool bPawn = PieceType(b.m_aBoard[square]) == TYPE_PAWN; // a marked pawn too: it is still a pawn
     for (BYTE i = 0; i < count; ++i) {
         const bool bCapture = IsCaptureOrEnPassant(b, moves[i]);
         if (bCapturesOnly && !bCapture)
@@ -122,7 +126,7 @@ bool HasLegalBlackMoveForCount(const TChessboard& b, int square)
 {
     TMove moves[kMaxMovesPerMan];
     BYTE count = b.GenerateBlackPieceMoves(square, moves);
-    if (PieceType(b.m_aBoard[square]) == TYPE_PAWN) {
+    if (PieceType(b.m_aBoard[square]) == TYPE_PAWN) { // any pawn, marked or not, by its captures alone
         BYTE kept = 0;
         for (BYTE i = 0; i < count; ++i)
             if (IsCaptureOrEnPassant(b, moves[i]))
@@ -134,14 +138,16 @@ bool HasLegalBlackMoveForCount(const TChessboard& b, int square)
 
 BYTE CountUsefullyMobileBlackMenToMove(TChessboard& b)
 {
-    const int checker = CheckerBeforePass(b, true);
+    // After a pass White made in check (a double check too) the checkers count
+    // without a test and every other man by a legal move alone.
+    const std::uint64_t checkers = CheckersBeforePass(b, true);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = b.m_aBoard[s];
         if (!IsBlackPiece(man))
             continue;
-        const bool bCounts = checker >= 0 ? (s == checker || HasLegalBlackMoveForCount(b, s))
-                                          : HasUsefulBlackMoveFromSquareTwin(b, s, PieceType(man) == TYPE_PAWN);
+        const bool bCounts = checkers != 0 ? (HoldsSquare(checkers, s) || HasLegalBlackMoveForCount(b, s))
+                                           : HasUsefulBlackMoveFromSquareTwin(b, s, PieceType(man) == TYPE_PAWN);
         count += bCounts ? 1 : 0;
     }
     return count;
@@ -169,7 +175,8 @@ bool HasUsefulWhiteMove(TChessboard& b, int square, bool bBlackKingFree)
 
 BYTE CountUsefullyMobileWhitePiecesToMove(TChessboard& b, TSquareList65* list)
 {
-    const int checker = CheckerBeforePass(b, false);
+    // After a pass Black made in check the checkers count at once, both of a double check.
+    const std::uint64_t checkers = CheckersBeforePass(b, false);
     const int bk = b.BlackKingSquare();
     const bool bBlackKingFree = bk >= 0 && b.CanBlackKingMove(SquareFile(bk), SquareRank(bk)) != 0;
     BYTE count = 0;
@@ -177,7 +184,7 @@ BYTE CountUsefullyMobileWhitePiecesToMove(TChessboard& b, TSquareList65* list)
         const BYTE man = b.m_aBoard[s];
         if (!IsWhitePiece(man) || PieceType(man) == TYPE_PAWN)
             continue;
-        if (s != checker && !HasUsefulWhiteMove(b, s, bBlackKingFree))
+        if (!HoldsSquare(checkers, s) && !HasUsefulWhiteMove(b, s, bBlackKingFree))
             continue;
         ++count;
         if (list != nullptr)

@@ -66,8 +66,6 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
     return b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(square, moves)) != 0;
 }
 
-std::uint64_t CheckersBeforeWhitePass(const TChessboard& b);
-
 // The black figures with a legal move, stopping at cap; the square of the last
 // one found is kept in the search context.
 BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
@@ -80,10 +78,10 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     }
     // After a pass White made in check the checking figures count without a
     // move test: both of a double check, as the useful-move count reads it.
-    const std::uint64_t checkers = CheckersBeforeWhitePass(*b);
+    const std::uint64_t checkers = CheckersBeforePass(*b, true);
     BYTE count = 0;
     for (int s = 0; s < 64 && count < cap; ++s) {
-        if (!IsBlackOfficer(b->m_aBoard[s]) || (((checkers >> s) & 1) == 0 && !HasLegalMove(*b, s, false)))
+        if (!IsBlackOfficer(b->m_aBoard[s]) || (!HoldsSquare(checkers, s) && !HasLegalMove(*b, s, false)))
             continue;
         b->m_pSearchContext->m_immobilityState.NoteMobileBlackFigure(static_cast<signed char>(s));
         ++count;
@@ -130,39 +128,18 @@ TFigureTrial TryBlackFigure(TChessboard& b, int s)
     return bLosing ? TFigureTrial::Doubtful : TFigureTrial::None;
 }
 
-// After a pass White made in check: the squares of the black men that gave
-// the check (both of a double check); 0 without such a pass.
-std::uint64_t CheckersBeforeWhitePass(const TChessboard& b)
-{
-    if (b.m_pParent == nullptr || !b.m_LastMove.IsNull() || b.m_pParent->m_chWhiteKingChecker == NO_CHECKER)
-        return 0;
-    const int single = CheckerBeforePass(b, true);
-    if (single >= 0)
-        return std::uint64_t{1} << single;
-    const int king = b.WhiteKingSquare();
-    if (king < 0)
-        return 0;
-    BYTE attackers[kMaxMarkedAttackEntries];
-    const BYTE n = b.ListBlackAttackersMarkPinnedWithXRays(SquareFile(king), SquareRank(king), attackers);
-    std::uint64_t checkers = 0;
-    for (BYTE i = 0; i < n; ++i)
-        if ((attackers[i] & 128) == 0)
-            checkers |= std::uint64_t{1} << (attackers[i] & 63);
-    return checkers;
-}
-
 // After a pass made in check no move of a black figure is tried: the white
 // king could be taken. The checking figures count, and so does every other
 // figure with a legal move.
 BYTE CountBlackFiguresWithUsefulMovesToMove(TChessboard& b)
 {
-    const std::uint64_t checkers = CheckersBeforeWhitePass(b);
+    const std::uint64_t checkers = CheckersBeforePass(b, true);
     BYTE count = 0;
     bool bDoubtfulSeen = false;
     for (int s = 0; s < 64 && count <= 126; ++s) {
         if (!IsBlackOfficer(b.m_aBoard[s]))
             continue;
-        if ((checkers >> s & 1) != 0) {
+        if (HoldsSquare(checkers, s)) {
             ++count;
             continue;
         }

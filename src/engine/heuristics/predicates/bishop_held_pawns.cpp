@@ -21,6 +21,7 @@ constexpr WORD kMinPliesForHeldPawns = 16;
 bool HasMoveAfterPassInCheck(const TChessboard& b)
 {
     const int checker = b.m_pParent->m_chWhiteKingChecker;
+    // A double check (64) records no checker square: both checkers then need a legal move like any man.
     if (checker >= 0 && checker < 64 && IsBlackPiece(b.m_aBoard[checker]))
         return true;
     for (int s = 0; s < 64; ++s) {

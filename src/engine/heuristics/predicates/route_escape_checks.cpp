@@ -255,6 +255,7 @@ BYTE ListEnPassantCapturers(const TChessboard& board, const TMove& doubleStep, B
         if (file < 0 || file > 7)
             continue;
         const BYTE man = board.m_aBoard[arrival + side];
+        // Any black pawn, marked or not: a pawn barred from advancing still takes en passant.
         const bool bCapturer = bWhiteStep ? PieceType(man) == TYPE_PAWN && IsBlackPiece(man) : man == WHITE_PAWN;
         if (bCapturer)
             out[count++] = static_cast<BYTE>(arrival + side);

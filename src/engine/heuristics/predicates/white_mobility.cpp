@@ -1,5 +1,8 @@
 #include "engine/heuristics/predicates/white_mobility.h"
 
+#include <cstdint>
+
+#include "board/attacks.h"
 #include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/piece_mobility.h"
@@ -23,7 +26,8 @@ bool HasLegalWhiteManMove(const TChessboard& b, int square)
 // cannot move and that Black defends.
 bool IsWhiteManLeftOut(const TChessboard& b, int s)
 {
-    if (SquareRank(s) < 6 && b.m_aBoard[s + 8] == BLACK_PAWN &&
+    // Any black pawn in front, marked or not: the rule asks for a pawn, not its mark.
+    if (SquareRank(s) < 6 && IsBlackPawnByte(b.m_aBoard[s + 8]) &&
         b.m_pSearchContext->m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(b, s + 8))
         return true;
     TMove moves[kMaxMovesPerMan];
@@ -36,12 +40,13 @@ bool IsWhiteManLeftOut(const TChessboard& b, int s)
 
 BYTE CountMobileWhiteMenToMove(const TChessboard& b)
 {
-    const int checker = CheckerBeforePass(b, false);
+    // After a pass Black made in check the checkers count without a test, both of a double check.
+    const std::uint64_t checkers = CheckersBeforePass(b, false);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(b.m_aBoard[s]))
             continue;
-        if (s == checker || (!IsWhiteManLeftOut(b, s) && HasLegalWhiteManMove(b, s)))
+        if (HoldsSquare(checkers, s) || (!IsWhiteManLeftOut(b, s) && HasLegalWhiteManMove(b, s)))
             ++count;
     }
     return count;

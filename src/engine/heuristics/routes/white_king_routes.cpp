@@ -290,6 +290,7 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
             count += ctx->m_immobilityState.WatchedBlackFigures().Contains(ctx->m_unblockState.BlockingFigureSquares()[entry]);
             continue;
         }
+        // The checker byte of a double check (64) is no square: both checkers are then tried by their moves.
         if (pass && s == board.m_pParent->m_chWhiteKingChecker) {
             ++count;
             continue;

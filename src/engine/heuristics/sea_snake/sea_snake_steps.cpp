@@ -92,6 +92,8 @@ BYTE CountMovableBlackMen(TChessboard& b, bool bMateTest, bool bWithKing, BYTE* 
         return passed == nullptr ? 0 : CountMovableBlackMen(*passed, bMateTest, bWithKing, lastCounted);
     }
     const bool passInCheck = IsPassMadeInCheck(b);
+    // The man on the parent's checker square counts without a test; a double
+    // check (64) names no square, so there both checkers need a legal move.
     const int checker = passInCheck ? b.m_pParent->m_chWhiteKingChecker : -1;
     BYTE count = 0;
     for (int sq = 0; sq < 64 && count < 2; ++sq) {

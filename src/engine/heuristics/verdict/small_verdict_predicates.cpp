@@ -51,6 +51,7 @@ bool IsPromotedBlackPieceWithinLimit(const TChessboard& board, int square)
     int s = square;
     if (board.m_LastMove.to == s) {
         s = board.m_LastMove.from;
+        // Any black pawn, marked or not: a marked pawn that takes onto the first rank promotes too.
         if (board.m_pParent != nullptr && IsBlackPawnOn(*board.m_pParent, s))
             return true;
     }
@@ -62,7 +63,7 @@ bool IsPromotedBlackPieceWithinLimit(const TChessboard& board, int square)
             return false;
         if (g->m_LastMove.to == s) {
             s = g->m_LastMove.from;
-            if (g->m_pParent != nullptr && IsBlackPawnOn(*g->m_pParent, s))
+            if (g->m_pParent != nullptr && IsBlackPawnOn(*g->m_pParent, s)) // a marked pawn promotes too
                 return true;
         }
         current = g;

@@ -202,6 +202,7 @@ BYTE HasBlackNonPawnMove(TChessboard& board)
         const BYTE man = board.m_aBoard[s];
         if (!IsBlackPiece(man) || PieceType(man) == TYPE_PAWN)
             continue;
+        // The checker byte of a double check (64) is no square: both checkers then need a legal move.
         if (bAfterPass && board.m_pParent->m_chWhiteKingChecker == s)
             return 1;
         TMove moves[kMaxMovesPerMan];

@@ -51,6 +51,7 @@ bool IsEnPassantPossible(const TChessboard& x)
     const TMove& m = x.m_LastMove;
     const int t = m.to;
     if (x.m_shPliesLeft & 1) {
+        // Any black pawn, marked or not: a marked pawn's double step can be taken en passant too.
         if (t < 32 || t > 39 || m.from != t + 16 || !IsBlackPawnByte(x.m_aBoard[t]))
             return false;
         if (x.m_chWhiteKingChecker != NO_CHECKER && x.m_chWhiteKingChecker != t)
@@ -62,6 +63,7 @@ bool IsEnPassantPossible(const TChessboard& x)
         return false;
     if (x.m_chBlackKingChecker != NO_CHECKER && x.m_chBlackKingChecker != t)
         return false;
+    // Any black pawn beside it, marked or not: a pawn barred from advancing still takes en passant.
     return (SquareFile(t) != 0 && IsBlackPawnByte(x.m_aBoard[t - 1])) ||
            (SquareFile(t) != 7 && IsBlackPawnByte(x.m_aBoard[t + 1]));
 }

@@ -107,6 +107,7 @@ bool CanBlackTakeEnPassant(TChessboard& child, int c)
         return false;
     for (const int beside : {c - 1, c + 1}) {
         if (beside < 0 || beside > 63 || SquareRank(beside) != SquareRank(c) ||
+            // Any black pawn, marked or not: a pawn barred from advancing still takes en passant.
             (child.m_aBoard[beside] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         TMove capture{static_cast<BYTE>(beside), static_cast<BYTE>(c - 8), 0, 0};

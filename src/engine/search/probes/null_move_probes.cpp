@@ -104,6 +104,7 @@ bool HasBlackLegalMove(TChessboard& board)
     if (board.m_LastMove.IsNull() && board.m_pParent != nullptr && board.m_pParent->m_chWhiteKingChecker != NO_CHECKER) {
         // White passed while in check: taking the king counts as a reply.
         const int checker = board.m_pParent->m_chWhiteKingChecker;
+        // A double check (64) names no checker square: both checkers then need a legal move like any man.
         if (checker >= 0 && checker < 64 && IsBlackPiece(board.m_aBoard[checker]))
             return true;
         for (int square = 0; square < 64; ++square) {

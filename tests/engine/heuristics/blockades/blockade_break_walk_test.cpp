@@ -48,3 +48,22 @@ TEST(BlockadeBreakWalk, PlainPawnEndings)
         EXPECT_EQ(std::memcmp(before.m_aBoard, setup.root.m_aBoard, 64), 0) << c.why;
     }
 }
+
+// The holding rook found on one branch stays written when a later branch
+// breaks through. c3xb2 reaches b1, which Ra1-b1 holds (Black has only the
+// king on h8, boxed by Kf7 and g6, the pawn and the knight on the excluded
+// c1); c3xd2 reaches d1, which no rook reaches past the knight on c1.
+TEST(BlockadeBreakWalk, TheHoldingRookStaysWrittenWhenAnotherBranchBreaks)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/5K2/6P1/8/8/2p5/1PNP4/R1n5 w - - 0 1", 5, 1));
+    TSquareList24 pawns;
+    pawns.AddUnique(static_cast<BYTE>(Sq("c3")));
+    TSquareList24 collected;
+    BYTE out = 0;
+    EXPECT_TRUE(CanBlackBreakThroughBlockade(setup.root, 2, 2, pawns, collected, out,
+                                             static_cast<signed char>(Sq("c1")), true));
+    EXPECT_EQ(out, Sq("a1"));
+    EXPECT_TRUE(collected.Contains(static_cast<BYTE>(Sq("b2"))));
+    EXPECT_TRUE(collected.Contains(static_cast<BYTE>(Sq("d2"))));
+}

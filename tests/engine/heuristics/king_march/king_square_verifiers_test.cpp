@@ -139,6 +139,53 @@ TEST(KingSquareVerifiers, APawnOnTheSquareIsTakenAndPutBack)
     EXPECT_EQ(root.board.m_nBlackPawns, 1);
 }
 
+// The pawn filter passes over a black pawn's moves that open no check, a
+// marked pawn's as an unmarked one's: c4-c3 and cxd3 here, cxd3 alone for a
+// marked pawn (the black king on h8 has no move: g8 and g7 are the rook's, h7
+// the bishop's), so the king may stand on b2 either way, though cxd3 would
+// take White's bishop.
+TEST(KingSquareVerifiers, ThePawnFilterPassesOverAMarkedPawnToo)
+{
+    for (const bool bMarked : {false, true}) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpPosition(root, "7k/8/8/8/2p5/3B4/8/K5R1 b - - 0 1"));
+        if (bMarked)
+            root.board.m_aBoard[Sq("c4")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+        const TChessboard before = root.board;
+        TSquareList24 list;
+        EXPECT_TRUE(VerifyWhiteKingSquareStage1(root.board, 1, 1, NoDescriptor(), list)) << bMarked;
+        EXPECT_TRUE(VerifyWhiteKingSquareNested(root.board, 1, 1, NoDescriptor(), list)) << bMarked;
+        EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << bMarked;
+    }
+}
+
+// Stage 3 with the described man found asks whether White forces a short
+// mate, leaving out the black move just made, not its taking back. Re8+:
+// Black's only move is Kh7 (g7 and g8 are the white king's, h8 is left for
+// it, the rook c3 cannot interpose; the bishop f2 is the described man). White
+// has no mate in two then, and Rh8+ leaves only Kxh8, the king's way back:
+// that reply counts, so the white king may not stand on f7.
+TEST(KingSquareVerifiers, TheThirdStageCountsBlacksTakingBackItsMove)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpPosition(root, "4R2k/5K2/8/8/8/2r5/5b2/8 b - - 0 1"));
+    TSeaSnakeDescriptor bishop;
+    bishop.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("f2"));
+    bishop.m_ucPendulumPiece = BLACK_BISHOP;
+    TChessboard* after = matesearch::Play(root.board, "h8h7");
+    ASSERT_NE(after, nullptr);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(*after, 2));
+    TChessboard* check = matesearch::Play(*after, "e8h8");
+    ASSERT_NE(check, nullptr);
+    TMove replies[kMaxMoves];
+    ASSERT_EQ(GenerateLegalBlackMoves(*check, replies), 1);
+    EXPECT_EQ(matesearch::MoveCoordinates(replies[0]), "h7h8");
+    const TChessboard before = root.board;
+    TSquareList24 list;
+    EXPECT_FALSE(VerifyWhiteKingSquareStage3(root.board, 5, 6, bishop, list));
+    EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0);
+}
+
 // Black men on the blockade analysis' list end a verification with success
 // at their first move.
 TEST(KingSquareVerifiers, AMoveOfAListedBlackManEndsTheVerification)

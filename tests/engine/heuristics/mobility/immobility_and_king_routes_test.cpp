@@ -356,6 +356,9 @@ TEST(WhiteKingRoutes, SafelyMobileBlackOfficers)
         {"7k/8/8/8/8/8/r7/K7 w - - 0 1", 1}, // the rook moves freely after White's pass
         {"7k/8/8/8/8/8/8/K7 w - - 0 1", 0},
         {"7k/6pp/8/8/8/8/8/K5nr w - - 0 1", 2}, // knight and rook
+        // White passed in double check, whose checker byte names no square:
+        // Rb7 (pinned on a8-d5) and Na3 (pinned on the a-file) cannot move.
+        {"k1N5/1rB5/8/3B4/8/n7/8/RK6 w - - 0 1", 0},
     };
     for (const auto& c : cases) {
         TRoot setup(c.fen);

@@ -7,6 +7,7 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 #include "engine/heuristics/mobility/man_mobility.h"
+#include "engine/search/probes/child_passes.h"
 
 TEST(ManMobility, BlackManCanMove)
 {
@@ -109,4 +110,28 @@ TEST(ManMobility, WhitePiecesThatKeepTheBlackKingBoxed)
     matesearch::TPositionSetup check;
     ASSERT_TRUE(check.SetUpWithPlies("k7/8/8/8/8/8/8/R3K3 b - - 0 1", 4));
     EXPECT_EQ(CountUsefullyMobileWhitePieces(check.root, nullptr), 0) << "Black in check cannot pass";
+}
+
+// A pass out of double check: both checkers count without a test, and every
+// other man by a legal move alone. Black's side: White (Kb1) passes in check
+// from Rb7 and Nc3; the rook, pinned on a8-c6, counts all the same, and Ka8
+// can step to a7 or b8. White's side, the colours turned: Black (Kb8) passes
+// in check from Rb2 (pinned on a1-c3) and Nc6; Ka1-a2 keeps the king safe,
+// and the black king, free to go to a8, is no boxed king a move could free.
+TEST(ManMobility, BothCheckersCountAfterAPassOutOfDoubleCheck)
+{
+    matesearch::TPositionSetup black;
+    ASSERT_TRUE(black.SetUpWithPlies("k7/1r6/2B5/8/8/2n5/8/1K6 w - - 0 1", 5));
+    ASSERT_EQ(black.root.m_chWhiteKingChecker, DOUBLE_CHECK);
+    EXPECT_EQ(CountUsefullyMobileBlackMen(black.root), 3);
+
+    matesearch::TPositionSetup white;
+    ASSERT_TRUE(white.SetUpWithPlies("1k6/8/2N5/8/8/2b5/1R6/K7 b - - 0 1", 4));
+    ASSERT_EQ(white.root.m_chBlackKingChecker, DOUBLE_CHECK);
+    TChessboard* pass = MakeBlackPassOnChildCopy(white.root);
+    ASSERT_NE(pass, nullptr);
+    TSquareList65 list;
+    EXPECT_EQ(CountUsefullyMobileWhitePieces(*pass, &list), 3);
+    for (const char* square : {"a1", "b2", "c6"})
+        EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq(square)))) << square;
 }

@@ -7,6 +7,7 @@
 #include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/mobility/mobility_counts.h"
+#include "engine/search/probes/child_passes.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
@@ -96,6 +97,39 @@ TEST(MobilityCounts, MobileWhiteMen)
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         EXPECT_EQ(CountMobileWhiteMen(setup.root), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+// Black (Kb8) passes in double check from Rb2 and Nc6: both checkers count
+// without a move test, the rook pinned on a1-c3 too, and Ka1 (a2 and b1 are
+// free) by its legal moves.
+TEST(MobilityCounts, MobileWhiteMenAfterABlackPassOutOfDoubleCheck)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("1k6/8/2N5/8/8/2b5/1R6/K7 b - - 0 1", 4));
+    ASSERT_EQ(setup.root.m_chBlackKingChecker, DOUBLE_CHECK);
+    TChessboard* pass = MakeBlackPassOnChildCopy(setup.root);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(CountMobileWhiteMen(*pass), 3);
+}
+
+// A white man in front of a black pawn that stands next to a listed figure
+// is left out, whether the pawn is marked as unable to advance or not: the
+// bishop d4 under the pawn d5 beside the rook e5; the king h1 (g1, g2 and h2
+// free) counts.
+TEST(MobilityCounts, AWhiteManUnderAMarkedPawnNextToAListedFigureIsLeftOut)
+{
+    for (const bool bMarked : {false, true}) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies("k7/8/8/3pr3/3B4/8/8/7K w - - 0 1", 5));
+        if (bMarked)
+            setup.root.m_aBoard[Sq("d5")] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+        TSearchContext& context = *setup.root.m_pSearchContext;
+        context.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("e5")));
+        context.m_unblockState.SetBlockingFigureCount(1);
+        EXPECT_EQ(CountMobileWhiteMen(setup.root), 1) << bMarked;
+        context.m_unblockState.SetBlockingFigureCount(0);
+        EXPECT_EQ(CountMobileWhiteMen(setup.root), 2) << bMarked << ": without the list the bishop counts";
     }
 }
 

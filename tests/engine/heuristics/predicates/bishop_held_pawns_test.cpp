@@ -45,6 +45,9 @@ TEST(BishopHeldPawns, SafeMovesOfBlackMenOtherThanTheKing)
         {"7k/8/3p4/2p5/1p6/8/B7/K7 w - - 0 1", false, "every pawn step is taken by the bishop"},
         {"7k/8/3p4/2p5/1p6/8/B7/K6n w - - 0 1", true, "the knight goes to f2 or g3 unpunished"},
         {"7k/8/6K1/8/8/n7/8/R7 b - - 0 1", false, "every knight move opens the a-file for Ra8 mate"},
+        {"k1N5/1rB5/8/3B4/8/n7/8/RK6 w - - 0 1", false,
+         "White passed in double check, which records no checker square: Rb7 (pinned on a8-d5) and Na3 (pinned on "
+         "the a-file) cannot move"},
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;

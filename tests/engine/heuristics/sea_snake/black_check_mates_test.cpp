@@ -190,3 +190,23 @@ TEST(ForcingMoveCollectors, ThreateningMovesAreAppendedOnce)
         EXPECT_TRUE(bruteforce::WhiteMatesIn(passed, 2)) << MoveCoordinates(moves[i]);
     }
 }
+
+// A pendulum piece code left unset (255) matches no man, even one standing on
+// a pendulum field: the bishop c8 on the fields c8 and d8 gets the replies'
+// plain quicker-mate test, so the answer is the one without pendulum fields.
+TEST(ForcedMateAfterBlackCheck, AnUnsetPendulumCodeMatchesNoMan)
+{
+    const char* fen = "k1b5/8/8/8/5K2/4R3/2R5/8 b - - 0 1";
+    bool answers[2] = {};
+    for (const bool bFields : {false, true}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(seasnake::SetUp(setup, fen, 12));
+        TSeaSnakeDescriptor d = setup.context->m_seaSnakeState.SeaSnake();
+        d.m_ucPendulumSquare2 = bFields ? static_cast<BYTE>(Sq("c8")) : NO_SQUARE;
+        d.m_ucPendulumSquare1 = bFields ? static_cast<BYTE>(Sq("d8")) : NO_SQUARE;
+        d.m_ucPendulumPiece = NO_SQUARE;
+        setup.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
+        answers[bFields] = HasBlackDefenceAfterCheckerCaptured(setup.root);
+    }
+    EXPECT_EQ(answers[true], answers[false]);
+}

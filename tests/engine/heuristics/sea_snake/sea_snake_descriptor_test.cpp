@@ -328,3 +328,17 @@ TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("a8"))));
     EXPECT_EQ(guards.Count(), 1);
 }
+
+// After White passes in check the man on the checker's square counts without
+// a test. In double check (Rb7 and Nc3 against Kb1) the checker byte names no
+// square: the rook, pinned on a8-c6, has no legal move and is not counted; the
+// knight counts by its moves.
+TEST(SeaSnakeDescriptor, APassOutOfDoubleCheckCountsTheCheckersByTheirMoves)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(seasnake::SetUp(setup, "k7/1r6/2B5/8/8/2n5/8/1K6 w - - 0 1", 9));
+    ASSERT_EQ(setup.root.m_chWhiteKingChecker, DOUBLE_CHECK);
+    BYTE last = NO_SQUARE;
+    EXPECT_EQ(CountMobileBlackFigures(setup.root, &last), 1);
+    EXPECT_EQ(last, Sq("c3"));
+}

@@ -362,3 +362,20 @@ TEST(SeaSnakeCandidates, TheEscapedPendulumManAndItsCaptureByAFreeMan)
         EXPECT_EQ((node->m_dwSpecialHeuristics & SH_SEASNAKE) != 0, c.seaSnakeAfter) << c.why;
     }
 }
+
+// The escape rule reads the last move of the line, so a root, whose last move
+// is none of the line's, never takes it: the same board as the escape row
+// above (the bishop on e4 next to the white king), set up as a root with that
+// last move, keeps SH_SEASNAKE and gets more than the king's capture.
+TEST(SeaSnakeCandidates, TheEscapeRuleIsNotReadAtTheRoot)
+{
+    TSearchSetup s;
+    SetUpByHand(s, "8/8/8/7p/4bK2/4P2P/pp6/k7 w - - 0 1", 9);
+    ASSERT_EQ(s.root.m_pParent, nullptr);
+    s.root.m_LastMove = TMove{S("b1"), S("e4"), 0, 0};
+    TMove moves[kMaxMoves];
+    const TSeaSnakeCandidates r = GenerateWhiteCandidateMoves(s.root, moves);
+    EXPECT_FALSE(r.bMateFound == 0 && Texts(moves, r.count) == std::set<std::string>{"f4e4"} &&
+                 (s.root.m_dwSpecialHeuristics & SH_SEASNAKE) == 0)
+        << "the escape rule answered at the root";
+}

@@ -456,6 +456,40 @@ TEST(FirstMoveOrder, SeaSnakeOrderKeepsACandidateTheListLacks)
     EXPECT_EQ(order(true, dropped), whole) << "without " << dropped;
 }
 
+// A candidate the generator gives though it is illegal keeps its place too:
+// the king walk's Kf4-g4 steps onto a square the h5 pawn attacks. The root
+// plays each first move and records an illegal one itself; every legal move
+// stays in the list as well.
+TEST(FirstMoveOrder, SeaSnakeOrderKeepsAnIllegalCandidate)
+{
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1", 8, 1));
+    TSeaSnakeKingTable table;
+    TSeaSnakeRoute route;
+    const TSeaSnakeDescriptor d = ComputeSeaSnakeDescriptor(s.root, table, route);
+    ASSERT_TRUE(d.IsSet());
+    s.context->m_seaSnakeState.AcceptSeaSnakeDescriptor(d);
+    s.root.m_dwSpecialHeuristics = SH_SEASNAKE;
+    s.root.m_dwHeurParams = ComputeHeurParams(s.root);
+    ASSERT_TRUE(bruteforce::IsAttackedByBlack(s.root, Sq("g4")));
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(s.root, moves);
+    std::vector<std::string> legal;
+    for (BYTE i = 0; i < count; ++i)
+        legal.push_back(MoveCoordinates(moves[i]));
+    ASSERT_EQ(std::count(legal.begin(), legal.end(), "f4g4"), 0);
+    TFirstMovePreparation prep;
+    prep.answers[3].assign(moves, moves + count);
+    BYTE known = 0;
+    const BYTE n = OrderFirstWhiteMoves(s.root, count, moves, known, prep);
+    std::vector<std::string> texts;
+    for (BYTE i = 0; i < n; ++i)
+        texts.push_back(MoveCoordinates(moves[i]));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "f4g4"), 1);
+    for (const std::string& m : legal)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), m), 1) << m;
+}
+
 TEST(FirstMoveOrder, ShortProblemsKeepTheEngineOrder)
 {
     // Below 13 plies the engine's pre-evaluation orders the list, which keeps it as it is here.

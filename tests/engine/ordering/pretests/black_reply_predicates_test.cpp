@@ -32,6 +32,9 @@ TEST(BlackReplyTests, NonPawnMoves)
         {"k7/8/1K6/4B3/8/8/7p/8 w - - 0 1", 0, "White to move: asked after a white pass"},
         {"k7/8/1K6/4B3/8/8/7p/7r w - - 0 1", 1, "the rook moves"},
         {"8/8/1K6/8/8/8/8/k7 b - - 0 1", 1, "the king moves"},
+        {"k1N5/1rB5/8/3B4/8/n7/8/RK6 w - - 0 1", 0,
+         "White passed in double check, whose checker byte names no square: Rb7 (pinned on a8-d5) and Na3 (pinned "
+         "on the a-file) cannot move, and Ka8 is boxed (a7 by Nc8, b8 by Bc7)"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;

@@ -487,6 +487,25 @@ TEST(CaptureSection, CheckingPromotionEndsTheCallThroughTheShortSearch)
     }
 }
 
+// A stop makes the two-ply search after c1=Q+ answer 3 (given up, no
+// verdict): the call ends with -3 and the result word of the ply below is
+// passed up into this node's, the word the node itself reads and passes on.
+TEST(CaptureSection, CheckingPromotionGivenUpForAStopPassesTheResultWordUp)
+{
+    TCaptureProbe probe;
+    ASSERT_TRUE(probe.SetUp(kCheckingPromotion, kFar, 0, 0, 1));
+    WORD* words = probe.Context().m_plyMoves.RepetitionWordsInPlace();
+    words[kFar] = 111;
+    words[kFar - 1] = 222;
+    probe.setup.problem->Run().m_schedulerState.StopAll();
+    const TSectionRun run = probe.Run<FullMember>("c2c1q");
+    ASSERT_TRUE(run.bJudged);
+    EXPECT_EQ(run.flow, ordering::TSectionFlow::End);
+    EXPECT_EQ(run.result, -3);
+    EXPECT_NE(words[kFar], 111);
+    EXPECT_EQ(words[kFar], words[kFar - 1]);
+}
+
 TEST(CaptureSection, CheckingPromotionWithoutTheSearch)
 {
     // Queen -4, at most one white figure -2; fine -2 for the promotion and -2 for the check.

@@ -14,6 +14,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_node_body.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 
@@ -180,4 +181,31 @@ TEST(WhiteNodeSteps, TheRootFilterNodeKeepsItsMovesInsideThePreEvaluation)
     EXPECT_TRUE(whitenode::MayStartMultithreadingLevel(env, moves.Batch(), THandOffNode::WhiteNode));
     EXPECT_FALSE(whitenode::MayStartMultithreadingLevel(env, moves.Batch(), THandOffNode::RootFilter));
     setup.context->m_preEvaluationState.LeavePreEvaluation();
+}
+
+// The endgame data answers the node inside a quicker-mate test as outside
+// it, however far above the node the test started: a queen ending (no
+// material changed on the way, one officer) whose table, written by the
+// test, holds a mate in one for every position.
+TEST(WhiteNodeSteps, TheEndgameDataIsReadWhateverTheQuickerMateNesting)
+{
+    TGlobalRegisterManager::Instance().Reset(false);
+    TGlobalRegisterManager::Instance().SetLoader([](TGlobalRegister& reg, bool, bool) {
+        reg.m_data.assign(reg.GetIndexCount(), 1);
+        return true;
+    });
+    for (const bool bNested : {false, true}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 10, 1, 33));
+        ASSERT_EQ(setup.root.m_shPliesLeft, 19);
+        // The test started 14 plies below the problem's start.
+        if (bNested)
+            setup.context->m_quickerMateState.EnterQuickerMateTest(&setup.root, 19);
+        whitenode::TNodeEnv env{setup.root, setup.context.get(), setup.problem.get(), setup.problem->GetTemporaryRegister()};
+        EXPECT_EQ(whitenode::ProbeGlobalRegister(env), SEARCH_MATE) << bNested;
+        if (bNested)
+            setup.context->m_quickerMateState.LeaveQuickerMateTest(0, 0);
+    }
+    TGlobalRegisterManager::Instance().SetLoader({});
+    TGlobalRegisterManager::Instance().Reset(false);
 }

@@ -101,6 +101,9 @@ TEST(NullMoveProbes, HasBlackLegalMoveCountsOnlyRepliesThatDoNotLoseAtOnce)
         {"k7/8/1Q6/8/8/8/3p4/2KR4 w - - 0 1", 3, true, "White passed in check: the pawn on d2 may take the king"},
         {"k7/8/1Q6/8/8/8/3p4/1K1R4 w - - 0 1", 3, false, "no check: after the pass Black is stalemated"},
         {"k7/8/8/8/8/8/8/6K1 w - - 0 1", 3, true, "White to move: the bare king walks"},
+        {"k1N5/1rB5/8/3B4/8/n7/8/RK6 w - - 0 1", 3, false,
+         "White passed in double check, which names no checker square: Rb7 (pinned on a8-d5) and Na3 (pinned on "
+         "the a-file) cannot move, and Ka8 is boxed (a7 by Nc8, b8 by Bc7)"},
     };
     for (const Case& c : cases) {
         TProbeSetup setup;
