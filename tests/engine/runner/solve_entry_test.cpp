@@ -505,7 +505,8 @@ void InstallSkipsBelowTheRoot(const TChessboard* position, const char*)
 TEST(SolveEntry, FirstMoveLeftWithoutAVerdictByASkipBelowTheRootIsSearchedAgain)
 {
     const std::string fen = "8/1P6/8/P3P3/6P1/5k2/7K/8 w - - 0 1";
-    const std::vector<matesearch::TDirectMate> rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
+    const std::vector<matesearch::TDirectMate> rows =
+        matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.fen == fen; });
     ASSERT_NE(row, rows.end());
     ASSERT_EQ(row->keys, (std::set<std::string>{"b7b8q", "e5e6"}));
