@@ -220,7 +220,7 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
     // The candidate loop.
     TMove replies[kReplyCapacity];
     for (int i = 0; i < count; ++i) {
-        const TFFMPoll poll = PollBeforeFFMCandidate(node, candidates, count, i);
+        const TFFMPoll poll = PollBeforeFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
         if (poll == TFFMPoll::EndWithNo)
             return SEARCH_NO_MATE;
         if (poll == TFFMPoll::EndInterrupted)
@@ -230,16 +230,27 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
             SearchFFMCandidate<V>(node, nMoves, candidates[i], static_cast<BYTE>(i), bKnightCycle, replies, child);
         if (outcome == TCandidateOutcome::Mates)
             return LeaveWithMate<V>(node, *child, pliesLimit);
-        // A candidate given up for a reorder is no refutation: it is searched
-        // again once the request is served, or the node has no verdict.
-        if (outcome == TCandidateOutcome::Interrupted) {
-            const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, candidates, count, i);
-            if (again == TFFMPoll::EndWithNo)
-                return SEARCH_NO_MATE;
-            if (again == TFFMPoll::EndInterrupted)
-                return SEARCH_INTERRUPTED;
-            --i;
+        if (outcome != TCandidateOutcome::Interrupted)
+            continue;
+        // Cut short by a request for this node: the candidate counts as
+        // failed. The next poll serves the request (a swap or a postponement
+        // brings the candidate back later, a skip never does); no poll
+        // follows the last candidate, and the node ends with no mate. A
+        // forced-mate 0 proves nothing and stores nothing.
+        if (IsReorderGivenUpAtNode(node)) {
+            if (i + 1 == count)
+                DropReorderGivenUpAtNode(node);
+            continue;
         }
+        // Cut short by a request below the node (withdrawn after the reply)
+        // or above it: no refutation. The candidate is searched again once
+        // the poll has cleared the request, or the node has no verdict.
+        const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
+        if (again == TFFMPoll::EndWithNo)
+            return SEARCH_NO_MATE;
+        if (again == TFFMPoll::EndInterrupted)
+            return SEARCH_INTERRUPTED;
+        --i;
     }
     if constexpr (V.log)
         LogResultToMovesLogger(node, SEARCH_DOUBTFUL);

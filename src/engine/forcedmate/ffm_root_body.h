@@ -155,7 +155,11 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         // reorder may move it.
         if (!IsSameMove(candidates[i], hint))
             continue;
-        if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
+        // A skip, or a request met at the first index, leaves the list and
+        // the entries for the root's plies as they stand. A reorder above the
+        // root, one ply above included, ends it with no mate: a 1 there would
+        // make a first move a key that nothing proved.
+        if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i, TFFMRepublish::WhenMoved) != TFFMPoll::Go)
             return SEARCH_NO_MATE;
         if (!IsSameMove(candidates[i], hint))
             continue;
@@ -179,7 +183,8 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         // over the first moves to serve.
         if (verdict == TRootVerdict::Interrupted) {
             if (!IsReorderGivenUpBelow(root) ||
-                PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
+                PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i, TFFMRepublish::WhenMoved) !=
+                    TFFMPoll::Go)
                 return SEARCH_NO_MATE;
             // The interrupted search gave no verdict: the hint is searched again.
             --i;

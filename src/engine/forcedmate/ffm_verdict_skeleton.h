@@ -435,14 +435,14 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
                 return FoldDriverAnswer(handedOff);
         }
     for (int i = 0; i < count; ++i) {
-        const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i);
+        const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
         if (poll != TFFMPoll::Go)
             return poll == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
         const TCandidateOutcome verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
         if (verdict == TCandidateOutcome::Mates)
             return SEARCH_MATE;
         if (verdict == TCandidateOutcome::Interrupted) {
-            const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i);
+            const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
             if (again != TFFMPoll::Go)
                 return again == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
             --i;

@@ -55,17 +55,18 @@ TFallbackOutcome FindsMate(TChessboard& reply)
 
 } // namespace
 
-TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index)
+TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish)
 {
-    constexpr TSchedulerPollPolicy kPolicy{
-        .userPauseStepMs = kFFMPausePollMs, .bServeReorderWhilePaused = true, .bRepublishOnEveryReorder = true};
+    const TSchedulerPollPolicy policy{.userPauseStepMs = kFFMPausePollMs,
+                                      .bServeReorderWhilePaused = true,
+                                      .bRepublishOnEveryReorder = republish == TFFMRepublish::OnEveryReorder};
     TSearchResult result = SEARCH_NO_MATE;
-    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, kPolicy) == TMoveTestOutcome::Keep)
+    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, policy) == TMoveTestOutcome::Keep)
         return TFFMPoll::Go;
     return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }
 
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index)
+TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index, TFFMRepublish republish)
 {
     if (node.m_pProblem == nullptr || IsSchedulerPollQuiet(node))
         return TFFMPoll::EndInterrupted;
@@ -73,13 +74,25 @@ TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE c
     // the interrupted one (moved, or swapped with the next); otherwise it is
     // searched again where it stands.
     int next = index + 1;
-    return PollBeforeFFMCandidate(node, list, count, next);
+    return PollBeforeFFMCandidate(node, list, count, next, republish);
 }
 
 bool IsReorderGivenUpBelow(const TChessboard& node)
 {
     const TSearchContext* ctx = node.m_pSearchContext;
     return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.Level() < node.m_shPliesLeft;
+}
+
+bool IsReorderGivenUpAtNode(const TChessboard& node)
+{
+    const TSearchContext* ctx = node.m_pSearchContext;
+    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.Level() == node.m_shPliesLeft;
+}
+
+void DropReorderGivenUpAtNode(TChessboard& node)
+{
+    if (IsReorderGivenUpAtNode(node))
+        node.m_pSearchContext->m_abandonedReorder.Forget();
 }
 
 void WithdrawReorderBelow(const TChessboard& node)

@@ -18,12 +18,23 @@ enum class TFFMPoll : BYTE {
     EndWithNo,         // a stop or an abort: end with 0
     EndInterrupted,    // a reorder above the node: end with SEARCH_INTERRUPTED (no verdict, never a mate)
 };
-// A served reorder moves the list's entries and republishes the list for the
-// node's ply; waits while a pause holds (looking again every kFFMPausePollMs)
-// and while another branch's stop refuses the reorder's end (a stop for this
-// branch or an abort ends the wait).
+// Which served reorders write the node's count and list for its ply again.
+enum class TFFMRepublish : BYTE {
+    // Only one that moved an entry: a skip, or a request met before the
+    // first entry, leaves the entries as they stand (the node template's and
+    // the roots'; a root's entries at its plies are its caller's until a
+    // reorder changes its list).
+    WhenMoved,
+    // Every one (the verdict's and the evaluators' nodes).
+    OnEveryReorder,
+};
+
+// A served reorder moves the list's entries and writes the list for the
+// node's ply as `republish` says; waits while a pause holds (looking again
+// every kFFMPausePollMs) and while another branch's stop refuses the
+// reorder's end (a stop for this branch or an abort ends the wait).
 inline constexpr int kFFMPausePollMs = 10;
-TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index);
+TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
 
 // The search of candidate `index` gave up for a reorder request: the node
 // polls as before the next candidate, so that a request for the node is
@@ -32,11 +43,21 @@ TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int&
 // standing that the poll could serve (a new search would give up alike) or a
 // reorder above the node: EndInterrupted, the node answers no verdict. A stop
 // or an abort: EndWithNo.
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index);
+TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index, TFFMRepublish republish);
 
 // The node's thread gave up searches for a reorder request aimed below the
 // node (the node's poll clears it; nothing above the node is concerned).
 bool IsReorderGivenUpBelow(const TChessboard& node);
+
+// The node's thread gave up searches for a reorder request aimed at the
+// node's own plies left: the node serves it at its next poll.
+bool IsReorderGivenUpAtNode(const TChessboard& node);
+
+// The node ends its list on the candidate such a request cut short: no poll
+// follows the last candidate, so the thread's record of the request is
+// dropped here (the request itself is withdrawn by the node above after the
+// reply, as every request below a node is).
+void DropReorderGivenUpAtNode(TChessboard& node);
 
 // After a black reply was searched: a reorder request addressed to this
 // branch or to a branch below the node, aimed below the node, is withdrawn

@@ -593,8 +593,9 @@ private:
     // The scheduler before first move m: reorder, pause or stop. A reorder is
     // served here whatever its level and moves m back to search the move it
     // cut short again; a skip of a move whose search it cut short moves that
-    // move to the end of the list, to be searched again in this pass. False
-    // when the pass stops.
+    // move to the end of the list, to be searched again in this pass, and so
+    // does a move whose search ended without a verdict for a request served
+    // below the root. False when the pass stops.
     bool PollSchedulerAtRoot(int& m)
     {
         TMove* const moves = m_first.moves;
@@ -632,9 +633,17 @@ private:
             --m;
         };
         const TPollSubject root{X.m_placement.BranchId(), m_plies, X.m_pause.PollByte(), &X.m_abandonedReorder};
-        return PollSchedulerState(Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
-                                  serveReorder)
-                   .verdict == TPollVerdict::Go;
+        const TPollOutcome outcome = PollSchedulerState(
+            Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false}, serveReorder);
+        if (outcome.verdict != TPollVerdict::Go)
+            return false;
+        // The search of the move before m gave up for a request that a node
+        // below served (a skip there leaves that node, and so the first move,
+        // without a verdict): nothing is left for the root to serve, and the
+        // move is postponed all the same, or its key would be lost in the last pass.
+        if (!outcome.bServed && m > 0 && IsInterruptedResult(results[m - 1]))
+            PostponeCutShortMove(m);
+        return true;
     }
 
     // Moves first move m - 1 behind the others (those behind it move up one

@@ -4,9 +4,12 @@
 // of a single-threaded search and serves it away at the next poll, as
 // another thread that saw it first would; every poll is chosen in turn. A
 // node, root or pass that mates undisturbed must still mate when the request
-// lies at or below it (the candidate is searched again once the request is
-// served); only a request above it may leave it without a verdict, and a
-// position without a mate never answers one.
+// lies one ply above a poll below it (the node above that ply withdraws the
+// request, and the candidate it cut short is searched again); only a request
+// above it may leave it without a verdict, and a position without a mate
+// never answers one. A request for a forced-mate node's own plies is that
+// node's to serve: the candidate it cut short counts as failed there, and a
+// skip, or a cut on the last candidate, may cost the node its mate.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -235,6 +238,117 @@ TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
             }
     EXPECT_GT(run.landed, 0);
     EXPECT_GT(run.withoutVerdict, 0) << "no request above the node left it without a verdict";
+}
+
+// A reorder request for the searched node itself, written at the first poll
+// below it while `cut` is the candidate the node searches (the node's list
+// and current index for its ply say which): every search below gives up and
+// the node's candidate is cut short.
+class TReorderDuringCandidate {
+public:
+    TReorderDuringCandidate(TSearchSetup& setup, const TMove& cut, std::uint8_t action)
+        : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
+          m_cut(cut), m_action(action)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TReorderDuringCandidate() { m_state.SetPollObserver(nullptr, nullptr); }
+    TReorderDuringCandidate(const TReorderDuringCandidate&) = delete;
+    TReorderDuringCandidate& operator=(const TReorderDuringCandidate&) = delete;
+
+    bool Landed() const { return m_bWritten; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TReorderDuringCandidate*>(user);
+        if (self.m_bWritten || plies >= self.m_plies)
+            return;
+        const TPlyMovesState& moves = self.m_context.m_plyMoves;
+        const TMove* list = moves.MoveList(self.m_plies);
+        const BYTE index = moves.CurrentMoveIndex(self.m_plies);
+        if (list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
+            return;
+        state.RequestReorder(self.m_context.m_placement.BranchId(), self.m_plies, self.m_action);
+        self.m_bWritten = true;
+    }
+
+    TSchedulerState& m_state;
+    const TSearchContext& m_context;
+    const WORD m_plies;
+    const TMove m_cut;
+    const std::uint8_t m_action;
+    bool m_bWritten = false;
+};
+
+// A request served at the node whose candidate it cut short: the candidate
+// counts as failed. A skip never searches it again; a swap or a postponement
+// brings it back after the next candidate; after the last candidate no poll
+// follows and the node answers no mate, leaving the request to the node
+// above, which withdraws it after the reply. The node's list is handed over
+// in a chosen order: the row's key (which mates, the fixture's column) and a
+// first move that brute force shows to fail.
+TEST(FFMInterruptedCandidates, ACandidateCutShortByARequestForItsNodeCountsAsFailed)
+{
+    const auto rows = Rows(4);
+    ASSERT_FALSE(rows.empty());
+    int checked = 0;
+    for (const auto& row : rows) {
+        TSearchSetup moves;
+        ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
+        TMove legal[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(moves.root, legal);
+        const TMove* key = nullptr;
+        const TMove* other = nullptr;
+        for (BYTE i = 0; i < count; ++i) {
+            if (matesearch::IsKey(row, legal[i]))
+                key = key != nullptr ? key : &legal[i];
+            else if (other == nullptr && bruteforce::CountRepliesEscapingMate(moves.root, legal[i], row.n - 1) > 0)
+                other = &legal[i];
+        }
+        ASSERT_TRUE(key != nullptr && other != nullptr) << row.fen;
+        struct Case {
+            bool bKeyFirst;
+            std::uint8_t action;
+            bool bMates;
+        };
+        const Case cases[] = {
+            {true, 0, false},  // skipped: the key is not searched again
+            {true, 1, true},   // swapped with the next: the key comes back after it
+            {true, 2, true},   // postponed to the end: the key comes back last
+            {false, 1, false}, // the key was last: no poll follows it
+            {false, 0, false},
+        };
+        bool bSearched = false;
+        for (const Case& c : cases) {
+            TMove handed[2] = {c.bKeyFirst ? *key : *other, c.bKeyFirst ? *other : *key};
+            const auto search = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 2, 2);
+                return RunFindMateFFM(MainMember(3), s.root, static_cast<WORD>(row.n));
+            };
+            TSearchSetup alone;
+            ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+            if (search(alone) != SEARCH_MATE)
+                break; // the level does not find this row's mate undisturbed
+            bSearched = true;
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+            TSearchResult answer = SEARCH_UNDECIDED;
+            {
+                const TReorderDuringCandidate request(setup, *key, c.action);
+                answer = search(setup);
+                ASSERT_TRUE(request.Landed()) << row.fen;
+            }
+            const std::string what = row.fen + (c.bKeyFirst ? ", key first" : ", key last") + ", action " +
+                                     std::to_string(c.action);
+            EXPECT_EQ(answer, c.bMates ? SEARCH_MATE : SEARCH_NO_MATE) << what;
+            EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what << ": the thread still gives up for it";
+            EXPECT_EQ(setup.problem->Run().m_schedulerState.State() == SCHEDULER_REORDER, !c.bKeyFirst)
+                << what << ": served by the node's next poll, or left standing after its last candidate";
+        }
+        checked += bSearched ? 1 : 0;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The verdict's and the evaluators' nodes, with their entry budgets.

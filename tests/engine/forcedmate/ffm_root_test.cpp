@@ -21,6 +21,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {
@@ -219,6 +220,105 @@ TEST(FFMRootTest, AReorderAboveTheRootEndsItWithZero)
         R.m_pProblem->Run().m_schedulerState.RequestReorder(kAllBranches, static_cast<std::uint16_t>(R.m_shPliesLeft + 1), 1);
         EXPECT_EQ((FindMateFFMRoot<4, 0, false>(R, 0x7FFF)), SEARCH_NO_MATE);
         R.m_pProblem->Run().m_schedulerState.SetNormal();
+    }
+}
+
+// Writes a reorder request for the root's own plies at the root's poll and
+// notes the entries for those plies at the next poll, inside the search of
+// the hint.
+class TReorderAtTheRootsPoll {
+public:
+    TReorderAtTheRootsPoll(TRoot& root, std::uint8_t action)
+        : m_state(root.Board().m_pProblem->Run().m_schedulerState), m_context(root.Context()),
+          m_plies(root.Board().m_shPliesLeft), m_action(action)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TReorderAtTheRootsPoll() { m_state.SetPollObserver(nullptr, nullptr); }
+    TReorderAtTheRootsPoll(const TReorderAtTheRootsPoll&) = delete;
+    TReorderAtTheRootsPoll& operator=(const TReorderAtTheRootsPoll&) = delete;
+
+    bool Noted() const { return m_bNoted; }
+    const TMove* List() const { return m_pList; }
+    BYTE Count() const { return m_nCount; }
+    const TMove& First() const { return m_first; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TReorderAtTheRootsPoll*>(user);
+        if (!self.m_bWritten && plies == self.m_plies) {
+            state.RequestReorder(self.m_context.m_placement.BranchId(), self.m_plies, self.m_action);
+            self.m_bWritten = true;
+        } else if (self.m_bWritten && !self.m_bNoted && plies < self.m_plies) {
+            self.m_pList = self.m_context.m_plyMoves.MoveList(self.m_plies);
+            self.m_nCount = self.m_context.m_plyMoves.MoveCount(self.m_plies);
+            if (self.m_pList != nullptr && self.m_nCount > 0)
+                self.m_first = self.m_pList[0];
+            self.m_bNoted = true;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const TSearchContext& m_context;
+    const WORD m_plies;
+    const std::uint8_t m_action;
+    bool m_bWritten = false;
+    bool m_bNoted = false;
+    const TMove* m_pList = nullptr;
+    BYTE m_nCount = 0;
+    TMove m_first;
+};
+
+// A reorder request served at the root's poll: with action 0, or with the
+// hint at the first index, the list and the entries for the root's plies
+// stay as they stood (here, a list its caller published); a swap at a later
+// index writes the root's reordered list there, the hint first. The hint is
+// a first move brute force shows to fail, so that the nodes below it poll.
+TEST(FFMRootTest, ASkipOrAReorderAtTheFirstIndexLeavesTheEntriesForTheRootsPlies)
+{
+    const auto rows = matesearch::LoadDirectMates(4);
+    ASSERT_FALSE(rows.empty());
+    const auto& row = rows.front();
+    matesearch::TSearchSetup moves;
+    ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
+    TMove legal[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(moves.root, legal);
+    std::vector<TMove> failing;
+    for (BYTE i = 0; i < count && failing.size() < 2; ++i)
+        if (!matesearch::IsKey(row, legal[i]) && bruteforce::CountRepliesEscapingMate(moves.root, legal[i], row.n - 1) > 0)
+            failing.push_back(legal[i]);
+    ASSERT_EQ(failing.size(), 2u);
+    const TMove hint = failing[0];
+    const TMove other = failing[1];
+    struct Case {
+        bool bHintFirst;
+        std::uint8_t action;
+        bool bWritten;
+    };
+    for (const Case c : {Case{true, 1, false}, Case{false, 0, false}, Case{false, 1, true}}) {
+        const std::string what = std::string(c.bHintFirst ? "hint first" : "hint second") + ", action " +
+                                 std::to_string(c.action);
+        TRoot root;
+        ASSERT_TRUE(root.SetUp(row.fen.c_str(), row.n, matesearch::MoveCoordinates(hint).c_str()));
+        TChessboard& R = root.Board();
+        TSearchContext& X = root.Context();
+        TMove published[3] = {};
+        X.m_plyMoves.ListMoves(R.m_shPliesLeft, published, 3);
+        TMove handed[2] = {c.bHintFirst ? hint : other, c.bHintFirst ? other : hint};
+        X.m_handOver.HandOverMoves(handed, c.bHintFirst ? 1 : 2, 2);
+        const TReorderAtTheRootsPoll request(root, c.action);
+        const TSearchResult answer = FindMateFFMRoot<3, 1, false>(R, 0x7FFF);
+        EXPECT_EQ(answer, SEARCH_NO_MATE) << what;
+        ASSERT_TRUE(request.Noted()) << what << ": no poll below the root after its own";
+        if (c.bWritten) {
+            EXPECT_NE(request.List(), published) << what;
+            EXPECT_EQ(request.Count(), 2) << what;
+            EXPECT_TRUE(IsSameMove(request.First(), hint)) << what;
+        } else {
+            EXPECT_EQ(request.List(), published) << what;
+            EXPECT_EQ(request.Count(), 3) << what;
+        }
     }
 }
 

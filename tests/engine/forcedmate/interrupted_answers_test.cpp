@@ -73,16 +73,18 @@ TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVer
     TMove moves[2] = {matesearch::ParseCoordinates("a1a2"), matesearch::ParseCoordinates("a1a3")};
     int index = 1;
     S.RequestReorder(kAllBranches, static_cast<std::uint16_t>(setup.root.m_shPliesLeft + 1), 1);
-    EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndInterrupted);
+    EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index, TFFMRepublish::WhenMoved), TFFMPoll::EndInterrupted);
     setup.context->m_abandonedReorder.Forget();
     S.StopAll();
-    EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndWithNo);
+    EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index, TFFMRepublish::WhenMoved), TFFMPoll::EndWithNo);
 }
 
 // The forced-mate poll with the thread's pause byte at 1: a reorder addressed
 // to the node is served (the list moves, the request is consumed and the node
 // goes on), one addressed to another branch is left standing and the poll holds.
-// Every served request writes the node's count and list for its ply again.
+// A served request writes the node's count and list for its ply again: every
+// one for the verdict's and evaluators' nodes, only one that moved an entry
+// for the node template and the roots (a skip leaves them as they stand).
 TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorder)
 {
     TSearchSetup setup;
@@ -96,8 +98,14 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
         std::int16_t owner;
         std::uint8_t action;
         bool bServed;
+        TFFMRepublish republish;
     };
-    for (const Case c : {Case{kAllBranches, 1, true}, Case{kAllBranches, 0, true}, Case{static_cast<std::int16_t>(X.m_placement.BranchId() + 7), 1, false}}) {
+    const std::int16_t other = static_cast<std::int16_t>(X.m_placement.BranchId() + 7);
+    for (const Case c : {Case{kAllBranches, 1, true, TFFMRepublish::OnEveryReorder},
+                         Case{kAllBranches, 0, true, TFFMRepublish::OnEveryReorder},
+                         Case{other, 1, false, TFFMRepublish::OnEveryReorder},
+                         Case{kAllBranches, 1, true, TFFMRepublish::WhenMoved},
+                         Case{kAllBranches, 0, true, TFFMRepublish::WhenMoved}}) {
         moves[0] = a;
         moves[1] = b;
         S.SetNormal();
@@ -105,7 +113,7 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
         X.m_pause.Pause();
         S.RequestReorder(c.owner, p, c.action);
         int index = 1;
-        auto poll = std::async(std::launch::async, [&] { return PollBeforeFFMCandidate(setup.root, moves, 2, index); });
+        auto poll = std::async(std::launch::async, [&] { return PollBeforeFFMCandidate(setup.root, moves, 2, index, c.republish); });
         const bool bReturned = poll.wait_for(std::chrono::milliseconds(c.bServed ? 5000 : 200)) == std::future_status::ready;
         EXPECT_EQ(bReturned, c.bServed) << "owner " << c.owner << " action " << int{c.action};
         EXPECT_EQ(S.State() == SCHEDULER_REORDER, !c.bServed) << "owner " << c.owner;
@@ -117,8 +125,9 @@ TEST(InterruptedAnswers, AForcedMatePollHeldByThePauseByteServesOnlyItsOwnReorde
             continue;
         EXPECT_EQ(index, c.action == 0 ? 1 : 0);
         EXPECT_TRUE(IsSameMove(moves[0], c.action == 0 ? a : b));
-        EXPECT_EQ(X.m_plyMoves.MoveCount(p), 2) << "action " << int{c.action};
-        EXPECT_EQ(X.m_plyMoves.MoveList(p), moves) << "action " << int{c.action};
+        const bool bWritten = c.action != 0 || c.republish == TFFMRepublish::OnEveryReorder;
+        EXPECT_EQ(X.m_plyMoves.MoveCount(p), bWritten ? 2 : 0) << "action " << int{c.action};
+        EXPECT_EQ(X.m_plyMoves.MoveList(p), bWritten ? moves : nullptr) << "action " << int{c.action};
     }
 }
 

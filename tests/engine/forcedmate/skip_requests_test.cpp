@@ -1,11 +1,13 @@
 // A skip request (reorder action 0) served below the root is no mate: the
 // reply or move it skips was never searched to its end, so the node that
 // serves it has no verdict, and neither has any node above it that relied on
-// that reply. The deterministic scheduler of requests
-// (support/scripted_requests.h) writes the skip just before one sampled poll
-// of a single-threaded search, at every level from 1 to 9 in turn (above
-// and below the poller), and serves it away at the next poll as another
-// thread that saw it first would. A first move (or a forced-mate pass's
+// that reply. A forced-mate node that serves it counts the candidate it cut
+// short as failed and never searches it again: its 0 proves nothing, so the
+// hint of a pass may lose its mate but never gains one. The deterministic
+// scheduler of requests (support/scripted_requests.h) writes the skip just
+// before one sampled poll of a single-threaded search, at every level from 1
+// to 9 in turn (above and below the poller), and serves it away at the next
+// poll as another thread that saw it first would. A first move (or a forced-mate pass's
 // hint) that does not mate never answers mate; the truth comes from the
 // brute-force solver or the fixture's key column, never from the search.
 #include <gtest/gtest.h>

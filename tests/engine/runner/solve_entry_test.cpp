@@ -458,6 +458,80 @@ TEST(SolveEntry, FirstMoveSkippedByARequestIsSearchedAgainInTheSamePass)
 }
 
 
+// Skips written during the first search of a chosen first move in the
+// closing pass, each at the first poll below White's second move, for the
+// move under analysis there: the white node two plies below the root serves
+// each one itself, so its answer, Black's reply above it and the first move
+// are left without a verdict while no request is left for the root to serve.
+struct TSkipsBelowTheRoot {
+    std::string move;
+    std::unique_ptr<scriptedrequests::TPollScript> script;
+    const TChessboard* root = nullptr;
+    std::string last;
+    int searches = 0;
+    int written = 0;
+};
+TSkipsBelowTheRoot* g_pSkipsBelowTheRoot = nullptr;
+constexpr int kSkipsBelowTheRoot = 8;
+
+void InstallSkipsBelowTheRoot(const TChessboard* position, const char*)
+{
+    TSkipsBelowTheRoot* skips = g_pSkipsBelowTheRoot;
+    if (skips == nullptr || skips->script != nullptr || position == nullptr || position->m_pParent != nullptr ||
+        position->m_pSearchContext == nullptr || position->m_pSearchContext->m_runBinding.Run() == nullptr)
+        return;
+    skips->root = position;
+    skips->script = std::make_unique<scriptedrequests::TPollScript>(
+        position->m_pSearchContext->m_runBinding.Run()->m_schedulerState,
+        [skips](TSchedulerState& state, std::size_t, std::int16_t, std::uint16_t pliesLeft) {
+            const TChessboard& root = *skips->root;
+            if (root.m_byPassMode != 2 || pliesLeft >= root.m_shPliesLeft)
+                return;
+            const std::string first = MoveCoordinates(root.m_pSearchContext->m_notedMoves.CurrentFirstMove());
+            if (first != skips->last && first == skips->move)
+                ++skips->searches;
+            skips->last = first;
+            const WORD secondMove = static_cast<WORD>(root.m_shPliesLeft - 2);
+            if (first != skips->move || skips->searches != 1 || pliesLeft >= secondMove || skips->written >= kSkipsBelowTheRoot)
+                return;
+            state.RequestReorder(kAllBranches, secondMove, 0);
+            ++skips->written;
+        });
+}
+
+// A skip served two plies below the root leaves the key's search without a
+// verdict in the closing pass, the last one (the row's keys are found there,
+// none under the heuristics): the root searches the key again after the
+// other first moves, so the solve that ends as complete keeps it. The keys
+// are the fixture's, found by an independent solver.
+TEST(SolveEntry, FirstMoveLeftWithoutAVerdictByASkipBelowTheRootIsSearchedAgain)
+{
+    const std::string fen = "8/1P6/8/P3P3/6P1/5k2/7K/8 w - - 0 1";
+    const std::vector<matesearch::TDirectMate> rows =
+        matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.fen == fen; });
+    ASSERT_NE(row, rows.end());
+    ASSERT_EQ(row->keys, (std::set<std::string>{"b7b8q", "e5e6"}));
+    TSkipsBelowTheRoot skips;
+    skips.move = "b7b8q";
+    g_pSkipsBelowTheRoot = &skips;
+    // Thorough mode: the closing pass runs.
+    const bool bQuick = engine_settings::QuickMode.exchange(false);
+    const TProgressCallback saved = g_pfnProgressCallback.exchange(&InstallSkipsBelowTheRoot);
+    std::vector<std::string> keys;
+    std::uint64_t nodes = 0;
+    std::string reason;
+    const bool bSolved = matesearch::SolveBenchProblem(fen, row->n, 1, {}, keys, nodes, reason);
+    g_pfnProgressCallback.store(saved);
+    engine_settings::QuickMode = bQuick;
+    skips.script.reset();
+    g_pSkipsBelowTheRoot = nullptr;
+    ASSERT_TRUE(bSolved) << reason;
+    EXPECT_GE(skips.written, 1);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), row->keys);
+}
+
+
 } // namespace
 
 // Black's ...Re5-e1+ and White's first move Bb4xe1 (a later-position root):
