@@ -410,23 +410,11 @@ std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
     return answer;
 }
 
-// A tab's label in the window's own font, broken into lines that keep clear
-// of the tab's frame; a label that still does not fit gets a smaller font
-// (the font is left set on the device context).
-std::vector<wxString> FitTabLabel(wxDC& dc, const wxString& label, const wxRect& tab)
+// A tab's label in the window's own font, word-wrapped to the tab's width.
+std::vector<wxString> TabLabelLines(wxDC& dc, const wxString& label, const wxRect& tab)
 {
-    constexpr int kMargin = 5;
-    wxFont font = *wxNORMAL_FONT;
-    for (;;) {
-        dc.SetFont(font);
-        std::vector<wxString> lines = WrapTextToWidth(dc, label, tab.width - 2 * kMargin);
-        bool fits = dc.GetCharHeight() * static_cast<int>(lines.size()) <= tab.height - 4;
-        for (const wxString& line : lines)
-            fits = fits && dc.GetTextExtent(line).x <= tab.width - 2 * kMargin;
-        if (fits || font.GetPointSize() <= 6)
-            return lines;
-        font.SetPointSize(font.GetPointSize() - 1);
-    }
+    dc.SetFont(*wxNORMAL_FONT);
+    return WrapTextToWidth(dc, label, tab.width);
 }
 
 void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout, const TWindowView& window)
@@ -443,7 +431,7 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout, const TWindowView& windo
         if (bSelected)
             FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
         dc.SetTextForeground(bSelected ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
-        const std::vector<wxString> lines = FitTabLabel(dc, wxString(labels[i]), tabs[i]);
+        const std::vector<wxString> lines = TabLabelLines(dc, wxString(labels[i]), tabs[i]);
         const int lineHeight = dc.GetCharHeight();
         int y = tabs[i].y + 2 + std::max(0, (tabs[i].height - lineHeight * static_cast<int>(lines.size())) / 2);
         for (const wxString& line : lines) {

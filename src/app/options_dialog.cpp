@@ -576,19 +576,15 @@ void TOptionsDialog::OnOk(wxCommandEvent&)
 
 void TOptionsDialog::OnSave(wxCommandEvent&)
 {
-    // options.ini keeps the multithreading levels but has no key for the thread count, which
-    // each start derives from the machine: the note names only what is not written.
-    const int threadsBefore = SolveShared().threadCount.Count();
     bool threadsChanged = false;
     if (!ValidateOptionsDialog(threadsChanged))
         return;
-    if (SolveShared().threadCount.Count() != threadsBefore)
-        ShowMessageBoxByLanguage(
-            this,
-            SelectTextByLanguage(L"Liczba wątków nie zostanie zapisana (poziomy wielowątkowości zostaną zapisane)",
-                                 L"Note that the number of threads will not be saved (the multithreading levels are)",
-                                 L"Кількість потоків не буде збережено (рівні багатопотоковості буде збережено)"),
-            TCaption::Information, wxOK | wxICON_INFORMATION);
+    if (threadsChanged)
+        ShowMessageBoxByLanguage(this,
+                                 SelectTextByLanguage(L"Ustawienia wątków nie zostaną zapisane",
+                                                      L"Note that thread settings will not be saved",
+                                                      L"Налаштування потоків не буде збережено"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
     SaveOptions();
     Finish(wxID_OK);
 }
