@@ -87,6 +87,8 @@ void StartSolveThread(std::function<void()> body, std::optional<platform::Thread
     try {
         if (g_startFailsForTesting.load())
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        // The system's default stack of a thread (8 MiB here) is more than the 2048 bytes per ply that
+        // the longest stipulation (599 plies) asks of a solve thread, and never below 1 MiB.
         g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay, priority] {
                                              if (priority)
                                                  platform::SetCurrentThreadPriority(*priority);
