@@ -551,8 +551,6 @@ TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
     PublishLanguageToEngine();
 }
 
-// No to a question about a setting that slows the run down cancels the
-// command before anything is marked: the status says "Cancelled".
 // A composite type with a black pawn off the fixed squares (b4, below it the
 // bishop b3 and an empty b2): the generation asks whether to use the short
 // analysis, and the answer names the type. Yes gives the pawn its bound; No
@@ -593,6 +591,8 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
     }
 }
 
+// No to a question about a setting that slows the run down cancels the
+// command before anything is marked: the status says "Cancelled".
 TEST_F(PrecalcCommandsTest, NoToASettingQuestionCancelsTheGeneration)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
