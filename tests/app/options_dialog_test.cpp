@@ -234,15 +234,15 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_EQ(ReadOptionsTextNumber(L"-1"), -1);
     EXPECT_FALSE(ReadOptionsTextNumber(L""));
     EXPECT_FALSE(ReadOptionsTextNumber(L"abc"));
-    EXPECT_EQ(ReadUnsignedField(L"007"), 7u);
-    EXPECT_EQ(ReadUnsignedField(L" 42 "), 42u);
-    EXPECT_FALSE(ReadUnsignedField(L"12a"));
-    EXPECT_FALSE(ReadUnsignedField(L"-1"));
-    EXPECT_FALSE(ReadUnsignedField(L" "));
+    EXPECT_EQ(ReadUnsignedDialogField(L"007"), 7u);
+    EXPECT_EQ(ReadUnsignedDialogField(L" 42 "), 42u);
+    EXPECT_FALSE(ReadUnsignedDialogField(L"12a"));
+    EXPECT_FALSE(ReadUnsignedDialogField(L"-1"));
+    EXPECT_FALSE(ReadUnsignedDialogField(L" "));
     // Any run of digits: ten characters with leading zeros, and a value past
     // 32 bits, which reads as the largest and is refused by every range check.
-    EXPECT_EQ(ReadUnsignedField(L"0000000050"), 50u);
-    EXPECT_EQ(ReadUnsignedField(L"4294967346"), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadUnsignedDialogField(L"0000000050"), 50u);
+    EXPECT_EQ(ReadUnsignedDialogField(L"4294967346"), 0xFFFFFFFFu);
 }
 
 // The precalculated-data ratio typed with leading zeros beyond nine characters is taken.
