@@ -24,20 +24,10 @@ namespace {
 
 const wxColour kBackground(173, 216, 230);
 const wxColour kTextColour(96, 96, 255);
-
-// The system this build runs on, as the version line names it.
-const wchar_t* BuildPlatformName()
-{
-#if defined(__linux__)
-    return L"Linux";
-#elif defined(_WIN32)
-    return L"Windows";
-#elif defined(__APPLE__)
-    return L"macOS";
-#else
-    return L"Unix";
-#endif
-}
+// The text area's left, top and right edges in client pixels.
+constexpr int kAboutTextLeft = 340;
+constexpr int kAboutTextTop = 10;
+constexpr int kAboutTextRight = 645;
 
 const wchar_t* AboutTitle() { return SelectTextByLanguage(L"O programie", L"About", L"Про програму"); }
 
@@ -46,7 +36,7 @@ const wchar_t* AboutTitle() { return SelectTextByLanguage(L"O programie", L"Abou
 std::wstring GetAboutText()
 {
     std::wstring text = L"Tarnwick - Quillmere\n";
-    text += L"Ver. 7.1 rev. 979 " + std::to_wstring(sizeof(void*) * 8) + L"bit for (at least) " + BuildPlatformName() + L" (" +
+    text += L"Ver. 7.1 rev. 979 " + std::to_wstring(sizeof(void*) * 8) + L"bit for (at least) Vista (" +
             wxString(__DATE__).ToStdWstring() + L" " + wxString(__TIME__).ToStdWstring() + L")\n\n";
     text += std::wstring(kMakerWebAddress) + L"\n\n";
     text += SelectTextByLanguage(
@@ -122,10 +112,15 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
     auto* window = new wxDialog(owner, wxID_ANY, AboutTitle(), wxDefaultPosition, wxDefaultSize,
                                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     window->SetBackgroundColour(kBackground);
+    // The picture at the top left; the text area from (340, 10) to (645, 519).
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     const wxBitmap& picture = ShellBitmap(res::BMP_STARTUP_PICTURE);
-    if (picture.IsOk())
-        top->Add(new wxStaticBitmap(window, wxID_ANY, picture), 0, wxALL, 4);
+    int pictureWidth = 0;
+    if (picture.IsOk()) {
+        top->Add(new wxStaticBitmap(window, wxID_ANY, picture), 0);
+        pictureWidth = std::min(picture.GetWidth(), kAboutTextLeft);
+    }
+    top->AddSpacer(kAboutTextLeft - pictureWidth);
     auto* text = new wxBoxSizer(wxVERTICAL);
     // One row per line; links become hyperlinks that open in the default browser.
     const std::wstring about = GetAboutText();
@@ -142,7 +137,7 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
             } else {
                 auto* label = new wxStaticText(window, wxID_ANY, segment);
                 label->SetForegroundColour(kTextColour);
-                label->Wrap(300);
+                label->Wrap(kAboutTextRight - kAboutTextLeft);
                 row->Add(label);
             }
         }
@@ -150,8 +145,10 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
         text->AddSpacer(line.empty() ? 8 : 0);
         start = end + 1;
     }
-    top->Add(text, 0, wxALL, 10);
-    window->SetSizerAndFit(top);
+    top->Add(text, 0, wxTOP, kAboutTextTop);
+    window->SetSizer(top);
+    window->SetSize(660, 520);
+    window->Layout();
     window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE)
             window->Close();

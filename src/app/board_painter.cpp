@@ -410,23 +410,11 @@ std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
     return answer;
 }
 
-// A tab's label in the window's own font, broken into lines that keep clear
-// of the tab's frame; a label that still does not fit gets a smaller font
-// (the font is left set on the device context).
-std::vector<wxString> FitTabLabel(wxDC& dc, const wxString& label, const wxRect& tab)
+// A tab's label in the window's own font, word-wrapped to the tab's width.
+std::vector<wxString> TabLabelLines(wxDC& dc, const wxString& label, const wxRect& tab)
 {
-    constexpr int kMargin = 5;
-    wxFont font = *wxNORMAL_FONT;
-    for (;;) {
-        dc.SetFont(font);
-        std::vector<wxString> lines = WrapTextToWidth(dc, label, tab.width - 2 * kMargin);
-        bool fits = dc.GetCharHeight() * static_cast<int>(lines.size()) <= tab.height - 4;
-        for (const wxString& line : lines)
-            fits = fits && dc.GetTextExtent(line).x <= tab.width - 2 * kMargin;
-        if (fits || font.GetPointSize() <= 6)
-            return lines;
-        font.SetPointSize(font.GetPointSize() - 1);
-    }
+    dc.SetFont(*wxNORMAL_FONT);
+    return WrapTextToWidth(dc, label, tab.width);
 }
 
 void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout, const TWindowView& window)
@@ -443,7 +431,7 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout, const TWindowView& windo
         if (bSelected)
             FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
         dc.SetTextForeground(bSelected ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
-        const std::vector<wxString> lines = FitTabLabel(dc, wxString(labels[i]), tabs[i]);
+        const std::vector<wxString> lines = TabLabelLines(dc, wxString(labels[i]), tabs[i]);
         const int lineHeight = dc.GetCharHeight();
         int y = tabs[i].y + 2 + std::max(0, (tabs[i].height - lineHeight * static_cast<int>(lines.size())) / 2);
         for (const wxString& line : lines) {
@@ -557,6 +545,34 @@ TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
     return GetGlobalRegisterForPositionAnyPly(position);
 }
 
+} // namespace
+
+const wchar_t* PositionSettingHelpText()
+{
+    static const wchar_t* const help[] = {
+        L"Tryb ustawiania pozycji\n(użyj narzędzia \"ręka\" w prawym dolnym rogu szachownicy, aby zakończyć "
+        L"ustawianie pozycji)\n\nTutaj przeciągnij bierki, które chcesz usunąć z szachownicy (możesz też użyć "
+        L"prawego klawisza myszy)\n\nAby postawić bierkę na szachownicy, przeciągnij ją z prostokąta powyżej "
+        L"(albo kliknij bierkę powyżej, a potem pole szachownicy). Możesz też wkleić kod FEN pozycji do okna "
+        L"programu.\n\nKażdą zmianę można cofnąć (Ctrl+Z) lub ponowić (Ctrl+Y)",
+        L"Position setting mode\n(use the \"hand\" tool - at the bottom right corner of the board - to exit the "
+        L"position setting mode)\n\nHere drag'n'drop pieces you want to remove from chessboard (alternatively, "
+        L"you can use the right mouse button to do this)\n\nTo place a piece on the board, drag it onto the "
+        L"board from the rectangle above (alternatively, you can click on the piece above and then on the "
+        L"square on the board where you want to place it). Also note that you can paste the FEN code of the "
+        L"position into the program window.\n\nEvery change can be undone (Cltr+Z) or redone (Ctrl+Y)",
+        L"Режим встановлення позиції\n(скористайтеся інструментом \"рука\" в правому нижньому куті дошки, щоб "
+        L"вийти з режиму встановлення позиції)\n\nСюди перетягніть фігури, які хочете прибрати з дошки (можна "
+        L"також скористатися правою клавішею миші)\n\nЩоб поставити фігуру на дошку, перетягніть її з "
+        L"прямокутника вище (або клацніть фігуру вище, а потім поле дошки). Можна також вставити код FEN "
+        L"позиції у вікно програми.\n\nКожну зміну можна скасувати (Ctrl+Z) або повторити (Ctrl+Y)",
+    };
+    const int language = CurrentLanguageId();
+    return help[language == 0 ? 0 : language == 2 ? 2 : 1];
+}
+
+namespace {
+
 void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
                      TMainWindowLayout& layout, const TMainWindowView& view)
 {
@@ -566,27 +582,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         FillRect(dc, 435, 130, 625, 467, kPanelColour);
         FillRect(dc, 435, 130, 610, 447, kSettingBoxColour);
         DrawTwoColourFrame(dc, TFrameRect{435, 130, 610, 447}, DashPen(0), DashPen(1));
-        static const wchar_t* const help[] = {
-            L"Tryb ustawiania pozycji\n(użyj narzędzia \"ręka\" w prawym dolnym rogu szachownicy, aby zakończyć "
-            L"ustawianie pozycji)\n\nTutaj przeciągnij bierki, które chcesz usunąć z szachownicy (możesz też użyć "
-            L"prawego klawisza myszy)\n\nAby postawić bierkę na szachownicy, przeciągnij ją z prostokąta powyżej "
-            L"(albo kliknij bierkę powyżej, a potem pole szachownicy). Możesz też wkleić kod FEN pozycji do okna "
-            L"programu.\n\nKażdą zmianę można cofnąć (Ctrl+Z) lub ponowić (Ctrl+Y)",
-            L"Position setting mode\n(use the \"hand\" tool - at the bottom right corner of the board - to exit the "
-            L"position setting mode)\n\nHere drag'n'drop pieces you want to remove from chessboard (alternatively, "
-            L"you can use the right mouse button to do this)\n\nTo place a piece on the board, drag it onto the "
-            L"board from the rectangle above (alternatively, you can click on the piece above and then on the "
-            L"square on the board where you want to place it). Also note that you can paste the FEN code of the "
-            // The key's name is spelt right here, not as "Cltr+Z".
-            L"position into the program window.\n\nEvery change can be undone (Ctrl+Z) or redone (Ctrl+Y)",
-            L"Режим встановлення позиції\n(скористайтеся інструментом \"рука\" в правому нижньому куті дошки, щоб "
-            L"вийти з режиму встановлення позиції)\n\nСюди перетягніть фігури, які хочете прибрати з дошки (можна "
-            L"також скористатися правою клавішею миші)\n\nЩоб поставити фігуру на дошку, перетягніть її з "
-            L"прямокутника вище (або клацніть фігуру вище, а потім поле дошки). Можна також вставити код FEN "
-            L"позиції у вікно програми.\n\nКожну зміну можна скасувати (Ctrl+Z) або повторити (Ctrl+Y)",
-        };
-        const int language = CurrentLanguageId();
-        const wxString text(help[language == 0 ? 0 : language == 2 ? 2 : 1]);
+        const wxString text(PositionSettingHelpText());
         dc.SetFont(SmallFont());
         const auto lines = WrapTextToWidth(dc, text, 173);
         const int lineHeight = dc.GetCharHeight();

@@ -96,6 +96,8 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 
 // The images of the start/stop button for the shell's state (resource ids).
 int ChooseStartStopImage(const TBoardView& board);
+// The help text of the position-setting box, in the language chosen.
+const wchar_t* PositionSettingHelpText();
 
 // Paints the whole client area into the device context (a buffered paint DC,
 // or a memory DC of 640 x 557 or taller) as the window's view shows it, and

@@ -197,8 +197,17 @@ void THeuristicsDialog::BuildControls()
          check(res::HD_SURROUNDED_STRICT, L"strict (max 2 free sqrs)")});
     // Each column as wide as its own widest label.
     auto* singles = new wxFlexGridSizer(2, 2, 8);
-    for (const auto& c : kBitChecks)
-        singles->Add(check(c.id, c.text));
+    for (const auto& c : kBitChecks) {
+        if (c.id != res::HD_SINGLE_QUEEN_MATE) {
+            singles->Add(check(c.id, c.text));
+            continue;
+        }
+        // The single-queen mate's target squares stand on its own row.
+        auto* queen = new wxBoxSizer(wxHORIZONTAL);
+        queen->Add(check(c.id, c.text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        queen->Add(text(wxEmptyString, res::HD_SINGLE_QUEEN_TARGETS), 0, wxALIGN_CENTER_VERTICAL);
+        singles->Add(queen);
+    }
     left->Add(singles, 0, wxALL, 3);
     row({check(res::HD_DONT_LOSE_FIGURES, L"Don't lose any figures"), check(res::HD_INCL_PAWNS, L"including pawns"),
          check(res::HD_INCL_PROMOTABLE_PAWNS, L"including promotable pawns")});
@@ -213,8 +222,7 @@ void THeuristicsDialog::BuildControls()
             unblock->Add(field(res::HD_UNBLOCK_FIRST_SQUARE + k, 4), 0, wxRIGHT, 2);
         left->Add(unblock, 0, wxLEFT | wxRIGHT | wxTOP, 3);
     }
-    row({check(res::HD_UNBLOCK_DYNAMIC, L"let program apply this heuristics dynamically"),
-         text(wxEmptyString, res::HD_SINGLE_QUEEN_TARGETS)});
+    row({check(res::HD_UNBLOCK_DYNAMIC, L"let program apply this heuristics dynamically")});
     row({check(res::HD_KEY_WHITE_FIGURE, L"Key white figure"), field(res::HD_KEY_WHITE_FIGURE_SQUARE, 4)});
     row({check(res::HD_KEY_LINE, L"Key line (vertical)"), field(res::HD_KEY_LINE_FILE, 4)});
     row({check(res::HD_KEY_DIAGONAL, L"Key diagonal"), field(res::HD_KEY_DIAGONAL_FIRST, 4),

@@ -230,7 +230,7 @@ std::optional<long> ReadOptionsTextNumber(const std::wstring& text)
     return value;
 }
 
-std::optional<unsigned long> ReadUnsignedField(const std::wstring& text)
+std::optional<unsigned long> ReadUnsignedDialogField(const std::wstring& text)
 {
     const std::wstring s = Trim(text.substr(0, 254));
     if (s.empty() || s.find_first_not_of(L"0123456789") != std::wstring::npos)
@@ -264,7 +264,7 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
         Bind(
             wxEVT_TEXT,
             [this, field, figure, format](wxCommandEvent&) {
-                if (const auto ratio = ReadUnsignedField(Field(field)->GetValue().ToStdWstring()))
+                if (const auto ratio = ReadUnsignedDialogField(Field(field)->GetValue().ToStdWstring()))
                     static_cast<wxStaticText*>(FindWindow(figure))->SetLabel(format(static_cast<long>(*ratio)));
             },
             field);
@@ -435,7 +435,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
     };
     const std::uint64_t memory = GetTotalPhysicalMemory();
 
-    const auto precalc = ReadUnsignedField(Field(OD_PRECALC_RATIO)->GetValue().ToStdWstring());
+    const auto precalc = ReadUnsignedDialogField(Field(OD_PRECALC_RATIO)->GetValue().ToStdWstring());
     if (!precalc || *precalc > 100)
         return refuse(
             SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych przeliczonych.",
@@ -444,7 +444,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
     EditSettings().maxMemRatioForPrecalculatedData = static_cast<std::uint8_t>(*precalc);
     EditSettings().precalcDataMemoryQuota = *precalc * memory / 100;
 
-    const auto temp = ReadUnsignedField(Field(OD_TEMP_RATIO)->GetValue().ToStdWstring());
+    const auto temp = ReadUnsignedDialogField(Field(OD_TEMP_RATIO)->GetValue().ToStdWstring());
     if (!temp || *temp > 100)
         return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych tymczasowych.",
                                            L"Improper value in field with memory ratio for temporary data.",
@@ -576,19 +576,15 @@ void TOptionsDialog::OnOk(wxCommandEvent&)
 
 void TOptionsDialog::OnSave(wxCommandEvent&)
 {
-    // options.ini keeps the multithreading levels but has no key for the thread count, which
-    // each start derives from the machine: the note names only what is not written.
-    const int threadsBefore = SolveShared().threadCount.Count();
     bool threadsChanged = false;
     if (!ValidateOptionsDialog(threadsChanged))
         return;
-    if (SolveShared().threadCount.Count() != threadsBefore)
-        ShowMessageBoxByLanguage(
-            this,
-            SelectTextByLanguage(L"Liczba wątków nie zostanie zapisana (poziomy wielowątkowości zostaną zapisane)",
-                                 L"Note that the number of threads will not be saved (the multithreading levels are)",
-                                 L"Кількість потоків не буде збережено (рівні багатопотоковості буде збережено)"),
-            TCaption::Information, wxOK | wxICON_INFORMATION);
+    if (threadsChanged)
+        ShowMessageBoxByLanguage(this,
+                                 SelectTextByLanguage(L"Ustawienia wątków nie zostaną zapisane",
+                                                      L"Note that thread settings will not be saved",
+                                                      L"Налаштування потоків не буде збережено"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
     SaveOptions();
     Finish(wxID_OK);
 }

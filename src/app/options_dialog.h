@@ -39,7 +39,7 @@ private:
 // a text reading 0 that does not begin with the digit 0.
 std::optional<long> ReadOptionsTextNumber(const std::wstring& text);
 // A field of decimal digits only (blanks around allowed).
-std::optional<unsigned long> ReadUnsignedField(const std::wstring& text);
+std::optional<unsigned long> ReadUnsignedDialogField(const std::wstring& text);
 
 // The memory a ratio of the physical memory stands for, "123 MB" or "4.0 GB" from 1000 MB up;
 // -1 describes the current limit (of the precalculated data, of the temporary registers).

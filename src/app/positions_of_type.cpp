@@ -199,7 +199,8 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
     std::size_t skipped = 0;
     const int moves = bPrevious ? reg.GoToPreviousMaxMatePosition(trial, nullptr, skipped)
                                 : reg.GoToNextMaxMatePosition(trial, nullptr, skipped);
-    // A type whose data hold no mate gives 0 with an empty set: the status then reads "#0 (1/0)".
+    // Data holding no mate give 0: loaded as a raw array with an empty set (the status reads "#0 (1/0)"),
+    // read from disk or a packed buffer with the set of their no-mate indexes (their largest value, 0).
     if (moves < 0)
         return;
     g_maxMateOrdinal += bPrevious ? -1 : 1;
@@ -218,6 +219,13 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
 }
 
 } // namespace
+
+void ForgetMaxMateWalk()
+{
+    ResetMaxMateWalk();
+    g_maxMateRegister = nullptr;
+    g_maxMateOrdinal = 0;
+}
 
 void FindMaxMateOfType(bool bPrevious)
 {

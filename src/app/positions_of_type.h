@@ -19,6 +19,9 @@ void ShowPositionInfo();
 void PastePositionOfTypeByIndex(const std::string& text);
 // The next (or previous) position holding the type's longest mate.
 void FindMaxMateOfType(bool bPrevious);
+// Forgets the walk of FindMaxMateOfType (its set, its register and the ordinal
+// shown): the next Ctrl+M starts a new walk.
+void ForgetMaxMateWalk();
 
 // The material of the position ("white+black") and, where the engine itself
 // would consult the precalculated data, its stored value, in the status text.

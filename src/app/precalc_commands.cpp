@@ -515,17 +515,19 @@ bool PrepareCompositeJob(TCompositeJob& job)
     TSquareList65 fixed;
     TSquareList65 capturable;
     PrepareGenerationStart(start, fixed, capturable);
-    std::unique_ptr<TGlobalRegister> reg = MakeCompositeRegisterOfPosition(start, job.capturable);
-    if (!reg) {
-        SetStatusText(L"Failure");
-        return false;
-    }
-    if (HasUnfixedBlackPawn(start, *reg))
-        reg->m_bNoShortAnalysis =
+    // The answer names the type: without the short analysis the mobile black pawns carry no bounds.
+    bool bNoShortAnalysis = true;
+    if (HasUnfixedBlackPawn(start, fixed))
+        bNoShortAnalysis =
             AskQuestion(SelectTextByLanguage(L"Czy przeprowadzić skróconą analizę dla niezablokowanych cz.pionków?",
                                              L"Should short analysis for unblocked black pawns be used?",
                                              L"Should short analysis for unblocked black pawns be used?"),
                         wxYES_NO | wxICON_QUESTION) != wxYES;
+    std::unique_ptr<TGlobalRegister> reg = MakeCompositeRegisterOfPosition(start, job.capturable, bNoShortAnalysis);
+    if (!reg) {
+        SetStatusText(L"Failure");
+        return false;
+    }
     job.reg = std::move(reg);
     return true;
 }
@@ -613,6 +615,12 @@ private:
     std::uint64_t m_clock;
 };
 
+// Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
+bool RanItsPass(const TVerificationOutcome& outcome)
+{
+    return !outcome.bNotRun && outcome.message != kNoInformationText;
+}
+
 // Verifies the precalculated data of one position type as the user chose.
 TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
 {
@@ -645,7 +653,7 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
     marks.reset();
     // A run that ends before its pass (no data, an unusable second pass) leaves the status as it was.
-    if (!outcome.bNotRun && outcome.message != kNoInformationText)
+    if (RanItsPass(outcome))
         PostStatus(WideFromUtf8(outcome.StatusText()));
     // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
     if (!outcome.missingRegisterPlacement.empty()) {
@@ -742,15 +750,12 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
         // a type that ends before its pass (no data) lets the scan go on.
         bStopped = outcome.bCancelled || g_stopRequested.load() ||
-                   (!outcome.message.empty() && !outcome.bNotRun && outcome.message != kNoInformationText);
+                   (!outcome.message.empty() && RanItsPass(outcome));
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
-        // A verification that ended before its pass counted nothing: its line tells the
-        // count of the last pass that ran, as that is the count the data were left with.
-        static std::size_t lastPassFaults = 0;
-        if (!outcome.bNotRun)
-            lastPassFaults = outcome.faults;
-        return static_cast<std::uint64_t>(lastPassFaults);
+        if (!RanItsPass(outcome))
+            return std::optional<std::uint64_t>();
+        return std::optional<std::uint64_t>(outcome.faults);
     };
     ScanPrecalcFiles(bVerify, resumeName, hooks);
 }
@@ -966,8 +971,9 @@ void GeneratePrecalcCommand()
         TCompositeJob job;
         if (!PrepareCompositeJob(job))
             return;
+        const std::string composite = job.reg->GetTypeName();
         if (StartWork([job] { GenerateComposite(job); }, settings))
-            SetStatusText(L"Generating " + WideFromUtf8(name));
+            SetStatusText(L"Generating " + WideFromUtf8(composite));
         return;
     }
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {

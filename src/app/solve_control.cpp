@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -77,7 +78,7 @@ void JoinFinishedThreads()
 
 } // namespace
 
-void StartSolveThread(std::function<void()> body)
+void StartSolveThread(std::function<void()> body, std::optional<platform::ThreadPriority> priority)
 {
     JoinFinishedThreads();
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -86,7 +87,11 @@ void StartSolveThread(std::function<void()> body)
     try {
         if (g_startFailsForTesting.load())
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay] {
+        // The system's default stack of a thread (8 MiB here) is more than the 2048 bytes per ply that
+        // the longest stipulation (599 plies) asks of a solve thread, and never below 1 MiB.
+        g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay, priority] {
+                                             if (priority)
+                                                 platform::SetCurrentThreadPriority(*priority);
                                              if (delay.count() > 0)
                                                  std::this_thread::sleep_for(delay);
                                              body();
@@ -352,7 +357,9 @@ namespace {
 bool StartPendingSolveThread(TChessProblem& problem, std::function<void()> body)
 {
     try {
-        StartSolveThread(std::move(body));
+        // Below the window's priority by default, so that the window answers while the engine
+        // runs; the engine's own threads start from this one's.
+        StartSolveThread(std::move(body), platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
         return true;
     } catch (...) {
         ReportSolveThreadError(problem, SolveErrorText());
@@ -440,8 +447,8 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         SolveShared().paints.EndRegisterClearing();
         InvalidateProgressPanel();
     }
-    // No pause follows the promise: a paint that begins after it waits on the promise itself.
     TStartPositionPromise startShown = SolveShared().paints.PromiseStartPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve, CurrentSolveOptions()};
     BeginStartPositionCopy(problem, request.solveId);
@@ -519,7 +526,9 @@ void StartSolve(bool variant)
                                       [request, displayed] { SolveFromPositionThread(request, displayed); });
     } else {
         const bool bQuick = !variant;
-        // No yield for a defence search still running: this problem's own was refused above until its thread ends.
+        // A defence search of another problem may still be running: it gets the processor once first.
+        if (SolveShared().board.Running(TCountedSolve::DefenceSearch) != 0)
+            std::this_thread::yield();
         (void)StartPendingSolveThread(
             *problem, [request, displayed, bQuick] { DefenceSearchThread(request, displayed, bQuick); });
     }

@@ -17,8 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "app/solve_thread_services.h"
+#include "platform/thread.h"
 
 class TChessProblem;
 
@@ -29,8 +31,10 @@ class TChessProblem;
 void StartSolve(bool variant);
 // Runs the body on a solve thread of the registry; when the system cannot
 // start one, throws std::system_error saying so with the system's reason
-// (the body is then dropped unrun).
-void StartSolveThread(std::function<void()> body);
+// (the body is then dropped unrun). With a priority the thread takes it
+// first (a problem's solve thread runs at the problem's own).
+void StartSolveThread(std::function<void()> body,
+                      std::optional<platform::ThreadPriority> priority = std::nullopt);
 
 // Stops the displayed problem's solve and waits, serving the window, until
 // its engine run has returned.

@@ -279,9 +279,6 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
     TChessProblem& problem = *request.problem;
     const std::int32_t number = problem.m_nNumber;
     const TSolveThreadProblem solving(&problem);
-    // Below the window's priority by default, so that the window answers while the engine
-    // runs; the engine's own threads start from this one's.
-    platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
     SolveShared().displayedProblemBusy.Raise();
     SolveShared().board.BeginWholeProblemSolve();
     const TRunState playStateAtStart = SolveShared().mainVariantPlay.State();

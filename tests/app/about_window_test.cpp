@@ -29,7 +29,7 @@ TEST(AboutText, SplitsIntoAlternatingTextAndLinks)
 TEST(AboutText, LinesInOrder)
 {
     const std::wstring text = GetAboutText();
-    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for (at least) Linux (", 0), 0u);
+    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for (at least) Vista (", 0), 0u);
     EXPECT_NE(text.find(std::wstring(L"\n\n") + kMakerWebAddress + L"\n\n"), std::wstring::npos);
 }
 
@@ -88,6 +88,24 @@ TEST_F(AboutWindow, ShowsTheMakersAddressAsALinkAndHasNoButton)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(opened.empty()) << "Enter opened the link";
+    window->Destroy();
+}
+
+// The window is 660 x 520 with the text area starting at (340, 10), right of the picture.
+TEST_F(AboutWindow, IsItsSizeWithTheTextBesideThePicture)
+{
+    if (ToolkitMissing())
+        return;
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    Settle(window);
+    EXPECT_EQ(window->GetSize(), wxSize(660, 520));
+    wxStaticText* first = nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().StartsWith("Tarnwick"))
+            first = label;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetPosition(), wxPoint(340, 10));
     window->Destroy();
 }
 

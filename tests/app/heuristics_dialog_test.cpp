@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/language_texts.h"
@@ -103,6 +104,25 @@ TEST_F(HeuristicsDialogTest, OpensShowingThePositionsSettings)
     // Laid out by sizers: the whole dialog fits the smallest screen the program supports.
     EXPECT_LE(dialog->GetSize().x, 1280);
     EXPECT_LE(dialog->GetSize().y, 1024);
+}
+
+// The single-queen mate's target squares (b7 = 49, c8 = 58; 0xFF ends the
+// list) are listed in lower case on the row of its check box, right of it.
+TEST_F(HeuristicsDialogTest, TheSingleQueenTargetsStandBesideTheirCheckBox)
+{
+    position->m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
+    context->m_singleQueenState.SetTargets(0xFFFF3A31);
+    dialog->Destroy();
+    dialog = new THeuristicsDialog(nullptr, *position);
+    dialog->Layout();
+    const auto* targets = dynamic_cast<wxStaticText*>(dialog->FindWindow(res::HD_SINGLE_QUEEN_TARGETS));
+    ASSERT_NE(targets, nullptr);
+    EXPECT_EQ(targets->GetLabel(), L"b7, c8");
+    const wxRect check = dialog->Check(res::HD_SINGLE_QUEEN_MATE)->GetRect();
+    const wxRect text = targets->GetRect();
+    EXPECT_GT(text.GetLeft(), check.GetRight());
+    EXPECT_LT(text.GetTop(), check.GetBottom());
+    EXPECT_GT(text.GetBottom(), check.GetTop());
 }
 
 // The FindForcedMate level radios stand left to right from the lowest level:

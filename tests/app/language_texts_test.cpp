@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/board_painter.h"
 #include "app/language_texts.h"
 #include "app/settings.h"
 
@@ -36,6 +37,18 @@ TEST_F(LanguageTest, CaptionsFollowTheLanguage)
     SetLanguageId(2);
     EXPECT_STREQ(InformationCaption(), L"Інформація");
     EXPECT_STREQ(WarningCaption(), L"Увага");
+}
+
+// The position-setting box's English help ends with its undo and redo keys
+// as the program writes them, "Cltr+Z" included.
+TEST_F(LanguageTest, ThePositionSettingHelpEndsWithTheUndoAndRedoKeys)
+{
+    SetLanguageId(1);
+    const std::wstring help = PositionSettingHelpText();
+    EXPECT_EQ(help.rfind(L"Position setting mode\n", 0), 0u);
+    const std::wstring end = L"\n\nEvery change can be undone (Cltr+Z) or redone (Ctrl+Y)";
+    ASSERT_GE(help.size(), end.size());
+    EXPECT_EQ(help.substr(help.size() - end.size()), end);
 }
 
 TEST_F(LanguageTest, FileSummaryHintDependsOnTheProblemCount)

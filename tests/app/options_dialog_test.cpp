@@ -234,15 +234,15 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_EQ(ReadOptionsTextNumber(L"-1"), -1);
     EXPECT_FALSE(ReadOptionsTextNumber(L""));
     EXPECT_FALSE(ReadOptionsTextNumber(L"abc"));
-    EXPECT_EQ(ReadUnsignedField(L"007"), 7u);
-    EXPECT_EQ(ReadUnsignedField(L" 42 "), 42u);
-    EXPECT_FALSE(ReadUnsignedField(L"12a"));
-    EXPECT_FALSE(ReadUnsignedField(L"-1"));
-    EXPECT_FALSE(ReadUnsignedField(L" "));
+    EXPECT_EQ(ReadUnsignedDialogField(L"007"), 7u);
+    EXPECT_EQ(ReadUnsignedDialogField(L" 42 "), 42u);
+    EXPECT_FALSE(ReadUnsignedDialogField(L"12a"));
+    EXPECT_FALSE(ReadUnsignedDialogField(L"-1"));
+    EXPECT_FALSE(ReadUnsignedDialogField(L" "));
     // Any run of digits: ten characters with leading zeros, and a value past
     // 32 bits, which reads as the largest and is refused by every range check.
-    EXPECT_EQ(ReadUnsignedField(L"0000000050"), 50u);
-    EXPECT_EQ(ReadUnsignedField(L"4294967346"), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadUnsignedDialogField(L"0000000050"), 50u);
+    EXPECT_EQ(ReadUnsignedDialogField(L"4294967346"), 0xFFFFFFFFu);
 }
 
 // The precalculated-data ratio typed with leading zeros beyond nine characters is taken.
@@ -275,12 +275,11 @@ TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
     SetLanguageId(1);
 }
 
-// The file keeps the multithreading levels and has no key for the thread count: the note
-// after "Save settings" speaks of the thread count only, and only when it changed.
-TEST_F(OptionsDialogTest, TheSaveNoteNamesOnlyWhatTheFileDoesNotKeep)
+// After "Save settings" a note says that the thread settings are not saved
+// whenever the thread count or the levels changed; the file is written all the same.
+TEST_F(OptionsDialogTest, TheSaveNoteFollowsAChangeOfTheThreadSettings)
 {
-    constexpr const wchar_t* kThreadNote =
-        L"Note that the number of threads will not be saved (the multithreading levels are)";
+    constexpr const wchar_t* kThreadNote = L"Note that thread settings will not be saved";
     struct TCase {
         const wchar_t* threads;
         const wchar_t* levels;
@@ -288,9 +287,9 @@ TEST_F(OptionsDialogTest, TheSaveNoteNamesOnlyWhatTheFileDoesNotKeep)
         const char* levelsInFile;
     };
     const TCase cases[] = {
-        {L"4", L"2", false, "2"}, // the levels alone changed: they are written, nothing to tell
-        {L"6", L"2", true, "2"},  // the thread count changed: it is not written
-        {L"4", L"1", false, "1"},
+        {L"4", L"2", true, "2"}, // the levels changed
+        {L"6", L"1", true, "1"}, // the thread count changed
+        {L"4", L"1", false, "1"}, // nothing changed
     };
     for (const auto& c : cases) {
         SolveShared().threadCount.Choose(4);
@@ -303,8 +302,6 @@ TEST_F(OptionsDialogTest, TheSaveNoteNamesOnlyWhatTheFileDoesNotKeep)
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.threads << " " << c.levels;
         const bool bNote = std::find(messages.begin(), messages.end(), kThreadNote) != messages.end();
         EXPECT_EQ(bNote, c.bNote) << c.threads << " " << c.levels;
-        for (const std::wstring& message : messages)
-            EXPECT_EQ(message.find(L"thread settings will not be saved"), std::wstring::npos) << message;
         EXPECT_EQ(FileValue("MultithreadingLevels"), c.levelsInFile);
     }
 }

@@ -52,7 +52,7 @@ protected:
         EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         TGlobalRegisterManager::Instance().Reset(false);
-        ResetMaxMateWalk();
+        ForgetMaxMateWalk();
         // Mates of 2 everywhere, 4 at the start position, the longest (10) at three positions.
         m_table.assign(kIndexCount, 2);
         m_table[0] = 0;
@@ -77,7 +77,7 @@ protected:
             return;
         CloseShell(std::chrono::seconds(10));
         TGlobalRegisterManager::Instance().Reset(false);
-        ResetMaxMateWalk();
+        ForgetMaxMateWalk();
     }
 
     void OpenWindow()
@@ -248,6 +248,47 @@ TEST_F(PositionsOfTypeTest, CtrlMStepsThroughTheLongestMates)
     Press('M', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(Status(), L"#10 (2/3)");
     ExpectBoardShows(21830);
+}
+
+// Data that hold no mate (only "no mate" and unknown values): Ctrl+M shows mate
+// length 0. Read from disk, the walk holds every index whose value is that
+// largest value, 0 (all but index 0 and the unknown one); loaded into memory,
+// the walk's set is empty, and the status shows the first of none.
+TEST_F(PositionsOfTypeTest, CtrlMOnDataWithoutAMateShowsMateLengthZero)
+{
+    struct TCase {
+        bool bDiskAccess;
+        const wchar_t* status;
+    };
+    const TCase cases[] = {
+        {true, L"#0 (1/40958)"},
+        {false, L"#0 (1/0)"},
+    };
+    std::fill(m_table.begin(), m_table.end(), 0);
+    m_table[kQueenF4Index] = 255;
+    precalc::WriteSealedBytes(m_dir / "Precalc" / "Q.precalc", m_table);
+    const TSettings before = Settings();
+    EditSettings().useDataPackedForRandomAccess = 0;
+    EditSettings().precalcDataMemoryQuota = std::uint64_t{1} << 30; // room for the type in memory
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.bDiskAccess);
+        EditSettings().globalRegisterForceDiskAccess = c.bDiskAccess;
+        PublishSettingsToEngine();
+        TGlobalRegisterManager::Instance().Reset(false);
+        ForgetMaxMateWalk();
+        std::filesystem::remove_all(m_dir / "MaxMateIndexesCache");
+        std::filesystem::create_directories(m_dir / "MaxMateIndexesCache");
+        if (!m_frame)
+            OpenWindow();
+        m_boxes.clear();
+        Press('M', wxMOD_CONTROL);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(Status(), c.status);
+    }
+    EditSettings().globalRegisterForceDiskAccess = before.globalRegisterForceDiskAccess;
+    EditSettings().useDataPackedForRandomAccess = before.useDataPackedForRandomAccess;
+    EditSettings().precalcDataMemoryQuota = before.precalcDataMemoryQuota;
+    PublishSettingsToEngine();
 }
 
 TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)

@@ -551,6 +551,46 @@ TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
     PublishLanguageToEngine();
 }
 
+// A composite type with a black pawn off the fixed squares (b4, below it the
+// bishop b3 and an empty b2): the generation asks whether to use the short
+// analysis, and the answer names the type. Yes gives the pawn its bound; No
+// leaves the bound out, and the estimate of the longest sub-type mate cannot
+// work on such a name: the generation fails with the estimate's text.
+TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
+{
+    struct TCase {
+        int answer;
+        const wchar_t* generating;
+    };
+    const TCase cases[] = {
+        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxNO, L"Generating Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+    };
+    constexpr const wchar_t* kShortAnalysis = L"Should short analysis for unblocked black pawns be used?";
+    OpenShellOn("UTF-8\n\n1 #6\n{\n\tFEN: 3Q4/8/4k3/8/ppp5/pbp3p1/p1p2pN1/K1B2N1n\n}\n", "pawns.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.answer == wxYES ? "Yes" : "No");
+        m_boxes.clear();
+        AnswerBoxes({{kShortAnalysis, c.answer}});
+        SetStatusText(L"");
+        ChooseMenuItem(res::CMD_PRECALCULATE);
+        EXPECT_EQ(BoxesStartingWith(kShortAnalysis).size(), 1u);
+        if (c.answer == wxYES) {
+            EXPECT_EQ(Status(), c.generating);
+            ChooseMenuItem(res::CMD_STOP);
+            ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+            EXPECT_TRUE(BoxesStartingWith(L"Not implemented yet!!!").empty());
+        } else {
+            // The failure may already have replaced the status; the box says why.
+            ASSERT_TRUE(Pump([this] { return !IsPrecalcWorkRunning() && Status() == L"Failure"; },
+                             std::chrono::seconds(60)))
+                << Status();
+            EXPECT_EQ(BoxesStartingWith(L"Not implemented yet!!!").size(), 1u);
+        }
+    }
+}
+
 // No to a question about a setting that slows the run down cancels the
 // command before anything is marked: the status says "Cancelled".
 TEST_F(PrecalcCommandsTest, NoToASettingQuestionCancelsTheGeneration)

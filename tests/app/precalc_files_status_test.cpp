@@ -2,12 +2,15 @@
 // progress text of a generation.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/precalc_commands.h"
 #include "app/precalc_files_status.h"
 #include "app/settings.h"
+
+#include <wx/defs.h>
 
 namespace {
 
@@ -59,6 +62,30 @@ TEST(PositionTypeWalk, TrivialTypes)
         EXPECT_TRUE(IsTrivialPositionType(name)) << name;
     for (const char* name : {"Q", "R", "P", "Np", "BB", "BN", "NNb", "NNN", "Bpq", "NNNq", "BBqrb"})
         EXPECT_FALSE(IsTrivialPositionType(name)) << name;
+}
+
+// A verification that ends before its pass counted nothing: its line gives the
+// count of the last pass that ran, not "all OK" for data nobody looked at.
+TEST(PrecalcFilesScanLog, ATypeNotVerifiedTellsTheCountOfTheLastPassThatRan)
+{
+    std::vector<std::string> lines;
+    TPrecalcScanHooks hooks;
+    hooks.isPresent = [](const std::string& name) { return name == "Q" || name == "R"; };
+    hooks.verify = [](const std::string& name, bool& bStopped) {
+        bStopped = false;
+        return name == "Q" ? std::optional<std::uint64_t>(2) : std::nullopt;
+    };
+    hooks.log = [&lines](const std::string& line) { lines.push_back(line); };
+    // The first list of missing types (three men with pawns) ends the scan.
+    hooks.box = [](const std::wstring&, long) { return wxNO; };
+    ScanPrecalcFiles(true, "", hooks);
+    const std::vector<std::string> expected = {
+        "Starting verification of precalculated data for position type Q",
+        "Verification of precalculated data for position type Q complete: 2 failure(s) detected",
+        "Starting verification of precalculated data for position type R",
+        "Verification of precalculated data for position type R complete: 2 failure(s) detected",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(PrecalcProgress, TextOfAReport)

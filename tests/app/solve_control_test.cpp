@@ -5,10 +5,14 @@
 // the short forced-mate probe of the heuristics' choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
+#include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/signal_close.h"
@@ -364,4 +369,87 @@ TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAn
     // A wait that looks every millisecond wakes about once a millisecond.
     EXPECT_LT(wakeUps, kEngineEnds / 3ms);
     LeavePending(number);
+}
+
+namespace {
+
+// The nice values of the process's threads as the system lists them.
+std::vector<int> NiceValuesOfThreads()
+{
+    std::vector<int> values;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t name = stat.rfind(')');
+        if (name == std::string::npos)
+            continue;
+        // After the name: the state (field 3) ... the nice value (field 19).
+        std::istringstream fields(stat.substr(name + 1));
+        std::string field;
+        for (int i = 3; i <= 19 && fields >> field; ++i)
+            if (i == 19)
+                values.push_back(std::stoi(field));
+    }
+    return values;
+}
+
+} // namespace
+
+// Every solve thread runs at the problem's priority from its start, not only
+// the whole problem's: a defence analysis and a solve from a later position
+// are started at the idle level they were given (the system's nice 19); the
+// engine is held back until the check is made, so that no thread of its own
+// stands at that level yet.
+TEST_F(SolveControlTest, EverySolveThreadRunsAtTheProblemsPriority)
+{
+    struct TCase {
+        std::vector<std::pair<const char*, const char*>> moves;
+        bool bWhiteToMove;
+    };
+    const TCase cases[] = {
+        {{{"f1", "c4"}}, false},
+        {{{"f1", "c4"}, {"g8", "f6"}}, true},
+    };
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.moves.size());
+        for (const auto& [from, to] : c.moves)
+            DragPiece(from, to);
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->IsWhiteToMove(), c.bWhiteToMove) << "the moves were made";
+        problem->m_nThreadPriority = -15;
+        const std::vector<int> before = NiceValuesOfThreads();
+        ASSERT_EQ(std::count(before.begin(), before.end(), 19), 0);
+        struct THeldStart {
+            THeldStart() { SetSolveThreadStartDelayForTesting(5s); }
+            ~THeldStart() { SetSolveThreadStartDelayForTesting(0ms); }
+        } held;
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, 100ms);
+        bool pressed = false;
+        for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+            m_simulator.Char(WXK_F5);
+            pressed = Pump([] { return IsCurrentProblemPending(); }, Scaled(std::chrono::milliseconds(1500)));
+            if (!pressed)
+                m_frame->ReclaimKeyboardFocus();
+        }
+        ASSERT_TRUE(pressed) << "F5 started no solve";
+        EXPECT_TRUE(Pump(
+            [] {
+                const std::vector<int> nice = NiceValuesOfThreads();
+                return std::count(nice.begin(), nice.end(), 19) != 0;
+            },
+            2s))
+            << "the solve thread runs at the problem's priority before its engine starts";
+        problem->m_nThreadPriority = kThreadPriorityBelowNormal;
+        // The solve is stopped once it runs, as a user stops it.
+        const TCountedSolve kind = c.bWhiteToMove ? TCountedSolve::FromPosition : TCountedSolve::DefenceSearch;
+        ASSERT_TRUE(Pump([kind] { return SolveShared().board.Running(kind) != 0; }, Scaled(15s)));
+        ChooseMenuItem(res::CMD_STOP);
+        ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(15s)));
+        ReturnToStartPosition(false);
+        Pump([] { return false; }, 100ms);
+    }
 }

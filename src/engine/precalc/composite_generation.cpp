@@ -403,7 +403,8 @@ std::string GenerationTypeName(TChessboard& start)
 }
 
 std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboard& position,
-                                                                 TFixedSquareSet& capturableSquares)
+                                                                 TFixedSquareSet& capturableSquares,
+                                                                 bool bNoShortAnalysis)
 {
     TSquareList65 fixed;
     TSquareList65 capturable;
@@ -411,15 +412,17 @@ std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboa
     if (key == 0 || key % 2 == 0 || fixed.Count() == 0)
         return nullptr;
     capturableSquares = ToSet(capturable);
-    std::unique_ptr<TGlobalRegister> reg = TGlobalRegister::ConstructComposite(key, position, ToSet(fixed));
-    reg->m_bNoShortAnalysis = true;
+    // Without the short analysis the mobile black pawns carry no bounds in the name.
+    std::unique_ptr<TGlobalRegister> reg =
+        TGlobalRegister::ConstructComposite(key, position, ToSet(fixed), bNoShortAnalysis);
+    reg->m_bNoShortAnalysis = bNoShortAnalysis;
     return reg;
 }
 
-bool HasUnfixedBlackPawn(const TChessboard& position, const TGlobalRegister& reg)
+bool HasUnfixedBlackPawn(const TChessboard& position, const TSquareList65& fixedSquares)
 {
     for (int square = 0; square < 64; ++square)
-        if (IsBlackPawnByte(position.m_aBoard[square]) && reg.m_fixedSquares.count(static_cast<signed char>(square)) == 0)
+        if (IsBlackPawnByte(position.m_aBoard[square]) && !fixedSquares.Contains(static_cast<BYTE>(square)))
             return true;
     return false;
 }

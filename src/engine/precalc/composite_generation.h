@@ -67,9 +67,11 @@ std::uint64_t PrepareGenerationStart(TChessboard& start, TSquareList65& fixedSqu
 std::string GenerationTypeName(TChessboard& start);
 
 // The composite register of a prepared start position (in the search context
-// it was prepared in), constructed (not loaded), with its capturable squares;
-// null when the position's key is not composite.
+// it was prepared in), constructed (not loaded), with its capturable squares
+// and its short-analysis flag (set: the name leaves the mobile black pawns'
+// bounds out); null when the position's key is not composite.
 std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboard& position,
-                                                                 TFixedSquareSet& capturableSquares);
+                                                                 TFixedSquareSet& capturableSquares,
+                                                                 bool bNoShortAnalysis);
 // Whether the position has a mobile black pawn (one on no fixed square).
-bool HasUnfixedBlackPawn(const TChessboard& position, const TGlobalRegister& reg);
+bool HasUnfixedBlackPawn(const TChessboard& position, const TSquareList65& fixedSquares);

@@ -46,14 +46,15 @@ TGlobalRegister::TGlobalRegister(std::uint64_t key) : m_typeName(DecodePositionT
 TGlobalRegister::TGlobalRegister() : m_bCountPawnSquares(false), m_bNoShortAnalysis(true) {}
 
 std::unique_ptr<TGlobalRegister> TGlobalRegister::ConstructComposite(std::uint64_t key, const TChessboard& position,
-                                                                     const std::set<signed char>& fixedSquares)
+                                                                     const std::set<signed char>& fixedSquares,
+                                                                     bool bWithoutBounds)
 {
     std::unique_ptr<TGlobalRegister> reg(new TGlobalRegister());
     reg->m_fixedSquares = fixedSquares;
     TSquareList65 list;
     for (const signed char square : fixedSquares)
         list.AddUnique(static_cast<BYTE>(square));
-    reg->m_typeName = GetCompositeTypeName(position, list);
+    reg->m_typeName = GetCompositeTypeName(position, list, bWithoutBounds);
     reg->m_nKey = key;
     reg->m_bCountPawnSquares = true;
     reg->m_bNoShortAnalysis = false;

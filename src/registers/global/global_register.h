@@ -49,9 +49,12 @@ public:
     explicit TGlobalRegister(std::uint64_t key);
     // An empty register, which the generation of the data fills.
     TGlobalRegister();
-    // A composite register of the position's type, not loaded.
+    // A composite register of the position's type, not loaded; its name
+    // without the mobile black pawns' bounds when asked (a generation without
+    // the short analysis names its type so).
     static std::unique_ptr<TGlobalRegister> ConstructComposite(std::uint64_t key, const TChessboard& position,
-                                                               const std::set<signed char>& fixedSquares);
+                                                               const std::set<signed char>& fixedSquares,
+                                                               bool bWithoutBounds = false);
     ~TGlobalRegister();
     TGlobalRegister(const TGlobalRegister&) = delete;
     TGlobalRegister& operator=(const TGlobalRegister&) = delete;

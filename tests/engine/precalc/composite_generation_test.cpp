@@ -168,7 +168,7 @@ struct TCompositeProblem {
         start.m_pProblem = &problem;
         start.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
         problem.Run().m_bHasMoveHistory = 1;
-        reg = MakeCompositeRegisterOfPosition(start, capturable);
+        reg = MakeCompositeRegisterOfPosition(start, capturable, true);
     }
 };
 
