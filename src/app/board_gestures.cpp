@@ -711,7 +711,10 @@ bool IsLegalDragTarget(int origin, int target)
 void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& view)
 {
     TBoardView& board = view.board;
-    if (!SolveShared().startUp.IsShellInitialised() || IsMoveAnimationRunning())
+    if (!SolveShared().startUp.IsShellInitialised())
+        return;
+    view.window.inSizeMoveLoop = false;
+    if (IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
