@@ -209,6 +209,15 @@ void DisplayCurrentProblem(bool bClearStatus)
     RepaintMainWindow(false);
 }
 
+// The enlarged progress panel takes the new problem's height; the window is
+// repainted either way.
+void ResizePanelAndRepaint()
+{
+    if (GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    RepaintMainWindow(false);
+}
+
 void ResetVariantSelection()
 {
     if (GetDisplayHooks().resetVariantSelection)
@@ -304,7 +313,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
             if (answer == wxYES) {
                 InsertNewProblem(DisplayedProblem().currentProblemNumber.load() + 1, bRecord);
                 bCreated = true;
-                RepaintMainWindow(false);
+                ResizePanelAndRepaint();
                 ClearChangeHistories();
             }
         }
@@ -321,7 +330,7 @@ void NewProblemCommand()
     if (!scope.entered || !PrepareToLeaveProblem(true))
         return;
     InsertNewProblem(GetLastProblemNumber() + 1, true);
-    RepaintMainWindow(false);
+    ResizePanelAndRepaint();
     ClearChangeHistories();
     ResetVariantSelection();
     SolveShared().displayedProblemBusy.Lower();

@@ -466,3 +466,27 @@ TEST_F(CollectionFileCommandsTest, CtrlNThenNoOnANewProblemDropsItAndMakesNoOthe
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+N with the progress panel enlarged for a long problem: the new
+// problem's panel takes its own height at once, as a later sizing would give it.
+TEST_F(CollectionFileCommandsTest, ANewProblemSizesTheEnlargedPanelForItsOwnLength)
+{
+    DisplayedProblem().displayedPosition.load()->m_shPliesAtStart = 63;
+    if (!m_frame->View().window.panelEnlarged)
+        m_frame->ResizeForProgressPanel(true);
+    Pump([] { return false; }, 200ms);
+    const wxSize longProblem = m_frame->GetSize();
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [] { return DisplayedProblem().currentProblemNumber.load() == 3; }));
+    Pump([] { return false; }, 200ms);
+    const wxSize afterNew = m_frame->GetSize();
+    EXPECT_NE(afterNew, longProblem);
+    m_frame->ResizeForProgressPanel(false);
+    Pump([] { return false; }, 200ms);
+    EXPECT_EQ(m_frame->GetSize(), afterNew) << "the size the new problem's panel asks for";
+    m_frame->ResizeForProgressPanel(true);
+}
+
+} // namespace
