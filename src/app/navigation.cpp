@@ -129,6 +129,11 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
         PushNavigationHistory(problem->GetNumber());
     ClearChangeHistories();
     SetStatusText(DisplayedProblem().navigationMessage);
+    // The position after the last solve's first key is dropped; a solve of
+    // the problem that still runs writes it from its own thread, so it is
+    // left to that solve.
+    if (!IsCurrentProblemPending())
+        problem->m_pPositionAfterKey.reset();
     RememberCurrentProblemState(false);
 }
 

@@ -490,3 +490,17 @@ TEST_F(CollectionFileCommandsTest, ANewProblemSizesTheEnlargedPanelForItsOwnLeng
 }
 
 } // namespace
+
+namespace {
+
+// Going to another problem drops that problem's position after the first key
+// of its last solve.
+TEST_F(CollectionFileCommandsTest, GoingToAProblemDropsItsPositionAfterTheFirstKey)
+{
+    TChessProblem* second = g_openCollection.m_problems.at(2);
+    second->m_pPositionAfterKey = std::make_unique<TChessboard>(*second->GetStartPosition());
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblemNumber.load() == 2; }));
+    EXPECT_EQ(second->m_pPositionAfterKey, nullptr);
+}
+
+} // namespace
