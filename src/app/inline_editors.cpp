@@ -90,13 +90,12 @@ wxComboBox* NewCombo(int id, const wxPoint& at, const wxSize& size)
 }
 
 // The tag and variant boxes lie at x 462, 5 pixels below the right panel's
-// tag icon, 20 pixels high, and reach x 634, where the header's description
-// area ends (and the problem list of numbers with descriptions too); the
-// drawn description's own rectangle ends at 540 or before, which would leave
-// a short description's box no width. A prompt longer than the box scrolls
-// in its edit part.
+// tag icon, 20 pixels high, and reach the right edge of the area the header
+// lays the description out in, x 640 (the drawn description's own rectangle
+// ends at 540 or before, which would leave a short description's box no
+// width). A prompt longer than the box scrolls in its edit part.
 constexpr int kPanelBoxLeft = 462;
-constexpr int kDescriptionAreaRight = 634;
+constexpr int kDescriptionAreaRight = 640;
 constexpr int kPanelBoxHeight = 20;
 
 wxComboBox* NewPanelBox(int id)
