@@ -189,8 +189,7 @@ TSaveOutcome SaveProblemFileWithOutcome()
             return TSaveOutcome::Declined;
         SaveProblemFile(path);
         RememberCurrentProblemState(false);
-        CloseDescriptionEditor(false);
-        CloseCommentEditor(false);
+        CloseEditorsAfterSave();
         RepaintMainWindow(false);
         return TSaveOutcome::Saved;
     } catch (...) {

@@ -885,6 +885,15 @@ void CloseCommentEditor(bool bCancel)
     }
 }
 
+void CloseEditorsAfterSave()
+{
+    const bool bWasOpen = g_descriptionEditor.bOpen || g_commentEditor.bOpen;
+    g_descriptionEditor.Close();
+    g_commentEditor.Close();
+    if (bWasOpen)
+        RepaintMainWindow(true);
+}
+
 void BeginProblemCombo(std::function<void()> destroyControl)
 {
     g_problemCombo.bOpen = true;

@@ -521,3 +521,23 @@ TEST_F(CollectionFileCommandsTest, ASaveThatCannotWriteSaysErrorWritingToFile)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+S with the description editor open: the edited text is saved and the
+// editor closes with it as it stands, so no change is left to undo and the
+// problem stays unchanged against the file.
+TEST_F(CollectionFileCommandsTest, ASaveClosesTheDescriptionEditorWithNoChangeToUndo)
+{
+    OpenDescriptionEditor();
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    SetInlineControlText(500, L"First, edited");
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_description, L"First, edited");
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [] { return !IsDescriptionEditorOpen(); }));
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_NE(FileText(m_path).find("First, edited"), std::string::npos);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty()) << "the closing recorded a change";
+}
+
+} // namespace
