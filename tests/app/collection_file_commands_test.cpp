@@ -541,3 +541,25 @@ TEST_F(CollectionFileCommandsTest, ASaveClosesTheDescriptionEditorWithNoChangeTo
 }
 
 } // namespace
+
+namespace {
+
+// The tag names of another file are read 65,534 characters at a time: a
+// longer tag line gives a tag of its first 65,531 characters after "//#", and
+// its rest, a line that does not begin with "//#", ends the tag section.
+TEST_F(CollectionFileCommandsTest, ATagLineLongerThanOneReadEndsTheTagSectionAfterItsFirstPiece)
+{
+    const std::string longName(70000, 'a');
+    const std::filesystem::path source = m_dir / "long_tags.cp";
+    std::ofstream(source, std::ios::binary | std::ios::trunc)
+        << "UTF-8\n//#TAGS\n//#Short\n//#" << longName << "\n//#After the long one\n";
+    m_nextPath = source;
+    m_frame->RunCommand(res::CMD_APPEND_TAGS);
+    TCriticalSectionLock lock(CollectionTagListLock);
+    EXPECT_EQ(CollectionTagList.count(L"Short"), 1u);
+    EXPECT_EQ(CollectionTagList.count(std::wstring(65531, L'a')), 1u);
+    EXPECT_EQ(CollectionTagList.count(std::wstring(70000, L'a')), 0u);
+    EXPECT_EQ(CollectionTagList.count(L"After the long one"), 0u);
+}
+
+} // namespace
