@@ -204,6 +204,8 @@ std::wstring SaveChangesQuestionTail()
 // problem's changes, choose the file. The path, or empty to abandon.
 std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
 {
+    // Also a regression run is asked about, and the stopped solves are waited for: a remove
+    // destroys problems they may still use, and both commands save problems they still write.
     if (!StopSolvesBeforeCollectionChange(true))
         return {};
     if (AskSaveChangesOfProblem(false) != 0)

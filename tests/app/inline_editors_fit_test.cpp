@@ -102,8 +102,9 @@ TEST_F(InlineEditorsFitTest, TheNumberBoxLiesOverTheProblemNumberAtItsWidth)
 }
 
 // The tag box and the variant box lie at x 462, 5 pixels below the tag icon,
-// and reach x 640, the right edge of the header's description area, in every
-// language: a prompt wider than the box scrolls in it and is held whole.
+// 20 pixels high, and reach x 640, the right edge of the header's description
+// area, in every language: a prompt wider than the box scrolls in it and is
+// held whole.
 TEST_F(InlineEditorsFitTest, TheTagAndVariantBoxesKeepTheirPlaceAndWidthInEachLanguage)
 {
     struct Case {
@@ -124,6 +125,7 @@ TEST_F(InlineEditorsFitTest, TheTagAndVariantBoxesKeepTheirPlaceAndWidthInEachLa
             const wxRect tag = m_frame->Layout().tag;
             EXPECT_EQ(combo->GetPosition(), wxPoint(462, tag.GetBottom() + 5)) << c.name << ", language " << language;
             EXPECT_EQ(combo->GetSize().x, 640 - 462) << c.name << ", language " << language;
+            EXPECT_EQ(combo->GetSize().y, 20) << c.name << ", language " << language;
             const std::wstring prompt = c.id == 503 ? SelectTextByLanguage(L"Wybierz lub wpisz tag/etykietę",
                                                                            L"Select or enter tag/label",
                                                                            L"Виберіть або введіть мітку")
