@@ -508,14 +508,21 @@ TEST_F(CollectionFileCommandsTest, GoingToAProblemDropsItsPositionAfterTheFirstK
 namespace {
 
 // A save that cannot write its file says "Error writing to file" under the
-// error caption, and nothing more.
+// error caption with the warning icon, and nothing more.
 TEST_F(CollectionFileCommandsTest, ASaveThatCannotWriteSaysErrorWritingToFile)
 {
     g_openCollection.m_path = (m_dir / "no such folder" / "mine.cp").wstring();
     DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    std::vector<long> styles;
+    m_answer = [&styles](const std::wstring&, long style) {
+        styles.push_back(style);
+        return wxOK;
+    };
     ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Error writing to file"}) << Boxes();
     EXPECT_EQ(m_boxCaptions, std::vector<std::wstring>{L"Error"});
+    EXPECT_EQ(styles, std::vector<long>{wxOK | wxICON_WARNING}) << "an OK button and the warning icon";
+    m_answer = nullptr;
     EXPECT_TRUE(IsCurrentProblemModified());
     g_openCollection.m_path = m_path.wstring();
 }
