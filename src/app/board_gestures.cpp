@@ -711,7 +711,10 @@ bool IsLegalDragTarget(int origin, int target)
 void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& view)
 {
     TBoardView& board = view.board;
-    if (!SolveShared().startUp.IsShellInitialised() || IsMoveAnimationRunning())
+    if (!SolveShared().startUp.IsShellInitialised())
+        return;
+    view.window.inSizeMoveLoop = false;
+    if (IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
@@ -848,6 +851,8 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
                                      TCaption::Error, wxOK | wxICON_WARNING);
         return true;
     }
+    // The left button's lower half starts below (bottom - top) / 2 of the box's inclusive
+    // rectangle, y 14; the right button's (ChangeStipulationByTen) below half its height, 15.
     return RectContains(layout.stipulation, x, y) && ChangeStipulation(y > (layout.stipulation.GetBottom() - layout.stipulation.y) / 2 ? -1 : 1);
 }
 

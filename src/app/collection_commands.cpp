@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <mutex>
 #include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -130,6 +132,29 @@ bool IsUtf8TagSource(const std::vector<std::string>& lines)
     return true;
 }
 
+// The lines of a tag source as a reader with a buffer of 65,536 bytes takes
+// them: at most 65,534 characters a read, so a longer line comes in pieces,
+// each a line of its own; a piece's trailing line feed (after a carriage
+// return, as text mode reads it) is removed.
+std::vector<std::string> ReadTagSourceLines(std::istream& in)
+{
+    constexpr std::size_t kMaxRead = 65534;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!in.eof())
+            line += '\n';
+        for (std::size_t at = 0; at < line.size(); at += kMaxRead) {
+            std::string piece = line.substr(at, kMaxRead);
+            if (!piece.empty() && piece.back() == '\n')
+                piece.pop_back();
+            lines.push_back(std::move(piece));
+        }
+    }
+    return lines;
+}
+
 // A file of no bytes at all: not a collection, whatever its name.
 bool IsEmptyFile(const std::wstring& path)
 {
@@ -179,6 +204,8 @@ std::wstring SaveChangesQuestionTail()
 // problem's changes, choose the file. The path, or empty to abandon.
 std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
 {
+    // Also a regression run is asked about, and the stopped solves are waited for: a remove
+    // destroys problems they may still use, and both commands save problems they still write.
     if (!StopSolvesBeforeCollectionChange(true))
         return {};
     if (AskSaveChangesOfProblem(false) != 0)
@@ -422,12 +449,7 @@ void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path)
             TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-    }
+    const std::vector<std::string> lines = ReadTagSourceLines(in);
     const bool bUtf8 = IsUtf8TagSource(lines);
     bool inSection = false;
     for (const std::string& line : lines) {

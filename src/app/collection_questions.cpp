@@ -189,22 +189,12 @@ TSaveOutcome SaveProblemFileWithOutcome()
             return TSaveOutcome::Declined;
         SaveProblemFile(path);
         RememberCurrentProblemState(false);
-        CloseDescriptionEditor(false);
-        CloseCommentEditor(false);
+        CloseEditorsAfterSave();
         RepaintMainWindow(false);
         return TSaveOutcome::Saved;
     } catch (...) {
-        // The box reads "Error writing to file"; what failed, on which file and why, as the writer
-        // said it, follows, as a bare "Error writing to file" gives the user nothing to act on.
-        std::wstring reason;
-        try {
-            reason = CurrentExceptionText();
-        } catch (...) {
-            // An error of another kind says nothing more than the box itself.
-        }
-        AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
-                (reason.empty() ? L"" : L"\n\n" + reason),
-            TCaption::Error, wxOK | wxICON_WARNING);
+        AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл"),
+                       TCaption::Error, wxOK | wxICON_WARNING);
         return TSaveOutcome::Failed;
     }
 }

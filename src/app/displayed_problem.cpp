@@ -335,10 +335,14 @@ void ShowRegisterCountOf(TChessProblem* problem)
 void SetCurrentProblem(TChessProblem* problem)
 {
     const bool bChanged = DisplayedProblem().MakeCurrent(problem);
-    // The recorded steps belong to the problem that was current.
+    // The recorded steps and the markers' variant cycle belong to the problem
+    // that was current, whichever command displays another one (navigation,
+    // opening a file, a new or a dropped problem).
     if (bChanged) {
         ClearChangeHistories();
         ShowRegisterCountOf(problem);
+        if (GetDisplayHooks().resetVariantSelection)
+            GetDisplayHooks().resetVariantSelection();
     }
     if (!problem)
         DisplayedProblem().displayedPosition.store(nullptr);
@@ -879,6 +883,15 @@ void CloseCommentEditor(bool bCancel)
                                  L"Komentarze nie mogą zawierać znaku ']'", TCaption::Information,
                                  wxOK | wxICON_INFORMATION);
     }
+}
+
+void CloseEditorsAfterSave()
+{
+    const bool bWasOpen = g_descriptionEditor.bOpen || g_commentEditor.bOpen;
+    g_descriptionEditor.Close();
+    g_commentEditor.Close();
+    if (bWasOpen)
+        RepaintMainWindow(true);
 }
 
 void BeginProblemCombo(std::function<void()> destroyControl)

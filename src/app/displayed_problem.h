@@ -312,6 +312,9 @@ void SetCommentBracketRemoved(bool removed);
 
 void CloseDescriptionEditor(bool bCancel);
 void CloseCommentEditor(bool bCancel);
+// Closes both editors as a save leaves them: their texts stand as saved, so
+// the closing records no change.
+void CloseEditorsAfterSave();
 
 void BeginProblemCombo(std::function<void()> destroyControl);
 bool IsProblemComboOpen();

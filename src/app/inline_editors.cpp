@@ -89,18 +89,20 @@ wxComboBox* NewCombo(int id, const wxPoint& at, const wxSize& size)
     return combo;
 }
 
-// Widens a new box, before it gets its entries, so that its edit part shows
-// the text whole; a box whose right edge is given grows toward the left.
-void FitComboToText(wxComboBox* combo, const wxString& text, int rightEdge = -1)
+// The tag and variant boxes lie at x 462, 5 pixels below the right panel's
+// tag icon, 20 pixels high, and reach the right edge of the area the header
+// lays the description out in, x 640 (the drawn description's own rectangle
+// ends at 540 or before, which would leave a short description's box no
+// width). A prompt longer than the box scrolls in its edit part.
+constexpr int kPanelBoxLeft = 462;
+constexpr int kDescriptionAreaRight = 640;
+constexpr int kPanelBoxHeight = 20;
+
+wxComboBox* NewPanelBox(int id)
 {
-    const int width = combo->GetSizeFromTextSize(combo->GetTextExtent(text)).x;
-    wxRect rect = combo->GetRect();
-    if (width <= rect.width)
-        return;
-    if (rightEdge >= 0)
-        rect.x = std::max(0, rightEdge - width);
-    rect.width = width;
-    combo->SetSize(rect);
+    const wxRect field = PaintedLayout().tag;
+    return NewCombo(id, wxPoint(kPanelBoxLeft, field.GetBottom() + 5),
+                    wxSize(kDescriptionAreaRight - kPanelBoxLeft, kPanelBoxHeight));
 }
 
 wxTextCtrl* NewEditor(int id, const wxRect& rect)
@@ -352,8 +354,7 @@ void ShowTagCombo(int mode)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsTagComboOpen() || !problem)
         return;
-    const wxRect field = PaintedLayout().tag;
-    wxComboBox* combo = NewCombo(kTagComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
+    wxComboBox* combo = NewPanelBox(kTagComboId);
     if (!combo)
         return;
     const std::wstring prompt = mode == 0 ? SelectTextByLanguage(L"Wybierz lub wpisz tag/etykietę",
@@ -362,7 +363,6 @@ void ShowTagCombo(int mode)
                                           : SelectTextByLanguage(L"Wybierz tag/etykietę do usunięcia",
                                                                  L"Select tag/label to remove",
                                                                  L"Виберіть мітку для видалення");
-    FitComboToText(combo, prompt, 634);
     g_tagComboMode = mode;
     {
         TCriticalSectionLock lock(CollectionTagListLock);
@@ -436,14 +436,14 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsVariantComboOpen() || !problem)
         return;
-    const wxRect field = PaintedLayout().tag;
-    wxComboBox* combo = NewCombo(kVariantComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
+    // The variants have no field of their own on the right panel: the box
+    // lies where the tag box does.
+    wxComboBox* combo = NewPanelBox(kVariantComboId);
     if (!combo)
         return;
     const wxString prompt = mode == 4 ? wxString(renamed)
                                       : wxString(SelectTextByLanguage(L"Wybierz/wpisz nazwę", L"Select/enter name",
                                                                       L"Виберіть/введіть назву"));
-    FitComboToText(combo, prompt, 634);
     g_variantCombo = combo;
     g_variantComboMode = mode;
     g_renamedVariant = renamed;

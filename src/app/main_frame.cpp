@@ -142,6 +142,14 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     m_busyTimer.Start(100);
     Bind(wxEVT_MOTION, &MainFrame::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &MainFrame::OnLeftDown, this);
+    Bind(wxEVT_MOVE_START, [this](wxMoveEvent& event) {
+        event.Skip();
+        m_view.window.inSizeMoveLoop = true;
+    });
+    Bind(wxEVT_MOVE_END, [this](wxMoveEvent& event) {
+        event.Skip();
+        m_view.window.inSizeMoveLoop = false;
+    });
     Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
     Bind(wxEVT_RIGHT_DOWN, &MainFrame::OnRightDown, this);
     Bind(wxEVT_MIDDLE_UP, &MainFrame::OnMiddleUp, this);

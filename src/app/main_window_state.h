@@ -42,6 +42,10 @@ struct TWindowView {
     bool panelEnlarged = false;
     // Tab of the right panel's data view: 0 moves made, 1 position details.
     int rightPanelTab = 0;
+    // The user is moving or sizing the window (between the toolkit's move
+    // start and end); a button press in the client area ends it, so that an
+    // end the platform never sent leaves no waiting behind.
+    bool inSizeMoveLoop = false;
 };
 
 // The stored move the comment command of popup 117 edits: variant name and

@@ -52,6 +52,8 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
                                                  : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, true));
     if (result)
         *result = answer;
+    // A refused white move stops half way (the board placed, the record or
+    // the plies not): that child is never shown, also not for a replayed move.
     if (position.IsWhiteToMove())
         return answer != WHITE_MOVE_REFUSED ? child : nullptr;
     if (shown == TChildShown::WhenItStands)

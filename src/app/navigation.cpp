@@ -129,6 +129,11 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
         PushNavigationHistory(problem->GetNumber());
     ClearChangeHistories();
     SetStatusText(DisplayedProblem().navigationMessage);
+    // The position after the last solve's first key is dropped; a solve of
+    // the problem that still runs writes it from its own thread, so it is
+    // left to that solve.
+    if (!IsCurrentProblemPending())
+        problem->m_pPositionAfterKey.reset();
     RememberCurrentProblemState(false);
 }
 
@@ -204,6 +209,15 @@ void DisplayCurrentProblem(bool bClearStatus)
     SetDisplayedPosition(shown, false, false);
     if (Settings().showMainVariant && shown->TryValidatePosition(false) && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant(bClearStatus);
+    if (GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    RepaintMainWindow(false);
+}
+
+// The enlarged progress panel takes the new problem's height; the window is
+// repainted either way.
+void ResizePanelAndRepaint()
+{
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);
@@ -304,7 +318,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
             if (answer == wxYES) {
                 InsertNewProblem(DisplayedProblem().currentProblemNumber.load() + 1, bRecord);
                 bCreated = true;
-                RepaintMainWindow(false);
+                ResizePanelAndRepaint();
                 ClearChangeHistories();
             }
         }
@@ -321,7 +335,7 @@ void NewProblemCommand()
     if (!scope.entered || !PrepareToLeaveProblem(true))
         return;
     InsertNewProblem(GetLastProblemNumber() + 1, true);
-    RepaintMainWindow(false);
+    ResizePanelAndRepaint();
     ClearChangeHistories();
     ResetVariantSelection();
     SolveShared().displayedProblemBusy.Lower();

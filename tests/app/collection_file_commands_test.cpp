@@ -466,3 +466,107 @@ TEST_F(CollectionFileCommandsTest, CtrlNThenNoOnANewProblemDropsItAndMakesNoOthe
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+N with the progress panel enlarged for a long problem: the new
+// problem's panel takes its own height at once, as a later sizing would give it.
+TEST_F(CollectionFileCommandsTest, ANewProblemSizesTheEnlargedPanelForItsOwnLength)
+{
+    DisplayedProblem().displayedPosition.load()->m_shPliesAtStart = 63;
+    if (!m_frame->View().window.panelEnlarged)
+        m_frame->ResizeForProgressPanel(true);
+    Pump([] { return false; }, 200ms);
+    const wxSize longProblem = m_frame->GetSize();
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_TRUE(PressUntil('N', wxMOD_CONTROL, [] { return DisplayedProblem().currentProblemNumber.load() == 3; }));
+    Pump([] { return false; }, 200ms);
+    const wxSize afterNew = m_frame->GetSize();
+    EXPECT_NE(afterNew, longProblem);
+    m_frame->ResizeForProgressPanel(false);
+    Pump([] { return false; }, 200ms);
+    EXPECT_EQ(m_frame->GetSize(), afterNew) << "the size the new problem's panel asks for";
+    m_frame->ResizeForProgressPanel(true);
+}
+
+} // namespace
+
+namespace {
+
+// Going to another problem drops that problem's position after the first key
+// of its last solve.
+TEST_F(CollectionFileCommandsTest, GoingToAProblemDropsItsPositionAfterTheFirstKey)
+{
+    TChessProblem* second = g_openCollection.m_problems.at(2);
+    second->m_pPositionAfterKey = std::make_unique<TChessboard>(*second->GetStartPosition());
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblemNumber.load() == 2; }));
+    EXPECT_EQ(second->m_pPositionAfterKey, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A save that cannot write its file says "Error writing to file" under the
+// error caption with the warning icon, and nothing more.
+TEST_F(CollectionFileCommandsTest, ASaveThatCannotWriteSaysErrorWritingToFile)
+{
+    g_openCollection.m_path = (m_dir / "no such folder" / "mine.cp").wstring();
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    std::vector<long> styles;
+    m_answer = [&styles](const std::wstring&, long style) {
+        styles.push_back(style);
+        return wxOK;
+    };
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Error writing to file"}) << Boxes();
+    EXPECT_EQ(m_boxCaptions, std::vector<std::wstring>{L"Error"});
+    EXPECT_EQ(styles, std::vector<long>{wxOK | wxICON_WARNING}) << "an OK button and the warning icon";
+    m_answer = nullptr;
+    EXPECT_TRUE(IsCurrentProblemModified());
+    g_openCollection.m_path = m_path.wstring();
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+S with the description editor open: the edited text is saved and the
+// editor closes with it as it stands, so no change is left to undo and the
+// problem stays unchanged against the file.
+TEST_F(CollectionFileCommandsTest, ASaveClosesTheDescriptionEditorWithNoChangeToUndo)
+{
+    OpenDescriptionEditor();
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    SetInlineControlText(500, L"First, edited");
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_description, L"First, edited");
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [] { return !IsDescriptionEditorOpen(); }));
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_NE(FileText(m_path).find("First, edited"), std::string::npos);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty()) << "the closing recorded a change";
+}
+
+} // namespace
+
+namespace {
+
+// The tag names of another file are read 65,534 characters at a time: a
+// longer tag line gives a tag of its first 65,531 characters after "//#", and
+// its rest, a line that does not begin with "//#", ends the tag section.
+TEST_F(CollectionFileCommandsTest, ATagLineLongerThanOneReadEndsTheTagSectionAfterItsFirstPiece)
+{
+    const std::string longName(70000, 'a');
+    const std::filesystem::path source = m_dir / "long_tags.cp";
+    std::ofstream(source, std::ios::binary | std::ios::trunc)
+        << "UTF-8\n//#TAGS\n//#Short\n//#" << longName << "\n//#After the long one\n";
+    m_nextPath = source;
+    m_frame->RunCommand(res::CMD_APPEND_TAGS);
+    TCriticalSectionLock lock(CollectionTagListLock);
+    EXPECT_EQ(CollectionTagList.count(L"Short"), 1u);
+    EXPECT_EQ(CollectionTagList.count(std::wstring(65531, L'a')), 1u);
+    EXPECT_EQ(CollectionTagList.count(std::wstring(70000, L'a')), 0u);
+    EXPECT_EQ(CollectionTagList.count(L"After the long one"), 0u);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
-// The editors and boxes that the main window lays over its drawing show the
-// whole of what they hold, in each language.
+// The editors and boxes that the main window lays over its drawing: the
+// problem list and the description editor show the whole of what they hold,
+// in each language; the tag and variant boxes keep their place and width
+// whatever their prompt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
+#include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
 #include "resources/ids.h"
@@ -73,11 +76,6 @@ TEST_F(InlineEditorsFitTest, EveryEditorShowsItsWholeTextInEachLanguage)
         EXPECT_EQ(CheckEditor("problem_list", [this] { m_frame->RunCommand(res::ACC_SELECT_FROM_LIST); },
                               [] { CloseProblemCombo(); }, kScrolledTextShown),
                   "");
-        EXPECT_EQ(CheckEditor("tag_box", [this] { m_frame->RunCommand(res::CMD_ADD_TAG); }, [] { CloseTagCombo(); }),
-                  "");
-        EXPECT_EQ(CheckEditor("variant_box", [this] { m_frame->RunCommand(res::CMD_SHOW_VARIANT); },
-                              [] { CloseVariantCombo(); }),
-                  "");
         EXPECT_EQ(CheckEditor("description_editor", [] { OpenDescriptionEditor(); },
                               [] { CloseDescriptionEditor(true); }, kScrolledTextShown),
                   "");
@@ -101,6 +99,43 @@ TEST_F(InlineEditorsFitTest, TheNumberBoxLiesOverTheProblemNumberAtItsWidth)
     EXPECT_EQ(combo->GetPosition(), wxPoint(field.x, field.y + 2));
     EXPECT_EQ(combo->GetSize().x, std::max(field.width, (5 * 3 + 10) * 2)) << "field width " << field.width;
     CloseProblemCombo();
+}
+
+// The tag box and the variant box lie at x 462, 5 pixels below the tag icon,
+// 20 pixels high, and reach x 640, the right edge of the header's description
+// area, in every language: a prompt wider than the box scrolls in it and is
+// held whole.
+TEST_F(InlineEditorsFitTest, TheTagAndVariantBoxesKeepTheirPlaceAndWidthInEachLanguage)
+{
+    struct Case {
+        const char* name;
+        int command;
+        int id;
+        std::function<void()> close;
+    };
+    const Case cases[] = {{"tag box", res::CMD_ADD_TAG, 503, [] { CloseTagCombo(); }},
+                          {"variant box", res::CMD_SHOW_VARIANT, 504, [] { CloseVariantCombo(); }}};
+    for (int language : {res::CMD_LANGUAGE_POLISH, res::CMD_LANGUAGE_ENGLISH, res::CMD_LANGUAGE_UKRAINIAN}) {
+        m_frame->RunCommand(language);
+        for (const Case& c : cases) {
+            m_frame->RunCommand(c.command);
+            Pump([] { return false; }, std::chrono::milliseconds(200));
+            auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.id));
+            ASSERT_NE(combo, nullptr) << c.name;
+            const wxRect tag = m_frame->Layout().tag;
+            EXPECT_EQ(combo->GetPosition(), wxPoint(462, tag.GetBottom() + 5)) << c.name << ", language " << language;
+            EXPECT_EQ(combo->GetSize().x, 640 - 462) << c.name << ", language " << language;
+            EXPECT_EQ(combo->GetSize().y, 20) << c.name << ", language " << language;
+            const std::wstring prompt = c.id == 503 ? SelectTextByLanguage(L"Wybierz lub wpisz tag/etykietę",
+                                                                           L"Select or enter tag/label",
+                                                                           L"Виберіть або введіть мітку")
+                                                    : SelectTextByLanguage(L"Wybierz/wpisz nazwę", L"Select/enter name",
+                                                                           L"Виберіть/введіть назву");
+            EXPECT_EQ(combo->GetValue().ToStdWstring(), prompt) << c.name << ", language " << language;
+            c.close();
+            Pump([] { return false; }, std::chrono::milliseconds(100));
+        }
+    }
 }
 
 TEST_F(InlineEditorsFitTest, AProblemChosenFromTheListClosesTheBoxThere)

@@ -80,6 +80,18 @@ protected:
         }
         m_simulator.Char(WXK_RETURN);
     }
+    // Presses the key (again, with the focus taken back, when it did not
+    // arrive) until the problem numbered is displayed.
+    bool PressUntilProblem(int key, std::int32_t number)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_simulator.Char(key);
+            if (Pump([number] { return DisplayedProblem().currentProblemNumber.load() == number; }, 1500ms))
+                return true;
+            m_frame->ReclaimKeyboardFocus();
+        }
+        return false;
+    }
     static std::string Shown() { return DisplayedProblem().displayedPosition.load()->GetFENString(true); }
     static std::size_t MovesToRedo() { return DisplayedProblem().redoLists[1].moves.size(); }
 
@@ -140,4 +152,82 @@ TEST_F(StoredVariantsTest, APresentationPlaysWithoutTheStartsHeuristicsAndGivesT
     Pump([] { return false; }, 200ms);
     EXPECT_EQ(start->m_dwSpecialHeuristics, 0x12u);
     EXPECT_EQ(start->m_dwHeurParams, 0x3400u);
+}
+
+namespace {
+
+// Problem 1 with two tries that leave the main variant at White's first move
+// (the rook to b1 or c1, the king steps aside); problem 2 to go to and back.
+constexpr const char* kThreeWaysAndAnother = "UTF-8\n\n"
+                                             "1 #2\n"
+                                             "//!VARIANTS\n"
+                                             "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
+                                             "//!{Try} Ra1-b1 Ke8-f8\n"
+                                             "//!{Try2} Ra1-c1 Ke8-f8\n"
+                                             "//!ENDVARIANTS\n"
+                                             "{ Description: Rook and king\n"
+                                             "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                             "}\n\n"
+                                             "2 #3\n"
+                                             "{ Description: Another\n"
+                                             "  FEN: 7k/8/8/8/8/8/8/K6Q\n"
+                                             "}\n";
+
+// The marker left of White's first move, after the main variant's first move is made.
+wxPoint FirstMoveMarker(MainFrame& frame)
+{
+    for (const TVariantMarker& marker : frame.Layout().markers)
+        if (!marker.bNextMoves)
+            return {marker.rect.x + marker.rect.width / 2, marker.rect.y + marker.rect.height / 2};
+    return {-1, -1};
+}
+
+} // namespace
+
+// A click on a marker shows the first try; going to another problem and back
+// with the keyboard ends that cycle, so the same click shows the first try
+// again (a cycle kept across the visit would show the second).
+TEST_F(StoredVariantsTest, GoingToAnotherProblemAndBackStartsTheMarkersCycleAfresh)
+{
+    OpenShellOn(kThreeWaysAndAnother, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    for (int visit = 0; visit < 2; ++visit) {
+        Render();
+        DragPieceWith(m_simulator, "a1", "a7");
+        ASSERT_EQ(Shown(), "4k3/R7/4K3/8/8/8/8/8") << "visit " << visit;
+        Render();
+        const wxPoint marker = FirstMoveMarker(*m_frame);
+        ASSERT_NE(marker.x, -1) << "visit " << visit;
+        Click(marker);
+        EXPECT_EQ(Shown(), "5k2/8/4K3/8/8/8/8/1R6") << "visit " << visit << ": the first try, Ra1-b1 Ke8-f8";
+        EXPECT_EQ(SolveShared().status.Message(), L"Try") << "visit " << visit;
+        if (visit == 1)
+            break;
+        ASSERT_TRUE(PressUntilProblem(WXK_RIGHT, 2));
+        ASSERT_TRUE(PressUntilProblem(WXK_LEFT, 1));
+        // The try is still on the board: the undo icon takes it back.
+        for (int i = 0; i < 4 && Shown() != "4k3/8/4K3/8/8/8/8/R7"; ++i) {
+            Render();
+            Click(Centre(m_frame->Layout().undo));
+        }
+        ASSERT_EQ(Shown(), "4k3/8/4K3/8/8/8/8/R7");
+    }
+}
+
+// A press of the left button in the client area ends a move or a sizing of
+// the window that the platform did not end.
+TEST_F(StoredVariantsTest, AButtonPressOnTheBoardEndsTheWindowsMoveOrSizing)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    m_frame->View().window.inSizeMoveLoop = true;
+    m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre("d4")));
+    Pump([] { return false; }, 50ms);
+    m_simulator.MouseDown();
+    Pump([] { return false; }, 100ms);
+    EXPECT_FALSE(m_frame->View().window.inSizeMoveLoop);
+    m_simulator.MouseUp();
+    Pump([] { return false; }, 100ms);
 }

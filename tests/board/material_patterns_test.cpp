@@ -207,3 +207,31 @@ TEST(MaterialPatterns, RookSquaresAndPawnPlacement)
     EXPECT_TRUE(HasMobileBlackPawn(b)); // b2-b1 is empty ahead
     EXPECT_FALSE(HasMobileBlackPawn(Position("4k3/8/8/8/1p6/1P6/8/K7 w - - 0 1")));
 }
+
+// A lone white queen against a rook and a pawn with the black king on the
+// edge: a candidate with a black bishop at any length, with two knights
+// instead only from 51 plies on; any other material, or the king off the
+// edge, is none.
+TEST(MaterialPatterns, QueenAgainstRookReductionCandidates)
+{
+    struct Case {
+        const char* fen;
+        int plies;
+        signed char expected;
+    } cases[] = {
+        {"k7/1p6/8/8/8/2b4Q/3r4/4K3 w - - 0 1", 3, 1},
+        {"8/1p6/8/3k4/8/2b4Q/3r4/4K3 w - - 0 1", 3, 0},
+        {"k7/1p6/8/8/8/2n4Q/3rn3/4K3 w - - 0 1", 51, 1},
+        {"k7/1p6/8/8/8/2n4Q/3rn3/4K3 w - - 0 1", 49, 0},
+        {"k7/1p6/8/8/8/7Q/3rn3/4K3 w - - 0 1", 61, 0},
+        {"k7/1p6/8/8/8/2b4Q/3r3P/4K3 w - - 0 1", 3, 0},
+        {"k7/8/8/8/8/2b4Q/3r4/4K3 w - - 0 1", 3, 0},
+        {"k7/1p6/8/8/8/2b4Q/8/4K3 w - - 0 1", 3, 0},
+        {"k7/1p6/8/8/8/2b4Q/3r4/4KQ2 w - - 0 1", 3, 0},
+    };
+    for (const Case& c : cases) {
+        TChessboard b = Position(c.fen);
+        b.m_shPliesLeft = static_cast<WORD>(c.plies);
+        EXPECT_EQ(IsQueenVersusRookReductionCandidate(b), c.expected) << c.fen << " at " << c.plies << " plies";
+    }
+}

@@ -10,13 +10,20 @@
 
 namespace support {
 
-// The record with each two-entry piece-square list in ascending order.
+// The record with each piece-square list that lists two men in ascending
+// order. A list of one man (or none) stays as it is: its second entry is no
+// man, and whatever it holds must agree in both records.
 inline TChessboard WithPieceListsInOrder(const TChessboard& b)
 {
     TChessboard copy = b;
-    for (BYTE* list : {copy.m_aWhiteRookSquares, copy.m_aWhiteBishopSquares, copy.m_aWhiteKnightSquares})
-        if (list[0] > list[1])
+    const std::pair<BYTE*, BYTE> lists[] = {{copy.m_aWhiteRookSquares, copy.m_nWhiteRooks},
+                                            {copy.m_aWhiteBishopSquares, copy.m_nWhiteBishops},
+                                            {copy.m_aWhiteKnightSquares, copy.m_nWhiteKnights}};
+    for (const auto& [list, count] : lists) {
+        const bool bTwoListed = count >= 2 && list[0] < 64 && list[1] < 64;
+        if (bTwoListed && list[0] > list[1])
             std::swap(list[0], list[1]);
+    }
     return copy;
 }
 
