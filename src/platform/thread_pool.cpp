@@ -54,10 +54,14 @@ int CurrentNice(long tid, int fallback)
     return errno == 0 ? nice : fallback;
 }
 
+// Read once: the system answers from its files each time, and every solve asks.
 std::size_t KeptThreadCount()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
+    static const std::size_t kept = [] {
+        const unsigned n = std::thread::hardware_concurrency();
+        return n == 0 ? std::size_t{1} : std::size_t{n};
+    }();
+    return kept;
 }
 
 class Pool {

@@ -17,6 +17,7 @@
 #include "engine/search/solve_settings_of.h"
 #include "engine/search/search_results.h"
 #include "engine/runner/solve_entry.h"
+#include "platform/change_wait.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
@@ -227,7 +228,10 @@ struct TWorker {
                 if (state == SCHEDULER_REORDER && Q.m_shPlies < S.ReorderLevel())
                     return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Woken when a worker leaves a first move (the count may have
+            // changed), at most 100 ms. The count is read under the table's
+            // lock, which the notifier holds: the wait takes no test.
+            platform::WaitForNotify(&M.m_vFirstMoveTries, 100);
         }
     }
 
@@ -546,6 +550,9 @@ void LeaveFirstMove(TFirstMoveThreadData& worker)
         worker.m_bMoveAbandoned = false;
         worker.m_pBoard->m_pSearchContext->m_pause.Resume();
     }
+    // The table changed: a worker waiting for the lower levels to empty looks again.
+    if (worker.m_pMainBoard != nullptr)
+        platform::NotifyChange(&worker.m_pMainBoard->m_vFirstMoveTries);
 }
 
 bool FirstMoveWorker(TFirstMoveThreadData* data)

@@ -15,6 +15,7 @@
 #include "engine/search/short_mates/short_mates.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
+#include "platform/change_wait.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -127,7 +128,8 @@ TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
                 platform::WaitForThread(m_workers[k].thread);
         if (m_running.load() == 0)
             break;
-        platform::SleepMs(1);
+        // Woken by the last worker's end, at most 1 ms.
+        platform::WaitForChange(&m_running, 1, [this] { return m_running.load() != 0; });
     }
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
@@ -149,6 +151,8 @@ TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
 void TWorkerSchedulerLevel::MarkStopped()
 {
     m_closing.store(1);
+    // A node waiting while the level is paused goes on at once.
+    platform::NotifyChange(&m_paused);
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
         if (w.unstarted != 0 || w.pWorkerPosition == nullptr)
@@ -183,6 +187,24 @@ bool TWorkerSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
         return false;
     const BYTE state = S.State();
     return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.ReorderLevel() > m_problem->m_shPlies);
+}
+
+void TWorkerSchedulerLevel::WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const
+{
+    const BYTE levelPaused = m_paused.load();
+    const BYTE pause = ctx->m_pause.Value();
+    const BYTE state = m_problem->Run().m_schedulerState.State();
+    const auto bUnchanged = [&] {
+        return m_paused.load() == levelPaused && ctx->m_pause.Value() == pause && m_problem->Run().m_schedulerState.State() == state &&
+               m_closing.load() == 0;
+    };
+    const auto ms = static_cast<std::uint32_t>(step.count());
+    if (levelPaused != 0)
+        platform::WaitForChange(&m_paused, ms, bUnchanged);
+    else if (pause != TPauseState::kRun)
+        ctx->m_pause.WaitForChange(ms, bUnchanged);
+    else
+        platform::WaitForChange(&m_problem->Run().m_schedulerState, ms, bUnchanged);
 }
 
 bool TWorkerSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
@@ -250,7 +272,8 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
             return false;
         if (m_switching.load() != 0) {
             lock.Unlock();
-            platform::SleepMs(1);
+            // Woken by the end of the level's pause or resume, at most 1 ms.
+            platform::WaitForChange(&m_switching, 1, [this] { return m_switching.load() != 0; });
             continue;
         }
         const TSearchContext* childCtx = child.m_pSearchContext;
@@ -259,7 +282,7 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
         if (childCtx->m_pause.IsAborted() || IsStopForContext(childCtx))
             return false;
         lock.Unlock();
-        std::this_thread::sleep_for(ParkedPollInterval(m_problem, childCtx));
+        WaitWhileHeld(childCtx, ParkedPollInterval(m_problem, childCtx));
     }
     TSchedulerWorker& w = m_workers[moveIndex];
     // A start that failed after its position was made leaves it for the next try.
@@ -356,6 +379,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         if (bQuantum)
             level->m_ctx->m_progressReport.NoteBranchStopHeld();
     }
+    platform::NotifyChange(&level->m_running);
 }
 
 int TWorkerSchedulerLevel::GetQuantum(int slot)
@@ -459,7 +483,7 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
         m_waited.insert(slot);
     }
     while ((m_paused.load() != 0 || m_ctx->m_pause.IsPaused()) && !CheckWorkerStopRequest(slot))
-        std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
+        WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
     const int q = GetQuantum(slot);
     if (w.paused != 0) {
         PauseRunningWorkers();
@@ -475,7 +499,7 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
         if (CheckWorkerStopRequest(slot))
             continue;
         while (m_paused.load() != 0 && !CheckWorkerStopRequest(slot))
-            std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
+            WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
         const std::uint64_t now = platform::GetTickCount64();
         const std::uint64_t ran = (now - start) - std::min(now - start, PausedMsUpTo(now) - pausedAtStart);
         if (ran + 30 >= left) {
@@ -627,8 +651,10 @@ bool TWorkerSchedulerLevel::SetLevelPaused(BYTE pause)
         const std::uint64_t since = m_pausedSince.load();
         m_pausedTotalMs.fetch_add(now > since ? now - since : 0);
         m_paused.store(0);
+        platform::NotifyChange(&m_paused);
     }
     m_switching.store(0);
+    platform::NotifyChange(&m_switching);
     return true;
 }
 

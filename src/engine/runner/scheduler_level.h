@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -94,6 +95,10 @@ private:
 
     bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
     bool CheckWorkerStopRequest(int slot);
+    // One step of a wait while the level, the context's pause byte or the
+    // user's pause holds the node: at most step, woken by a change of
+    // whichever holds it (the level's resume, the byte, the scheduler block).
+    void WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const;
     bool IsStopForContext(const TSearchContext* ctx) const;
     TChessboard* CreateWorkerPosition(int slot);
     void PauseRunningWorkers();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/change_wait.h"
 #include "platform/ticks.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
@@ -137,7 +138,14 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
             return false;
         if (ctx->m_pause.IsRunning() && (state == 0 || !env.ConcernsThisBranch()))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Woken by a change of what holds the node: the pause byte while it
+        // pauses the thread, else the scheduler block; at most 10 ms.
+        const BYTE pause = ctx->m_pause.Value();
+        const auto bUnchanged = [&] { return ctx->m_pause.Value() == pause && env.State() == state; };
+        if (pause != TPauseState::kRun)
+            ctx->m_pause.WaitForChange(10, bUnchanged);
+        else
+            platform::WaitForChange(&env.Run()->m_schedulerState, 10, bUnchanged);
     }
 }
 
