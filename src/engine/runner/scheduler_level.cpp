@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/ply_stack_place.h"
@@ -48,7 +50,76 @@ constexpr TQuantumRow kQuantumRows[9] = {
     {3, -1, 10}, {5, 0, 7}, {11, 1, 3}, {17, 2, 2}, {21, 3, 2}, {25, 5, 2}, {35, 8, 2}, {55, 13, 2}, {83, 21, 2},
 };
 
+// Slot arrays of closed levels, kept for the levels opened next: a deep
+// solve opens and closes a level at nearly every white node of its band,
+// and the 255 slots of each cost more to have afresh than the few it touched
+// cost to reset.
+class TSlotArrays {
+public:
+    static constexpr int kSlots = 255;
+
+    TSlotArrays() { m_free.reserve(kKept); }
+
+    TSchedulerWorker* Take()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                TSchedulerWorker* slots = m_free.back();
+                m_free.pop_back();
+                return slots;
+            }
+        }
+        return new TSchedulerWorker[kSlots];
+    }
+    // The array of a level whose workers have all ended and whose positions are freed.
+    void Give(TSchedulerWorker* slots, int touched)
+    {
+        if (slots == nullptr)
+            return;
+        for (int k = 0; k < touched; ++k)
+            slots[k].Reset();
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_free.size() < kKept) {
+                m_free.push_back(slots);
+                return;
+            }
+        }
+        delete[] slots;
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    std::mutex m_mutex;
+    std::vector<TSchedulerWorker*> m_free;
+};
+
+// Lives until the process is gone: levels may close on threads still running while it exits.
+TSlotArrays& SlotArrays()
+{
+    static auto* arrays = new TSlotArrays;
+    return *arrays;
+}
+
 } // namespace
+
+void TSchedulerWorker::Reset()
+{
+    pWorkerPosition = nullptr;
+    thread.reset();
+    unstarted.store(1);
+    paused.store(0);
+    done.store(0);
+    savedPaused.store(0);
+    pSearched = nullptr;
+    move = TMove{};
+    pNodeContext = nullptr;
+    bChildInWorker = false;
+    result.store(SEARCH_UNDECIDED);
+    credit.store(0);
+    repetitionWord.store(0);
+}
 
 TQuantumRow QuantumRowFor(int g) { return kQuantumRows[std::clamp(-g, 0, 8)]; }
 
@@ -105,11 +176,17 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
         m_inBand = 1;
     }
     // Room for every move a white node can have; the node passes its count with each start.
-    m_count = 255;
-    m_workers.reset(new TSchedulerWorker[m_count]);
+    m_count = TSlotArrays::kSlots;
+    m_workers = SlotArrays().Take();
     if (m_pParent != nullptr) {
-        TCriticalSectionLock lock(m_pParent->m_csChildren);
-        m_pParent->m_children.insert(this);
+        try {
+            TCriticalSectionLock lock(m_pParent->m_csChildren);
+            m_pParent->m_children.insert(this);
+        } catch (...) {
+            // No destructor runs for a level whose construction failed.
+            SlotArrays().Give(m_workers, 0);
+            throw;
+        }
     }
 }
 
@@ -144,6 +221,7 @@ TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
         TCriticalSectionLock lock(m_pParent->m_csChildren);
         m_pParent->m_children.erase(this);
     }
+    SlotArrays().Give(m_workers, m_slotsTouched);
 }
 
 // Closes the level and aborts its workers and every level opened inside them
@@ -285,6 +363,7 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
         WaitWhileHeld(childCtx, ParkedPollInterval(m_problem, childCtx));
     }
     TSchedulerWorker& w = m_workers[moveIndex];
+    m_slotsTouched = std::max(m_slotsTouched, moveIndex + 1);
     // A start that failed after its position was made leaves it for the next try.
     if (w.pWorkerPosition != nullptr) {
         DeleteSearchContext(*w.pWorkerPosition);
@@ -476,6 +555,8 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
     if (slot < 0 || slot >= m_count)
         return SEARCH_NO_MATE;
     TSchedulerWorker& w = m_workers[slot];
+    // Its credit may grow even when no worker ever started in it.
+    m_slotsTouched = std::max(m_slotsTouched, slot + 1);
     if (w.done.load() != 0)
         return FinishedResult(slot);
     {
