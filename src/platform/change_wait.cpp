@@ -1,6 +1,7 @@
 #include "platform/change_wait.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -32,23 +33,16 @@ WakeList& ListFor(const void* address)
 void NotifyChange(const void* address)
 {
     change_wait_detail::WakeList& list = change_wait_detail::ListFor(address);
+    // The writer's store (often a release store, as the scheduler block's
+    // unlock) may otherwise be passed by the load of the count: a waiter
+    // counted meanwhile would then read the old value and sleep its bound.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (list.nWaiters.load() == 0)
         return;
     // Taken and left before the wake: a waiter between its test and its
     // sleep holds the lock, so it is asleep (and woken) or tests afterwards.
     { const std::lock_guard<std::mutex> lock(list.mutex); }
     list.signal.notify_all();
-}
-
-void WaitForNotify(const void* address, std::uint32_t timeoutMs)
-{
-    change_wait_detail::WakeList& list = change_wait_detail::ListFor(address);
-    list.nWaiters.fetch_add(1);
-    {
-        std::unique_lock<std::mutex> lock(list.mutex);
-        list.signal.wait_for(lock, std::chrono::milliseconds(timeoutMs));
-    }
-    list.nWaiters.fetch_sub(1);
 }
 
 } // namespace platform

@@ -4,8 +4,9 @@
 // besides the bound each wait keeps.
 //
 // A waiter names the address of the value it waits on and a test that says
-// whether it still has to wait; a writer that changes the value (with a
-// sequentially consistent store) calls NotifyChange with the same address.
+// whether it still has to wait (reading the value with a sequentially
+// consistent load); a writer that changes the value, with any store, calls
+// NotifyChange with the same address.
 // The addresses share a few dozen wake lists, so a notify may wake a waiter
 // of another address: it looks at its test and waits on. A notify costs an
 // atomic load when nobody waits on its list.
@@ -48,12 +49,5 @@ bool WaitForChange(const void* address, std::uint32_t timeoutMs, StillWaiting&& 
     list.nWaiters.fetch_sub(1);
     return bChanged;
 }
-
-// Waits at most timeoutMs for the next notify on address (or on an address
-// sharing its list): for a waiter whose test takes a lock that a notifier
-// holds while it notifies, so that the test cannot run under the list's
-// lock. A change notified between the waiter's last look and this call is
-// only seen after the time-out.
-void WaitForNotify(const void* address, std::uint32_t timeoutMs);
 
 } // namespace platform

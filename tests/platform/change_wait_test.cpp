@@ -59,23 +59,6 @@ TEST(ChangeWait, AWaitNobodyWakesEndsAtItsBound)
 {
     const std::atomic<int> value{0};
     EXPECT_FALSE(platform::WaitForChange(&value, 1, [&] { return value.load() == 0; }));
-    platform::WaitForNotify(&value, 1);
-}
-
-TEST(ChangeWait, ANotifyWakesAWaiterForTheNextNotify)
-{
-    std::atomic<int> value{0};
-    std::atomic<bool> bWaiting{false};
-    auto waited = std::async(std::launch::async, [&] {
-        bWaiting = true;
-        platform::WaitForNotify(&value, kTenMinutes);
-    });
-    while (!bWaiting.load())
-        std::this_thread::yield();
-    // Notified until the waiter has gone: a notify before its wait began wakes nothing.
-    while (waited.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        platform::NotifyChange(&value);
-    SUCCEED();
 }
 
 } // namespace

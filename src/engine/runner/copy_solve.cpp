@@ -41,12 +41,13 @@ public:
 private:
     void Forward()
     {
+        const TSchedulerState& state = m_source.ReadRun().m_schedulerState;
         while (!m_bDone.load()) {
-            PassOnOnce();
-            // Woken by the next write of the problem's block (a stop, a pause, a resume) or by the end.
-            const TSchedulerState& state = m_source.ReadRun().m_schedulerState;
+            // Read before the forwarding: a write while it forwards ends the wait at once.
             const std::uint8_t seen = state.State();
             const std::int16_t owner = state.Owner();
+            PassOnOnce();
+            // Woken by the next write of the problem's block (a stop, a pause, a resume) or by the end.
             platform::WaitForChange(&state, 10, [&] { return !m_bDone.load() && state.State() == seen && state.Owner() == owner; });
         }
     }

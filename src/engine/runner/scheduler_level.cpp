@@ -281,8 +281,7 @@ void TWorkerSchedulerLevel::WaitWhileHeld(const TSearchContext* ctx, std::chrono
         platform::WaitForChange(&m_paused, ms, bUnchanged);
     else if (pause != TPauseState::kRun)
         ctx->m_pause.WaitForChange(ms, bUnchanged);
-    else
-        platform::WaitForChange(&m_problem->Run().m_schedulerState, ms, bUnchanged);
+    // Otherwise the hold ended between the caller's look and the reads above: the caller looks again at once.
 }
 
 bool TWorkerSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
