@@ -93,6 +93,10 @@ struct THookLog {
     std::set<TSearchContext*> ended;
     std::set<TSearchContext*> freed;
     std::set<TSearchContext*> replacements;
+    // Contexts told of their end and not yet of their free: a later worker's
+    // context may be had at the address of one freed before, and its end is
+    // then a first call again.
+    std::set<TSearchContext*> endedNotFreed;
     // Workers whose per-ply entries still named a move of their ended search when they were freed.
     int staleOnFree = 0;
 };
@@ -110,7 +114,9 @@ bool HoldsPerPlyEntries(const TSearchContext& X)
 TSearchContext* RecordWorkerDone(TSearchContext* worker, TSearchContext* replacement)
 {
     std::lock_guard<std::mutex> guard(g_hookLog.lock);
-    if (!g_hookLog.ended.insert(worker).second) {
+    g_hookLog.ended.insert(worker);
+    if (!g_hookLog.endedNotFreed.insert(worker).second) {
+        g_hookLog.endedNotFreed.erase(worker);
         g_hookLog.freed.insert(worker);
         g_hookLog.staleOnFree += HoldsPerPlyEntries(*worker) ? 1 : 0;
     }
