@@ -12,6 +12,7 @@
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/shell/solve.h"
+#include "platform/change_wait.h"
 #include "platform/program_settings.h"
 #include "platform/ticks.h"
 #include "engine/shell/editable_settings.h"
@@ -40,12 +41,17 @@ int RunDialogOnUiThread(TChessboard& position, BYTE count, const TMove* moves)
 }
 
 struct TDialogClaim {
+    // Woken by the release of the claim another thread holds (at most 100 ms a step).
     TDialogClaim()
     {
         while (g_bDialogActive.exchange(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            platform::WaitForChange(&g_bDialogActive, 100, [] { return g_bDialogActive.load(); });
     }
-    ~TDialogClaim() { g_bDialogActive.store(false); }
+    ~TDialogClaim()
+    {
+        g_bDialogActive.store(false);
+        platform::NotifyChange(&g_bDialogActive);
+    }
 };
 
 } // namespace

@@ -234,6 +234,8 @@ void MainFrame::StartStartup()
 
 bool MainFrame::WaitFor(const std::function<bool()>& done)
 {
+    // A poll: what the start-up thread waits for (a paint, a step on the UI
+    // thread) and the close flag have no one signal to wait on together.
     while (!done()) {
         if (m_closing)
             return false;
@@ -311,6 +313,7 @@ void MainFrame::StartupThread()
         Refresh(false);
     });
 
+    // A fixed pause of the start-up, cut short by a close; not a wait for an event.
     if (!commandLine)
         while (!m_closing && std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1000))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -15,6 +15,8 @@
 
 namespace {
 
+// The animation's own pause between its steps, cut short when a newer
+// command makes the animation old; not a wait for an event.
 void AnimationPause(int ms, std::uint32_t generation)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -114,6 +114,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
+    // The UI thread serves its messages while the animation, which needs them, ends: it cannot block.
     while (SolveShared().board.IsMoveBeingPlayed()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());

@@ -36,6 +36,7 @@
 #include "problems/variants.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "platform/change_wait.h"
 #include "tablebase/lichess_cache.h"
 #include "problems/position_mirror.h"
 
@@ -101,12 +102,16 @@ bool IsAnythingSolved()
 
 void WaitUntilNothingIsSolved()
 {
+    // A poll: the solve threads, the pending solves and the board's runs end
+    // without one signal to wait on, so the regression thread looks every 100 ms.
     while (IsAnythingSolved())
         std::this_thread::sleep_for(100ms);
 }
 
 void SleepWhile(const std::function<bool()>& busy)
 {
+    // A fixed first pause gives a solve just posted to the UI thread the time
+    // to start and count itself; then a poll, as WaitUntilNothingIsSolved's.
     std::this_thread::sleep_for(50ms);
     while (busy())
         std::this_thread::sleep_for(15ms);
@@ -295,8 +300,9 @@ bool IsTablebaseAnswerMissing(const TChessboard& start)
     DecideRequirementRegisterPermission(probe);
     if (HasStatus(probe, kStatusGlobalRegister) || CountMenOnBoard(start) > 7)
         return false;
+    // Woken by the end of the last request (at most 10 ms a step).
     while (PendingLichessRequests().load() != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::WaitForChange(&PendingLichessRequests(), 10, [] { return PendingLichessRequests().load() != 0; });
     LoadLichessAnswersFile(start, false);
     const std::optional<TLichessAnswer> answer = FindLichessAnswer(start);
     return !answer || answer->moveCount == kLichessInvalidMoveCount;

@@ -4,15 +4,20 @@ bool TBoardPlayRun::PauseIfActive()
 {
     TRunState state = m_state.load();
     while (state != TRunState::None)
-        if (m_state.compare_exchange_weak(state, TRunState::Paused))
+        if (m_state.compare_exchange_weak(state, TRunState::Paused)) {
+            Notify();
             return true;
+        }
     return false;
 }
 
 bool TBoardPlayRun::ResumeIfPaused()
 {
     TRunState paused = TRunState::Paused;
-    return m_state.compare_exchange_strong(paused, TRunState::Running);
+    const bool bResumed = m_state.compare_exchange_strong(paused, TRunState::Running);
+    if (bResumed)
+        Notify();
+    return bResumed;
 }
 
 void TPeekedThread::Step(bool bUp, int total)

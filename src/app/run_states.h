@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/change_wait.h"
+
 // The state of a run that plays moves on the board.
 enum class TRunState : std::uint8_t { None, Running, Paused };
 
@@ -25,15 +27,30 @@ public:
     bool IsRunning() const { return State() == TRunState::Running; }
     bool IsPaused() const { return State() == TRunState::Paused; }
     // The run starts, or goes on from a pause.
-    void Start() { m_state = TRunState::Running; }
-    void End() { m_state = TRunState::None; }
+    void Start() { Store(TRunState::Running); }
+    void End() { Store(TRunState::None); }
     // Pauses the run when one is running or paused, in one step, so that a run
     // ended meanwhile stays ended; false when none was.
     bool PauseIfActive();
     // A paused run goes on, in one step; false when it was not paused.
     bool ResumeIfPaused();
+    // Waits at most ms while the run stays paused and bStillWaiting() holds,
+    // woken by every change of the run's state and by Notify.
+    template <class StillWaiting>
+    void WaitWhilePaused(std::uint32_t ms, StillWaiting&& bStillWaiting) const
+    {
+        platform::WaitForChange(&m_state, ms, [&] { return IsPaused() && bStillWaiting(); });
+    }
+    // Wakes WaitWhilePaused to look at what its caller tests besides the state.
+    void Notify() const { platform::NotifyChange(&m_state); }
 
 private:
+    void Store(TRunState state)
+    {
+        m_state = state;
+        Notify();
+    }
+
     std::atomic<TRunState> m_state{TRunState::None};
 };
 

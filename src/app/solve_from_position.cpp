@@ -202,6 +202,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && MainVariantGoesOnFrom(*shown)) {
             Q.m_shStartPlies = Q.m_shPlies;
+            // A pause the user sees between the key and the defence that follows it, not a wait.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(run.request);
         } else {

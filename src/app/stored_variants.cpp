@@ -190,8 +190,9 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem, TStartHeu
             break;
         if (g_presentationStopRequest || !isShown())
             break;
+        // Woken by the resume, the end or the stop of the presentation (at most 10 ms a step).
         while (SolveShared().variantPresentation.IsPaused() && !g_presentationStopRequest)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SolveShared().variantPresentation.WaitWhilePaused(10, [] { return !g_presentationStopRequest; });
     }
     SolveShared().variantPresentation.End();
     PostToUiThread([problem, heuristics] {
@@ -408,12 +409,14 @@ void StartVariantPresentation(const TProblemVariant& variant)
 void StopVariantPresentation()
 {
     g_presentationStopRequest = true;
+    SolveShared().variantPresentation.Notify();
 }
 
 void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
+    // The UI thread serves its messages while the presentation, which posts to it, ends: it cannot block.
     while (SolveShared().variantPresentation.IsActive()) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

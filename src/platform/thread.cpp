@@ -27,6 +27,11 @@ struct EndWaiterLink {
 };
 struct EndWaiter {
     std::condition_variable signal;
+    // Ends still to come before the wait can be over: every one of the set
+    // for a wait for all, the first for any other. The waiter is woken only
+    // when it reaches 0, so that a wait for all of many threads wakes once
+    // rather than once per end (guarded by the end mutex).
+    std::size_t pendingEnds = 1;
 };
 
 } // namespace
@@ -109,14 +114,18 @@ bool IsValidSet(const ThreadHandle* threads, std::size_t count)
 }
 
 // Waits under the end mutex until ready() holds or the time-out passes,
-// woken by the ends of the threads of the set (at most kMaxWaitThreads).
+// woken by the ends of the threads of the set (at most kMaxWaitThreads): a
+// wait for all (bAll) by the last of them only.
 template <typename Ready>
-bool WaitUntil(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs, Ready ready)
+bool WaitUntil(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs, bool bAll, Ready ready)
 {
     std::unique_lock<std::mutex> lock(EndMutex());
     if (ready())
         return true;
     EndWaiter waiter;
+    if (bAll)
+        waiter.pendingEnds = static_cast<std::size_t>(
+            std::count_if(threads, threads + count, [](const ThreadHandle& t) { return !t->bDone.load(); }));
     const EndRegistration registration(waiter, threads, count);
     if (timeoutMs == kWaitForever) {
         waiter.signal.wait(lock, ready);
@@ -169,8 +178,13 @@ void AnnounceEnd(ThreadState& state)
     // lives only as long as its registration, which it drops under the mutex.
     std::lock_guard<std::mutex> lock(EndMutex());
     state.bDone.store(true);
-    for (EndWaiterLink* link = state.waiters; link != nullptr; link = link->next)
-        link->waiter->signal.notify_one();
+    for (EndWaiterLink* link = state.waiters; link != nullptr; link = link->next) {
+        EndWaiter& waiter = *link->waiter;
+        if (waiter.pendingEnds > 0)
+            --waiter.pendingEnds;
+        if (waiter.pendingEnds == 0)
+            waiter.signal.notify_one();
+    }
 }
 
 } // namespace thread_detail
@@ -207,7 +221,7 @@ bool WaitForThread(const ThreadHandle& thread, std::uint32_t timeoutMs)
 {
     if (!thread)
         return false;
-    return WaitUntil(&thread, 1, timeoutMs, [&] { return thread->bDone.load(); });
+    return WaitUntil(&thread, 1, timeoutMs, false, [&] { return thread->bDone.load(); });
 }
 
 int WaitForAnyThread(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs)
@@ -215,7 +229,7 @@ int WaitForAnyThread(const ThreadHandle* threads, std::size_t count, std::uint32
     if (!IsValidSet(threads, count))
         return kWaitFailed;
     int found = kWaitTimedOut;
-    WaitUntil(threads, count, timeoutMs, [&] {
+    WaitUntil(threads, count, timeoutMs, false, [&] {
         for (std::size_t i = 0; i < count; ++i)
             if (threads[i]->bDone.load()) {
                 found = static_cast<int>(i);
@@ -230,7 +244,7 @@ bool WaitForAllThreads(const ThreadHandle* threads, std::size_t count, std::uint
 {
     if (!IsValidSet(threads, count))
         return false;
-    return WaitUntil(threads, count, timeoutMs, [&] {
+    return WaitUntil(threads, count, timeoutMs, true, [&] {
         return std::all_of(threads, threads + count, [](const ThreadHandle& t) { return t->bDone.load(); });
     });
 }

@@ -24,11 +24,19 @@ namespace {
 constexpr std::size_t kSmallestStack = std::size_t{1} << 20;
 constexpr std::uint32_t kDefaultIdleLifetimeMs = 5000;
 
+// A pool thread's record. Its body is handed over under the thread's own
+// hand-over mutex, not the pool's: a woken thread takes its body without
+// waiting for the pool mutex that the starts and the other threads' ends
+// keep busy.
 struct Worker {
+    std::mutex handOver;
     std::condition_variable wake;
-    // The body to run next; null while idle. Guarded by the pool mutex.
+    // The body to run next; null while idle. Guarded by the hand-over mutex.
     std::shared_ptr<ThreadState> job;
+    // Guarded by the hand-over mutex.
     bool bExit = false;
+    // Starts still waking the thread after they gave up its hand-over mutex.
+    std::atomic<int> nWaking{0};
     std::size_t stack = 0;
     // The thread's nice value as last seen (guarded by the pool mutex).
     int nice = 0;
@@ -46,10 +54,14 @@ int CurrentNice(long tid, int fallback)
     return errno == 0 ? nice : fallback;
 }
 
+// Read once: the system answers from its files each time, and every solve asks.
 std::size_t KeptThreadCount()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
+    static const std::size_t kept = [] {
+        const unsigned n = std::thread::hardware_concurrency();
+        return n == 0 ? std::size_t{1} : std::size_t{n};
+    }();
+    return kept;
 }
 
 class Pool {
@@ -60,14 +72,22 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (Worker* w = TakeIdle(stackBytes, nice)) {
-            w->job = state;
             ++m_nBusy;
             m_nStarts.fetch_add(1);
             thread_detail::SetStateId(*state, w->id);
-            // Woken under the lock: once the lock is free the thread may run
-            // the body, go idle, outlive its idle time and end, and its record
-            // with it, before a wake sent after the unlock would reach it.
+            lock.unlock();
+            // Out of the idle list, the thread is this start's alone. Woken
+            // after the unlock, so that it does not wake only to wait for the
+            // mutex still held here; once the mutex is free it may run the
+            // body, go idle and end before the wake reaches it: the waking
+            // mark keeps its record alive until then.
+            w->nWaking.fetch_add(1);
+            {
+                const std::lock_guard<std::mutex> handOver(w->handOver);
+                w->job = state;
+            }
             w->wake.notify_one();
+            w->nWaking.fetch_sub(1);
             return true;
         }
         if (m_nThreads >= m_nMaximum && !RetireUnfitIdle()) {
@@ -106,8 +126,7 @@ public:
 
     void SetIdleLifetimeMs(std::uint32_t ms)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_idleLifetime = std::chrono::milliseconds(ms);
+        m_idleLifetimeMs.store(ms);
     }
 
     bool WaitUntilIdle(std::uint32_t timeoutMs)
@@ -158,8 +177,10 @@ private:
             return false;
         Worker* w = m_idle.front();
         m_idle.erase(m_idle.begin());
-        w->bExit = true;
         --m_nThreads;
+        // Woken under its hand-over mutex: the thread cannot end before the wake is sent.
+        const std::lock_guard<std::mutex> handOver(w->handOver);
+        w->bExit = true;
         w->wake.notify_one();
         return true;
     }
@@ -208,44 +229,72 @@ private:
         return nullptr;
     }
 
+    // Above the kept number and idle for long enough, a thread still in the
+    // idle list leaves it and ends; one a start has taken out waits for its body.
+    bool RetireIdle(Worker* w)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_nThreads <= m_nKept)
+            return false;
+        const auto it = std::find(m_idle.begin(), m_idle.end(), w);
+        if (it == m_idle.end())
+            return false;
+        m_idle.erase(it);
+        --m_nThreads;
+        return true;
+    }
+
+    // The next body, or null when the thread is to end.
+    std::shared_ptr<ThreadState> AwaitBody(Worker* w)
+    {
+        std::unique_lock<std::mutex> handOver(w->handOver);
+        while (!w->job && !w->bExit) {
+            const std::chrono::milliseconds lifetime(m_idleLifetimeMs.load());
+            if (w->wake.wait_for(handOver, lifetime) == std::cv_status::timeout && !w->job && !w->bExit) {
+                handOver.unlock();
+                const bool bRetired = RetireIdle(w);
+                handOver.lock();
+                if (bRetired)
+                    w->bExit = true;
+            }
+        }
+        if (w->bExit)
+            return nullptr;
+        return std::move(w->job);
+    }
+
     void Loop(Worker* w)
     {
         const long tid = CurrentSystemThreadId();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        w->nice = CurrentNice(tid, 0);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            w->nice = CurrentNice(tid, 0);
+        }
         for (;;) {
-            while (!w->job && !w->bExit) {
-                if (w->wake.wait_for(lock, m_idleLifetime) == std::cv_status::timeout && !w->job && !w->bExit &&
-                    m_nThreads > m_nKept) {
-                    // Above the kept number and idle for long enough: this thread ends.
-                    m_idle.erase(std::find(m_idle.begin(), m_idle.end(), w));
-                    --m_nThreads;
-                    w->bExit = true;
-                }
-            }
-            if (w->bExit) {
-                lock.unlock();
+            std::shared_ptr<ThreadState> job = AwaitBody(w);
+            if (!job) {
+                // A start that woke this thread may still be in its wake.
+                while (w->nWaking.load() != 0)
+                    std::this_thread::yield();
                 delete w;
                 return;
             }
-            std::shared_ptr<ThreadState> job = std::move(w->job);
-            w->job = nullptr;
-            lock.unlock();
             thread_detail::RunBody(*job, tid);
             const int nice = CurrentNice(tid, w->nice);
-            lock.lock();
-            // Back among the idle threads before the end is announced: a
-            // caller that starts the next body at once finds this thread.
-            w->nice = nice;
-            m_idle.push_back(w);
-            --m_nBusy;
-            const bool bNoneBusy = m_nBusy == 0;
-            lock.unlock();
+            bool bNoneBusy = false;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                // Back among the idle threads before the end is announced: a
+                // caller that starts the next body at once finds this thread.
+                w->nice = nice;
+                m_idle.push_back(w);
+                --m_nBusy;
+                bNoneBusy = m_nBusy == 0;
+            }
             thread_detail::AnnounceEnd(*job);
             job.reset();
             if (bNoneBusy)
                 m_idleSignal.notify_all();
-            lock.lock();
         }
     }
 
@@ -256,7 +305,7 @@ private:
     std::size_t m_nBusy = 0;
     const std::size_t m_nKept;
     std::size_t m_nMaximum;
-    std::chrono::milliseconds m_idleLifetime{kDefaultIdleLifetimeMs};
+    std::atomic<std::uint32_t> m_idleLifetimeMs{kDefaultIdleLifetimeMs};
     std::atomic<std::uint64_t> m_nStarts{0};
     std::atomic<std::uint64_t> m_nCreated{0};
     std::atomic<std::uint64_t> m_nRefused{0};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -73,5 +74,9 @@ struct TMultithreadedChessboard : TChessboard {
     std::vector<TFirstMoveThreadData*> m_vThreadData;
     std::uint64_t m_nFirstMoveCount = 0;
     platform::CriticalSection m_csFirstMoveTable;
+    // Counts the workers' leaves of first moves: a worker waiting for the
+    // table to change reads it before it looks at the table, so that a leave
+    // between its look and its wait ends the wait at once.
+    std::atomic<std::uint32_t> m_nFirstMoveLeaves{0};
     std::int32_t m_nSavedThreads = 0;
 };

@@ -228,10 +228,15 @@ std::atomic<TPollSleepObserver> g_pfnPollSleepObserver{nullptr};
 
 void SetPollSleepObserverForTesting(TPollSleepObserver observer) { g_pfnPollSleepObserver.store(observer); }
 
-void SleepForPoll(int ms)
+void NotePollWait(int ms)
 {
     if (const TPollSleepObserver observer = g_pfnPollSleepObserver.load(std::memory_order_relaxed))
         observer(ms);
+}
+
+void SleepForPoll(int ms)
+{
+    NotePollWait(ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

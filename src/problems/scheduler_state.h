@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/change_wait.h"
 #include "platform/system_info.h"
 
 // Values of the state; they compare as unsigned (a higher state overrides a lower one).
@@ -156,7 +157,12 @@ public:
 
 private:
     void Lock();
-    void Unlock() { m_ucSpinLock.store(0, std::memory_order_release); }
+    // Every write ends here: the threads waiting for a change of the block are woken.
+    void Unlock()
+    {
+        m_ucSpinLock.store(0, std::memory_order_release);
+        platform::NotifyChange(this);
+    }
     // The last store of every write made under the spin byte.
     void Published() { m_uSerial.fetch_add(1); }
 
@@ -276,9 +282,20 @@ struct TPollOutcome {
     bool bServed = false;
 };
 
+// A poll's timed step: sleeps ms.
 void SleepForPoll(int ms);
-// Test seam: called with the length of every poll's sleep before it sleeps;
-// nullptr (the default) calls nothing.
+// A poll's wait for a change: at most ms, over as soon as bStillWaiting()
+// no longer holds, woken by the write that changed the value at address
+// (the scheduler block, or the thread's pause byte).
+void NotePollWait(int ms);
+template <class StillWaiting>
+void WaitForPoll(const void* address, int ms, StillWaiting&& bStillWaiting)
+{
+    NotePollWait(ms);
+    platform::WaitForChange(address, static_cast<std::uint32_t>(ms), bStillWaiting);
+}
+// Test seam: called with the length of every poll's sleep or wait before it
+// begins; nullptr (the default) calls nothing.
 using TPollSleepObserver = void (*)(int ms);
 void SetPollSleepObserverForTesting(TPollSleepObserver observer);
 // A short back-off while a served request waits for another branch's stop to end.
@@ -348,7 +365,9 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             if (!bPausedReorder) {
                 // While the user has paused the solve as well, nothing moves before the user does.
                 const bool bUserPause = S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch);
-                SleepForPoll(bUserPause ? policy.userPauseStepMs : kPollPauseByteMs);
+                // Woken by the scheduler level's resume (or abort), or by a stop.
+                WaitForPoll(who.pauseByte, bUserPause ? policy.userPauseStepMs : kPollPauseByteMs,
+                            [&] { return who.pauseByte->load() == 1 && !S.IsStopFor(who.branch); });
                 continue;
             }
         }
@@ -364,7 +383,8 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         if (request.state >= SCHEDULER_STOP)
             return {TPollVerdict::Stop};
         if (request.state == SCHEDULER_PAUSE) {
-            SleepForPoll(policy.userPauseStepMs);
+            // Woken by the next write of the block (the user's resume, a stop).
+            WaitForPoll(&S, policy.userPauseStepMs, [&] { return S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch) && !aborted(); });
             continue;
         }
         if (!bServes || (!policy.bAnyLevel && who.pliesLeft < request.level)) {

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/change_wait.h"
+
 #include "board/position_id.h"
 #include "platform/program_settings.h"
 #include "board/fen.h"
@@ -58,9 +60,14 @@ void Report(const TLichessMessage& message)
         receiver(message);
 }
 
-// Lowers the pending count when the request ends, however it ends.
+// Lowers the pending count when the request ends, however it ends, and
+// wakes a thread waiting for the requests to end.
 struct TPendingRelease {
-    ~TPendingRelease() { PendingLichessRequests().fetch_sub(1, std::memory_order_acq_rel); }
+    ~TPendingRelease()
+    {
+        PendingLichessRequests().fetch_sub(1);
+        platform::NotifyChange(&PendingLichessRequests());
+    }
 };
 
 // The key without its full-move number, the "_" before it kept.

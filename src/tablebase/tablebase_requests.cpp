@@ -10,6 +10,7 @@
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "platform/change_wait.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "registers/global/position_type.h"
@@ -227,7 +228,8 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, const TSolveSettings
         });
     } catch (...) {
         // No request runs to give the gate back.
-        PendingLichessRequests().fetch_sub(1, std::memory_order_acq_rel);
+        PendingLichessRequests().fetch_sub(1);
+        platform::NotifyChange(&PendingLichessRequests());
         throw;
     }
     return TABLEBASE_STARTED;

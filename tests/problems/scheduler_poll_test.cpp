@@ -146,6 +146,23 @@ TEST(SchedulerPoll, APauseHoldsUntilTheResume)
     }
 }
 
+// The pause is waited out on the block, not slept away: a resume ends it at
+// once, however long the poll's step (the poll would otherwise hold for ten
+// minutes, past the twenty seconds the thread is given).
+TEST(SchedulerPoll, TheResumeWakesAPausedPollWhateverItsStep)
+{
+    const TSchedulerPollPolicy tenMinuteSteps{.userPauseStepMs = 600000};
+    for (std::int16_t owner : {kAllBranches, kBranch}) {
+        TSchedulerState S;
+        S.Set(SCHEDULER_PAUSE, owner);
+        TList list;
+        std::atomic<bool> resumed{false};
+        const TPollOutcome outcome = PollOnThread(S, tenMinuteSteps, list, [&] { Resume(S, resumed); });
+        EXPECT_TRUE(resumed) << "the poll went on before the resume";
+        EXPECT_EQ(outcome.verdict, TPollVerdict::Go);
+    }
+}
+
 TEST(SchedulerPoll, AStopEndsAPause)
 {
     TSchedulerState S;

@@ -120,6 +120,29 @@ TEST_F(TemporaryRegister, ShortPositionsAreIgnoredOnceTheFlagIsClear)
     EXPECT_EQ(reg.GetCount(), 0u);
 }
 
+// A clear empties every bucket, whether the filled buckets were few enough
+// to be listed (freed one by one) or so many that the whole array is walked;
+// the emptied table takes entries again and is cleared again.
+TEST_F(TemporaryRegister, AClearEmptiesEveryBucketFewOrManyFilled)
+{
+    for (const int positions : {1, 300, 20000}) {
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < positions; ++i)
+                reg.Insert(7, regtest::NthPosition(i), true);
+            ASSERT_EQ(reg.GetCount(), static_cast<DWORD>(positions));
+            reg.ClearTable(true, true);
+            EXPECT_EQ(reg.GetCount(), 0u) << positions;
+            ASSERT_TRUE(reg.m_Table.HasArray());
+            for (DWORD b = 0; b < reg.m_Table.m_nCount; ++b)
+                ASSERT_EQ(reg.m_Table.m_pBuckets[b] & (TRegisterCombinedMap::kMapBit | TRegisterCombinedMap::kAddressMask), 0u)
+                    << positions << " positions, bucket " << b;
+            for (int i = 0; i < positions; ++i)
+                ASSERT_EQ(reg.FindInBuckets(7, regtest::NthPosition(i).m_aBoard, ComputeRegisterHash(regtest::NthPosition(i))), REGISTER_UNDECIDED)
+                    << positions << " positions, position " << i << " still found";
+        }
+    }
+}
+
 TEST_F(TemporaryRegister, NinthKeyOfABucketTurnsItIntoAMapHoldingAll)
 {
     // Gather nine distinct positions sharing one bucket.

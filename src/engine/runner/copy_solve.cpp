@@ -9,17 +9,18 @@
 #include "engine/search/node_hooks.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 #include <thread>
+
+#include "platform/change_wait.h"
 
 namespace {
 
 // The copy has a record of its own, which the user's commands do not reach:
 // while the copy is solved, the stop and the pause given to the problem are
-// passed on to the copy's record (every 10 ms), so that its long preparation
-// ends or waits as the problem's own solve would.
+// passed on to the copy's record as the problem's scheduler block changes
+// (and every 10 ms, for a stop flag written alone), so that its long
+// preparation ends or waits as the problem's own solve would.
 class TStopAndPauseForwarding {
 public:
     TStopAndPauseForwarding(const TChessProblem& source, TChessProblem& copy)
@@ -30,11 +31,8 @@ public:
     }
     ~TStopAndPauseForwarding()
     {
-        {
-            std::lock_guard lock(m_lock);
-            m_bDone = true;
-        }
-        m_wake.notify_one();
+        m_bDone.store(true);
+        platform::NotifyChange(&m_source.ReadRun().m_schedulerState);
         m_thread.join();
     }
     TStopAndPauseForwarding(const TStopAndPauseForwarding&) = delete;
@@ -43,9 +41,15 @@ public:
 private:
     void Forward()
     {
-        std::unique_lock lock(m_lock);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_bDone; }))
+        const TSchedulerState& state = m_source.ReadRun().m_schedulerState;
+        while (!m_bDone.load()) {
+            // Read before the forwarding: a write while it forwards ends the wait at once.
+            const std::uint8_t seen = state.State();
+            const std::int16_t owner = state.Owner();
             PassOnOnce();
+            // Woken by the next write of the problem's block (a stop, a pause, a resume) or by the end.
+            platform::WaitForChange(&state, 10, [&] { return !m_bDone.load() && state.State() == seen && state.Owner() == owner; });
+        }
     }
     void PassOnOnce()
     {
@@ -76,9 +80,7 @@ private:
     const TChessProblem& m_source;
     TChessProblem& m_copy;
     bool m_bPausedHere = false; // the copy's pause was written here
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_bDone = false;
+    std::atomic<bool> m_bDone{false};
     std::thread m_thread;
 };
 

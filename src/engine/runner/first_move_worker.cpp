@@ -17,6 +17,7 @@
 #include "engine/search/solve_settings_of.h"
 #include "engine/search/search_results.h"
 #include "engine/runner/solve_entry.h"
+#include "platform/change_wait.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
@@ -218,7 +219,10 @@ struct TWorker {
     // still pending below the level it is leaving: the lower levels finish first.
     void WaitForLowerLevelsToEmpty()
     {
-        while (M.GetLowestPendingTryCount() == 0) {
+        for (;;) {
+            const std::uint32_t leaves = M.m_nFirstMoveLeaves.load();
+            if (M.GetLowestPendingTryCount() != 0)
+                return;
             const BYTE state = S.State();
             const std::int16_t owner = S.Owner();
             if (owner == kAllBranches || owner == static_cast<std::int16_t>(data.m_nThread)) {
@@ -227,7 +231,8 @@ struct TWorker {
                 if (state == SCHEDULER_REORDER && Q.m_shPlies < S.ReorderLevel())
                     return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Woken when a worker leaves a first move (the count may have changed), at most 100 ms.
+            platform::WaitForChange(&M.m_nFirstMoveLeaves, 100, [&] { return M.m_nFirstMoveLeaves.load() == leaves; });
         }
     }
 
@@ -545,6 +550,11 @@ void LeaveFirstMove(TFirstMoveThreadData& worker)
     if (worker.m_bMoveAbandoned) {
         worker.m_bMoveAbandoned = false;
         worker.m_pBoard->m_pSearchContext->m_pause.Resume();
+    }
+    // The table changed: a worker waiting for the lower levels to empty looks again.
+    if (worker.m_pMainBoard != nullptr) {
+        worker.m_pMainBoard->m_nFirstMoveLeaves.fetch_add(1);
+        platform::NotifyChange(&worker.m_pMainBoard->m_nFirstMoveLeaves);
     }
 }
 

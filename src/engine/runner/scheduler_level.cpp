@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/ply_stack_place.h"
@@ -15,6 +17,7 @@
 #include "engine/search/short_mates/short_mates.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
+#include "platform/change_wait.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -47,7 +50,76 @@ constexpr TQuantumRow kQuantumRows[9] = {
     {3, -1, 10}, {5, 0, 7}, {11, 1, 3}, {17, 2, 2}, {21, 3, 2}, {25, 5, 2}, {35, 8, 2}, {55, 13, 2}, {83, 21, 2},
 };
 
+// Slot arrays of closed levels, kept for the levels opened next: a deep
+// solve opens and closes a level at nearly every white node of its band,
+// and the 255 slots of each cost more to have afresh than the few it touched
+// cost to reset.
+class TSlotArrays {
+public:
+    static constexpr int kSlots = 255;
+
+    TSlotArrays() { m_free.reserve(kKept); }
+
+    TSchedulerWorker* Take()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                TSchedulerWorker* slots = m_free.back();
+                m_free.pop_back();
+                return slots;
+            }
+        }
+        return new TSchedulerWorker[kSlots];
+    }
+    // The array of a level whose workers have all ended and whose positions are freed.
+    void Give(TSchedulerWorker* slots, int touched)
+    {
+        if (slots == nullptr)
+            return;
+        for (int k = 0; k < touched; ++k)
+            slots[k].Reset();
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_free.size() < kKept) {
+                m_free.push_back(slots);
+                return;
+            }
+        }
+        delete[] slots;
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    std::mutex m_mutex;
+    std::vector<TSchedulerWorker*> m_free;
+};
+
+// Lives until the process is gone: levels may close on threads still running while it exits.
+TSlotArrays& SlotArrays()
+{
+    static auto* arrays = new TSlotArrays;
+    return *arrays;
+}
+
 } // namespace
+
+void TSchedulerWorker::Reset()
+{
+    pWorkerPosition = nullptr;
+    thread.reset();
+    unstarted.store(1);
+    paused.store(0);
+    done.store(0);
+    savedPaused.store(0);
+    pSearched = nullptr;
+    move = TMove{};
+    pNodeContext = nullptr;
+    bChildInWorker = false;
+    result.store(SEARCH_UNDECIDED);
+    credit.store(0);
+    repetitionWord.store(0);
+}
 
 TQuantumRow QuantumRowFor(int g) { return kQuantumRows[std::clamp(-g, 0, 8)]; }
 
@@ -104,11 +176,17 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
         m_inBand = 1;
     }
     // Room for every move a white node can have; the node passes its count with each start.
-    m_count = 255;
-    m_workers.reset(new TSchedulerWorker[m_count]);
+    m_count = TSlotArrays::kSlots;
+    m_workers = SlotArrays().Take();
     if (m_pParent != nullptr) {
-        TCriticalSectionLock lock(m_pParent->m_csChildren);
-        m_pParent->m_children.insert(this);
+        try {
+            TCriticalSectionLock lock(m_pParent->m_csChildren);
+            m_pParent->m_children.insert(this);
+        } catch (...) {
+            // No destructor runs for a level whose construction failed.
+            SlotArrays().Give(m_workers, 0);
+            throw;
+        }
     }
 }
 
@@ -127,7 +205,8 @@ TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
                 platform::WaitForThread(m_workers[k].thread);
         if (m_running.load() == 0)
             break;
-        platform::SleepMs(1);
+        // Woken by the last worker's end, at most 1 ms.
+        platform::WaitForChange(&m_running, 1, [this] { return m_running.load() != 0; });
     }
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
@@ -142,6 +221,7 @@ TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
         TCriticalSectionLock lock(m_pParent->m_csChildren);
         m_pParent->m_children.erase(this);
     }
+    SlotArrays().Give(m_workers, m_slotsTouched);
 }
 
 // Closes the level and aborts its workers and every level opened inside them
@@ -149,6 +229,8 @@ TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
 void TWorkerSchedulerLevel::MarkStopped()
 {
     m_closing.store(1);
+    // A node waiting while the level is paused goes on at once.
+    platform::NotifyChange(&m_paused);
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
         if (w.unstarted != 0 || w.pWorkerPosition == nullptr)
@@ -183,6 +265,23 @@ bool TWorkerSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
         return false;
     const BYTE state = S.State();
     return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.ReorderLevel() > m_problem->m_shPlies);
+}
+
+void TWorkerSchedulerLevel::WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const
+{
+    const BYTE levelPaused = m_paused.load();
+    const BYTE pause = ctx->m_pause.Value();
+    const BYTE state = m_problem->Run().m_schedulerState.State();
+    const auto bUnchanged = [&] {
+        return m_paused.load() == levelPaused && ctx->m_pause.Value() == pause && m_problem->Run().m_schedulerState.State() == state &&
+               m_closing.load() == 0;
+    };
+    const auto ms = static_cast<std::uint32_t>(step.count());
+    if (levelPaused != 0)
+        platform::WaitForChange(&m_paused, ms, bUnchanged);
+    else if (pause != TPauseState::kRun)
+        ctx->m_pause.WaitForChange(ms, bUnchanged);
+    // Otherwise the hold ended between the caller's look and the reads above: the caller looks again at once.
 }
 
 bool TWorkerSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
@@ -250,7 +349,8 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
             return false;
         if (m_switching.load() != 0) {
             lock.Unlock();
-            platform::SleepMs(1);
+            // Woken by the end of the level's pause or resume, at most 1 ms.
+            platform::WaitForChange(&m_switching, 1, [this] { return m_switching.load() != 0; });
             continue;
         }
         const TSearchContext* childCtx = child.m_pSearchContext;
@@ -259,9 +359,10 @@ bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex,
         if (childCtx->m_pause.IsAborted() || IsStopForContext(childCtx))
             return false;
         lock.Unlock();
-        std::this_thread::sleep_for(ParkedPollInterval(m_problem, childCtx));
+        WaitWhileHeld(childCtx, ParkedPollInterval(m_problem, childCtx));
     }
     TSchedulerWorker& w = m_workers[moveIndex];
+    m_slotsTouched = std::max(m_slotsTouched, moveIndex + 1);
     // A start that failed after its position was made leaves it for the next try.
     if (w.pWorkerPosition != nullptr) {
         DeleteSearchContext(*w.pWorkerPosition);
@@ -356,6 +457,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         if (bQuantum)
             level->m_ctx->m_progressReport.NoteBranchStopHeld();
     }
+    platform::NotifyChange(&level->m_running);
 }
 
 int TWorkerSchedulerLevel::GetQuantum(int slot)
@@ -452,6 +554,8 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
     if (slot < 0 || slot >= m_count)
         return SEARCH_NO_MATE;
     TSchedulerWorker& w = m_workers[slot];
+    // Its credit may grow even when no worker ever started in it.
+    m_slotsTouched = std::max(m_slotsTouched, slot + 1);
     if (w.done.load() != 0)
         return FinishedResult(slot);
     {
@@ -459,7 +563,7 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
         m_waited.insert(slot);
     }
     while ((m_paused.load() != 0 || m_ctx->m_pause.IsPaused()) && !CheckWorkerStopRequest(slot))
-        std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
+        WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
     const int q = GetQuantum(slot);
     if (w.paused != 0) {
         PauseRunningWorkers();
@@ -475,7 +579,7 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
         if (CheckWorkerStopRequest(slot))
             continue;
         while (m_paused.load() != 0 && !CheckWorkerStopRequest(slot))
-            std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
+            WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
         const std::uint64_t now = platform::GetTickCount64();
         const std::uint64_t ran = (now - start) - std::min(now - start, PausedMsUpTo(now) - pausedAtStart);
         if (ran + 30 >= left) {
@@ -627,8 +731,10 @@ bool TWorkerSchedulerLevel::SetLevelPaused(BYTE pause)
         const std::uint64_t since = m_pausedSince.load();
         m_pausedTotalMs.fetch_add(now > since ? now - since : 0);
         m_paused.store(0);
+        platform::NotifyChange(&m_paused);
     }
     m_switching.store(0);
+    platform::NotifyChange(&m_switching);
     return true;
 }
 

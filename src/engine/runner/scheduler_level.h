@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -37,6 +38,9 @@ struct TSchedulerWorker {
     std::atomic<TSearchResult> result{SEARCH_UNDECIDED};
     std::atomic<std::uint32_t> credit{0};   // quantum time granted, in 100 ms
     std::atomic<WORD> repetitionWord{0};
+
+    // Back to the values of a new slot, for the next level that takes the slot's array.
+    void Reset();
 };
 
 class TWorkerSchedulerLevel;
@@ -94,6 +98,10 @@ private:
 
     bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
     bool CheckWorkerStopRequest(int slot);
+    // One step of a wait while the level, the context's pause byte or the
+    // user's pause holds the node: at most step, woken by a change of
+    // whichever holds it (the level's resume, the byte, the scheduler block).
+    void WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const;
     bool IsStopForContext(const TSearchContext* ctx) const;
     TChessboard* CreateWorkerPosition(int slot);
     void PauseRunningWorkers();
@@ -129,7 +137,10 @@ private:
     std::atomic<std::uint64_t> m_pausedTotalMs{0};
     std::atomic<std::uint64_t> m_pausedSince{0};
     std::set<int> m_waited;
-    std::unique_ptr<TSchedulerWorker[]> m_workers;
+    // The slots of the array taken from the closed levels' arrays, and how
+    // many from the first were touched (reset before the array is kept again).
+    TSchedulerWorker* m_workers = nullptr;
+    int m_slotsTouched = 0;
 };
 
 

@@ -23,6 +23,10 @@ void TRegisterCombinedMap::SetBucket(std::uint64_t& word, const void* address, b
 
 std::size_t TRegisterCombinedMap::FreeBucket(std::uint64_t& word)
 {
+    // An empty bucket is left unwritten: a clear of a large, sparsely filled
+    // table then only reads it, instead of dirtying every cache line.
+    if ((word & (kMapBit | kAddressMask)) == 0)
+        return 0;
     std::size_t freed = 0;
     if (TMap* map = BucketMap(word)) {
         freed = map->size();
@@ -96,34 +100,57 @@ DWORD TRegisterCombinedMap::RemoveNMovers(WORD nMate, WORD nNoMate)
     return removed;
 }
 
+void TRegisterCombinedMap::NoteFilled(DWORD index)
+{
+    if (m_bFilledOverflowed)
+        return;
+    if (m_vFilled.size() >= kMaxFilledKept) {
+        m_bFilledOverflowed = true;
+        m_vFilled.clear();
+        m_vFilled.shrink_to_fit();
+        return;
+    }
+    m_vFilled.push_back(index);
+}
+
 DWORD TRegisterCombinedMap::EmptyAll(bool keepArray, const TClearCounters& counters)
 {
-    DWORD pending = 0;
-    if (m_pBuckets) {
-        const std::uint64_t start = platform::GetTickCount64();
-        std::uint64_t lastRepaint = start;
-        for (DWORD i = 0; i < m_nCount; ++i) {
-            pending += static_cast<DWORD>(FreeBucket(m_pBuckets[i]));
-            if ((i & 0x3FF) != 0x3FF || !counters.bRepaintAllowed || !HasRegisterEventCallback())
-                continue;
-            const std::uint64_t now = platform::GetTickCount64();
-            if (now - lastRepaint < 600)
-                continue;
-            lastRepaint = now;
-            // Let the status display show the count falling while we work.
-            if (counters.pCount) {
-                AtomicSubtractSaturating(*counters.pCount, pending);
-                if (counters.pExternal)
-                    AtomicSubtractSaturating(*counters.pExternal, pending);
-                pending = 0;
-            }
-            QueueRegisterEvent({TRegisterEventKind::Repaint, {}, {}});
-        }
-    }
+    const DWORD pending = m_pBuckets ? FreeAllBuckets(counters) : 0;
+    m_vFilled.clear();
+    m_bFilledOverflowed = false;
     if (!keepArray) {
         delete[] m_pBuckets;
         m_pBuckets = nullptr;
         m_nCount = 0;
+    }
+    return pending;
+}
+
+DWORD TRegisterCombinedMap::FreeAllBuckets(const TClearCounters& counters)
+{
+    DWORD pending = 0;
+    if (!m_bFilledOverflowed) {
+        for (const DWORD i : m_vFilled)
+            pending += static_cast<DWORD>(FreeBucket(m_pBuckets[i]));
+        return pending;
+    }
+    std::uint64_t lastRepaint = platform::GetTickCount64();
+    for (DWORD i = 0; i < m_nCount; ++i) {
+        pending += static_cast<DWORD>(FreeBucket(m_pBuckets[i]));
+        if ((i & 0x3FF) != 0x3FF || !counters.bRepaintAllowed || !HasRegisterEventCallback())
+            continue;
+        const std::uint64_t now = platform::GetTickCount64();
+        if (now - lastRepaint < 600)
+            continue;
+        lastRepaint = now;
+        // Let the status display show the count falling while we work.
+        if (counters.pCount) {
+            AtomicSubtractSaturating(*counters.pCount, pending);
+            if (counters.pExternal)
+                AtomicSubtractSaturating(*counters.pExternal, pending);
+            pending = 0;
+        }
+        QueueRegisterEvent({TRegisterEventKind::Repaint, {}, {}});
     }
     return pending;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/invariant_check.h"
 #include "registers/temporary/position_key.h"
@@ -91,6 +93,14 @@ public:
     // Bucket words, absent until the first Resize.
     std::uint64_t* m_pBuckets = nullptr;
     DWORD m_nCount = 0;
+    // The buckets given entries since the array was last emptied, while they
+    // are few: a clear then frees those instead of reading every bucket of a
+    // table that a small problem filled with a few hundred entries. Past
+    // kMaxFilledKept the list is given up (m_bFilledOverflowed) and a clear walks
+    // the whole array.
+    static constexpr std::size_t kMaxFilledKept = 4096;
+    std::vector<DWORD> m_vFilled;
+    bool m_bFilledOverflowed = false;
 
     bool HasArray() const { return m_pBuckets != nullptr; }
     // The bucket of a hash: the table has buckets, a power of two of them.
@@ -141,6 +151,8 @@ public:
     {
         std::swap(m_pBuckets, other.m_pBuckets);
         std::swap(m_nCount, other.m_nCount);
+        m_vFilled.swap(other.m_vFilled);
+        std::swap(m_bFilledOverflowed, other.m_bFilledOverflowed);
     }
 
     // Dump of the entries of one level (see register_dump.cpp).
@@ -150,13 +162,18 @@ public:
 private:
     static void SetBucket(std::uint64_t& word, const void* address, bool isMap);
     static std::size_t FreeBucket(std::uint64_t& word);
+    // Notes an empty bucket given its first entry.
+    void NoteFilled(DWORD index);
+    // Frees every bucket of the array, the filled ones only while they are listed.
+    DWORD FreeAllBuckets(const TClearCounters& counters);
     static void ConvertToMap(std::uint64_t& word, TVector* vec);
 };
 
 template <typename Update>
 bool TRegisterCombinedMap::Merge(const BYTE* key, DWORD hash, Update update)
 {
-    std::uint64_t& word = m_pBuckets[BucketIndex(hash)];
+    const DWORD index = BucketIndex(hash);
+    std::uint64_t& word = m_pBuckets[index];
     WORD mate = 0;
     WORD noMate = 0;
     if (TMap* map = BucketMap(word)) {
@@ -184,9 +201,10 @@ bool TRegisterCombinedMap::Merge(const BYTE* key, DWORD hash, Update update)
     }
     update(mate, noMate, true);
     if (!vec) {
-        auto* fresh = new TVector();
+        auto fresh = std::make_unique<TVector>();
         fresh->push_back(TTemporaryRegisterEntry{TChessboardRegisterItem(key), mate, noMate});
-        SetBucket(word, fresh, false);
+        NoteFilled(index);
+        SetBucket(word, fresh.release(), false);
         return true;
     }
     if (!vec->full()) {

@@ -93,6 +93,10 @@ struct THookLog {
     std::set<TSearchContext*> ended;
     std::set<TSearchContext*> freed;
     std::set<TSearchContext*> replacements;
+    // Contexts told of their end and not yet of their free: a later worker's
+    // context may be had at the address of one freed before, and its end is
+    // then a first call again.
+    std::set<TSearchContext*> endedNotFreed;
     // Workers whose per-ply entries still named a move of their ended search when they were freed.
     int staleOnFree = 0;
 };
@@ -110,7 +114,9 @@ bool HoldsPerPlyEntries(const TSearchContext& X)
 TSearchContext* RecordWorkerDone(TSearchContext* worker, TSearchContext* replacement)
 {
     std::lock_guard<std::mutex> guard(g_hookLog.lock);
-    if (!g_hookLog.ended.insert(worker).second) {
+    g_hookLog.ended.insert(worker);
+    if (!g_hookLog.endedNotFreed.insert(worker).second) {
+        g_hookLog.endedNotFreed.erase(worker);
         g_hookLog.freed.insert(worker);
         g_hookLog.staleOnFree += HoldsPerPlyEntries(*worker) ? 1 : 0;
     }
@@ -200,6 +206,67 @@ TEST(SchedulerLevel, ANodeWhoseWorkerCannotStartSearchesTheMoveItself)
     }
     EXPECT_EQ(TakePeakSchedulerWorkers(), 0);
     SetSchedulerWorkerCapOverride(-1);
+}
+
+// A closed level's slots serve the next level: a slot given back is a new
+// slot in every field, and a level opened after a solve whose levels ran
+// workers finds all its slots unstarted.
+TEST(SchedulerLevel, SlotsOfAClosedLevelServeTheNextAsNew)
+{
+    TSchedulerWorker used;
+    used.thread = platform::StartThread([] {}, platform::StackSizeForPlies(1));
+    ASSERT_TRUE(used.thread);
+    platform::WaitForThread(used.thread);
+    used.unstarted = 0;
+    used.paused = 1;
+    used.done = 1;
+    used.savedPaused = 1;
+    used.move = TMove{12, 28};
+    used.bChildInWorker = true;
+    used.result = SEARCH_MATE;
+    used.credit = 30;
+    used.repetitionWord = 7;
+    used.Reset();
+    const TSchedulerWorker fresh;
+    EXPECT_EQ(used.pWorkerPosition, fresh.pWorkerPosition);
+    EXPECT_FALSE(used.thread);
+    EXPECT_EQ(used.unstarted.load(), fresh.unstarted.load());
+    EXPECT_EQ(used.paused.load(), fresh.paused.load());
+    EXPECT_EQ(used.done.load(), fresh.done.load());
+    EXPECT_EQ(used.savedPaused.load(), fresh.savedPaused.load());
+    EXPECT_EQ(used.pSearched, fresh.pSearched);
+    EXPECT_EQ(used.move, fresh.move);
+    EXPECT_EQ(used.pNodeContext, fresh.pNodeContext);
+    EXPECT_EQ(used.bChildInWorker, fresh.bChildInWorker);
+    EXPECT_EQ(used.result.load(), fresh.result.load());
+    EXPECT_EQ(used.credit.load(), fresh.credit.load());
+    EXPECT_EQ(used.repetitionWord.load(), fresh.repetitionWord.load());
+
+    // The row whose first workers use their quantum up: its levels start several workers each.
+    std::string fen;
+    for (const auto& row : LoadDirectMates(4))
+        if (row.fen.rfind("8/3N4/6B1/8/8/3N4/5K2/7k", 0) == 0)
+            fen = row.fen;
+    ASSERT_FALSE(fen.empty());
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp(fen));
+    TakePeakSchedulerWorkers();
+    auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
+    if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        band.setup.problem->Run().m_schedulerState.StopAll();
+        answer.wait();
+        FAIL() << fen << " did not end within the limit";
+    }
+    EXPECT_EQ(answer.get(), SEARCH_MATE);
+    EXPECT_GT(TakePeakSchedulerWorkers(), 1) << "no level ran two workers";
+    TWorkerSchedulerLevel next(*band.node, nullptr, 0);
+    EXPECT_EQ(next.RunningCount(), 0);
+    EXPECT_EQ(next.MateSlot(), 0);
+    EXPECT_EQ(next.FindFreeSlot(), -1);
+    for (int k = 0; k < next.MoveCount(); ++k) {
+        EXPECT_FALSE(next.IsWorkerPaused(k)) << "slot " << k;
+        EXPECT_EQ(next.WorkerMove(k), TMove{}) << "slot " << k;
+    }
 }
 
 // A level opened below the band by the custom scheduler takes the quanta of

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/change_wait.h"
+
 class TPauseState {
 public:
     static constexpr std::uint8_t kRun = 0;
@@ -22,14 +24,18 @@ public:
     // The byte itself, for the scheduler's poll that reads it.
     const std::atomic<std::uint8_t>* PollByte() const { return &m_nPause; }
 
-    void Resume() { m_nPause.store(kRun); }
-    void Pause() { m_nPause.store(kPause); }
-    void Abort() { m_nPause.store(kAbort); }
+    // Every change wakes the thread's nodes that wait on the byte (WaitWhilePaused).
+    void Resume() { Store(kRun); }
+    void Pause() { Store(kPause); }
+    void Abort() { Store(kAbort); }
     // Aborts the thread unless it is paused or aborted already; true when it did.
     bool AbortIfRunning()
     {
         std::uint8_t running = kRun;
-        return m_nPause.compare_exchange_strong(running, kAbort);
+        const bool bAborted = m_nPause.compare_exchange_strong(running, kAbort);
+        if (bAborted)
+            platform::NotifyChange(&m_nPause);
+        return bAborted;
     }
     // The scheduler pauses or resumes the thread; an abort stands.
     void PauseUnlessAborted(bool bPaused)
@@ -37,11 +43,24 @@ public:
         std::uint8_t now = m_nPause.load();
         while (now < kAbort && !m_nPause.compare_exchange_weak(now, bPaused ? kPause : kRun)) {
         }
+        platform::NotifyChange(&m_nPause);
+    }
+    // Waits at most ms while bStillWaiting() holds, woken by a change of the byte.
+    template <class StillWaiting>
+    void WaitForChange(std::uint32_t ms, StillWaiting&& bStillWaiting) const
+    {
+        platform::WaitForChange(&m_nPause, ms, bStillWaiting);
     }
     // A context built or reset for a search runs; a clone starts as its parent stands.
     void Reset() { m_nPause.store(kRun, std::memory_order_relaxed); }
     void CopyOf(const TPauseState& other) { m_nPause.store(other.m_nPause.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 private:
+    void Store(std::uint8_t value)
+    {
+        m_nPause.store(value);
+        platform::NotifyChange(&m_nPause);
+    }
+
     std::atomic<std::uint8_t> m_nPause{kRun};
 };

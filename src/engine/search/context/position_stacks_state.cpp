@@ -1,7 +1,9 @@
 #include "engine/search/context/position_stacks_state.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -14,12 +16,61 @@ TChessboard* AllocateSlots(int count)
     return static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * count, kSlotAlignment, std::nothrow));
 }
 
+// Ply stacks given back, kept for the next context: the workers of every
+// solve and every level have a context each, and a stack had afresh from the
+// system each time cost more page faults than a small problem's search
+// (the heap gives freed stacks back to the system). A few dozen are kept;
+// more go back to the heap.
+class TFreePlyStacks {
+public:
+    // Room for every kept stack from the start: a keep never allocates.
+    TFreePlyStacks() { m_stacks.reserve(kKept); }
+
+    TChessboard* Take()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_stacks.empty()) {
+                TChessboard* stack = m_stacks.back();
+                m_stacks.pop_back();
+                return stack;
+            }
+        }
+        return AllocateSlots(TPositionStacksState::kPlySlots);
+    }
+    void Give(TChessboard* stack)
+    {
+        if (stack == nullptr)
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stacks.size() < kKept) {
+                m_stacks.push_back(stack);
+                return;
+            }
+        }
+        ::operator delete(stack, kSlotAlignment);
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    std::mutex m_mutex;
+    std::vector<TChessboard*> m_stacks;
+};
+
+// Lives until the process is gone: contexts may be freed by threads still running while it exits.
+TFreePlyStacks& FreePlyStacks()
+{
+    static auto* stacks = new TFreePlyStacks;
+    return *stacks;
+}
+
 } // namespace
 
 bool TPositionStacksState::Allocate()
 {
     Release();
-    m_pPlyStack = AllocateSlots(kPlySlots);
+    m_pPlyStack = FreePlyStacks().Take();
     m_pSideStack = AllocateSlots(kSideSlots);
     if (m_pPlyStack == nullptr || m_pSideStack == nullptr) {
         Release();
@@ -31,7 +82,7 @@ bool TPositionStacksState::Allocate()
 
 void TPositionStacksState::Release()
 {
-    ::operator delete(m_pPlyStack, kSlotAlignment);
+    FreePlyStacks().Give(m_pPlyStack);
     ::operator delete(m_pSideStack, kSlotAlignment);
     m_pPlyStack = nullptr;
     m_pSideStack = nullptr;

@@ -116,7 +116,8 @@ inline bool WaitWhilePaused(const TChessboard& position)
     while (!X->m_pause.IsRunning()) {
         if (IsThreadStopped(position))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Woken by the scheduler level's resume or abort; a stop is seen within the 10 ms step.
+        X->m_pause.WaitForChange(10, [X] { return X->m_pause.IsPaused(); });
     }
     return true;
 }

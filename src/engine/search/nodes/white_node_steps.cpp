@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/change_wait.h"
 #include "platform/ticks.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
@@ -130,14 +131,22 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
 {
     const TSearchContext* ctx = env.ctx;
     for (;;) {
-        if (ctx->m_pause.IsAborted() || env.StopRequested())
+        // Read once for the tests and the wait: a change after the tests ends the wait at once.
+        const BYTE pause = ctx->m_pause.Value();
+        if (pause >= TPauseState::kAbort || env.StopRequested())
             return false;
         const BYTE state = env.State();
         if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.Run()->m_schedulerState.ReorderLevel())
             return false;
-        if (ctx->m_pause.IsRunning() && (state == 0 || !env.ConcernsThisBranch()))
+        if (pause == TPauseState::kRun && (state == 0 || !env.ConcernsThisBranch()))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Woken by a change of what holds the node: the pause byte while it
+        // pauses the thread, else the scheduler block; at most 10 ms.
+        const auto bUnchanged = [&] { return ctx->m_pause.Value() == pause && env.State() == state; };
+        if (pause != TPauseState::kRun)
+            ctx->m_pause.WaitForChange(10, bUnchanged);
+        else
+            platform::WaitForChange(&env.Run()->m_schedulerState, 10, bUnchanged);
     }
 }
 

@@ -273,7 +273,8 @@ bool WaitWhilePausedForVerification(const TChessboard& P)
             X->m_stopUnwinding.NoteGaveUp();
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Woken by the scheduler level's resume or abort; a stop is seen within the 10 ms step.
+        X->m_pause.WaitForChange(10, [X] { return X->m_pause.IsPaused(); });
     }
     return true;
 }
