@@ -234,7 +234,7 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_schedulerState.CopyStateFrom(source.m_schedulerState);
     m_bEngineIdle = 1;
     // The window writes the stop while a copy may be taken on a solve's thread.
-    m_bUserStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load();
+    m_userCommands.TakeStopFrom(source.m_userCommands);
     m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
     m_moveCounts = source.m_moveCounts;
@@ -255,13 +255,13 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
     // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
-        fresh->m_bUserStop = std::atomic_ref<const BYTE>(last->m_bUserStop).load();
+        fresh->m_userCommands.TakeStopFrom(last->m_userCommands);
     // The window may still read the record it found a moment ago: the one
     // replaced is kept until the next solve replaces this one.
     m_pRetiredRun.reset(m_run.Exchange(fresh.release()));
     // A stop the window wrote into the record replaced while it was being replaced.
-    if (m_pRetiredRun && std::atomic_ref<const BYTE>(m_pRetiredRun->m_bUserStop).load() != 0)
-        std::atomic_ref<BYTE>(Run().m_bUserStop).store(1);
+    if (m_pRetiredRun && m_pRetiredRun->m_userCommands.IsStopRequested())
+        Run().m_userCommands.RequestStop();
     return Run();
 }
 

@@ -317,7 +317,7 @@ TEST(ChessProblem, TheStopOfTheProblemEndsTheSolveOfItsCopy)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const bool bRunning = !bReturned.load();
-    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+    problem.Run().m_userCommands.RequestStop();
     problem.Run().m_schedulerState.StopAll();
     const auto stopped = std::chrono::steady_clock::now();
     while (!bReturned.load() && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(30))

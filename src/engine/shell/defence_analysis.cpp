@@ -43,7 +43,7 @@ void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts&
 
 bool IsDefenceAnalysisStopAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 ||
+    return problem.Run().m_userCommands.IsStopRequested() ||
            problem.Run().m_schedulerState.State() != SCHEDULER_NORMAL;
 }
 
