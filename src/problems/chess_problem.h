@@ -20,6 +20,7 @@
 #include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
 #include "problems/sort_indications.h"
+#include "problems/start_position_owner.h"
 #include "problems/variants.h"
 
 struct TSearchContext;
@@ -102,7 +103,8 @@ enum : WORD {
     PO_STOPON4SOL = 0x8000,
 };
 
-// m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard.
+// m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard (kept
+// beside the owner of the position, which knows the kind itself).
 constexpr BYTE SOLVEFLAG_MULTITHREADED_BOARD = 0x04;
 // The Windows "below normal" thread priority that solve threads run at by default.
 constexpr int kThreadPriorityBelowNormal = -1;
@@ -129,7 +131,7 @@ public:
     std::int32_t GetNumber() const { return m_nNumber; }
     WORD GetOptionFlags() const { return m_wOptions; }
     BYTE GetThreadCount() const { return m_byBoardThreads; }
-    TChessboard* GetStartPosition() const { return m_pStartPosition; }
+    TChessboard* GetStartPosition() const { return m_pStartPosition.get(); }
     TChessboard* GetCurrentPosition() const { return m_pCurrentPosition; }
     std::wstring& GetDescription() { return m_description; }
     const std::wstring& GetDescription() const { return m_description; }
@@ -160,7 +162,9 @@ public:
 
     // The saved user thread count of the multithreaded start position, or 0.
     unsigned GetSavedThreadCount() const;
-    bool HasMultithreadedStartPosition() const { return (m_bySolveFlags & SOLVEFLAG_MULTITHREADED_BOARD) != 0; }
+    bool HasMultithreadedStartPosition() const { return m_pStartPosition.IsMultithreaded(); }
+    // The start position when it is a multithreaded one, or null.
+    TMultithreadedChessboard* GetMultithreadedStartPosition() const { return m_pStartPosition.Multithreaded(); }
 
     // The stored main variant under the current language's name, or null.
     TProblemVariant* FindMainVariant();
@@ -261,7 +265,7 @@ public:
     BYTE m_byType = 1;
     std::int32_t m_nNumber = 0;
     WORD m_shPlies = 3;
-    TChessboard* m_pStartPosition = nullptr; // owned; a TMultithreadedChessboard when bit 2 of m_bySolveFlags
+    TStartPositionOwner m_pStartPosition; // a TMultithreadedChessboard when bit 2 of m_bySolveFlags
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;
@@ -356,11 +360,7 @@ private:
     TChessboardRegister<bool>* MakeSolvedSubproblemsRegister() const;
     TAggregatedTemporaryChessboardRegister* MakeTemporaryRegister() const;
     void DeleteStartPosition();
-    struct TRetiredPosition {
-        TChessboard* position;
-        bool bMultithreaded;
-    };
-    std::vector<TRetiredPosition> m_retiredStartPositions;
+    std::vector<TStartPositionOwner> m_retiredStartPositions;
     void CreateRegisters();
 };
 
