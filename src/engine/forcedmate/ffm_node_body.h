@@ -210,9 +210,9 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         return SEARCH_MATE;
     if constexpr (IsListedFFMVariant(V)) {
         if (MayHandOffFFM(node, nMoves, handOver.bSet, count)) {
-            const TSearchResult result = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
-            if (result != SEARCH_NO_THREAD_STARTED)
-                return FoldHandOffAnswer(result);
+            const TFFMHandOff handOff = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
+            if (handOff.IsAnswered())
+                return FoldHandOffAnswer(handOff.result);
         }
     }
     RecordFFMMoves(node, count, candidates);
@@ -252,5 +252,5 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
 // combination added to the list gets both members in the same source.
 #define TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER(L, V, G, T, Q, D)                                             \
     template TSearchResult FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, WORD);              \
-    template TSearchResult StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
+    template TFFMHandOff StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
 #define TQ_FFM_DEFINE_LEVEL_MEMBERS(LEVEL_LIST) LEVEL_LIST(TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER)
