@@ -22,6 +22,8 @@
 #include "support/brute_force_mate.h"
 #include "support/temp_folder.h"
 
+using enum TSearchResult;
+
 namespace ffmcheck {
 
 std::string Describe(const TFFMVariant& v)

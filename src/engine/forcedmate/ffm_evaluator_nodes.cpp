@@ -3,6 +3,8 @@
 
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;

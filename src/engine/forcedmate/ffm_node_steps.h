@@ -300,7 +300,7 @@ TSearchResult ExitWithFFMMate(TChessboard& node, WORD bound, std::int16_t credit
     if constexpr (bUseTmpReg)
         return ExitWithFFMMateStored(node, bound, creditedMoves);
     else
-        return SEARCH_MATE;
+        return TSearchResult::SEARCH_MATE;
 }
 // The same for a register switch given at run time (the tests').
 TSearchResult ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves = 0);

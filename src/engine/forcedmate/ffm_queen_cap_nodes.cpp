@@ -4,6 +4,8 @@
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;

@@ -1,6 +1,8 @@
 // The multithreading drivers of the heuristic verdict's forced-mate nodes.
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // No thread was started: the node searches its candidates itself.

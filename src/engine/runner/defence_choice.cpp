@@ -18,6 +18,8 @@
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/nodes/white_node.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // What the black make-move answered for a candidate.

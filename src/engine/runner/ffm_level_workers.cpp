@@ -12,6 +12,8 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 
+using enum TSearchResult;
+
 namespace {
 
 std::atomic<TFFMMemberLookup> g_pfnMemberLookupForTesting{nullptr};

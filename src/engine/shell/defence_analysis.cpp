@@ -21,6 +21,8 @@
 #include "engine/shell/threats.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts& found)
 {
     const bool bAll = !bQuick;

@@ -23,6 +23,8 @@
 #include "support/temp_folder.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffmroot;

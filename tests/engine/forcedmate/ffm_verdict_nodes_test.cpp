@@ -19,6 +19,8 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using TNode = std::function<TSearchResult(TChessboard&, WORD)>;

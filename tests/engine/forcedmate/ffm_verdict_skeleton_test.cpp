@@ -9,6 +9,8 @@
 #include "engine/search/search_results.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;

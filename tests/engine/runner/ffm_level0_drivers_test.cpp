@@ -13,6 +13,8 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The level-0 table: every VerifyHeuristics value and log with every

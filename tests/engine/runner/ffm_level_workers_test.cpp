@@ -36,6 +36,8 @@
 #include "support/sanitizer_build.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using sanitizerbuild::Scaled;

@@ -21,6 +21,8 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 using matesearch::LoadDirectMates;
 using matesearch::MoveCoordinates;
 using matesearch::TSearchSetup;
