@@ -19,7 +19,7 @@ struct TEvaluatorNode {
     static constexpr bool kOrdersWhite = true;
     static constexpr bool kQueenCap = false;
     static constexpr bool kFansOut = false;
-    static TSearchResult HandOff(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+    static TFFMHandOff HandOff(TChessboard&, BYTE, TMove*, WORD) { return TFFMHandOff::NotStarted(); }
 };
 
 struct TEvaluatorLevelTwo : TEvaluatorNode {

@@ -15,7 +15,7 @@
 //   Generate(node, escalation, K, list)              the candidates without a hand-over
 //   Search(reply, budget)                            the node itself on a reply position
 //   Continue(reply, budget)                          the search after a failed one when K is set (0: none)
-//   HandOff(node, count, list, nMoves)               the multithreading driver (128: no thread), when kFansOut
+//   HandOff(node, count, list, nMoves)               the multithreading driver (a TFFMHandOff), when kFansOut
 //
 // A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
 // up for a reorder request is neither; a candidate whose search gave up is
@@ -50,6 +50,7 @@
 #include "engine/search/probes/null_move_probes.h"
 #include "engine/search/short_mates/quicker_mate.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
+#include "engine/search/ffm_hand_off.h"
 #include "engine/search/search_results.h"
 #include "engine/search/search_context.h"
 #include "engine/search/nodes/white_child_predicates.h"
@@ -59,8 +60,6 @@
 
 namespace ffm::skeleton {
 
-// The driver's answer when it started no thread: the node searches itself.
-inline constexpr TSearchResult kNoThreadStarted = TSearchResult::SEARCH_NO_THREAD_STARTED;
 // A budget at or above this mark asks the node to hand its moves off.
 inline constexpr WORD kHandOffMark = 0x3FFF;
 // The budget of the replies to a capped queen move.
@@ -430,9 +429,9 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
         return TSearchResult::SEARCH_NO_MATE;
     if constexpr (N::kFansOut)
         if (nMoves > kHandOffMark) {
-            const TSearchResult handedOff = N::HandOff(node, count, list, nMoves);
-            if (handedOff != kNoThreadStarted)
-                return FoldDriverAnswer(handedOff);
+            const TFFMHandOff handedOff = N::HandOff(node, count, list, nMoves);
+            if (handedOff.IsAnswered())
+                return FoldDriverAnswer(handedOff.result);
         }
     for (int i = 0; i < count; ++i) {
         const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i);
