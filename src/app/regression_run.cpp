@@ -305,7 +305,7 @@ bool IsTablebaseAnswerMissing(const TChessboard& start)
 namespace {
 
 // The requirement clauses; false when the problem is skipped.
-bool CheckRequirements(TChessProblem& problem, std::int16_t lichessLevels)
+bool CheckRequirements(TChessProblem& problem)
 {
     if (!HasRequiredPrecalcData(problem, false)) {
         Log("Requires clause not satisfied\n");
@@ -321,7 +321,7 @@ bool CheckRequirements(TChessProblem& problem, std::int16_t lichessLevels)
     const std::int32_t number = problem.m_nNumber;
     OnUi([number] { NavigateToProblem(number, true, true, true); });
     BackToStartPosition();
-    const bool bTablebaseWanted = lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
+    const bool bTablebaseWanted = Settings().lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
     if (bTablebaseWanted &&
         (problem.GetStartPosition() == nullptr || IsTablebaseAnswerMissing(*problem.GetStartPosition()))) {
         if (problem.m_wOptions & PO_REQUIRESSYZYGY) {
@@ -334,14 +334,14 @@ bool CheckRequirements(TChessProblem& problem, std::int16_t lichessLevels)
     return true;
 }
 
-void TestProblem(std::int32_t number, const TRegressionRunOptions& options)
+void TestProblem(std::int32_t number, bool bMirrorPasses)
 {
     TChessProblem* problem = FindProblem(number);
     if (problem == nullptr)
         return;
     const TProblemFields kept(*problem);
-    if (CheckRequirements(*problem, options.lichessLevels))
-        for (int pass = 0; pass <= (options.bMirrorPasses ? 1 : 0) && Active(); ++pass)
+    if (CheckRequirements(*problem))
+        for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
             RunRegressionPass(*problem, pass, kept);
     WaitUntilNothingIsSolved();
     OnUi([&] { kept.GiveBack(*problem); });
@@ -374,17 +374,17 @@ TRegressionCounts CountRegressionResults(const std::string& logText)
 }
 
 
-void RegressionTestRun(const TRegressionRunOptions& options)
+void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
     const bool busyBefore = SolveShared().regression.MarkThreadBusy();
     const std::uint32_t limitBefore = SolveTimeLimitSeconds.load();
-    if (options.bQuick)
+    if (bQuick)
         SolveTimeLimitSeconds = kQuickTestSeconds;
     try {
         for (std::int32_t number : ProblemNumbers()) {
             if (!Active())
                 break;
-            TestProblem(number, options);
+            TestProblem(number, bMirrorPasses);
         }
     } catch (...) {
         // The run ends; what it changed was given back problem by problem.
@@ -429,8 +429,6 @@ void StartRegressionTestCommand(bool bQuick)
     // The old log is kept as the backup; a failed rotation keeps both files.
     (void)BackupRegressionTestLog();
     SolveShared().regression.Begin();
-    // The settings belong to the window's thread: the run takes what it reads of them now.
-    const TRegressionRunOptions options{.bMirrorPasses = answer == wxYES, .bQuick = bQuick,
-                                        .lichessLevels = Settings().lichessLevels};
-    StartSolveThread([options] { RegressionTestRun(options); });
+    const bool bMirror = answer == wxYES;
+    StartSolveThread([bMirror, bQuick] { RegressionTestRun(bMirror, bQuick); });
 }

@@ -10,25 +10,15 @@
 // back to the start position, so the collection has nothing to save.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Commands 184 and 215: asks whether the mirrored positions are wanted too,
 // rotates the log and starts the run on a thread of its own.
 void StartRegressionTestCommand(bool bQuick);
 
-// What the run is started with, taken on the window's thread before the run's
-// thread starts: the mirror passes, the quick limit of 64 seconds per solve,
-// and the setting of the online tablebase levels that tells whether the
-// tablebase requirements are checked.
-struct TRegressionRunOptions {
-    bool bMirrorPasses = false;
-    bool bQuick = false;
-    std::int16_t lichessLevels = 0;
-};
-
-// The run's body (a solve thread of the registry).
-void RegressionTestRun(const TRegressionRunOptions& options);
+// The run's body (a solve thread of the registry): mirror passes 0 or 1,
+// quick limits each solve to 64 seconds.
+void RegressionTestRun(bool bMirrorPasses, bool bQuick);
 
 // The verdicts of a run's log: checked results that matched, those that did not
 // (a wrong key or a failed check of the main variant) and problems solved without

@@ -594,31 +594,6 @@ TEST_F(LaterSolvesTest, RegressionRunShowsAProblemWithATablebaseRequirementBefor
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
 }
 
-// The run reads the online tablebase setting when it is started, on the
-// window's thread: a change made while it runs (here before the run's thread
-// can reach the second problem, which waits for the window to solve the first)
-// does not reach it, and the second problem's requirement is still checked.
-TEST_F(LaterSolvesTest, RegressionRunKeepsTheTablebaseSettingItWasStartedWith)
-{
-    const std::filesystem::path collection = m_dir / "syzygy.cp";
-    std::ofstream(collection) << "UTF-8\n\n1 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n\n"
-                                 "2 #1 REQUIRESSYZYGY\n{\n\tFEN: k7/8/1K6/8/8/8/8/6R1\n}\n";
-    std::ofstream(RegressionTestLogPath()) << "";
-    OpenWindowWith(collection);
-    const std::int16_t savedLevels = Settings().lichessLevels;
-    ASSERT_GT(savedLevels, 0);
-    m_answer = [](const std::wstring& question, long) {
-        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
-    };
-    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    EditSettings().lichessLevels = -1;
-    const bool bEnded = PumpUntil([] { return !SolveShared().regression.IsActive() && Idle(); }, 120s);
-    EditSettings().lichessLevels = savedLevels;
-    ASSERT_TRUE(bEnded);
-    const std::string log = ReadBytes(RegressionTestLogPath());
-    EXPECT_NE(log.find("RequiresSyzygy not satisfied\n"), std::string::npos) << log;
-}
-
 TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileAsItWas)
 {
     // One answer altered: problem 2's key replaced by another legal move.
