@@ -29,7 +29,7 @@ void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
     if (threads > 1) {
         m_pStartPosition = TStartPositionOwner(std::make_unique<TMultithreadedChessboard>(
             threads, static_cast<std::int16_t>(std::min<std::uint64_t>(processors, 0x7FFF))));
-        m_bySolveFlags = 5;
+        m_bySolveFlags = 1 | SOLVEFLAG_MULTITHREADED_BOARD;
     } else {
         m_pStartPosition = NewPlainPosition();
         m_bySolveFlags = 1;

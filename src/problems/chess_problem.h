@@ -103,8 +103,10 @@ enum : WORD {
     PO_STOPON4SOL = 0x8000,
 };
 
-// m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard (kept
-// beside the owner of the position, which knows the kind itself).
+// m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard.
+// Nothing reads the bit (the owner of the start position tells its kind) and
+// no file or other process sees the byte; CreateStartPosition still writes it
+// (5 or 1, the copy for solving 1) so that the byte keeps its documented values.
 constexpr BYTE SOLVEFLAG_MULTITHREADED_BOARD = 0x04;
 // The Windows "below normal" thread priority that solve threads run at by default.
 constexpr int kThreadPriorityBelowNormal = -1;
@@ -265,7 +267,7 @@ public:
     BYTE m_byType = 1;
     std::int32_t m_nNumber = 0;
     WORD m_shPlies = 3;
-    TStartPositionOwner m_pStartPosition; // a TMultithreadedChessboard when bit 2 of m_bySolveFlags
+    TStartPositionOwner m_pStartPosition; // a TMultithreadedChessboard when built for more than one thread
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;

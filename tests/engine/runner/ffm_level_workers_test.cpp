@@ -423,7 +423,7 @@ TEST_F(TFFMLevelNode, NoThreadsPerLevelStartsNoWorker)
     EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(TFFMLevelNode, FailedAllocationsAndStartsLeaveNothingRunningAndAnswer128)
+TEST_F(TFFMLevelNode, FailedAllocationsAndStartsLeaveNothingRunningAndTheMovesToTheNode)
 {
     Place(8, 4);
     SetLevelSlotAllocationFailureForTesting(true);
