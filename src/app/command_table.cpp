@@ -58,7 +58,7 @@ namespace {
 void ShowingTheBoardsMaterial(void (*step)())
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    const TChessboard* start = problem ? problem->m_pStartPosition : nullptr;
+    const TChessboard* start = problem ? problem->GetStartPosition() : nullptr;
     std::array<BYTE, 64> before{};
     if (start)
         std::copy(std::begin(start->m_aBoard), std::end(start->m_aBoard), before.begin());

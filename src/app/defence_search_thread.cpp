@@ -30,6 +30,8 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;

@@ -1007,7 +1007,7 @@ void THeuristicsDialog::Finish(int result)
 void THeuristicsDialog::SetProblemDialogFlag(BYTE open)
 {
     if (m_position.m_pProblem != nullptr)
-        m_position.m_pProblem->Run().m_bHeuristicsDialogOpen = open;
+        m_position.m_pProblem->Run().m_userCommands.SetHeuristicsDialogOpen(open != 0);
 }
 
 // The flag goes down before the fields are checked: after a failed OK the

@@ -287,9 +287,8 @@ void PrepareHoveredPreview(TProgressPanelState& s, const TChessboard& position, 
     s.m_nFirstMoveStateCount = 0;
     // The state lists are the painted position's context's: those of the
     // problem's multithreaded start position, copied under their lock.
-    if (ply.firstMovePly && problem->HasMultithreadedStartPosition()) {
-        auto* start = static_cast<TMultithreadedChessboard*>(problem->GetStartPosition());
-        if (start != nullptr && context->m_plyMoves.SharedVector(0) == &start->m_vFirstMoveResults) {
+    if (TMultithreadedChessboard* start = ply.firstMovePly ? problem->GetMultithreadedStartPosition() : nullptr) {
+        if (context->m_plyMoves.SharedVector(0) == &start->m_vFirstMoveResults) {
             s.m_nFirstMoveStateCount = start->CopyFirstMoveStates(static_cast<std::size_t>(n), s.m_firstMoveResults.data(),
                                                                   s.m_firstMoveMarks.data(), s.m_firstMoveOrder.data());
             s.m_bPreviewFirstMoveStates = s.m_nFirstMoveStateCount != 0 ? 1 : 0;

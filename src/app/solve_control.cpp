@@ -132,7 +132,7 @@ namespace {
 bool IsStopForAllStanding(const TChessProblem& problem)
 {
     const TSchedulerState& state = problem.ReadRun().m_schedulerState;
-    return std::atomic_ref<const BYTE>(problem.ReadRun().m_bUserStop).load() != 0 ||
+    return problem.ReadRun().m_userCommands.IsStopRequested() ||
            (state.State() >= SCHEDULER_STOP && state.Owner() == kAllBranches);
 }
 
@@ -208,7 +208,7 @@ void StopSolving()
     const std::int32_t number = problem->m_nNumber;
     if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches)
         BusyIndicator(TBusyEvent::PausedJobResumes);
-    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+    problem->Run().m_userCommands.RequestStop();
     problem->Run().m_schedulerState.StopAll();
     // A fixed pause, not a wait: the engine gets 50 ms to end before the window says a register load holds it up.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -311,7 +311,7 @@ void StopAllSolves()
                     problem->Run().m_schedulerState.Owner() == kAllBranches)
                     BusyIndicator(TBusyEvent::PausedJobResumes);
                 // Also a solve whose engine has not started yet: it checks this flag first.
-                std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+                problem->Run().m_userCommands.RequestStop();
                 problem->Run().m_schedulerState.StopAll();
             }
     }
@@ -426,7 +426,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 {
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
-    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+    problem.Run().m_userCommands.ClearStop();
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
@@ -513,7 +513,7 @@ void StartSolve(bool variant)
         return;
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
-    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
+    problem->Run().m_userCommands.ClearStop();
     // The corner of the start button asks the record of solved sub-problems first.
     const TSolveRequest request{problem, NewSolveId(), SolveShared().generation.Current(),
                                 TakeSolveButtonCornerClick(), StartNextSolve, CurrentSolveOptions()};

@@ -346,7 +346,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         const bool bSecondPassOff = work->Context().m_solveFlags.AllowSecondPass() == 0;
         if (!SolveShared().generation.IsCurrent(request.generation))
             LeaveAbandonedSolve(number);
-        else if (Q.Run().m_bSolveCancelled != 0)
+        else if (Q.Run().m_userCommands.IsSolveCancelled())
             ReportCancelledSolve(Q);
         else if (DisplayedProblem().currentProblem.load() == &Q)
             ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);

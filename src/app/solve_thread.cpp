@@ -246,7 +246,7 @@ TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecor
     TEngineSolveOutcome outcome;
     // A stop that came before the engine started: nothing is solved (the
     // engine, too, ends at once on a stop that stands).
-    if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
+    if (problem.Run().m_userCommands.IsStopRequested())
         return outcome;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
@@ -309,12 +309,12 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         // questions and the heuristics dialog kept it waiting).
         ForgetProblemClock(request.solveId);
         BusyIndicator(TBusyEvent::JobEnds);
-        const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
+        const bool bStopped = problem.Run().m_userCommands.IsStopRequested();
         const std::vector<TMove>& solutions = solved.solutions;
         const TSolvedRecordStamp* fromRecord = solved.fromRecord ? &*solved.fromRecord : nullptr;
         if (!SolveShared().generation.IsCurrent(request.generation))
             LeaveAbandonedSolve(number); // abandoned: nothing is shown any more
-        else if (problem.Run().m_bSolveCancelled != 0)
+        else if (problem.Run().m_userCommands.IsSolveCancelled())
             ReportCancelledSolve(problem);
         else if (DisplayedProblem().currentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, solved.elapsedMs, bStopped, fromRecord, playStateAtStart,

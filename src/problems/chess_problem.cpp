@@ -18,7 +18,7 @@ namespace {
 
 // A fresh single-threaded position. It has no search context: a problem costs what
 // its positions, texts and options need, and a search brings its own context.
-TChessboard* NewPlainPosition() { return new TChessboard(nullptr); }
+TStartPositionOwner NewPlainPosition() { return TStartPositionOwner(std::make_unique<TChessboard>(nullptr)); }
 
 bool IsSolvedThoroughly(const TChessProblem* problem) { return problem->m_bFullSearch != 0; }
 
@@ -27,8 +27,9 @@ bool IsSolvedThoroughly(const TChessProblem* problem) { return problem->m_bFullS
 void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
 {
     if (threads > 1) {
-        m_pStartPosition = new TMultithreadedChessboard(threads, static_cast<std::int16_t>(std::min<std::uint64_t>(processors, 0x7FFF)));
-        m_bySolveFlags = 5;
+        m_pStartPosition = TStartPositionOwner(std::make_unique<TMultithreadedChessboard>(
+            threads, static_cast<std::int16_t>(std::min<std::uint64_t>(processors, 0x7FFF))));
+        m_bySolveFlags = 1 | SOLVEFLAG_MULTITHREADED_BOARD;
     } else {
         m_pStartPosition = NewPlainPosition();
         m_bySolveFlags = 1;
@@ -39,15 +40,6 @@ void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
 
 namespace {
 
-// The record's kind decides how it was allocated: the position has no virtual destructor.
-void DeletePosition(TChessboard* position, bool bMultithreaded)
-{
-    if (bMultithreaded)
-        delete static_cast<TMultithreadedChessboard*>(position);
-    else
-        delete position;
-}
-
 // Replaced start positions kept for a window that may still show one.
 constexpr std::size_t kRetiredStartPositions = 2;
 
@@ -57,8 +49,7 @@ void TChessProblem::DeleteStartPosition()
 {
     if (m_pStartPosition == nullptr)
         return;
-    DeletePosition(m_pStartPosition, HasMultithreadedStartPosition());
-    m_pStartPosition = nullptr;
+    m_pStartPosition.reset();
     m_pCurrentPosition = nullptr;
 }
 
@@ -66,12 +57,10 @@ void TChessProblem::RetireStartPosition()
 {
     if (m_pStartPosition == nullptr)
         return;
-    m_retiredStartPositions.push_back({m_pStartPosition, HasMultithreadedStartPosition()});
-    if (m_retiredStartPositions.size() > kRetiredStartPositions) {
-        DeletePosition(m_retiredStartPositions.front().position, m_retiredStartPositions.front().bMultithreaded);
+    m_retiredStartPositions.push_back(std::move(m_pStartPosition));
+    m_pStartPosition.reset();
+    if (m_retiredStartPositions.size() > kRetiredStartPositions)
         m_retiredStartPositions.erase(m_retiredStartPositions.begin());
-    }
-    m_pStartPosition = nullptr;
     m_pCurrentPosition = nullptr;
 }
 
@@ -162,13 +151,14 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_bStopRelaxOnFirstSolution = source.m_bStopRelaxOnFirstSolution;
 
     // A plain position even when the source is multithreaded: the copy is solved in one thread.
-    auto* board = new TChessboard(nullptr);
+    auto owned = std::make_unique<TChessboard>(nullptr);
+    TChessboard* board = owned.get();
     if (source.m_pStartPosition != nullptr)
-        std::memcpy(static_cast<void*>(board), source.m_pStartPosition, sizeof(TChessboard));
+        std::memcpy(static_cast<void*>(board), source.m_pStartPosition.get(), sizeof(TChessboard));
     board->m_pParent = nullptr;
     board->m_pProblem = this;
     board->m_pSearchContext = nullptr;
-    m_pStartPosition = board;
+    m_pStartPosition = TStartPositionOwner(std::move(owned));
     m_pCurrentPosition = board;
     m_bySolveFlags = 1;
 
@@ -201,8 +191,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 TChessProblem::~TChessProblem()
 {
     DeleteStartPosition();
-    for (const TRetiredPosition& retired : m_retiredStartPositions)
-        DeletePosition(retired.position, retired.bMultithreaded);
+    m_retiredStartPositions.clear();
 }
 
 void TChessProblem::SetType(BYTE type)
@@ -234,7 +223,7 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_schedulerState.CopyStateFrom(source.m_schedulerState);
     m_bEngineIdle = 1;
     // The window writes the stop while a copy may be taken on a solve's thread.
-    m_bUserStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load();
+    m_userCommands.TakeStopFrom(source.m_userCommands);
     m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
     m_moveCounts = source.m_moveCounts;
@@ -255,13 +244,13 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
     // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
-        fresh->m_bUserStop = std::atomic_ref<const BYTE>(last->m_bUserStop).load();
+        fresh->m_userCommands.TakeStopFrom(last->m_userCommands);
     // The window may still read the record it found a moment ago: the one
     // replaced is kept until the next solve replaces this one.
     m_pRetiredRun.reset(m_run.Exchange(fresh.release()));
     // A stop the window wrote into the record replaced while it was being replaced.
-    if (m_pRetiredRun && std::atomic_ref<const BYTE>(m_pRetiredRun->m_bUserStop).load() != 0)
-        std::atomic_ref<BYTE>(Run().m_bUserStop).store(1);
+    if (m_pRetiredRun && m_pRetiredRun->m_userCommands.IsStopRequested())
+        Run().m_userCommands.RequestStop();
     return Run();
 }
 
@@ -362,9 +351,10 @@ void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
 
 unsigned TChessProblem::GetSavedThreadCount() const
 {
-    if (m_byBoardThreads <= 1 || m_pStartPosition == nullptr || !HasMultithreadedStartPosition())
+    const TMultithreadedChessboard* multi = GetMultithreadedStartPosition();
+    if (m_byBoardThreads <= 1 || multi == nullptr)
         return 0;
-    return static_cast<unsigned>(static_cast<const TMultithreadedChessboard*>(m_pStartPosition)->m_nSavedThreads);
+    return static_cast<unsigned>(multi->m_nSavedThreads);
 }
 
 TNodesByMove& TChessProblem::NodesByMove()

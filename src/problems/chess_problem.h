@@ -20,6 +20,7 @@
 #include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
 #include "problems/sort_indications.h"
+#include "problems/start_position_owner.h"
 #include "problems/variants.h"
 
 struct TSearchContext;
@@ -103,6 +104,9 @@ enum : WORD {
 };
 
 // m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard.
+// Nothing reads the bit (the owner of the start position tells its kind) and
+// no file or other process sees the byte; CreateStartPosition still writes it
+// (5 or 1, the copy for solving 1) so that the byte keeps its documented values.
 constexpr BYTE SOLVEFLAG_MULTITHREADED_BOARD = 0x04;
 // The Windows "below normal" thread priority that solve threads run at by default.
 constexpr int kThreadPriorityBelowNormal = -1;
@@ -129,7 +133,7 @@ public:
     std::int32_t GetNumber() const { return m_nNumber; }
     WORD GetOptionFlags() const { return m_wOptions; }
     BYTE GetThreadCount() const { return m_byBoardThreads; }
-    TChessboard* GetStartPosition() const { return m_pStartPosition; }
+    TChessboard* GetStartPosition() const { return m_pStartPosition.get(); }
     TChessboard* GetCurrentPosition() const { return m_pCurrentPosition; }
     std::wstring& GetDescription() { return m_description; }
     const std::wstring& GetDescription() const { return m_description; }
@@ -160,7 +164,9 @@ public:
 
     // The saved user thread count of the multithreaded start position, or 0.
     unsigned GetSavedThreadCount() const;
-    bool HasMultithreadedStartPosition() const { return (m_bySolveFlags & SOLVEFLAG_MULTITHREADED_BOARD) != 0; }
+    bool HasMultithreadedStartPosition() const { return m_pStartPosition.IsMultithreaded(); }
+    // The start position when it is a multithreaded one, or null.
+    TMultithreadedChessboard* GetMultithreadedStartPosition() const { return m_pStartPosition.Multithreaded(); }
 
     // The stored main variant under the current language's name, or null.
     TProblemVariant* FindMainVariant();
@@ -261,7 +267,7 @@ public:
     BYTE m_byType = 1;
     std::int32_t m_nNumber = 0;
     WORD m_shPlies = 3;
-    TChessboard* m_pStartPosition = nullptr; // owned; a TMultithreadedChessboard when bit 2 of m_bySolveFlags
+    TStartPositionOwner m_pStartPosition; // a TMultithreadedChessboard when built for more than one thread
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;
@@ -356,11 +362,7 @@ private:
     TChessboardRegister<bool>* MakeSolvedSubproblemsRegister() const;
     TAggregatedTemporaryChessboardRegister* MakeTemporaryRegister() const;
     void DeleteStartPosition();
-    struct TRetiredPosition {
-        TChessboard* position;
-        bool bMultithreaded;
-    };
-    std::vector<TRetiredPosition> m_retiredStartPositions;
+    std::vector<TStartPositionOwner> m_retiredStartPositions;
     void CreateRegisters();
 };
 

@@ -29,6 +29,7 @@
 #include "problems/problem_analysis.h"
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
+#include "problems/user_commands.h"
 #include "problems/worker_failure.h"
 
 class TChessProblem;
@@ -130,21 +131,16 @@ struct TSolveRun {
     TStartCensus m_census{};
     TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
 
+    // --- The user's commands: the stop, the heuristics declined, the heuristics dialog ---
+    // The stop is the one thing a record takes from the record before it (a
+    // stop pressed between the request and the start stands).
+    TUserCommands m_userCommands;
+
     // --- The runner's flags ---
-    // The user's stop: the shell clears it when a solve is asked for and sets it
-    // at the stop command; the engine never clears it. The one thing a record
-    // takes from the record before it (a stop pressed between the request and
-    // the start stands).
-    BYTE m_bUserStop = 0;
     // The closing pass without heuristics runs after the heuristic passes; a solve
     // in quick mode clears it, the automatic choice may set it again, and the
     // relaxation of the first-move workers sets it from several threads.
     std::atomic<BYTE> m_bPassWithoutHeuristics{1};
-    BYTE m_bSolveCancelled = 0; // the user cancelled the heuristics of the solve
-    // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
-    std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
-    // Milliseconds the solve's heuristics requests kept it waiting; added to its time limit.
-    std::atomic<std::uint64_t> m_nHeuristicsDialogMs{0};
     // The heuristics saved from the earlier solve were written back into that later position.
     BYTE m_bSettingsReapplied = 0;
     BYTE m_bThreadProposalMade = 0;
@@ -200,7 +196,7 @@ struct TSolveRun {
     void StartScheduler()
     {
         m_schedulerState.SetNormal();
-        if (std::atomic_ref<BYTE>(m_bUserStop).load() != 0)
+        if (m_userCommands.IsStopRequested())
             m_schedulerState.StopAll();
     }
     TSolveRun& operator=(const TSolveRun&) = delete;

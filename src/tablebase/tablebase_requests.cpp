@@ -124,7 +124,7 @@ std::string FenForRequest(const TChessboard& position)
 void CopyStartSquares(const TChessboard& position, BYTE (&squares)[64])
 {
     const TChessProblem* problem = position.m_pProblem;
-    const TChessboard* start = problem ? problem->m_pStartPosition : nullptr;
+    const TChessboard* start = problem ? problem->GetStartPosition() : nullptr;
     std::memcpy(squares, start ? start->m_aBoard : position.m_aBoard, 64);
 }
 

@@ -115,7 +115,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
     EXPECT_TRUE(SolveShared().solveRunHeuristics.IsChosen());
     EXPECT_TRUE(problem->m_heuristicOptions.empty()); // the collection entry keeps its heuristics
-    EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
+    EXPECT_FALSE(problem->Run().m_userCommands.IsHeuristicsDialogOpen());
 
     // A later pass of the same run: the accepted settings, no dialog.
     position->m_dwSpecialHeuristics = 0;
@@ -186,7 +186,7 @@ TEST_F(HeuristicsRequestTest, TheDialogFlagIsUpWhileOpenAndDownFromAFailedOk)
     std::vector<int> flags;
     SetMessageBoxHandler([](wxWindow*, const std::wstring&, const std::wstring&, long) { return wxOK; });
     play = [&](THeuristicsDialog& dialog) {
-        flags.push_back(problem->Run().m_bHeuristicsDialogOpen.load());
+        flags.push_back(problem->Run().m_userCommands.IsHeuristicsDialogOpen());
         dialog.Check(res::HD_KEY_LINE)->SetValue(true);
         static_cast<wxTextCtrl*>(dialog.FindWindow(res::HD_KEY_LINE_FILE))->ChangeValue(L"Z");
         const auto press = [&dialog](int id) {
@@ -196,11 +196,11 @@ TEST_F(HeuristicsRequestTest, TheDialogFlagIsUpWhileOpenAndDownFromAFailedOk)
         };
         press(wxID_OK);
         flags.push_back(dialog.IsModal() && dialog.GetReturnCode() == 0 ? 1 : 0);
-        flags.push_back(problem->Run().m_bHeuristicsDialogOpen.load());
+        flags.push_back(problem->Run().m_userCommands.IsHeuristicsDialogOpen());
         press(wxID_CANCEL);
     };
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsCancelled);
     SetMessageBoxHandler({});
     EXPECT_EQ(flags, (std::vector<int>{1, 1, 0})) << "flag while open, dialog still open after the failed OK, flag then";
-    EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
+    EXPECT_FALSE(problem->Run().m_userCommands.IsHeuristicsDialogOpen());
 }

@@ -532,7 +532,7 @@ TEST_F(LaterSolvesTest, TheTimeOfALaterSolveCountsThePauseTheUserMade)
     // The engine is told to end, as the stop command tells it, so that the
     // solve's own report is the last status text.
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+    problem->Run().m_userCommands.RequestStop();
     problem->Run().m_schedulerState.StopAll();
     ASSERT_TRUE(PumpUntil([] { return Idle(); }, 20s));
     const std::string status = WideToNarrow(StatusText());

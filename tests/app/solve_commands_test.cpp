@@ -318,7 +318,7 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     const std::wstring cancelled = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
     PumpFor(300ms); // a box the solve thread posted would show now
     EXPECT_EQ(user.shown, 1);
-    EXPECT_EQ(DisplayedProblem().currentProblem.load()->Run().m_bSolveCancelled, 1);
+    EXPECT_TRUE(DisplayedProblem().currentProblem.load()->Run().m_userCommands.IsSolveCancelled());
     EXPECT_TRUE(DisplayedProblem().currentProblem.load()->m_foundSolutions.empty());
     // A cancelled choice reports neither a solution nor the lack of one.
     EXPECT_EQ(cancelled.find(L"Not found"), std::wstring::npos) << WideToNarrow(cancelled);

@@ -211,7 +211,7 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
     // What the stop command does first: the paused solve counted busy again,
     // the stop written.
     BusyIndicator(TBusyEvent::PausedJobResumes);
-    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+    problem->Run().m_userCommands.RequestStop();
     problem->Run().m_schedulerState.StopAll();
     ChooseMenuItem(res::CMD_RESUME);
     EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_STOP) << "a resume does not undo the stop";
@@ -346,7 +346,7 @@ TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAn
     std::atomic<bool> bIdleDuringTask{true};
     constexpr auto kEngineEnds = 1500ms;
     std::thread engine([&] {
-        while (std::atomic_ref<BYTE>(problem->Run().m_bUserStop).load() == 0)
+        while (!problem->Run().m_userCommands.IsStopRequested())
             std::this_thread::sleep_for(1ms);
         bStopAsked = true;
         std::this_thread::sleep_for(kEngineEnds / 3);

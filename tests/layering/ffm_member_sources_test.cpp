@@ -55,7 +55,7 @@ bool IsLevelSource(const fs::path& path)
 // of a node member or a driver member.
 std::vector<std::string> SourcesDefiningMembers()
 {
-    const std::regex definition(R"(\btemplate\s+TSearchResult\s+(FindMateFFM|StartMultithreadingLevelFFM)\s*<)");
+    const std::regex definition(R"(\btemplate\s+(TSearchResult\s+FindMateFFM|TFFMHandOff\s+StartMultithreadingLevelFFM)\s*<)");
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir)) {
         const std::string ext = entry.path().extension().string();
@@ -63,7 +63,7 @@ std::vector<std::string> SourcesDefiningMembers()
             continue;
         std::istringstream lines(ReadFile(entry.path()));
         for (std::string line; std::getline(lines, line);)
-            if (line.find("TSearchResult") != std::string::npos && line.find("extern") == std::string::npos &&
+            if (line.find("template") != std::string::npos && line.find("extern") == std::string::npos &&
                 std::regex_search(line, definition)) {
                 found.push_back(fs::relative(entry.path(), kSourceDir).string());
                 break;
@@ -103,7 +103,7 @@ TEST(FFMMemberSources, TheMemberBodyDefinesBothMembersOfAListEntry)
     ASSERT_NE(end, std::string::npos);
     const std::string macro = body.substr(at, end - at);
     EXPECT_NE(macro.find("template TSearchResult FindMateFFM<"), std::string::npos);
-    EXPECT_NE(macro.find("template TSearchResult StartMultithreadingLevelFFM<"), std::string::npos);
+    EXPECT_NE(macro.find("template TFFMHandOff StartMultithreadingLevelFFM<"), std::string::npos);
     EXPECT_NE(body.find("#define TQ_FFM_DEFINE_LEVEL_MEMBERS(LEVEL_LIST) LEVEL_LIST(TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER)"),
               std::string::npos);
 }

@@ -275,6 +275,32 @@ TEST(ChessProblem, SavedThreadCountComesFromTheMultithreadedStartPosition)
     EXPECT_EQ(p.GetSavedThreadCount(), static_cast<unsigned>(p.m_byThreads));
 }
 
+// Start positions replaced in turn by the other kind: the last two replaced
+// stay readable as the kind they were made (the window may still show one),
+// the problem's flags and kind follow the newest, and the problem frees all
+// of them as their kinds when it goes (the address sanitizer run checks it).
+TEST(ChessProblem, ReplacedStartPositionsOfBothKindsStayReadableUntilTwoNewerOnesWereRetired)
+{
+    TChessProblem p;
+    std::vector<TChessboard*> made;
+    for (const BYTE threads : {BYTE{1}, BYTE{4}, BYTE{1}, BYTE{3}}) {
+        p.RetireStartPosition();
+        EXPECT_EQ(p.GetStartPosition(), nullptr);
+        p.CreateStartPosition(threads, 8);
+        p.GetStartPosition()->m_aBoard[5] = static_cast<BYTE>(0x40 + threads);
+        made.push_back(p.GetStartPosition());
+        EXPECT_EQ(p.HasMultithreadedStartPosition(), threads > 1);
+        EXPECT_EQ(p.m_bySolveFlags, threads > 1 ? 5 : 1);
+        EXPECT_EQ(p.GetCurrentPosition(), made.back());
+    }
+    // The plain one of the third round and the four-thread one of the second are kept.
+    EXPECT_EQ(made[1]->m_aBoard[5], 0x44);
+    EXPECT_EQ(static_cast<TMultithreadedChessboard*>(made[1])->m_nThreads, 4);
+    EXPECT_EQ(made[2]->m_aBoard[5], 0x41);
+    ASSERT_NE(p.GetMultithreadedStartPosition(), nullptr);
+    EXPECT_EQ(p.GetMultithreadedStartPosition()->m_nThreads, 3);
+}
+
 TEST(ChessProblem, RequirementWordsLongerThanABoardAreRefused)
 {
     TChessProblem p;
@@ -317,7 +343,7 @@ TEST(ChessProblem, TheStopOfTheProblemEndsTheSolveOfItsCopy)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const bool bRunning = !bReturned.load();
-    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+    problem.Run().m_userCommands.RequestStop();
     problem.Run().m_schedulerState.StopAll();
     const auto stopped = std::chrono::steady_clock::now();
     while (!bReturned.load() && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(30))

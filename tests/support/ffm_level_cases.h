@@ -60,7 +60,7 @@ inline void ExpectUnknownDepthsRefused(int level)
         const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
         ASSERT_GE(count, 2);
         const TFFMVariant unknown{static_cast<BYTE>(level), 1, false, true, false, depth};
-        EXPECT_EQ(StartMultithreadingLevelFFMVariant(unknown, *board->position, count, moves, 0x7FFF), SEARCH_NO_THREAD_STARTED)
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(unknown, *board->position, count, moves, 0x7FFF), TFFMHandOff::NotStarted())
             << "depth " << depth;
     }
 }

@@ -22,6 +22,8 @@
 #include "support/brute_force_mate.h"
 #include "support/temp_folder.h"
 
+using enum TSearchResult;
+
 namespace ffmcheck {
 
 std::string Describe(const TFFMVariant& v)
@@ -373,7 +375,7 @@ testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, TChessboard&
     }
     if (pCapture != nullptr)
         *pCapture = capture;
-    if (capture.answer == SEARCH_NO_THREAD_STARTED)
+    if (!capture.answer.IsAnswered())
         return testing::AssertionFailure() << Describe(row) << " on " << node.GetFENString(false)
                                            << ": no worker was started";
     // The driver asks once for the node's member, each worker twice for its slot's.
@@ -383,7 +385,7 @@ testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, TChessboard&
         if (!(v == row))
             return testing::AssertionFailure() << "the driver of " << Describe(row) << " started a slot carrying "
                                                << Describe(v);
-    if (capture.answer == SEARCH_MATE && !IsMateWithinPlies(node, node.m_shPliesLeft))
+    if (capture.answer == TFFMHandOff::Answered(SEARCH_MATE) && !IsMateWithinPlies(node, node.m_shPliesLeft))
         return testing::AssertionFailure() << Describe(row) << " on " << node.GetFENString(false)
                                            << ": the workers answer a mate the exhaustive search does not find";
     return testing::AssertionSuccess() << capture.asked.size() << " lookups";

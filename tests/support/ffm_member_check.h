@@ -123,7 +123,7 @@ testing::AssertionResult RunThroughSlot(const TFFMVariant& row, TChessboard& boa
 // What one driver run showed: its answer and the variant every lookup of a
 // member asked for (the driver's own and each started worker's).
 struct TDriverCapture {
-    TSearchResult answer = SEARCH_NO_MATE;
+    TFFMHandOff answer;
     std::vector<TFFMVariant> asked;
 };
 // Runs StartMultithreadingLevelFFMVariant(row, ...) on the sample's position (which

@@ -60,7 +60,7 @@ inline void Note(TSweepCounts& counts, const matesearch::TDirectMate& row, const
                  const std::string& where)
 {
     ++counts.passes;
-    if (r == SEARCH_NO_MATE)
+    if (r == TSearchResult::SEARCH_NO_MATE)
         return;
     ++counts.mates;
     const std::string key = matesearch::MoveCoordinates(move);

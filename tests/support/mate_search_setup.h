@@ -334,7 +334,7 @@ struct TSearchSetup {
     {
         std::set<std::string> keys;
         for (const auto& [move, answer] : AnswerEveryFirstMove())
-            if (answer == SEARCH_MATE)
+            if (answer == TSearchResult::SEARCH_MATE)
                 keys.insert(MoveCoordinates(move));
         return keys;
     }

@@ -3,6 +3,8 @@
 
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;
@@ -17,7 +19,7 @@ struct TEvaluatorNode {
     static constexpr bool kOrdersWhite = true;
     static constexpr bool kQueenCap = false;
     static constexpr bool kFansOut = false;
-    static TSearchResult HandOff(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+    static TFFMHandOff HandOff(TChessboard&, BYTE, TMove*, WORD) { return TFFMHandOff::NotStarted(); }
 };
 
 struct TEvaluatorLevelTwo : TEvaluatorNode {

@@ -4,6 +4,8 @@
 #include "engine/forcedmate/forced_mate.h"
 #include "platform/invariant_check.h"
 
+using enum TSearchResult;
+
 namespace {
 
 #define TQ_FFM_MEMBER_ENTRY(L, V, G, T, Q, D)                                                              \

@@ -52,7 +52,7 @@ inline TSearchResult LeaveWithMate(TChessboard& node, TChessboard& child, WORD p
 {
     const TSearchResult result = ExitWithFFMMate<V.useTmpReg>(node, pliesLimit);
     if constexpr (V.log)
-        LogResultToMovesLogger(child, SEARCH_MATE);
+        LogResultToMovesLogger(child, TSearchResult::SEARCH_MATE);
     return result;
 }
 
@@ -84,15 +84,15 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         if constexpr (V.level <= 2) {
             // The retry's member is the listed level-3 member, which retries nothing itself.
             static_assert(LevelThreeVariant<V>().level == 3 && IsListedFFMVariant(LevelThreeVariant<V>()));
-            if (result == SEARCH_NO_MATE && bKnightCycle) {
+            if (result == TSearchResult::SEARCH_NO_MATE && bKnightCycle) {
                 TLevelThreeRetry retry(*reply);
                 result = FindMateFFM<LevelThreeVariant<V>()>(*reply, replyMoves);
             }
         }
         WithdrawReorderBelow(node);
-        if (result == SEARCH_INTERRUPTED)
+        if (result == TSearchResult::SEARCH_INTERRUPTED)
             return TCandidateOutcome::Interrupted;
-        if (result == SEARCH_MATE)
+        if (result == TSearchResult::SEARCH_MATE)
             continue;
         // A reply the standard search mates counts as mated; the others
         // must still be searched.
@@ -172,7 +172,7 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
     if constexpr (V.useTmpReg) {
         const TRegisterAnswer answer = ProbeFFMRegister(node, pliesLimit, bFindForcedMate);
         if (answer != TRegisterAnswer::Search)
-            return answer == TRegisterAnswer::Mate ? SEARCH_MATE : SEARCH_NO_MATE;
+            return answer == TRegisterAnswer::Mate ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
     }
 
     // Escalation, progress and the quicker mate.
@@ -194,7 +194,7 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
     if constexpr (V.level >= 7) {
         if (IsQueenCaptureCheckDue(node)) {
             const TSearchResult result = FindMateFFM<QueenCaptureVariant<V>()>(node, nMoves);
-            if (result == SEARCH_MATE || result == SEARCH_INTERRUPTED)
+            if (result == TSearchResult::SEARCH_MATE || result == TSearchResult::SEARCH_INTERRUPTED)
                 return result;
         }
     }
@@ -207,12 +207,12 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         if (!handOver.bSet && count == 0)
             NoteEmptyFFMCandidates(node);
     if (OrderFFMCandidates(node, pliesLimit, count, candidates))
-        return SEARCH_MATE;
+        return TSearchResult::SEARCH_MATE;
     if constexpr (IsListedFFMVariant(V)) {
         if (MayHandOffFFM(node, nMoves, handOver.bSet, count)) {
-            const TSearchResult result = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
-            if (result != SEARCH_NO_THREAD_STARTED)
-                return FoldHandOffAnswer(result);
+            const TFFMHandOff handOff = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
+            if (handOff.IsAnswered())
+                return FoldHandOffAnswer(handOff.result);
         }
     }
     RecordFFMMoves(node, count, candidates);
@@ -222,9 +222,9 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
     for (int i = 0; i < count; ++i) {
         const TFFMPoll poll = PollBeforeFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
         if (poll == TFFMPoll::EndWithNo)
-            return SEARCH_NO_MATE;
+            return TSearchResult::SEARCH_NO_MATE;
         if (poll == TFFMPoll::EndInterrupted)
-            return SEARCH_INTERRUPTED;
+            return TSearchResult::SEARCH_INTERRUPTED;
         TChessboard* child = nullptr;
         const TCandidateOutcome outcome =
             SearchFFMCandidate<V>(node, nMoves, candidates[i], static_cast<BYTE>(i), bKnightCycle, replies, child);
@@ -247,14 +247,14 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         // the poll has cleared the request, or the node has no verdict.
         const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
         if (again == TFFMPoll::EndWithNo)
-            return SEARCH_NO_MATE;
+            return TSearchResult::SEARCH_NO_MATE;
         if (again == TFFMPoll::EndInterrupted)
-            return SEARCH_INTERRUPTED;
+            return TSearchResult::SEARCH_INTERRUPTED;
         --i;
     }
     if constexpr (V.log)
-        LogResultToMovesLogger(node, SEARCH_DOUBTFUL);
-    return SEARCH_NO_MATE;
+        LogResultToMovesLogger(node, TSearchResult::SEARCH_DOUBTFUL);
+    return TSearchResult::SEARCH_NO_MATE;
 }
 
 // The members of one forcing level, each node member with its driver member,
@@ -263,5 +263,5 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
 // combination added to the list gets both members in the same source.
 #define TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER(L, V, G, T, Q, D)                                             \
     template TSearchResult FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, WORD);              \
-    template TSearchResult StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
+    template TFFMHandOff StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
 #define TQ_FFM_DEFINE_LEVEL_MEMBERS(LEVEL_LIST) LEVEL_LIST(TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER)

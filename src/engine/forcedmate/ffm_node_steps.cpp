@@ -31,6 +31,8 @@
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace ffmnode {
 
 namespace {

@@ -207,7 +207,7 @@ bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* 
 // The candidates may go to the workers of a multithreading level.
 bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE count);
 
-// The node's answer from its driver's (not 128, no worker started): a
+// The node's answer from the result of a hand-off its driver answered: a
 // mate, an interruption, or no mate for every other answer.
 TSearchResult FoldHandOffAnswer(TSearchResult driverAnswer);
 
@@ -300,7 +300,7 @@ TSearchResult ExitWithFFMMate(TChessboard& node, WORD bound, std::int16_t credit
     if constexpr (bUseTmpReg)
         return ExitWithFFMMateStored(node, bound, creditedMoves);
     else
-        return SEARCH_MATE;
+        return TSearchResult::SEARCH_MATE;
 }
 // The same for a register switch given at run time (the tests').
 TSearchResult ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves = 0);

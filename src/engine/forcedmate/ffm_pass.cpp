@@ -10,6 +10,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using TRootMember = TSearchResult (*)(TChessboard&, WORD);

@@ -4,6 +4,8 @@
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;
@@ -35,7 +37,7 @@ struct TQueenCappedLevelThree : TQueenCapped {
     }
     static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(reply, budget); }
     static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
-    static TSearchResult HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
+    static TFFMHandOff HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
     {
         return StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(node, count, list, nMoves);
     }
@@ -62,7 +64,7 @@ struct TQueenCappedChecks : TQueenCapped {
     {
         return SearchAtLevel(reply, 3, [budget](TChessboard& r) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(r, budget); });
     }
-    static TSearchResult HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
+    static TFFMHandOff HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
     {
         return StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(node, count, list, nMoves);
     }

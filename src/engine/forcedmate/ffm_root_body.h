@@ -131,7 +131,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
     static_assert(Level >= 0 && Level <= 9 && (Verify == 1 || Verify == 0 || Verify == -1), "a listed root member");
     TQ_CHECK(root.m_pSearchContext != nullptr && root.m_shPliesLeft < TSearchContext::kPlyStackSize);
     if (root.m_pSearchContext == nullptr)
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     const TRootStateGuard guard(root);
     const TMove hint = root.m_pSearchContext->m_forcedMateState.ForcedMateFirstMove();
     // The hand-over is the root's own: taken before any node below (the
@@ -146,7 +146,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
             // The pre-stage member's mate exit stores the position it mated
             // from, the root: the stand-in stores it as the hint path does.
             StoreRootMate(root);
-            return SEARCH_MATE;
+            return TSearchResult::SEARCH_MATE;
         }
     const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle, handed);
     for (int i = 0; i < count; ++i) {
@@ -160,7 +160,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         // root, one ply above included, ends it with no mate: a 1 there would
         // make a first move a key that nothing proved.
         if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i, TFFMRepublish::WhenMoved) != TFFMPoll::Go)
-            return SEARCH_NO_MATE;
+            return TSearchResult::SEARCH_NO_MATE;
         if (!IsSameMove(candidates[i], hint))
             continue;
         TChessboard* afterHint = PrepareChildSlot(root);
@@ -185,7 +185,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
             if (!IsReorderGivenUpBelow(root) ||
                 PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i, TFFMRepublish::WhenMoved) !=
                     TFFMPoll::Go)
-                return SEARCH_NO_MATE;
+                return TSearchResult::SEARCH_NO_MATE;
             // The interrupted search gave no verdict: the hint is searched again.
             --i;
             continue;
@@ -195,11 +195,11 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         // The store comes before the mate line of the hint move.
         StoreRootMate(root);
         if constexpr (Log)
-            LogResultToMovesLogger(*afterHint, SEARCH_MATE);
-        return SEARCH_MATE;
+            LogResultToMovesLogger(*afterHint, TSearchResult::SEARCH_MATE);
+        return TSearchResult::SEARCH_MATE;
     }
     // No hint move mated: the doubtful line of the root.
     if constexpr (Log)
-        LogResultToMovesLogger(root, SEARCH_DOUBTFUL);
-    return SEARCH_NO_MATE;
+        LogResultToMovesLogger(root, TSearchResult::SEARCH_DOUBTFUL);
+    return TSearchResult::SEARCH_NO_MATE;
 }

@@ -15,6 +15,8 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 
+using enum TSearchResult;
+
 namespace ffmroot {
 
 namespace {

@@ -1,15 +1,8 @@
 // The multithreading drivers of the heuristic verdict's forced-mate nodes.
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 
-namespace {
+TFFMHandOff StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return TFFMHandOff::NotStarted(); }
 
-// No thread was started: the node searches its candidates itself.
-constexpr TSearchResult kNoThreadStarted = SEARCH_NO_THREAD_STARTED;
+TFFMHandOff StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return TFFMHandOff::NotStarted(); }
 
-} // namespace
-
-TSearchResult StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
-
-TSearchResult StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
-
-TSearchResult StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+TFFMHandOff StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return TFFMHandOff::NotStarted(); }

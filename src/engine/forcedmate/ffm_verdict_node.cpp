@@ -4,6 +4,8 @@
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 #include "engine/forcedmate/ffm_verdict_skeleton.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;
@@ -31,7 +33,7 @@ struct TVerdictLevelThree {
     }
     static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3>(reply, budget); }
     static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
-    static TSearchResult HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
+    static TFFMHandOff HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
     {
         return StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(node, count, list, nMoves);
     }

@@ -15,7 +15,7 @@
 //   Generate(node, escalation, K, list)              the candidates without a hand-over
 //   Search(reply, budget)                            the node itself on a reply position
 //   Continue(reply, budget)                          the search after a failed one when K is set (0: none)
-//   HandOff(node, count, list, nMoves)               the multithreading driver (128: no thread), when kFansOut
+//   HandOff(node, count, list, nMoves)               the multithreading driver (a TFFMHandOff), when kFansOut
 //
 // A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
 // up for a reorder request is neither; a candidate whose search gave up is
@@ -50,6 +50,7 @@
 #include "engine/search/probes/null_move_probes.h"
 #include "engine/search/short_mates/quicker_mate.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
+#include "engine/search/ffm_hand_off.h"
 #include "engine/search/search_results.h"
 #include "engine/search/search_context.h"
 #include "engine/search/nodes/white_child_predicates.h"
@@ -59,8 +60,6 @@
 
 namespace ffm::skeleton {
 
-// The driver's answer when it started no thread: the node searches itself.
-inline constexpr TSearchResult kNoThreadStarted = SEARCH_NO_THREAD_STARTED;
 // A budget at or above this mark asks the node to hand its moves off.
 inline constexpr WORD kHandOffMark = 0x3FFF;
 // The budget of the replies to a capped queen move.
@@ -96,17 +95,17 @@ inline TSearchResult AnswerShortBudget(TChessboard& node, WORD budgetPlies)
 {
     const WORD plies = node.m_shPliesLeft;
     if (std::min(budgetPlies, plies) != 3)
-        return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
+        return IsMateInOne(node) ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
     if (IsMateInOne(node))
-        return SEARCH_MATE;
+        return TSearchResult::SEARCH_MATE;
     if (plies <= 3)
-        return IsMateInTwo(node) ? SEARCH_MATE : SEARCH_NO_MATE;
+        return IsMateInTwo(node) ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
     if (!HasChildSlot(node))
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     TChessboard* copy = PrepareChildSlot(node);
     copy->m_pParent = node.m_pParent;
     copy->m_shPliesLeft = 3;
-    return IsMateInTwo(*copy) ? SEARCH_MATE : SEARCH_NO_MATE;
+    return IsMateInTwo(*copy) ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
 }
 
 // The temporary register on the node within the bound: the answer it
@@ -124,11 +123,11 @@ inline std::optional<TSearchResult> ProbeRegister(TChessboard& node, WORD bound)
         found = reg->Find(bound, node, node.m_dwSpecialHeuristics, node.m_dwHeurParams);
     }
     if (found == REGISTER_MATE)
-        return SEARCH_MATE;
+        return TSearchResult::SEARCH_MATE;
     if (found == REGISTER_NO_MATE)
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     if (found == REGISTER_DOUBTFUL && node.m_byPassMode < 2 && (node.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0)
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     return std::nullopt;
 }
 
@@ -269,9 +268,9 @@ inline TFallbackOutcome FallbackMatesWithinBudget(const TChessboard& node, const
 // mate, no verdict for an interrupted search, no mate for every other code.
 constexpr TSearchResult FoldDriverAnswer(TSearchResult answer)
 {
-    if (answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED)
+    if (answer == TSearchResult::SEARCH_MATE || answer == TSearchResult::SEARCH_INTERRUPTED)
         return answer;
-    return SEARCH_NO_MATE;
+    return TSearchResult::SEARCH_NO_MATE;
 }
 
 // Every reply of the candidate is mated (a reply the standard search mates
@@ -298,12 +297,12 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             return TCandidateOutcome::Refuted;
         const WORD budget = ReplyBudget<N>(node, after, move, nMoves);
         TSearchResult answer = N::Search(*reply, budget);
-        if (answer == SEARCH_NO_MATE && bKnightCycle)
+        if (answer == TSearchResult::SEARCH_NO_MATE && bKnightCycle)
             answer = N::Continue(*reply, budget);
         WithdrawReorderBelow(node);
-        if (answer == SEARCH_MATE)
+        if (answer == TSearchResult::SEARCH_MATE)
             continue;
-        if (answer == SEARCH_INTERRUPTED)
+        if (answer == TSearchResult::SEARCH_INTERRUPTED)
             return TCandidateOutcome::Interrupted;
         const TFallbackOutcome fallback =
             FallbackMatesWithinBudget(node, move, after, *reply, static_cast<WORD>(nMoves - 1));
@@ -386,14 +385,14 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
 {
     TSearchContext* ctx = node.m_pSearchContext;
     if (ctx == nullptr || nMoves == 0)
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     const bool bHandedOver = ctx->m_handOver.ConsumeHandOver() != 0;
     const WORD plies = node.m_shPliesLeft;
     const WORD budgetPlies = static_cast<WORD>(2 * nMoves - 1);
     if (plies <= 3 || budgetPlies <= 3)
         return AnswerShortBudget(node, budgetPlies);
     if (!HasChildSlot(node))
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     const WORD bound = std::min(budgetPlies, plies);
     if constexpr (N::kProbesRegister)
         if (const std::optional<TSearchResult> known = ProbeRegister(node, bound))
@@ -410,7 +409,7 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
             const std::int16_t credit = QuickerMateCredit(node);
             StoreFFMMate(node, depth, static_cast<WORD>(2 * credit));
             if (IsQuickerMateWithinBudget(depth, credit, budgetPlies))
-                return SEARCH_MATE;
+                return TSearchResult::SEARCH_MATE;
         }
     }
     const BYTE knightCycle = N::kKnightCycle ? IsKnightCheckCycle(node, 8) : 0;
@@ -421,34 +420,34 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
         if (count != 0 && bound >= 13) {
             const std::optional<BYTE> kept = OrderWhiteCandidates(node, list, count, budgetPlies);
             if (!kept)
-                return SEARCH_MATE;
+                return TSearchResult::SEARCH_MATE;
             count = *kept;
         }
     if constexpr (N::kPublishes)
         PublishList(ctx, plies, list, count);
     if (count == 0)
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     if constexpr (N::kFansOut)
         if (nMoves > kHandOffMark) {
-            const TSearchResult handedOff = N::HandOff(node, count, list, nMoves);
-            if (handedOff != kNoThreadStarted)
-                return FoldDriverAnswer(handedOff);
+            const TFFMHandOff handedOff = N::HandOff(node, count, list, nMoves);
+            if (handedOff.IsAnswered())
+                return FoldDriverAnswer(handedOff.result);
         }
     for (int i = 0; i < count; ++i) {
         const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
         if (poll != TFFMPoll::Go)
-            return poll == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
+            return poll == TFFMPoll::EndInterrupted ? TSearchResult::SEARCH_INTERRUPTED : TSearchResult::SEARCH_NO_MATE;
         const TCandidateOutcome verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
         if (verdict == TCandidateOutcome::Mates)
-            return SEARCH_MATE;
+            return TSearchResult::SEARCH_MATE;
         if (verdict == TCandidateOutcome::Interrupted) {
             const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
             if (again != TFFMPoll::Go)
-                return again == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
+                return again == TFFMPoll::EndInterrupted ? TSearchResult::SEARCH_INTERRUPTED : TSearchResult::SEARCH_NO_MATE;
             --i;
         }
     }
-    return SEARCH_NO_MATE;
+    return TSearchResult::SEARCH_NO_MATE;
 }
 
 // The node, its answer reported to the observer when one is installed.

@@ -19,6 +19,8 @@
 #include "engine/search/nodes/white_node_log.h"
 #include "problems/chess_problem.h"
 
+using enum TSearchResult;
+
 namespace {
 
 int CountWhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }

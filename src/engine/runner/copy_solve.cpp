@@ -55,11 +55,11 @@ private:
     {
         const TSolveRun& source = m_source.ReadRun();
         TSolveRun& copy = m_copy.Run();
-        const bool bStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load() != 0 || source.m_schedulerState.IsStopForAll();
+        const bool bStop = source.m_userCommands.IsStopRequested() || source.m_schedulerState.IsStopForAll();
         if (bStop) {
             // Written again while the copy's record does not show it yet.
-            if (std::atomic_ref<BYTE>(copy.m_bUserStop).load() == 0 || !copy.m_schedulerState.IsStopForAll()) {
-                std::atomic_ref<BYTE>(copy.m_bUserStop).store(1);
+            if (!copy.m_userCommands.IsStopRequested() || !copy.m_schedulerState.IsStopForAll()) {
+                copy.m_userCommands.RequestStop();
                 copy.m_schedulerState.StopAll();
             }
             return;

@@ -18,6 +18,8 @@
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/nodes/white_node.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // What the black make-move answered for a candidate.
@@ -113,7 +115,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
         const bool bStopped = Q.Run().m_schedulerState.State() >= SCHEDULER_STOP;
         if (!bStopped)
             (void)SolveProblem(&after, plies, keys, {.nStartPass = 1});
-        if (bStopped || std::atomic_ref<BYTE>(Q.Run().m_bUserStop).load() != 0)
+        if (bStopped || Q.Run().m_userCommands.IsStopRequested())
             Q.Run().m_schedulerState.StopAll();
     }
     after = saved;
@@ -122,7 +124,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
 
 bool IsStopAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.ReadRun().m_bUserStop).load() != 0 ||
+    return problem.ReadRun().m_userCommands.IsStopRequested() ||
            problem.ReadRun().m_schedulerState.State() >= SCHEDULER_STOP;
 }
 

@@ -446,7 +446,7 @@ TRunSolverResult RunSolver(TChessProblem& problem, const TRunSolverOptions& opti
     TPassScope scope(problem, options.requiredHeuristics);
     TRunSolverResult result;
     // The user stopped the solve before the engine started it.
-    if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
+    if (problem.Run().m_userCommands.IsStopRequested())
         return result;
     // A problem meant only for its mirrored form is solved by the regression run, which mirrors it itself.
     if ((problem.m_wOptions & PO_MIRRORONLY) && !bRegression)

@@ -12,6 +12,8 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 
+using enum TSearchResult;
+
 namespace {
 
 std::atomic<TFFMMemberLookup> g_pfnMemberLookupForTesting{nullptr};
@@ -139,20 +141,20 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     return 1;
 }
 
-TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
+TFFMHandOff StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
 {
     TQ_CHECK(board.IsWhiteToMove() && (count == 0 || list != nullptr));
     if (count == 0)
-        return SEARCH_NO_MATE;
+        return TFFMHandOff::Answered(SEARCH_NO_MATE);
     if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
-        return SEARCH_NO_THREAD_STARTED;
+        return TFFMHandOff::NotStarted();
     if (board.m_pProblem->Run().m_schedulerState.IsStopFor(board.m_pSearchContext->m_placement.BranchId()))
-        return SEARCH_NO_MATE;
+        return TFFMHandOff::Answered(SEARCH_NO_MATE);
     // No worker could be dealt a move, and a node whose member the workers
     // could not run searches its candidates itself.
     if (board.m_pSearchContext->m_levelWorker.ThreadCap() == 0 || LookUpMember(v) == nullptr)
-        return SEARCH_NO_THREAD_STARTED;
-    return RunMultithreadingLevel(board, count, list, &FindMateMultithreadingLevelThreadProcFFM, v);
+        return TFFMHandOff::NotStarted();
+    return TFFMHandOff::FromLevel(RunMultithreadingLevel(board, count, list, &FindMateMultithreadingLevelThreadProcFFM, v));
 }
 
 void SetFFMMemberLookupForTesting(TFFMMemberLookup lookup) { g_pfnMemberLookupForTesting.store(lookup); }

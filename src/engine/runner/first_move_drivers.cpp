@@ -42,6 +42,8 @@
 #include "engine/search/problem_records.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr std::size_t kMaxWorkers = platform::kMaxWaitThreads;

@@ -30,6 +30,8 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/problem_records.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr TSearchResult kNotAnalysed = SEARCH_UNDECIDED;

@@ -27,6 +27,8 @@
 #include "engine/search/nodes/white_node.h"
 #include "engine/search/nodes/white_node_log.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // Serialises the ordinary drivers that stop their workers after a mate: the

@@ -15,6 +15,8 @@
 #include "engine/search/nodes/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;

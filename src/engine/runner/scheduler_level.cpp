@@ -26,6 +26,8 @@
 #include "engine/search/nodes/black_node_edge.h"
 #include "engine/search/nodes/black_node_log.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The runner's level behind a level of the contexts' maps: every level a node

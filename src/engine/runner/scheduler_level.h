@@ -35,7 +35,7 @@ struct TSchedulerWorker {
     // for the next move while the worker runs, so the worker never reads it.
     TSearchContext* pNodeContext = nullptr; // the context of the node that handed the move over
     bool bChildInWorker = false;            // that context is itself a scheduler worker's
-    std::atomic<TSearchResult> result{SEARCH_UNDECIDED};
+    std::atomic<TSearchResult> result{TSearchResult::SEARCH_UNDECIDED};
     std::atomic<std::uint32_t> credit{0};   // quantum time granted, in 100 ms
     std::atomic<WORD> repetitionWord{0};
 

@@ -50,6 +50,8 @@
 #include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr DWORD kEdgeOrSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;

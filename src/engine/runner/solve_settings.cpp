@@ -149,9 +149,7 @@ void SetThreadCount(TChessProblem& problem, BYTE requested)
     if (count == 0)
         count = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
     count = std::clamp(count, 1, 255);
-    const auto* multi = problem.HasMultithreadedStartPosition()
-                            ? static_cast<const TMultithreadedChessboard*>(problem.m_pStartPosition)
-                            : nullptr;
+    const TMultithreadedChessboard* multi = problem.GetMultithreadedStartPosition();
     if (count == problem.m_byThreads && count == problem.m_byBoardThreads && problem.m_pStartPosition != nullptr &&
         (count == 1 || (multi != nullptr && multi->m_nThreads == count)))
         return;

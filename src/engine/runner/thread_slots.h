@@ -19,7 +19,7 @@ constexpr BYTE kSlotRunning = 1;     // go signal from the driver; kept by the w
 constexpr BYTE kSlotAbort = 254;     // the level is abandoned before the go signal: return without searching
 constexpr BYTE kSlotWaiting = 255;   // created, waiting for the go signal
 // The result a slot keeps while no search produced one.
-constexpr TSearchResult kSlotNoResult = SEARCH_UNDECIDED;
+constexpr TSearchResult kSlotNoResult = TSearchResult::SEARCH_UNDECIDED;
 
 // The worker's variant of the ordinary search nodes.
 enum class TSlotSearchKind : std::int32_t {

@@ -88,7 +88,7 @@ std::vector<TPathStep> CollectPath(const TChessboard& position, bool bForDisplay
 
 std::uint64_t SolveTimeBudgetMs(const TChessProblem* problem)
 {
-    const std::uint64_t waited = problem != nullptr ? problem->ReadRun().m_nHeuristicsDialogMs.load() : 0;
+    const std::uint64_t waited = problem != nullptr ? problem->ReadRun().m_userCommands.HeuristicsWaitMs() : 0;
     return static_cast<std::uint64_t>(SolveTimeLimitSeconds.load()) * 1000 + waited;
 }
 
@@ -130,7 +130,7 @@ void TSolveWatchdog::Run()
     // While the user chooses the heuristics the solve waits for the user, not for the engine.
     const auto overTime = [this, t0] {
         const TChessProblem* problem = m_pProblem;
-        if (problem != nullptr && problem->Run().m_bHeuristicsDialogOpen.load() != 0)
+        if (problem != nullptr && problem->Run().m_userCommands.IsHeuristicsDialogOpen())
             return false;
         return platform::GetTickCount64() - t0 > SolveTimeBudgetMs(problem);
     };

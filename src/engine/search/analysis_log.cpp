@@ -15,6 +15,8 @@
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // Serialises every line of every analysis log, so that lines of different

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "engine/search/ffm_hand_off.h"
 #include "engine/search/ffm_variant.h"
 #include "engine/search/search_results.h"
 
@@ -53,11 +54,9 @@ TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* mo
 // --- FindForcedMate multithreading levels (engine/runner/ffm_level_workers.cpp) ---
 
 // A FindForcedMate node of variant v hands its candidates to the workers of
-// the next multithreading level. Answers 0 (no worker mated, or a stop), 1 (a
-// worker mated), 128 (no worker was started: the node searches the moves
-// itself), SEARCH_INTERRUPTED (a worker gave up for a reorder and none mated:
-// no verdict) or a folded open answer (252, 253, 255). Only 1 is a mate.
-TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+// the next multithreading level: not started (the node searches the moves
+// itself), or answered with the level's result (engine/search/ffm_hand_off.h).
+TFFMHandOff StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
 
 
 // --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---

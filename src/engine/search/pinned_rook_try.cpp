@@ -19,6 +19,8 @@
 #include "engine/search/nodes/white_node_root_filter.h"
 #include "engine/search/pinned_rook_try_state.h"
 
+using enum TSearchResult;
+
 int FindQueenPinningRookNextToKing(const TChessboard& position)
 {
     const int king = position.BlackKingSquare();

@@ -53,7 +53,7 @@ inline TSearchResult GiveUpForStop(const TChessboard& position)
 {
     if (position.m_pSearchContext != nullptr)
         position.m_pSearchContext->m_stopUnwinding.NoteGaveUp();
-    return SEARCH_INTERRUPTED;
+    return TSearchResult::SEARCH_INTERRUPTED;
 }
 
 // For the length of a search node: the node counts in its thread's record of
@@ -68,7 +68,7 @@ public:
 
     TSearchResult Answer(TSearchResult result) const
     {
-        return m_context.m_stopUnwinding.IsSet() && !IsMateResult(result) ? SEARCH_INTERRUPTED : result;
+        return m_context.m_stopUnwinding.IsSet() && !IsMateResult(result) ? TSearchResult::SEARCH_INTERRUPTED : result;
     }
 
 private:

@@ -34,26 +34,26 @@ enum class TSearchResult : BYTE {
     // A heuristic or a doubtful answer below may have hidden a mate.
     SEARCH_DOUBTFUL = 255,
 };
-
-using enum TSearchResult;
+// The names stay qualified here; a source that reads them brings them in with
+// `using enum TSearchResult;` of its own.
 
 // The code of a node result as it is stored, and the result of a stored code
 // (a mate of 1 to 127, or one of the codes above).
 constexpr BYTE ResultCode(TSearchResult r) { return static_cast<BYTE>(r); }
 constexpr TSearchResult AsSearchResult(BYTE code) { return static_cast<TSearchResult>(code); }
 
-constexpr bool IsMateResult(TSearchResult r) { return r >= SEARCH_MATE && r <= SEARCH_LAST_MATE; }
-constexpr bool IsInterruptedResult(TSearchResult r) { return r == SEARCH_INTERRUPTED; }
-constexpr bool IsRepetitionResult(TSearchResult r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION && r != SEARCH_INTERRUPTED; }
+constexpr bool IsMateResult(TSearchResult r) { return r >= TSearchResult::SEARCH_MATE && r <= TSearchResult::SEARCH_LAST_MATE; }
+constexpr bool IsInterruptedResult(TSearchResult r) { return r == TSearchResult::SEARCH_INTERRUPTED; }
+constexpr bool IsRepetitionResult(TSearchResult r) { return r > TSearchResult::SEARCH_LAST_MATE && r <= TSearchResult::SEARCH_REPETITION && r != TSearchResult::SEARCH_INTERRUPTED; }
 // No mate or a mate; every code above the mates leaves the answer open.
-constexpr bool IsDecidedResult(TSearchResult r) { return r <= SEARCH_LAST_MATE; }
+constexpr bool IsDecidedResult(TSearchResult r) { return r <= TSearchResult::SEARCH_LAST_MATE; }
 
 // The one conversion of a register answer into a node result: no mate, a
 // mate, undecided and doubtful keep their codes; a mate known only with the
 // additional moves (2) is a mate as well.
-static_assert(int{REGISTER_NO_MATE} == ResultCode(SEARCH_NO_MATE) && int{REGISTER_MATE} == ResultCode(SEARCH_MATE),
+static_assert(int{REGISTER_NO_MATE} == ResultCode(TSearchResult::SEARCH_NO_MATE) && int{REGISTER_MATE} == ResultCode(TSearchResult::SEARCH_MATE),
               "a register's no-mate and mate are the node's");
-static_assert(int{REGISTER_UNDECIDED} == ResultCode(SEARCH_UNDECIDED) && int{REGISTER_DOUBTFUL} == ResultCode(SEARCH_DOUBTFUL),
+static_assert(int{REGISTER_UNDECIDED} == ResultCode(TSearchResult::SEARCH_UNDECIDED) && int{REGISTER_DOUBTFUL} == ResultCode(TSearchResult::SEARCH_DOUBTFUL),
               "a register's undecided and doubtful answers are the node's");
 static_assert(IsMateResult(AsSearchResult(REGISTER_LONGER_MATE)), "a longer mate of the register reads as a mate");
 constexpr TSearchResult SearchResultFromRegister(TRegisterVerdict verdict) { return static_cast<TSearchResult>(verdict); }

@@ -21,6 +21,8 @@
 #include "engine/shell/threats.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts& found)
 {
     const bool bAll = !bQuick;
@@ -43,7 +45,7 @@ void TakeDefenceShortcuts(TChessboard& position, bool bQuick, TDefenceShortcuts&
 
 bool IsDefenceAnalysisStopAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 ||
+    return problem.Run().m_userCommands.IsStopRequested() ||
            problem.Run().m_schedulerState.State() != SCHEDULER_NORMAL;
 }
 

@@ -21,7 +21,7 @@ constexpr WORD kNoPrecalcDefenceAnswer = 0xFFFF;
 struct TDefenceShortcuts {
     std::vector<TMoveWithText> registerList;  // the registers' defences, best first
     std::vector<TMoveWithText> precalcList;   // the endgame data's defences, best first
-    TSearchResult r = SEARCH_UNDECIDED;       // the registers' (later the search's) answer
+    TSearchResult r = TSearchResult::SEARCH_UNDECIDED;       // the registers' (later the search's) answer
     WORD g = kNoPrecalcDefenceAnswer;         // the endgame data's answer
     bool bOnly = false;                       // Black has a single reply worth considering
     bool bOnlyFast = false;                   // ... found as the only one that stops a fast mate

@@ -35,7 +35,7 @@ namespace {
 // Waits while the problem's solve is paused; false when it is to end.
 bool WaitWhileSolvePaused(const TChessProblem& problem)
 {
-    while (problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() == 0)
+    while (problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && !problem.Run().m_userCommands.IsStopRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return !IsStopOrReorderAsked(problem);
 }
@@ -179,7 +179,7 @@ std::size_t CountPlyCountsExceptShortMates(const std::set<std::uint16_t>& plyCou
 
 bool IsStopOrReorderAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 || problem.Run().m_schedulerState.State() >= SCHEDULER_REORDER;
+    return problem.Run().m_userCommands.IsStopRequested() || problem.Run().m_schedulerState.State() >= SCHEDULER_REORDER;
 }
 
 std::wstring StripMoveMarks(const std::wstring& text)

@@ -24,6 +24,8 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

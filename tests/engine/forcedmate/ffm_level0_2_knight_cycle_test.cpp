@@ -17,6 +17,8 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // What the retries of one search saw: how many started, the level each

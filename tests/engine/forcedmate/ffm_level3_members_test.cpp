@@ -21,6 +21,8 @@
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using ffmcheck::TSample;

@@ -30,6 +30,8 @@
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

@@ -17,6 +17,8 @@
 #include "support/ffm_level_cases.h"
 #include "support/ffm_member_check.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using ffmlevel::TEntryCase;

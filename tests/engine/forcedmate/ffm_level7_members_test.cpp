@@ -28,6 +28,8 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

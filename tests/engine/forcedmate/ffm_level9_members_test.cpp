@@ -81,11 +81,11 @@ TEST(FFMLevel9, ADepthNoMemberHasIsRefusedByTheEntryAndItsDriverStartsNoWorker)
             TMove moves[kMaxMoves];
             const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
             ASSERT_GE(count, 2);
-            const TSearchResult answer = StartMultithreadingLevelFFMVariant(v, *board->position, count, moves, 0x7FFF);
+            const TFFMHandOff answer = StartMultithreadingLevelFFMVariant(v, *board->position, count, moves, 0x7FFF);
             if (depth == 9)
-                EXPECT_NE(answer, SEARCH_NO_THREAD_STARTED) << int{verify};
+                EXPECT_TRUE(answer.IsAnswered()) << int{verify};
             else
-                EXPECT_EQ(answer, SEARCH_NO_THREAD_STARTED) << int{verify} << " depth " << depth;
+                EXPECT_FALSE(answer.IsAnswered()) << int{verify} << " depth " << depth;
         }
     }
 }

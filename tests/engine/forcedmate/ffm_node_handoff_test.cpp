@@ -17,6 +17,8 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

@@ -24,6 +24,8 @@
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

@@ -24,6 +24,8 @@
 #include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffmroot;

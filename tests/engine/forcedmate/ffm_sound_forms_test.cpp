@@ -34,6 +34,8 @@
 #include "support/reorder_at_each_poll.h"
 #include "support/scripted_requests.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::ParseCoordinates;

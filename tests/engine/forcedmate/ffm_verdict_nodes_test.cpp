@@ -19,6 +19,8 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using TNode = std::function<TSearchResult(TChessboard&, WORD)>;
@@ -185,9 +187,9 @@ TEST(FFMVerdictDrivers, NoThreadIsEverStarted)
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9));
     TMove list[4] = {};
     for (const WORD nMoves : {WORD{4}, WORD{10}, WORD{0x4000}, WORD{0xFFFF}}) {
-        EXPECT_EQ(StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(setup.root, 1, list, nMoves), SEARCH_NO_THREAD_STARTED);
-        EXPECT_EQ(StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(setup.root, 1, list, nMoves), SEARCH_NO_THREAD_STARTED);
-        EXPECT_EQ(StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(setup.root, 1, list, nMoves), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(setup.root, 1, list, nMoves), TFFMHandOff::NotStarted());
+        EXPECT_EQ(StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(setup.root, 1, list, nMoves), TFFMHandOff::NotStarted());
+        EXPECT_EQ(StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(setup.root, 1, list, nMoves), TFFMHandOff::NotStarted());
     }
 }
 

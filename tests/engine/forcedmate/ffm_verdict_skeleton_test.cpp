@@ -9,11 +9,13 @@
 #include "engine/search/search_results.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using namespace ffm::skeleton;
 
-TSearchResult g_driverAnswer = kNoThreadStarted;
+TFFMHandOff g_driverAnswer = TFFMHandOff::NotStarted();
 int g_handOffs = 0;
 
 // The verdict's level-3 node, its hand-off answered by the stand-in.
@@ -36,7 +38,7 @@ struct TStandInDriverNode {
     }
     static TSearchResult Search(TChessboard& reply, WORD budget) { return SearchNode<TStandInDriverNode>(reply, budget); }
     static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
-    static TSearchResult HandOff(TChessboard&, BYTE, TMove*, WORD)
+    static TFFMHandOff HandOff(TChessboard&, BYTE, TMove*, WORD)
     {
         ++g_handOffs;
         return g_driverAnswer;
@@ -57,7 +59,7 @@ TEST(FFMVerdictSkeleton, OnlyADriversMateIsTheNodesMate)
         // Two knights cannot mate the bare king, but they give checks.
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("8/8/8/3k4/8/8/2N1N3/4K3 w - - 0 1", 5, 1));
-        g_driverAnswer = c.driver;
+        g_driverAnswer = TFFMHandOff::Answered(c.driver);
         g_handOffs = 0;
         EXPECT_EQ(SearchNode<TStandInDriverNode>(setup.root, kHandOffMark + 1), c.node) << "driver answer " << int{ResultCode(c.driver)};
         EXPECT_EQ(g_handOffs, 1) << "driver answer " << int{ResultCode(c.driver)};
@@ -66,7 +68,7 @@ TEST(FFMVerdictSkeleton, OnlyADriversMateIsTheNodesMate)
     // With no thread started the node searches alone: no mate here.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/3k4/8/8/2N1N3/4K3 w - - 0 1", 5, 1));
-    g_driverAnswer = kNoThreadStarted;
+    g_driverAnswer = TFFMHandOff::NotStarted();
     EXPECT_EQ(SearchNode<TStandInDriverNode>(setup.root, kHandOffMark + 1), SEARCH_NO_MATE);
 }
 

@@ -28,6 +28,8 @@
 #include "support/brute_force_mate.h"
 #include "support/solve_bench_problem.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr int kKinds = 5;

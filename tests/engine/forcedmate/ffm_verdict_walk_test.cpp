@@ -21,6 +21,8 @@
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 
+using enum TSearchResult;
+
 namespace {
 
 struct TNamedNode {

@@ -17,6 +17,8 @@
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::Play;

@@ -23,6 +23,8 @@
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

@@ -13,6 +13,8 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The level-0 table: every VerifyHeuristics value and log with every
@@ -43,7 +45,8 @@ TEST(FFMLevelZeroDrivers, EveryDriverWritesItsMembersSixValuesIntoEverySlot)
         for (int threads : {1, 2, 3}) {
             ffmcheck::TDriverCapture capture;
             EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, sample, threads, &capture)) << threads << " threads";
-            EXPECT_TRUE(capture.answer == SEARCH_NO_MATE || capture.answer == SEARCH_MATE) << int{ResultCode(capture.answer)};
+            EXPECT_TRUE(capture.answer == TFFMHandOff::Answered(SEARCH_NO_MATE) || capture.answer == TFFMHandOff::Answered(SEARCH_MATE))
+                << int{ResultCode(capture.answer.result)};
         }
     }
 }
@@ -59,9 +62,9 @@ TEST(FFMLevelZeroDrivers, NoMovesStartNothingAndAFailedStartLeavesTheMovesToTheN
         TMove moves[kMaxMoves];
         const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
         ASSERT_GE(count, 3);
-        EXPECT_EQ(StartMultithreadingLevelFFMVariant(row, *board->position, 0, moves, 0x7FFF), SEARCH_NO_MATE);
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(row, *board->position, 0, moves, 0x7FFF), TFFMHandOff::Answered(SEARCH_NO_MATE));
         SetLevelWorkerStartFailureForTesting(1);
-        EXPECT_EQ(StartMultithreadingLevelFFMVariant(row, *board->position, count, moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(row, *board->position, count, moves, 0x7FFF), TFFMHandOff::NotStarted());
         SetLevelWorkerStartFailureForTesting(-1);
         EXPECT_EQ(CountRunningLevelWorkers(), 0);
     }

@@ -36,6 +36,8 @@
 #include "support/sanitizer_build.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using sanitizerbuild::Scaled;
@@ -147,7 +149,7 @@ struct TFFMLevelNode : ::testing::Test {
 
     // The level on its own thread; a level that does not end in time is
     // stopped for every branch and reported.
-    TSearchResult RunGuarded(const TFFMVariant& v)
+    TFFMHandOff RunGuarded(const TFFMVariant& v)
     {
         auto answer = std::async(std::launch::async, [&] {
             return StartMultithreadingLevelFFMVariant(v, *node, static_cast<BYTE>(count), moves, 0x4000);
@@ -192,7 +194,7 @@ TSearchResult RunUntilStopped(TChessboard& node)
 // Every driver member of the list, with the variant it is compiled for.
 struct TDriverMember {
     TFFMVariant variant;
-    TSearchResult (*driver)(TChessboard&, BYTE, TMove*, WORD);
+    TFFMHandOff (*driver)(TChessboard&, BYTE, TMove*, WORD);
 };
 #define TQ_TEST_DRIVER_MEMBER(L, V, G, T, Q, D)                                                            \
     TDriverMember{TQ_FFM_VARIANT(L, V, G, T, Q, D), &StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>},
@@ -206,7 +208,7 @@ TEST_F(TFFMLevelNode, EveryListedDriverWritesItsSixValuesAndItsWorkersReachTheir
         const TFFMVariant& v = member.variant;
         g_calls.clear();
         Place(7, 3);
-        EXPECT_EQ(member.driver(*node, static_cast<BYTE>(count), moves, 0x4000), SEARCH_NO_MATE);
+        EXPECT_EQ(member.driver(*node, static_cast<BYTE>(count), moves, 0x4000), TFFMHandOff::Answered(SEARCH_NO_MATE));
         ASSERT_EQ(g_calls.size(), 3U);
         for (const TMemberCall& call : g_calls) {
             EXPECT_TRUE(call.variant == v) << "level " << int{v.level} << " verify " << int{v.verify} << " depth "
@@ -256,10 +258,10 @@ TEST_F(TFFMLevelNode, ADriverWhoseMemberIsUnlistedStartsNoWorker)
     for (const TFFMVariant v : {TFFMVariant{4, 1, false, true, false, 3}, TFFMVariant{4, 0, false, true, false, 0},
                                 TFFMVariant{3, 1, false, true, false, -11}}) {
         ASSERT_FALSE(IsListedFFMVariant(v));
-        EXPECT_EQ(StartMultithreadingLevelFFMVariant(v, *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(v, *node, static_cast<BYTE>(count), moves, 0x7FFF), TFFMHandOff::NotStarted());
     }
     g_unlisted.insert(kListed[0]);
-    EXPECT_EQ(StartMultithreadingLevelFFMVariant(kListed[0], *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(StartMultithreadingLevelFFMVariant(kListed[0], *node, static_cast<BYTE>(count), moves, 0x7FFF), TFFMHandOff::NotStarted());
     EXPECT_TRUE(g_calls.empty());
 }
 
@@ -387,7 +389,7 @@ TEST_F(TFFMLevelNode, LongDealsOverManyWorkersStayInsideTheirTable)
     for (const auto& [moveCount, workers] : {std::pair{190, 63}, std::pair{200, 64}, std::pair{248, 64}}) {
         g_calls.clear();
         Place(moveCount, workers);
-        EXPECT_EQ(RunGuarded(kListed[2]), SEARCH_NO_MATE);
+        EXPECT_EQ(RunGuarded(kListed[2]), TFFMHandOff::Answered(SEARCH_NO_MATE));
         ExpectDealt(workers);
         std::vector<TMove> table(static_cast<std::size_t>(workers) * ((moveCount + workers - 1) / workers));
         std::vector<BYTE> counts(static_cast<std::size_t>(workers));
@@ -402,7 +404,7 @@ TEST_F(TFFMLevelNode, BranchIdsThatWouldPassSixteenBitsStartNoWorker)
     // Four workers of branch b get 4 + 4b ... 7 + 4b: 8190 still fits, 8191 does not.
     Place(8, 4);
     setup.context->m_placement.SetBranchId(8190);
-    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_MATE);
+    EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::Answered(SEARCH_NO_MATE));
     ASSERT_EQ(g_calls.size(), 4U);
     std::set<std::int16_t> ids;
     for (const TMemberCall& call : g_calls)
@@ -410,26 +412,26 @@ TEST_F(TFFMLevelNode, BranchIdsThatWouldPassSixteenBitsStartNoWorker)
     EXPECT_EQ(ids, (std::set<std::int16_t>{32764, 32765, 32766, 32767}));
     g_calls.clear();
     setup.context->m_placement.SetBranchId(8191);
-    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::NotStarted());
     EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(TFFMLevelNode, NoThreadsPerLevelStartsNoWorker)
 {
     Place(8, 0);
-    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::NotStarted());
     EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(TFFMLevelNode, FailedAllocationsAndStartsLeaveNothingRunningAndAnswer128)
+TEST_F(TFFMLevelNode, FailedAllocationsAndStartsLeaveNothingRunningAndTheMovesToTheNode)
 {
     Place(8, 4);
     SetLevelSlotAllocationFailureForTesting(true);
-    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::NotStarted());
     SetLevelSlotAllocationFailureForTesting(false);
     for (int failing : {0, 2, 3}) {
         SetLevelWorkerStartFailureForTesting(failing);
-        EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED) << "worker " << failing;
+        EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::NotStarted()) << "worker " << failing;
         EXPECT_EQ(CountRunningLevelWorkers(), 0);
     }
     EXPECT_TRUE(g_calls.empty()) << "an aborted worker searched";
@@ -440,7 +442,7 @@ TEST_F(TFFMLevelNode, AStopPendingAtEntryStartsNothing)
     Place(8, 4);
     for (std::int16_t owner : {kAllBranches, Branch()}) {
         State().Set(SCHEDULER_STOP, owner);
-        EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_MATE);
+        EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::Answered(SEARCH_NO_MATE));
     }
     EXPECT_TRUE(g_calls.empty());
 }
@@ -460,7 +462,7 @@ TEST_F(TFFMLevelNode, AMateStopsTheOthersAndWhatWasInForceComesBack)
         else
             State().Set(c.state, c.owner);
         g_behaviour = [](int worker, TChessboard& node) { return worker == 1 ? SEARCH_MATE : RunUntilStopped(node); };
-        EXPECT_EQ(RunGuarded(kListed[3]), SEARCH_MATE);
+        EXPECT_EQ(RunGuarded(kListed[3]), TFFMHandOff::Answered(SEARCH_MATE));
         EXPECT_EQ(State().State(), c.state);
         EXPECT_EQ(State().Owner(), c.owner);
         EXPECT_EQ(g_calls.size(), 4U);
@@ -488,7 +490,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     State().Set(SCHEDULER_STOP, Branch());
-    EXPECT_EQ(answer.get(), SEARCH_MATE) << "a worker's mate stays the level's answer";
+    EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_MATE)) << "a worker's mate stays the level's answer";
     EXPECT_TRUE(State().IsStopOfBranch(Branch()));
 }
 
@@ -511,7 +513,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchReachesEveryWorkerEvenWhenAimedAgain)
     while (started.load() < 4)
         std::this_thread::yield();
     State().Set(SCHEDULER_STOP, Branch());
-    EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "the node's thread gave up for its branch's stop";
+    EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_INTERRUPTED)) << "the node's thread gave up for its branch's stop";
     EXPECT_TRUE(State().IsStopOfBranch(Branch()));
     EXPECT_EQ(g_calls.size(), 4U);
 }
@@ -528,7 +530,7 @@ TEST_F(TFFMLevelNode, AnAbortOfTheNodesThreadReachesTheWorkers)
     while (started.load() < 4)
         std::this_thread::yield();
     setup.context->m_pause.Abort();
-    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_NO_MATE));
     EXPECT_EQ(State().State(), SCHEDULER_NORMAL);
 }
 
@@ -586,7 +588,7 @@ TEST_F(TFFMLevelNode, TheWorkersAndTheirColumnsFollowTheDeal)
             continue;
         g_calls.clear();
         Place(c.moveCount, c.cap);
-        EXPECT_EQ(RunGuarded(kListed[7]), SEARCH_NO_MATE);
+        EXPECT_EQ(RunGuarded(kListed[7]), TFFMHandOff::Answered(SEARCH_NO_MATE));
         ExpectDealt(c.workers);
     }
     // Ten moves over four workers: columns of three at entries 0, 3, 6 and 9,
@@ -643,10 +645,10 @@ TEST_F(TFFMLevelNode, AnInterruptedWorkerAmongNoMatesLeavesTheLevelInterrupted)
         g_behaviour = [&c](int worker, TChessboard&) {
             return worker >= 0 && worker < 4 ? c.workers[static_cast<std::size_t>(worker)] : SEARCH_NO_MATE;
         };
-        const TSearchResult answer = RunGuarded(kListed[7]);
-        EXPECT_EQ(answer, c.level) << int{ResultCode(c.workers[0])} << " " << int{ResultCode(c.workers[1])} << " " << int{ResultCode(c.workers[2])} << " "
+        const TFFMHandOff answer = RunGuarded(kListed[7]);
+        EXPECT_EQ(answer, TFFMHandOff::Answered(c.level)) << int{ResultCode(c.workers[0])} << " " << int{ResultCode(c.workers[1])} << " " << int{ResultCode(c.workers[2])} << " "
                                    << int{ResultCode(c.workers[3])};
-        EXPECT_NE(answer == SEARCH_MATE, c.level != SEARCH_MATE);
+        EXPECT_NE(answer.result == SEARCH_MATE, c.level != SEARCH_MATE);
     }
     g_behaviour = nullptr;
 }
@@ -667,7 +669,7 @@ TEST_F(TFFMLevelNode, EachWorkerSearchesUnderTheFirstChildBranchPlusItsIndex)
         Place(6, 4);
         node->m_shPliesAtStart = static_cast<WORD>(node->m_shPliesLeft + c.pliesBelowStart);
         setup.context->m_placement.SetBranchId(c.branch);
-        EXPECT_EQ(RunGuarded(kListed[8]), SEARCH_NO_MATE);
+        EXPECT_EQ(RunGuarded(kListed[8]), TFFMHandOff::Answered(SEARCH_NO_MATE));
         ASSERT_EQ(g_calls.size(), 4U);
         for (const TMemberCall& call : g_calls)
             EXPECT_EQ(call.branch, c.first + call.column.front()) << "branch " << c.branch << ", worker " << call.column.front();
@@ -691,7 +693,7 @@ TEST_F(TFFMLevelNode, OnlyTheFirstWorkerKeepsTheListsAboveTheNode)
         seen.emplace_back(worker, X.m_plyMoves.MoveList(above) != nullptr ? X.m_plyMoves.MoveCount(above) : -1);
         return SEARCH_NO_MATE;
     };
-    EXPECT_EQ(RunGuarded(kListed[9]), SEARCH_NO_MATE);
+    EXPECT_EQ(RunGuarded(kListed[9]), TFFMHandOff::Answered(SEARCH_NO_MATE));
     ASSERT_EQ(seen.size(), 4U);
     for (const auto& [worker, kept] : seen)
         EXPECT_EQ(kept, worker == 0 ? 3 : -1) << "worker " << worker;
@@ -748,7 +750,7 @@ TEST_F(TFFMLevelNode, TheReporterHearsOfEveryWorkerOnceAfterAllHaveEnded)
                 std::this_thread::yield();
             State().Set(SCHEDULER_STOP, Branch());
         }
-        EXPECT_EQ(answer.get(), end == End::Mate ? SEARCH_MATE : end == End::OwnBranchStop ? SEARCH_INTERRUPTED : SEARCH_NO_MATE);
+        EXPECT_EQ(answer.get(), TFFMHandOff::Answered(end == End::Mate ? SEARCH_MATE : end == End::OwnBranchStop ? SEARCH_INTERRUPTED : SEARCH_NO_MATE));
         g_pfnProgressCallback.store(nullptr);
         ASSERT_EQ(g_ended.size(), 4U);
         EXPECT_EQ(g_searchingAtFirstReport.load(), 0) << "reported while a worker searched";
@@ -772,7 +774,7 @@ TEST_F(TFFMLevelNode, AReporterRemovedMeanwhileHearsOfNoFurtherWorker)
     g_ended.clear();
     Place(8, 4);
     g_pfnProgressCallback.store(&RecordOneEndedWorkerAndLeave);
-    EXPECT_EQ(RunGuarded(kListed[15]), SEARCH_NO_MATE);
+    EXPECT_EQ(RunGuarded(kListed[15]), TFFMHandOff::Answered(SEARCH_NO_MATE));
     g_pfnProgressCallback.store(nullptr);
     EXPECT_EQ(g_ended.size(), 1U);
 }
@@ -799,7 +801,7 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         while (started.load() < 4)
             std::this_thread::yield();
         State().StopAll();
-        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_NO_MATE));
         EXPECT_TRUE(State().IsStopForAll());
         for (const std::int16_t owner : owners)
             EXPECT_EQ(owner, kAllBranches) << "a stop was aimed at a worker";
@@ -823,7 +825,7 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         EXPECT_TRUE(State().IsStopOfBranch(777));
         EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the level ended";
         State().StopAll();
-        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_NO_MATE));
     }
     // A stop for all that comes while the first worker is being stopped:
     // no later worker is aimed at, and the stop for all stands.
@@ -849,7 +851,7 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         while (started.load() < 4)
             std::this_thread::yield();
         State().Set(SCHEDULER_STOP, Branch());
-        EXPECT_EQ(answer.get(), SEARCH_INTERRUPTED) << "the node's thread gave up for its branch's stop";
+        EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_INTERRUPTED)) << "the node's thread gave up for its branch's stop";
         EXPECT_TRUE(State().IsStopForAll());
         ASSERT_EQ(owners.size(), 4U);
         for (const auto& [worker, owner] : owners) {
@@ -867,7 +869,7 @@ TEST_F(TFFMLevelNode, ALoneWorkersMateLeavesTheSchedulerStateAlone)
     Place(1, 4);
     State().Set(SCHEDULER_STOP, 321);
     g_behaviour = [](int, TChessboard&) { return SEARCH_MATE; };
-    EXPECT_EQ(RunGuarded(kListed[14]), SEARCH_MATE);
+    EXPECT_EQ(RunGuarded(kListed[14]), TFFMHandOff::Answered(SEARCH_MATE));
     EXPECT_TRUE(State().IsStopOfBranch(321));
     ASSERT_EQ(g_calls.size(), 1U);
 }

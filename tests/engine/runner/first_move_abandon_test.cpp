@@ -22,6 +22,8 @@
 #include "problems/multithreaded_chessboard.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::LoadDirectMates;

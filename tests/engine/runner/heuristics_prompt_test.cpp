@@ -66,7 +66,7 @@ TEST(HeuristicsPrompt, AskedOnlyWhenRequestedAndARefusalStopsTheSolve)
         EXPECT_EQ(AskForSolveHeuristics(root.board, 1, moves), c.proceeds);
         EXPECT_EQ(g_calls, c.calls);
         EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load()); // the one-time request is spent
-        EXPECT_EQ(problem.Run().m_bSolveCancelled, c.proceeds ? 0 : 1);
+        EXPECT_EQ(problem.Run().m_userCommands.IsSolveCancelled(), !c.proceeds);
         EXPECT_EQ(problem.Run().m_schedulerState.IsStopForAll(), !c.proceeds);
     }
     engine_settings::PromptHeuristics = false;
@@ -97,13 +97,13 @@ TEST(HeuristicsPrompt, TheTimeLimitWaitsWhileTheDialogIsOpen)
     TChessProblem problem;
     TChessboard& start = *problem.GetStartPosition();
     SolveTimeLimitSeconds = 1;
-    problem.Run().m_bHeuristicsDialogOpen = 1;
+    problem.Run().m_userCommands.SetHeuristicsDialogOpen(true);
     BYTE flags[4] = {};
     TSolveWatchdog watchdog(start, flags);
     watchdog.Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
     EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll()); // a second past the limit, the user still chooses
-    problem.Run().m_bHeuristicsDialogOpen = 0;
+    problem.Run().m_userCommands.SetHeuristicsDialogOpen(false);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!problem.Run().m_schedulerState.IsStopForAll() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -125,7 +125,7 @@ TEST(HeuristicsPrompt, TheTimeTheRequestKeptTheSolveWaitingLengthensItsTimeLimit
     engine_settings::AskHeuristicsAtStart = true;
     TMove moves[1] = {};
     EXPECT_TRUE(AskForSolveHeuristics(root.board, 1, moves));
-    const std::uint64_t waited = problem.Run().m_nHeuristicsDialogMs.load();
+    const std::uint64_t waited = problem.Run().m_userCommands.HeuristicsWaitMs();
     EXPECT_GE(waited, 50u);
     SolveTimeLimitSeconds = 2;
     EXPECT_EQ(SolveTimeBudgetMs(&problem), 2000u + waited);
@@ -154,10 +154,10 @@ TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
             EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
             if (answer == 1) {
                 EXPECT_EQ(keys, row->keys) << threads;
-                EXPECT_EQ(problem.Run().m_bSolveCancelled, 0);
+                EXPECT_FALSE(problem.Run().m_userCommands.IsSolveCancelled());
             } else {
                 EXPECT_TRUE(keys.empty()) << threads;
-                EXPECT_EQ(problem.Run().m_bSolveCancelled, 1);
+                EXPECT_TRUE(problem.Run().m_userCommands.IsSolveCancelled());
             }
         }
     }

@@ -28,6 +28,8 @@
 #include "support/threaded_solve.h"
 #include "engine/runner/solve_settings.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::LoadDirectMates;

@@ -25,6 +25,8 @@
 #include "engine/search/nodes/white_node.h"
 #include "engine/runner/engine_entry.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::LoadDirectMates;

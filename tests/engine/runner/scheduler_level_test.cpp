@@ -25,6 +25,8 @@
 #include "engine/search/solve_run_services.h"
 #include "engine/search/short_mates/short_mates.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::LoadDirectMates;

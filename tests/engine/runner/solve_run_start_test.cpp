@@ -21,6 +21,8 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 using matesearch::LoadDirectMates;
 using matesearch::MoveCoordinates;
 using matesearch::TSearchSetup;
@@ -45,9 +47,9 @@ void LeaveLeftovers(TSolveRun& run)
     run.m_bDefenceAnalysis = 1;
     run.m_bFirstRefutationMode = 1;
     run.m_bMirrorPass = 1;
-    run.m_bSolveCancelled = 1;
+    run.m_userCommands.CancelSolve();
     run.m_bSchedulerOff.store(1);
-    run.m_nHeuristicsDialogMs.store(5000);
+    run.m_userCommands.AddHeuristicsWait(5000);
     run.m_nProgressPasses = 9;
     run.m_byProgressMoves = 9;
 }
@@ -104,9 +106,9 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         EXPECT_EQ(run.m_bDefenceAnalysis, 0);
         EXPECT_EQ(run.m_bFirstRefutationMode, 0);
         EXPECT_EQ(run.m_bMirrorPass, 0);
-        EXPECT_EQ(run.m_bSolveCancelled, 0);
+        EXPECT_FALSE(run.m_userCommands.IsSolveCancelled());
         EXPECT_EQ(run.m_bSchedulerOff.load(), 0);
-        EXPECT_EQ(run.m_nHeuristicsDialogMs.load(), 0u);
+        EXPECT_EQ(run.m_userCommands.HeuristicsWaitMs(), 0u);
         EXPECT_EQ(run.m_byProgressMoves, moves);
         EXPECT_EQ(run.m_nProgressPasses, 0x8000u);
         EXPECT_EQ(run.m_schedulerState.State(), SCHEDULER_NORMAL);
@@ -194,16 +196,16 @@ TEST(SolveRunStart, AStopPressedBeforeTheStartStands)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(rows[0].fen, rows[0].n, 0));
     TChessProblem& problem = *setup.problem;
-    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+    problem.Run().m_userCommands.RequestStop();
     problem.Run().m_schedulerState.StopAll();
     for (const bool bDefence : {false, true}) {
         const TDrivenSolveRun record(problem, {.bLaterPosition = !bDefence, .bDefenceAnalysis = bDefence}, *setup.context);
-        EXPECT_EQ(std::atomic_ref<BYTE>(record.Run().m_bUserStop).load(), 1) << bDefence;
+        EXPECT_TRUE(record.Run().m_userCommands.IsStopRequested()) << bDefence;
         EXPECT_TRUE(record.Run().m_schedulerState.IsStopForAll()) << bDefence;
     }
-    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+    problem.Run().m_userCommands.ClearStop();
     const TDrivenSolveRun again(problem, {.bLaterPosition = true}, *setup.context);
-    EXPECT_EQ(std::atomic_ref<BYTE>(again.Run().m_bUserStop).load(), 0);
+    EXPECT_FALSE(again.Run().m_userCommands.IsStopRequested());
     EXPECT_EQ(again.Run().m_schedulerState.State(), SCHEDULER_NORMAL);
 }
 
@@ -227,7 +229,7 @@ TEST(SolveRunStart, TheWholeProblemSolveStartsItsRecordTheSameWay)
     EXPECT_EQ(after.m_bDefenceAnalysis, 0);
     EXPECT_EQ(after.m_bFirstRefutationMode, 0);
     EXPECT_EQ(after.m_bMirrorPass, 0);
-    EXPECT_EQ(after.m_nHeuristicsDialogMs.load(), 0u);
+    EXPECT_EQ(after.m_userCommands.HeuristicsWaitMs(), 0u);
     EXPECT_GT(after.m_nNodes.load(), 0u);
 }
 

@@ -62,13 +62,13 @@ TEST(SolveStart, AStopPressedBeforeTheEngineStartedEndsTheSolveAtOnce)
     for (int threads : {1, 4}) {
         TChessProblem problem;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
-        std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+        problem.Run().m_userCommands.RequestStop();
         EXPECT_TRUE(RunSolver(problem).keys.empty()) << threads << " threads";
         EXPECT_EQ(problem.Run().m_nNodes.load(), 0u) << threads << " threads";
-        EXPECT_EQ(std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load(), 1) << "the stop stands";
+        EXPECT_TRUE(problem.Run().m_userCommands.IsStopRequested()) << "the stop stands";
 
         // Asked for again (the shell clears the stop), the same problem solves whole.
-        std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+        problem.Run().m_userCommands.ClearStop();
         EXPECT_FALSE(RunSolver(problem).keys.empty()) << threads << " threads";
         EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll());
     }
@@ -82,7 +82,7 @@ TEST(SolveStart, TheRootsSchedulerStartsStoppedWhileTheUsersStopStands)
     run.m_schedulerState.StopAll();
     run.StartScheduler();
     EXPECT_EQ(run.m_schedulerState.State(), SCHEDULER_NORMAL);
-    std::atomic_ref<BYTE>(run.m_bUserStop).store(1);
+    run.m_userCommands.RequestStop();
     run.StartScheduler();
     EXPECT_TRUE(run.m_schedulerState.IsStopForAll());
 }
@@ -115,9 +115,9 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     before.m_bHasMoveHistory = 1;
     before.m_bDefenceAnalysis = 1;
     before.m_bFirstRefutationMode = 1;
-    before.m_nHeuristicsDialogMs = 5000;
+    before.m_userCommands.AddHeuristicsWait(5000);
     before.m_nNodes2.store(77);
-    before.m_bSolveCancelled = 1;
+    before.m_userCommands.CancelSolve();
     problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
     problem.SeaSnakeFirstMoves().insert(TMove{12, 28, 0, 0});
     problem.MarkedPieces() = {7};
@@ -132,8 +132,8 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     EXPECT_EQ(after.m_bHasMoveHistory, 0);
     EXPECT_EQ(after.m_bDefenceAnalysis, 0);
     EXPECT_EQ(after.m_bFirstRefutationMode, 0);
-    EXPECT_EQ(after.m_nHeuristicsDialogMs.load(), 0u);
-    EXPECT_EQ(after.m_bSolveCancelled, 0);
+    EXPECT_EQ(after.m_userCommands.HeuristicsWaitMs(), 0u);
+    EXPECT_FALSE(after.m_userCommands.IsSolveCancelled());
     EXPECT_GT(after.m_nNodes.load(), 0u);
     EXPECT_EQ(problem.ReadAnalysis().m_knownMates->count({TSquares64{}, WORD{3}}), 1u) << "known mates stay for the next solve";
     EXPECT_EQ(problem.SeaSnakeFirstMoves().size(), 1u) << "the analysis stays with the problem";

@@ -8,6 +8,8 @@
 #include "engine/runner/thread_slots.h"
 #include "engine/search/search_context.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // A position copy owning a search context of its own, as a driver gives each worker.

@@ -24,6 +24,8 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::LoadDirectMates;

@@ -4,6 +4,8 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/nodes/white_node.h"
 
+using enum TSearchResult;
+
 // While the defence analysis counts nodes, a white node answered by the
 // temporary register counts what its search counted before, through the
 // node-count cache, or is searched again when the cache has no count.

@@ -20,6 +20,8 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 TEST(DefenceAnalysisQuestions, TheSingleThreatIsFoundOnlyWhenThereIsExactlyOne)

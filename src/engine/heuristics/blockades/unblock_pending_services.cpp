@@ -7,6 +7,8 @@
 #include "engine/search/search_results.h"
 #include "engine/search/node_services.h"
 
+using enum TSearchResult;
+
 bool verdict::unblock::HasForcedMateForUnblockClosing(TChessboard& position)
 {
     return services::NodeServices().findMateFFMForHeuristics(position, 4, ffm::THeuristicForcedMate::VerdictThreats) == SEARCH_MATE;

@@ -19,6 +19,8 @@
 #include "engine/search/nodes/black_reply_walk.h"
 #include "engine/search/nodes/white_move_walk.h"
 
+using enum TSearchResult;
+
 bool IsRegisterKeyFaithful(const TChessboard& board) { return board.m_pParent == nullptr || AgreesWithRegisterKey(board); }
 
 bool CanRunSubSearch(const TChessboard& position)

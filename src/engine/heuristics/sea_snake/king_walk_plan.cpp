@@ -36,6 +36,8 @@
 #include "engine/search/short_mates/short_mates.h"
 #include "engine/search/nodes/white_move_walk.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // --- PlanSeaSnakeKingRoute ---

@@ -40,6 +40,8 @@
 #include "engine/search/nodes/white_child_predicates.h"
 #include "engine/search/node_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using verdict::TStepOutcome;

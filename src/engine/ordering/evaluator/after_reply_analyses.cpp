@@ -32,6 +32,8 @@
 #include "engine/search/node_services.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr BYTE kMadeCutOff = 255;    // the make-move judged that White can no longer mate

@@ -22,6 +22,8 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // Below this many plies at the start of the search the register is neither

@@ -40,6 +40,8 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 
+using enum TSearchResult;
+
 namespace {
 
 constexpr WORD kDeepRootSearchPlies = 9;

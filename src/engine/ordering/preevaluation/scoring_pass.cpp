@@ -15,6 +15,8 @@
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // Plies left from which the lone-queen distances are worked out.

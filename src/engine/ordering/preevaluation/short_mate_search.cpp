@@ -30,6 +30,8 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/solve_run_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The global register's answer: 1 a stored mate within the plies left, 0 a

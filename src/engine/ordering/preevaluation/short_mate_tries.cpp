@@ -21,6 +21,8 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/ordering/preevaluation/preevaluation_state.h"
 
+using enum TSearchResult;
+
 namespace {
 
 bool IsTryGateOpen(const TChessboard& root)

@@ -23,6 +23,8 @@
 #include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/probes/white_piece_checks.h"
 
+using enum TSearchResult;
+
 namespace blacknode {
 
 void AppendBlackManMoves(const TChessboard& position, int square, TMove* list, int& count)

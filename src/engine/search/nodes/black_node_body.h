@@ -226,7 +226,7 @@ inline TSearchResult AnswerFromOrdering(TChessboard& position, int kept)
 {
     if (kept == -3)
         return AnswerOrderingRepetition(position);
-    const TSearchResult result = kept == -2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
+    const TSearchResult result = kept == -2 ? TSearchResult::SEARCH_NO_MATE : TSearchResult::SEARCH_DOUBTFUL;
     if constexpr (Log)
         LogResultToMovesLogger(position, result);
     return result;
@@ -248,7 +248,7 @@ inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>&
         (void)position;
         (void)root;
     }
-    return SEARCH_INTERRUPTED;
+    return TSearchResult::SEARCH_INTERRUPTED;
 }
 
 // The replies that gave up for a reorder: the root's record keeps them, the
@@ -308,7 +308,7 @@ inline std::optional<TSearchResult> CollectReplies(TChessboard& position, TReply
             root.Forget();
             // Set aside for a reorder above the deepening: no verdict, at the analysis root as below it.
             if (IsReorderAboveDeepening(position))
-                return SEARCH_INTERRUPTED;
+                return TSearchResult::SEARCH_INTERRUPTED;
             return AnswerFromOrdering<Log>(position, kept);
         }
         replies.count = kept;
@@ -347,7 +347,7 @@ TSearchResult SearchWithFigureUnblockFirst(TChessboard& child)
     TSearchResult result = SearchWhiteChild<Kind, Log>(child);
     child.m_dwSpecialHeuristics = mask;
     child.m_dwHeurParams = params;
-    if (result != SEARCH_MATE)
+    if (result != TSearchResult::SEARCH_MATE)
         result = SearchWhiteChild<Kind, Log>(child);
     child.m_dwSpecialHeuristics = mask;
     child.m_dwHeurParams = params;
@@ -397,13 +397,13 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
     // its level serves it), and the poll, which comes before any further
     // reply and after the last, searches the reply again for a swap or a
     // postponement at this level, or gives the node up for one above it.
-    if (result == SEARCH_INTERRUPTED) {
+    if (result == TSearchResult::SEARCH_INTERRUPTED) {
         interrupted.NoteInterrupted();
         return std::nullopt;
     }
-    if (result == SEARCH_FORCING_DEPTH_END || result == SEARCH_REPETITION)
+    if (result == TSearchResult::SEARCH_FORCING_DEPTH_END || result == TSearchResult::SEARCH_REPETITION)
         return AnswerRepetitionBelow(position, result);
-    if (result == SEARCH_MATE) {
+    if (result == TSearchResult::SEARCH_MATE) {
         mated = TReplyMated::BySearch;
         return std::nullopt;
     }
@@ -452,7 +452,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         return std::nullopt;
     } else {
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return SEARCH_NO_MATE;
+            return TSearchResult::SEARCH_NO_MATE;
         UpdateChildHeuristics(position, *child);
         TReplyMated mated = TReplyMated::Elsewhere;
         if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, interrupted, mated))
@@ -476,8 +476,8 @@ TSearchResult AnswerBlackNode(TChessboard& position)
     // No plies left: only a mate already on the board counts.
     if (p == 0) {
         if (position.m_chBlackKingChecker == NO_CHECKER)
-            return SEARCH_NO_MATE;
-        return position.CanBlackEscapeCheck() ? SEARCH_NO_MATE : SEARCH_MATE;
+            return TSearchResult::SEARCH_NO_MATE;
+        return position.CanBlackEscapeCheck() ? TSearchResult::SEARCH_NO_MATE : TSearchResult::SEARCH_MATE;
     }
 
     TRootRecord<Kind> root(position);
@@ -513,11 +513,11 @@ TSearchResult AnswerBlackNode(TChessboard& position)
     // Never a mate while a reply's search was given up and not searched
     // again: a skipped reply may be the one that escapes.
     if (interrupted.Any())
-        return SEARCH_INTERRUPTED;
+        return TSearchResult::SEARCH_INTERRUPTED;
     // Every legal reply answered; without one it is mate or stalemate.
     if (bLegalPlayed)
-        return SEARCH_MATE;
-    return replies.bInCheck ? SEARCH_MATE : SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_MATE;
+    return replies.bInCheck ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
 }
 
 } // namespace blacknode
@@ -529,7 +529,7 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
     // Without its context, or with more plies than the context's ply stack
     // holds, the node cannot be searched: a fault, answered doubtful.
     if (!IsNodeWithinContext(position))
-        return SEARCH_DOUBTFUL;
+        return TSearchResult::SEARCH_DOUBTFUL;
     CheckNodeSideToMove(position, false);
     // While the thread unwinds from a stop, what the node answers short of a
     // mate is no verdict, at the root of the defence analysis as below it:
@@ -556,7 +556,7 @@ TSearchResult RunWithKingOnEdgeFirst(TChessboard& position)
         result = FindBlackDefenceNode<Kind, Log>(position);
         X->m_solveFlags.LeaveKingOnEdgeFirst();
     }
-    if (result != SEARCH_MATE) {
+    if (result != TSearchResult::SEARCH_MATE) {
         TKingOnEdgeGuard restore(position);
         result = FindBlackDefenceNode<Kind, Log>(position);
     }

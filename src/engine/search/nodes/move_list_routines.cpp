@@ -20,6 +20,8 @@
 #include "engine/search/problem_records.h"
 #include "engine/search/nodes/white_move_suppliers.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The moves tried toward a target, with the plies the target may be forced in.

@@ -12,6 +12,8 @@
 #include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/nodes/refutation_search.h"
 
+using enum TSearchResult;
+
 namespace blacknode {
 
 namespace {

@@ -44,10 +44,10 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     // The time the request kept the solve waiting does not count against its time limit.
     const std::uint64_t asked = platform::GetTickCount64();
     const std::int64_t answer = problem->Run().m_pfnAskHeuristics(&root, count, moves);
-    problem->Run().m_nHeuristicsDialogMs += platform::GetTickCount64() - asked;
+    problem->Run().m_userCommands.AddHeuristicsWait(platform::GetTickCount64() - asked);
     if (answer == 1)
         return true;
-    problem->Run().m_bSolveCancelled = 1;
+    problem->Run().m_userCommands.CancelSolve();
     problem->Run().m_schedulerState.StopAll();
     return false;
 }

@@ -11,6 +11,8 @@
 #include "engine/search/nodes/white_child_predicates.h"
 #include "board/special_heuristics.h"
 
+using enum TSearchResult;
+
 TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, TSearchResult& result,
                                               const TSchedulerPollPolicy& policy)
 {

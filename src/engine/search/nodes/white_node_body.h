@@ -171,11 +171,11 @@ enum class TMoveOutcome : BYTE {
 struct TMoveVerdict {
     int mateIndex = 0; // Mate: the move that mates
     TMoveOutcome outcome = TMoveOutcome::Next;
-    TSearchResult result = SEARCH_NO_MATE; // Answer: the node's answer. Mate: the answer behind it (a plain mate is logged)
+    TSearchResult result = TSearchResult::SEARCH_NO_MATE; // Answer: the node's answer. Mate: the answer behind it (a plain mate is logged)
 
     static TMoveVerdict Next() { return {}; }
-    static TMoveVerdict Again() { return {0, TMoveOutcome::Again, SEARCH_NO_MATE}; }
-    static TMoveVerdict SearchHere() { return {0, TMoveOutcome::SearchHere, SEARCH_NO_MATE}; }
+    static TMoveVerdict Again() { return {0, TMoveOutcome::Again, TSearchResult::SEARCH_NO_MATE}; }
+    static TMoveVerdict SearchHere() { return {0, TMoveOutcome::SearchHere, TSearchResult::SEARCH_NO_MATE}; }
     static TMoveVerdict Answer(TSearchResult result) { return {0, TMoveOutcome::Answer, result}; }
     static TMoveVerdict Mate(int index, TSearchResult result) { return {index, TMoveOutcome::Mate, result}; }
 };
@@ -261,14 +261,14 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
         bProbeRegister = false;
     if (!RootFilter && MayProbeGlobalRegister(env)) {
         const TSearchResult r = ProbeGlobalRegister(env);
-        if (r != SEARCH_UNDECIDED)
+        if (r != TSearchResult::SEARCH_UNDECIDED)
             return r;
     }
     if (bProbeRegister && MayProbeTemporaryRegister(env)) {
         const TSearchResult r = ProbeTemporaryRegister(env);
-        if (r != SEARCH_UNDECIDED) {
+        if (r != TSearchResult::SEARCH_UNDECIDED) {
             if constexpr (Log) {
-                env.ctx->m_analysisLog.NoteDoubtfulReason(r == SEARCH_NO_MATE ? 0 : -1);
+                env.ctx->m_analysisLog.NoteDoubtfulReason(r == TSearchResult::SEARCH_NO_MATE ? 0 : -1);
                 LogResultToMovesLogger(node, r);
             }
             return r;
@@ -282,9 +282,9 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     }
     if (p == 1) {
         if constexpr (RootFilter)
-            return FindMateInOneByPattern(node) ? SEARCH_MATE : SEARCH_NO_MATE;
+            return FindMateInOneByPattern(node) ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
         else
-            return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
+            return IsMateInOne(node) ? TSearchResult::SEARCH_MATE : TSearchResult::SEARCH_NO_MATE;
     }
     if (IsKingOnEdgeSearchDue(env)) {
         const TSearchResult r = SearchWithKingOnEdge<Kind, Log>(node);
@@ -294,7 +294,7 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
         return GiveUpForStop(node);
     if (!RootFilter && IsDummyBishopTryDue(node) && IsMateWithDummyBishop<Kind, Log>(node))
-        return SEARCH_MATE;
+        return TSearchResult::SEARCH_MATE;
     return std::nullopt;
 }
 
@@ -309,7 +309,7 @@ inline TSearchResult AnswerGivingUp(const TNodeEnv& env)
         return GiveUpForStop(env.node);
     if (!IsBelowAbandonedReorder(env.node) && env.problem != nullptr)
         PollWithoutList(env.node, {});
-    return SEARCH_INTERRUPTED;
+    return TSearchResult::SEARCH_INTERRUPTED;
 }
 
 // --- one batch ---
@@ -337,17 +337,17 @@ inline void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
 // What the child's answer to move index means for the node.
 inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, TSearchResult answer, int index)
 {
-    if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
+    if (answer == TSearchResult::SEARCH_NO_MATE || answer == TSearchResult::SEARCH_UNDECIDED)
         return TMoveVerdict::Next();
     // A search given up for a reorder decides nothing: the node's next poll
     // gives up too, or serves the request and searches the move again; a
     // move skipped, or given up below and not searched again, leaves the
     // node without a verdict unless another move mates.
-    if (answer == SEARCH_INTERRUPTED) {
+    if (answer == TSearchResult::SEARCH_INTERRUPTED) {
         tally.interrupted.NoteInterrupted();
         return TMoveVerdict::Next();
     }
-    if (answer == SEARCH_DOUBTFUL) {
+    if (answer == TSearchResult::SEARCH_DOUBTFUL) {
         ++tally.doubtful;
         return TMoveVerdict::Next();
     }
@@ -393,7 +393,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     if constexpr (Kind == kSearchKindRefutation)
         if (env.problem != nullptr)
             env.nodesAtMove = env.Run()->m_nNodes2.load();
-    TSearchResult polled = SEARCH_NO_MATE;
+    TSearchResult polled = TSearchResult::SEARCH_NO_MATE;
     if (PollBeforeMove(env, tally, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
     TMove& move = batch.moves[index];
@@ -410,7 +410,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     if (repetition == TMoveTestOutcome::Repetition) {
         ++tally.repetitions;
         if constexpr (Log)
-            LogResultToMovesLogger(*child, SEARCH_REPETITION);
+            LogResultToMovesLogger(*child, TSearchResult::SEARCH_REPETITION);
         return TMoveVerdict::Next();
     }
     DWORD reason = 0;
@@ -420,7 +420,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         ++tally.doubtful;
         if constexpr (Log) {
             env.ctx->m_analysisLog.NoteDoubtfulReason(static_cast<std::int32_t>(reason));
-            LogResultToMovesLogger(*child, SEARCH_DOUBTFUL);
+            LogResultToMovesLogger(*child, TSearchResult::SEARCH_DOUBTFUL);
         }
         return TMoveVerdict::Next();
     }
@@ -454,8 +454,8 @@ inline TSearchResult AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMov
         NoteRefutationSearchMate(env);
     NotePromotedManCapture(env, moves, verdict.mateIndex);
     if constexpr (Log)
-        if (verdict.result == SEARCH_MATE)
-            LogResultToMovesLogger(*env.ctx->ChildSlot(env.Plies()), SEARCH_MATE);
+        if (verdict.result == TSearchResult::SEARCH_MATE)
+            LogResultToMovesLogger(*env.ctx->ChildSlot(env.Plies()), TSearchResult::SEARCH_MATE);
     return AnswerMate(env, moves, verdict.mateIndex);
 }
 
@@ -474,11 +474,11 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     if (bMayHandOver && MayStartMultithreadingLevel(env, batch, kHandOffForm)) {
         const TSearchResult r = services::NodeServices().startMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
                                                          Log ? TLevelLog::Logged : TLevelLog::Silent);
-        if (r == SEARCH_REPETITION) {
+        if (r == TSearchResult::SEARCH_REPETITION) {
             ctx->m_plyMoves.SetRepetitionWord(p, ctx->m_plyMoves.RepetitionWord(p - 1));
-            return SEARCH_REPETITION;
+            return TSearchResult::SEARCH_REPETITION;
         }
-        if (r != SEARCH_NO_THREAD_STARTED)
+        if (r != TSearchResult::SEARCH_NO_THREAD_STARTED)
             return r;
     }
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
@@ -488,7 +488,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     for (int i = 0;; ++i) {
         if (i == batch.count) {
             // One more poll after the last move: a reorder served here searches that move again.
-            TSearchResult polled = SEARCH_NO_MATE;
+            TSearchResult polled = TSearchResult::SEARCH_NO_MATE;
             if (PollBeforeMove(env, tally, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
                 return polled;
             if (i == batch.count)
@@ -530,11 +530,11 @@ inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, b
     // Given up for a reorder above, or for a stop whatever stands now: no
     // verdict, as the poll answers it.
     if (IsBelowAbandonedReorder(env.node) || env.UnwindingFromStop())
-        return SEARCH_INTERRUPTED;
+        return TSearchResult::SEARCH_INTERRUPTED;
     // A move whose search gave up and was not searched again (skipped) may
     // be the one that mates: no verdict, nothing stored.
     if (tally.interrupted.Any())
-        return SEARCH_INTERRUPTED;
+        return TSearchResult::SEARCH_INTERRUPTED;
     // A request that came after the last poll: nothing is concluded or
     // stored, and the node gives up as its poll would.
     if (env.ReorderOrStopRequested() || env.ctx->m_pause.IsAborted())
@@ -572,7 +572,7 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
     for (;;) {
         PrepareWhiteCandidates(board, env.handOver, cursor, candidates);
         if (candidates.bMateFound)
-            return SEARCH_MATE;
+            return TSearchResult::SEARCH_MATE;
         if (candidates.bPruned)
             ++tally.doubtful;
         TBatch batch{candidates.moves, candidates.count, candidates.schedulerHint, candidates.bMoreBatches};
@@ -601,10 +601,10 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     // Without its context, or with more plies than the context's ply stack
     // holds, the node cannot be searched: a fault, answered doubtful.
     if (!IsNodeWithinContext(board))
-        return SEARCH_DOUBTFUL;
+        return TSearchResult::SEARCH_DOUBTFUL;
     // No plies left: White cannot mate.
     if (board.m_shPliesLeft == 0)
-        return SEARCH_NO_MATE;
+        return TSearchResult::SEARCH_NO_MATE;
     CheckNodeSideToMove(board, true);
     // While the thread unwinds from a stop, what the node answers short of a mate is no verdict.
     const TNodeStopScope stop(*board.m_pSearchContext);

@@ -15,6 +15,8 @@
 #include "engine/search/solve_run_services.h"
 #include "engine/search/node_services.h"
 
+using enum TSearchResult;
+
 namespace whitenode {
 
 // The global register's answer. SEARCH_UNDECIDED when it decides nothing.

@@ -32,6 +32,8 @@
 #include "engine/search/nodes/white_move_walk.h"
 #include "engine/search/probes/black_mobility_checks.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // Below this many plies at the start the registers are neither asked nor filled.

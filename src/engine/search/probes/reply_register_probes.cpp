@@ -20,6 +20,8 @@
 #include "engine/search/nodes/black_reply_walk.h"
 #include "engine/search/nodes/white_move_walk.h"
 
+using enum TSearchResult;
+
 namespace {
 
 enum class TReplyKnown : BYTE { Mated, Escapes, Undecided };

@@ -38,6 +38,8 @@
 #include "engine/search/solve_run_services.h"
 #include "engine/search/problem_records.h"
 
+using enum TSearchResult;
+
 namespace {
 
 

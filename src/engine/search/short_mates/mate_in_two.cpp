@@ -12,6 +12,8 @@
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/short_mates/mate_in_two.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // After White's move: every legal reply leaves a mate in one (checkmate counts,

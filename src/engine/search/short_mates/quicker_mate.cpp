@@ -19,6 +19,8 @@
 #include "engine/search/nodes/white_node.h"
 #include "engine/search/nodes/white_node_refutation.h"
 
+using enum TSearchResult;
+
 namespace {
 
 std::atomic<TQuickerMateStepHook> g_pfnQuickerMateStepHook{nullptr};

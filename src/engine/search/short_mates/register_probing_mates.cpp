@@ -26,6 +26,8 @@
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/short_mates/register_probing_mates.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The longest stored mate each test accepts, and the shortest stored no-mate.

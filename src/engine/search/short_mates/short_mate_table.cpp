@@ -9,6 +9,8 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/position_key.h"
 
+using enum TSearchResult;
+
 namespace shortmates {
 
 bool ReadMainTableLengths(TChessboard& position, WORD& mate, WORD& noMate)

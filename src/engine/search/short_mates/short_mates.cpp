@@ -13,6 +13,8 @@
 #include "engine/search/nodes/white_move_walk.h"
 #include "engine/search/node_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The grandchild test: a mate in two (on a copy with 3 plies left when it has

@@ -27,6 +27,8 @@
 #include "engine/search/nodes/white_node.h"
 #include "engine/search/nodes/black_reply_walk.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The mate-in-one or mate-in-two test that fits the plies left. Above three

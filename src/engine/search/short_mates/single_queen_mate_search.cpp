@@ -22,6 +22,8 @@
 #include "engine/search/short_mates/single_queen_mate_search.h"
 #include "engine/search/nodes/black_reply_walk.h"
 
+using enum TSearchResult;
+
 namespace {
 
 void SortBySignedKey(TMove* moves, int count)

@@ -39,6 +39,8 @@
 #include "engine/search/probes/key_white_figure.h"
 #include "engine/search/node_services.h"
 
+using enum TSearchResult;
+
 namespace {
 
 // The nearest repetition starts here: above every plies-left value.

@@ -117,19 +117,19 @@ TEST(FirstMovePreparation, DeclinedPromptStopsTheSolveAndAnAcceptedOneChangesNot
     accepted.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
     EXPECT_EQ(accepted.Prepare(), expected);
     EXPECT_EQ(g_promptCalls, 1);
-    EXPECT_EQ(accepted.Q().Run().m_bSolveCancelled, 0);
+    EXPECT_FALSE(accepted.Q().Run().m_userCommands.IsSolveCancelled());
 
     g_promptAnswer = 0;
     TRoot declined(fen);
     declined.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
     EXPECT_EQ(declined.Prepare(), 0);
-    EXPECT_EQ(declined.Q().Run().m_bSolveCancelled, 1);
+    EXPECT_TRUE(declined.Q().Run().m_userCommands.IsSolveCancelled());
     EXPECT_TRUE(declined.Q().Run().m_schedulerState.IsStopFor(0));
 
     // Without a shell the chosen heuristics stand.
     TRoot alone(fen);
     EXPECT_EQ(alone.Prepare(), expected);
-    EXPECT_EQ(alone.Q().Run().m_bSolveCancelled, 0);
+    EXPECT_FALSE(alone.Q().Run().m_userCommands.IsSolveCancelled());
 }
 
 TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)

@@ -26,6 +26,8 @@
 #include "engine/search/short_mates/quicker_mate.h"
 #include "engine/search/make_move/make_move_white.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using TKind = verdict::TStepOutcome::TKind;

@@ -19,6 +19,8 @@
 #include "engine/search/solution_tree.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 bool ShortMateInTwo(TChessboard& p)

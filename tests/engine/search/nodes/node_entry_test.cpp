@@ -10,6 +10,8 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 struct TEntryCase {

@@ -23,6 +23,8 @@
 #include "problems/scheduler_state.h"
 #include "support/scripted_requests.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::LoadDirectMates;

@@ -17,6 +17,8 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/nodes/white_node.h"
 
+using enum TSearchResult;
+
 
 namespace {
 

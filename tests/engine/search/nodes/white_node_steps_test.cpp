@@ -18,6 +18,8 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::ParseCoordinates;

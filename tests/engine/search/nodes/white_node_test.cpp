@@ -31,6 +31,8 @@
 #include "engine/search/nodes/white_node_log.h"
 #include "engine/search/problem_records.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

@@ -12,6 +12,8 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::MoveCoordinates;

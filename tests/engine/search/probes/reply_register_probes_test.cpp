@@ -14,6 +14,8 @@
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/probes/reply_register_probes.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;

@@ -25,6 +25,8 @@
 #include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::MoveCoordinates;

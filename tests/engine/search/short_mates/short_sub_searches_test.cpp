@@ -16,6 +16,8 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/short_mates/short_sub_searches.h"
 
+using enum TSearchResult;
+
 namespace {
 
 TMove Move(const char* from, const char* to)

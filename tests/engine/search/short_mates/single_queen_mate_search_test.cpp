@@ -14,6 +14,8 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/search/short_mates/single_queen_mate_search.h"
 
+using enum TSearchResult;
+
 namespace {
 
 using matesearch::TSearchSetup;
