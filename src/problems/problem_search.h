@@ -40,8 +40,8 @@ struct TProblemSearchCriteria {
     TCountRange blackPawns{0, 62};
     bool bBlackKingOnEdgeOnly = false;
     bool bUnsolvedOnly = false;
-    std::string fenPlacement; // empty: no FEN criterion
-    std::wstring tag;         // empty: no tag criterion
+    std::string fenPlacement{}; // empty: no FEN criterion
+    std::wstring tag{};         // empty: no tag criterion
     DWORD heuristicMask = 0;  // 0: no heuristic criterion
     signed char ffmMode = 0;
     BYTE kingMoveMode = 0;

@@ -797,8 +797,9 @@ TEST_F(HeuristicsDialogTest, ShowNumbersTheMovesAfterWhichTheDetectedSeaSnakeApp
     // "1. Ke1-d1 2. ...": numbered from 1, one blank between entries, on one line.
     EXPECT_EQ(listed.rfind(L"1. ", 0), 0u) << WideToNarrow(listed);
     EXPECT_EQ(listed.find(L'\n'), std::wstring::npos) << WideToNarrow(listed);
-    if (problem->SeaSnakeFirstMoves().size() > 1)
+    if (problem->SeaSnakeFirstMoves().size() > 1) {
         EXPECT_NE(listed.find(L" 2. "), std::wstring::npos) << WideToNarrow(listed);
+    }
 }
 
 TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)

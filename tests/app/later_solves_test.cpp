@@ -778,8 +778,9 @@ TEST_F(LaterSolvesTest, EachSolveRunsWithTheOptionsOfItsRequestWhateverTheDialog
             changeOptionsInTheDialog();
         }
         ASSERT_TRUE(PumpUntil([] { return Idle(); }, 60s)) << plies;
-        if (plies > 0)
+        if (plies > 0) {
             EXPECT_EQ(problem->m_bFullSearch.load(), 1) << "the safe mode asked for, plies " << plies;
+        }
     }
     EditSettings().quickMode = savedQuickMode;
     EditSettings().schedulerLevels = savedSchedulerLevels;

@@ -429,7 +429,7 @@ TEST_F(WindowFaultsTest, AChangeWhileTheReloadQuestionStandsIsNotAskedAgainOnTop
         int mostOpen = 0;
         bool changed = false;
         bool pressed = false;
-        std::optional<std::chrono::steady_clock::time_point> seen;
+        std::optional<std::chrono::steady_clock::time_point> seen{};
         void OnIdle(wxIdleEvent& event)
         {
             event.Skip();

@@ -334,8 +334,9 @@ TEST(MarkedBlackPawn, TakesItsPinnerAlongTheDiagonal)
     for (const auto& c : cases) {
         const TChessboard b = MakeBoard({{"h1", WHITE_KING}, {c.king, BLACK_KING}, {c.pawn, kMarkedPawn}, {c.pinner, c.pinnerMan}});
         const int t = Sq(c.target);
-        if (c.move != nullptr)
+        if (c.move != nullptr) {
             ASSERT_TRUE(HasLegalMove(b, c.pawn, c.move + 2)) << c.name;
+        }
         TMove moves[kMaxMoves];
         const BYTE n = GenerateBlackMovesAttackingSquare(b, SquareFile(t), SquareRank(t), moves);
         bool listed = false;

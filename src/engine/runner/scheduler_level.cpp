@@ -18,6 +18,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "platform/change_wait.h"
+#include "platform/kept_blocks.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -60,18 +61,10 @@ class TSlotArrays {
 public:
     static constexpr int kSlots = 255;
 
-    TSlotArrays() { m_free.reserve(kKept); }
-
     TSchedulerWorker* Take()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (!m_free.empty()) {
-                TSchedulerWorker* slots = m_free.back();
-                m_free.pop_back();
-                return slots;
-            }
-        }
+        if (TSchedulerWorker* slots = m_kept.TakeKept())
+            return slots;
         return new TSchedulerWorker[kSlots];
     }
     // The array of a level whose workers have all ended and whose positions are freed.
@@ -81,20 +74,12 @@ public:
             return;
         for (int k = 0; k < touched; ++k)
             slots[k].Reset();
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_free.size() < kKept) {
-                m_free.push_back(slots);
-                return;
-            }
-        }
-        delete[] slots;
+        if (!m_kept.Keep(slots))
+            delete[] slots;
     }
 
 private:
-    static constexpr std::size_t kKept = 64;
-    std::mutex m_mutex;
-    std::vector<TSchedulerWorker*> m_free;
+    TKeptBlocks<TSchedulerWorker, 64> m_kept;
 };
 
 // Lives until the process is gone: levels may close on threads still running while it exits.

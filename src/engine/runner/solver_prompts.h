@@ -9,10 +9,10 @@
 // solve-bench) a notice goes to standard error and a thread-count proposal
 // is accepted, as in a regression run.
 struct TSolverPrompts {
-    std::function<void(const std::string& text)> notify;
-    std::function<bool(int threads)> acceptThreadCount;
+    std::function<void(const std::string& text)> notify{};
+    std::function<bool(int threads)> acceptThreadCount{};
     // More than 9 queens and pawns of one colour: go on with the solve?
-    std::function<bool()> continueWithManyQueensAndPawns;
+    std::function<bool()> continueWithManyQueensAndPawns{};
 };
 void SetSolverPrompts(TSolverPrompts prompts);
 void NotifySolver(const std::string& text);

@@ -174,12 +174,14 @@ TEST_P(SavedLevelAtTheStart, IsContinuedOnlyAsSaved)
     EXPECT_NE(outcome.message.find(c.reason), std::string::npos) << outcome.message;
     if (c.expected != TGenerationResult::Done) {
         EXPECT_EQ(outcome.levels, 0);
-        if (!table.empty())
+        if (!table.empty()) {
             EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc")), table) << "the data file stays";
+        }
     }
     // Level 7 holds the mates in 4.
-    if (c.levelBytes == 4 && c.dataBytes == 40960)
+    if (c.levelBytes == 4 && c.dataBytes == 40960) {
         EXPECT_EQ(asked, 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

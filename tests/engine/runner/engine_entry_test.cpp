@@ -754,8 +754,9 @@ TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock
         engine_settings::LichessLevels = levelsBefore;
         SetTablebaseServices({});
         EXPECT_EQ(asked, c.bAsked ? 1 : 0) << c.n;
-        if (c.bAsked)
+        if (c.bAsked) {
             EXPECT_EQ(askedLevels, 3) << "the request reads the levels the solve started with";
+        }
         EXPECT_EQ(problem.Run().m_shPendingTablebaseRequests.load(), 0);
         if (c.bAsked && !c.bAnswers)
             EXPECT_GE(waited, 1400u);

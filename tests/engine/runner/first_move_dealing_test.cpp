@@ -390,8 +390,9 @@ TEST(FirstMoveDealing, AMoveNoPassIsLeftForIsSetAsideWhenTheWorkerEnds)
     EXPECT_EQ(t.main.m_vFirstMoveTries[0], 0xFF);
     for (std::size_t k = 0; k < t.main.m_vFirstMoves.size(); ++k) {
         EXPECT_EQ(t.main.m_vFirstMoveWorkers[k], 0) << k;
-        if (k != 0)
+        if (k != 0) {
             EXPECT_TRUE(IsDecidedResult(AsSearchResult(t.main.m_vFirstMoveResults[k]))) << k;
+        }
     }
     EXPECT_EQ(t.KeysFound(), r.row.keys);
     EXPECT_FALSE(HasFirstMoveLeftOpen(t.main));

@@ -27,6 +27,7 @@ TEST(FirstMoveThreadData, DestroyedBeforeItsParentLeavesTheParentsLogOpen)
     // The parent, the file's owner, closes it.
     delete main.m_pSearchContext;
     main.m_pSearchContext = nullptr;
-    if (open)
+    if (open) {
         EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the owner closes its log";
+    }
 }

@@ -146,8 +146,9 @@ TEST(DefenceChoice, WithoutABestDefenceTheCollectedOnesStillGoOut)
         TMove made = reply;
         ASSERT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)), BLACK_MOVE_REFUSED);
         const bool bMated = bruteforce::WhiteMatesIn(*after, 1);
-        if (MoveCoordinates(reply) == "a3a2")
+        if (MoveCoordinates(reply) == "a3a2") {
             ASSERT_TRUE(bMated);
+        }
         bEscape = bEscape || !bMated;
     }
     ASSERT_TRUE(bEscape);

@@ -44,8 +44,9 @@ TEST(DefenceAnalysisQuestions, TheSingleThreatIsFoundOnlyWhenThereIsExactlyOne)
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         TMove threat{};
         EXPECT_EQ(FindSingleThreat(setup.root, threat), c.bSingle) << c.fen;
-        if (c.bSingle)
+        if (c.bSingle) {
             EXPECT_EQ(matesearch::MoveCoordinates(threat), c.threat) << c.fen;
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #include "engine/search/context/position_stacks_state.h"
 
+#include "platform/kept_blocks.h"
+
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -23,39 +23,20 @@ TChessboard* AllocateSlots(int count)
 // more go back to the heap.
 class TFreePlyStacks {
 public:
-    // Room for every kept stack from the start: a keep never allocates.
-    TFreePlyStacks() { m_stacks.reserve(kKept); }
-
     TChessboard* Take()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (!m_stacks.empty()) {
-                TChessboard* stack = m_stacks.back();
-                m_stacks.pop_back();
-                return stack;
-            }
-        }
+        if (TChessboard* stack = m_kept.TakeKept())
+            return stack;
         return AllocateSlots(TPositionStacksState::kPlySlots);
     }
     void Give(TChessboard* stack)
     {
-        if (stack == nullptr)
-            return;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_stacks.size() < kKept) {
-                m_stacks.push_back(stack);
-                return;
-            }
-        }
-        ::operator delete(stack, kSlotAlignment);
+        if (stack != nullptr && !m_kept.Keep(stack))
+            ::operator delete(stack, kSlotAlignment);
     }
 
 private:
-    static constexpr std::size_t kKept = 64;
-    std::mutex m_mutex;
-    std::vector<TChessboard*> m_stacks;
+    TKeptBlocks<TChessboard, 64> m_kept;
 };
 
 // Lives until the process is gone: contexts may be freed by threads still running while it exits.

@@ -179,7 +179,7 @@ void Judge(const TSectionCase& c)
     }
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << " " << c.moves << ": left as it was";
     std::printf("%-6s %-40s %-24s %-5s answer %3d reason %s  (%s)\n", bEdge ? "edge" : "ext",
-                c.fen, c.moves, KindName(outcome.kind), answer,
+                c.fen, c.moves, KindName(outcome.kind), static_cast<int>(answer),
                 reason == kUntouched ? "-" : std::to_string(reason).c_str(), c.why);
 }
 

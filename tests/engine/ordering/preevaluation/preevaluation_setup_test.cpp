@@ -652,10 +652,12 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         EXPECT_EQ(run.call->order.bDlfuSwitchedOn, bOn) << saved.GetFENString(false);
         // A kept switch with a safe king route marks the problem (the walk's context is no worker's).
         const bool bRoute = run.call->order.bDlfuSwitchedOn && HasMark(p, kMarkKeyField);
-        if (bRoute && !HasMark(saved, kMarkKeyField))
+        if (bRoute && !HasMark(saved, kMarkKeyField)) {
             EXPECT_TRUE(problem.HasKingRouteMark()) << saved.GetFENString(false);
-        if (!bRoute)
+        }
+        if (!bRoute) {
             EXPECT_FALSE(problem.HasKingRouteMark()) << saved.GetFENString(false);
+        }
         if (run.call->order.bDlfuSwitchedOn) {
             EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
             EXPECT_GT(ctx.m_unblockState.BlockingFigureCount(), 0);

@@ -56,8 +56,9 @@ void CheckOneCall(TChessboard& node, const std::string& where, TTally& tally)
     EXPECT_EQ(kept, count) << where << ": a move was dropped";
     EXPECT_LE(static_cast<int>(order.nPreferred), count) << where;
     // A switch of SH_DONTLETFIGUREUNBLOCK that the call reports is one the node keeps.
-    if (order.bDlfuSwitchedOn)
+    if (order.bDlfuSwitchedOn) {
         EXPECT_NE(node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, 0u) << where;
+    }
     EXPECT_EQ(Normalised(sorted, count), Normalised(legal, count)) << where << ": the list is not the one given";
     node = before;
 }
