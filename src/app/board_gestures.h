@@ -13,7 +13,7 @@
 
 #include <wx/gdicmn.h>
 
-class TChessboard;
+struct TChessboard;
 class TChessProblem;
 struct TMainWindowLayout;
 struct TMainWindowView;

@@ -13,7 +13,7 @@
 
 class wxDC;
 
-class TChessboard;
+struct TChessboard;
 class TChessProblem;
 struct TLinkSegment;
 struct TBoardView;

@@ -11,7 +11,7 @@
 
 #include "app/clipboard.h"
 
-class TChessboard;
+struct TChessboard;
 class TChessProblem;
 struct TBoardView;
 

@@ -5,7 +5,7 @@
 #pragma once
 
 class TChessProblem;
-class TChessboard;
+struct TChessboard;
 
 // The mode begins (UI thread): no report is kept yet.
 void BeginMainVariantPlay();

@@ -30,7 +30,7 @@ struct TRegressionCounts {
 };
 TRegressionCounts CountRegressionResults(const std::string& logText);
 
-class TChessboard;
+struct TChessboard;
 struct TMove;
 // The texts of the main variant check's entries: the expected move with the man on its
 // from-square before it and a capture when its target is occupied there; the move last

@@ -58,7 +58,7 @@ void ReportCancelledSolve(TChessProblem& problem)
     RepaintMainWindow(false);
 }
 
-TSolveOptions CurrentSolveOptions()
+TRequestedSolveOptions CurrentSolveOptions()
 {
     return {.bQuickMode = Settings().quickMode,
             .bCustomScheduler = Settings().customScheduler,
@@ -66,7 +66,7 @@ TSolveOptions CurrentSolveOptions()
             .schedulerLevels = Settings().schedulerLevels};
 }
 
-void SetExactModeFlag(TChessProblem& problem, const TSolveOptions& options)
+void SetExactModeFlag(TChessProblem& problem, const TRequestedSolveOptions& options)
 {
     // Quick mode leaves out the closing pass without heuristics; a problem
     // marked for safe mode is always solved exactly.

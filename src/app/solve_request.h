@@ -16,14 +16,14 @@ class TChessProblem;
 // The options a solve runs with, taken on the user-interface thread when the
 // solve is asked for: the options dialog writes the settings on that thread
 // while solves run, so a solve thread never reads them itself.
-struct TSolveOptions {
+struct TRequestedSolveOptions {
     bool bQuickMode = true;
     bool bCustomScheduler = false;
     std::uint8_t multithreadingLevels = 0;
     std::int16_t schedulerLevels = 0;
 };
 // The options in force now (user-interface thread).
-TSolveOptions CurrentSolveOptions();
+TRequestedSolveOptions CurrentSolveOptions();
 
 struct TSolveRequest {
     TChessProblem* problem = nullptr;
@@ -33,7 +33,7 @@ struct TSolveRequest {
     // What starts the next solve when the show-whole-main-variant play goes
     // on after this one (solve control's F5); empty where no play goes on.
     std::function<void()> startNextSolve{};
-    TSolveOptions options{}; // as they stood when the solve was asked for
+    TRequestedSolveOptions options{}; // as they stood when the solve was asked for
 };
 
 // The show-whole-main-variant play goes on: the request's next solve starts
@@ -51,7 +51,7 @@ void LeaveAbandonedSolve(std::int32_t number);
 // The exact-mode flag of a solve (m_bFullSearch): 1 when the solve's option
 // QuickMode is off or the problem is marked for safe mode; the searches then use the
 // thorough repetition rule and pre-evaluation, and the closing pass may run.
-void SetExactModeFlag(TChessProblem& problem, const TSolveOptions& options);
+void SetExactModeFlag(TChessProblem& problem, const TRequestedSolveOptions& options);
 
 // Cancel in the heuristics dialog ended the solve before it searched: nothing
 // was found or refuted, so nothing is reported as a result; the problem leaves

@@ -226,7 +226,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem, TStartPositionPromi
     return shown;
 }
 
-void PrepareOptionBytes(TChessProblem& problem, const TSolveOptions& options)
+void PrepareOptionBytes(TChessProblem& problem, const TRequestedSolveOptions& options)
 {
     SetExactModeFlag(problem, options);
     problem.m_bCustomScheduler = options.bCustomScheduler ? 1 : 0;

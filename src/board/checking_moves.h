@@ -12,7 +12,7 @@
 
 #include "board/move_list.h"
 
-class TChessboard;
+struct TChessboard;
 
 // White's checking moves as GenerateWhiteCheckingMoves lists them, except an
 // en passant capture that uncovers a line onto the black king: its walk from

@@ -104,8 +104,9 @@ TEST(CheckInformation, CheckersBeforePassAreTheMenThatGaveTheCheck)
         }
         const bool bWhiteKing = position->IsWhiteToMove();
         const signed char checker = bWhiteKing ? position->m_chWhiteKingChecker : position->m_chBlackKingChecker;
-        if (c.checkers.size() == 2)
+        if (c.checkers.size() == 2) {
             ASSERT_EQ(checker, DOUBLE_CHECK) << c.why;
+        }
         TChessboard* pass = perft::ChildSlot(*position);
         const BYTE king = static_cast<BYTE>(bWhiteKing ? position->WhiteKingSquare() : position->BlackKingSquare());
         pass->m_LastMove = TMove{king, king, 0, 0};

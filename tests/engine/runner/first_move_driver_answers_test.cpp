@@ -216,8 +216,9 @@ TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallb
         EXPECT_EQ(outcome.answer, DRIVER_NO_KEY) << fen << " " << bCallback;
         EXPECT_EQ(outcome.keys, keys) << fen << " " << bCallback;
         EXPECT_EQ(outcome.recorded, bCallback ? keys.size() : 0u) << fen << " " << bCallback;
-        if (bCallback)
+        if (bCallback) {
             EXPECT_EQ(g_calls, std::vector<TSolutionsNotice>(keys.size(), TSolutionsNotice::KeysFound)) << fen;
+        }
     }
     engine_settings::LichessLevels = savedLevels;
     SetWhiteMoveTablebaseSource(nullptr);

@@ -189,8 +189,9 @@ TEST(CandidateMoves, RememberedSecondMovesGoFirstAtTheSecondWhiteMove)
         PrepareWhiteCandidates(setup.root, 0, cursor, batch);
         EXPECT_TRUE(batch.bPruned) << c.pliesAtStart;
         ASSERT_EQ(batch.count, without.count + (c.bMerged ? 1 : 0)) << c.pliesAtStart << " " << c.bFirstMoves;
-        if (c.bMerged)
+        if (c.bMerged) {
             EXPECT_EQ(MoveCoordinates(batch.moves[0]), "d3d4") << c.bFirstMoves;
+        }
         EXPECT_EQ(HasMove(batch, "f4g4"), HasMove(without, "f4g4")) << "an illegal remembered move is not added";
     }
 }
