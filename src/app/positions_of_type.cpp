@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string>
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -31,8 +32,11 @@
 
 namespace {
 
-// The register of the walk over the longest mates and the number of the position shown.
+// The register of the walk over the longest mates (by address and type: a register
+// freed by a reset and another made at its address must not inherit the walk)
+// and the number of the position shown.
 const TGlobalRegister* g_maxMateRegister = nullptr;
+std::string g_maxMateTypeName;
 long g_maxMateOrdinal = 0;
 
 void InformByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
@@ -176,7 +180,7 @@ namespace {
 void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
 {
     TMaxMateWalk& walk = MaxMateWalk();
-    bool bStartOver = &reg != g_maxMateRegister;
+    bool bStartOver = &reg != g_maxMateRegister || reg.GetTypeName() != g_maxMateTypeName;
     if (!bStartOver && !walk.indexes.empty()) {
         if (bPrevious && walk.cursor <= 1)
             return;
@@ -193,6 +197,7 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
     if (bStartOver) {
         ResetMaxMateWalk();
         g_maxMateRegister = &reg;
+        g_maxMateTypeName = reg.GetTypeName();
         g_maxMateOrdinal = 0;
     }
     TChessboard trial = *DisplayedProblem().displayedPosition.load();
@@ -224,6 +229,7 @@ void ForgetMaxMateWalk()
 {
     ResetMaxMateWalk();
     g_maxMateRegister = nullptr;
+    g_maxMateTypeName.clear();
     g_maxMateOrdinal = 0;
 }
 
