@@ -169,7 +169,7 @@ DWORD TRegisterCombinedMap::Resize(DWORD count, bool keep)
         m_nCount = count;
         return discarded;
     }
-    // The text frees the entries on any change of the bucket count, keep or not; with keep they are rehashed into the new array, as the register's resizes ask.
+    // With keep the entries move into the new array, rehashed, rather than being freed: the register's resizes ask to keep what it holds.
     TRegisterCombinedMap resized;
     resized.m_pBuckets = new std::uint64_t[count]();
     resized.m_nCount = count;
