@@ -272,6 +272,21 @@ private:
 };
 
 // Merges every worker's keys in worker order, each once.
+} // namespace
+
+bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt)
+{
+    TPinnedRookTryState& state = R.m_pSearchContext->m_pinnedRookState;
+    state.ClearPinnedRookKeySquares();
+    TMove returned{};
+    if (!attempt(R, returned))
+        return false;
+    key = state.PinnedRookKey().from != 0 ? state.PinnedRookKey() : returned;
+    return true;
+}
+
+namespace {
+
 void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
 {
     std::set<TMove, TMoveIdentityLess> seen;
@@ -425,11 +440,8 @@ private:
     std::optional<signed char> TryPinnedRook()
     {
         TMove key{};
-        // The key field is the try's answer: one left from an earlier solve
-        // of the context would be appended as a key of this one.
-        X.m_pinnedRookState.ClearPinnedRookKeySquares();
-        if (TryMateWithDiagonallyPinnedRook(R, key)) {
-            m_keyMoves.PushBackUnlessPresent(X.m_pinnedRookState.PinnedRookKey().from != 0 ? X.m_pinnedRookState.PinnedRookKey() : key);
+        if (FindPinnedRookKey(R, key, TryMateWithDiagonallyPinnedRook)) {
+            m_keyMoves.PushBackUnlessPresent(key);
             if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
                 return DRIVER_KEY_FOUND;
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
@@ -475,16 +487,7 @@ private:
     // is tried again, after a yield from the second try on.
     void AppendRetryingOnFailure(const TMove& key)
     {
-        for (int tries = 0;; ++tries) {
-            if (tries > 1)
-                std::this_thread::yield();
-            try {
-                m_keyMoves.PushBackUnlessPresent(key);
-                return;
-            } catch (const std::bad_alloc&) {
-                ++g_nFailedKeyAppends;
-            }
-        }
+        AppendRetryingOnAllocationFailure([&] { m_keyMoves.PushBackUnlessPresent(key); }, g_nFailedKeyAppends);
     }
 
     TMultithreadedChessboard& m_start;

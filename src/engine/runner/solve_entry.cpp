@@ -157,7 +157,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
-        if (!IsMoveInSeaSnakeSet(R, move))
+        if (!IsMoveInSeaSnakeSet(S, move))
             return true;
     }
     if ((S.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && S.m_byPassMode == 1 && bSetAsideSeparatedBishop)
@@ -281,7 +281,9 @@ public:
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
         }
         ClearFoundKeyMoves(Q);
+        // The king-route mark of an earlier solve's pre-evaluation is the problem's: each solve starts it clear.
         Q.ClearKingRouteMark();
+        // The relaxation marker: no swap of the unblock and key-figure heuristics is pending.
         X.m_choiceState.SetSwapFigureHeuristics(0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
@@ -290,6 +292,7 @@ public:
         X.m_placement.SetBranchId(0);
         X.m_levelWorker.SetThreadCap(1);
         m_bRoot = R.IsRoot();
+        // The context keeps the mask the solve started with: the promoted-figure verdicts read its sweeping-rook bit.
         if (m_bRoot)
             X.m_solveFlags.NoteSolveStartMask(R.m_dwSpecialHeuristics);
         DecideGlobalRegisterPermission(R, m_plies);
@@ -439,7 +442,9 @@ public:
         if (m_options.bFinalNotice)
             CallSolutionsCallback(Q, TSolutionsNotice::WithoutText);
         RestoreRoot();
-        return TSolveResult{m_solutions.empty() ? TSolveCode::NoKey : TSolveCode::KeyFound};
+        // The answer tells of the keys the passes proved; the list may hold others (an earlier run's,
+        // the preparation's), which the caller reads from the list itself.
+        return TSolveResult{m_bKeyFound ? TSolveCode::KeyFound : TSolveCode::NoKey};
     }
 
 private:
@@ -512,9 +517,11 @@ private:
     bool TakeKey(int m)
     {
         m_first.results[m] = SEARCH_MATE;
+        m_bKeyFound = true;
         if (R.m_byPassMode >= 1 && m_bRoot)
             RememberSolvedRoot(Q, R);
         TMove key = m_first.moves[m];
+        // The list holds the move, not this pass's sort score: the key byte of a move played or sent as a 32-bit value is its en passant flag.
         key.key = 0;
         AppendUnlessPresent(m_solutions, key);
         if (StopsAtFirstKey())
@@ -555,8 +562,7 @@ private:
         if (bHeuristicPassesRan) {
             if (m_reg != nullptr)
                 m_reg->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
-            const bool bAllKeys = (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || (Q.m_wOptions & PO_ALLSOLUTIONS);
-            if (m_plies > 1 && (bAllKeys || m_solutions.empty())) {
+            if (m_plies > 1 && ((Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || m_solutions.empty())) {
                 const DWORD relaxed = TryRelaxSpecialHeuristics(R);
                 if (relaxed != 0) {
                     if (relaxed & 0x80)
@@ -569,7 +575,8 @@ private:
                 R.m_dwHeurParams = 0;
             }
         }
-        // Quick mode: the heuristic passes decide unless the closing pass is asked for.
+        // Quick mode (the problem's closing-pass byte clear) solves with the heuristics alone: once no
+        // relaxation step is left, the pass without heuristics is skipped unless the heuristics asked for it.
         return !(bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.Run().m_bPassWithoutHeuristics);
     }
 
@@ -774,6 +781,8 @@ private:
     bool m_bRoot = false;
     TFirstMoves m_first;
     int m_undecided = 0;
+    // A pass proved a key.
+    bool m_bKeyFound = false;
     // The root before the separated bishop was set aside.
     std::optional<TChessboard> m_savedRoot;
     bool m_bReduced = false;
@@ -784,6 +793,7 @@ template <bool Log>
 TSolveResult SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
 {
     InstallNodeServicesOnce();
+    // Nothing is searched without a root, at 0 plies (a first move would leave the plies below 0) or past the context's per-ply arrays.
     if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
         plies >= TSearchContext::kPlies)
         return TSolveResult{TSolveCode::NoKey};

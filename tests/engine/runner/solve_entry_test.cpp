@@ -595,4 +595,94 @@ TEST(SolveEntry, OnlyTheLaterPositionsPreTestsSetTheSeparatedBishopAside)
     }
 }
 
+// A first move of the Sea snake is asked of the position after it: the set is
+// read through the child's problem. The parent given here has none, so only
+// the child's answer skips the move the set lacks.
+TEST(SolveEntry, TheSeaSnakeSetIsAskedOfThePositionAfterTheFirstMove)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 1));
+    const TMove listed{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h2")), 0, 0};
+    setup.problem->SeaSnakeFirstMoves().insert(listed);
+    TChessboard parent = setup.root;
+    parent.m_pProblem = nullptr;
+    for (const char* to : {"h2", "g1"}) {
+        TChessboard* S = PrepareChildSlot(setup.root);
+        TMove move{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq(to)), 0, 0};
+        ASSERT_TRUE(MakeWhiteMove(*S, move)) << to;
+        S->m_dwSpecialHeuristics = SH_SEASNAKE;
+        ASSERT_EQ(S->m_pProblem, setup.problem.get());
+        EXPECT_EQ(IsSkippedByPreTests(parent, *S, move, 1, false), std::string(to) != "h2") << to;
+    }
+}
+
+// The closing pass relaxes the heuristics when every key is asked for (bit 1
+// of the solve mode) or no key is listed yet; the all-solutions option alone,
+// with a key listed, does not: the heuristics are dropped and the closing pass
+// runs without them. Here the pass under the heuristics finds the key, so a
+// list that started empty holds it by then. The keys are the fixture's in
+// every case.
+TEST(SolveEntry, TheClosingPassRelaxesOnlyForEveryKeyOrAnEmptyList)
+{
+    const auto rows = LoadDirectMates(2);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return !r.keys.empty(); });
+    ASSERT_NE(row, rows.end());
+    const struct {
+        BYTE solveMode;
+        WORD options;
+        bool bListed;
+        bool bRelaxed;
+    } cases[] = {
+        {SOLVEMODE_ALL_KEYS, 0, true, true},
+        {SOLVEMODE_ALL_KEYS, 0, false, true},
+        {0, 0, false, false},
+        {0, PO_ALLSOLUTIONS, false, false},
+        {0, PO_ALLSOLUTIONS, true, false},
+        {0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row->fen, row->n, 1));
+        setup.problem->m_byLastSolveMode = c.solveMode;
+        setup.problem->m_wOptions = c.options;
+        TMoveVector solutions;
+        if (c.bListed) {
+            TMove legal[kMaxMoves];
+            const BYTE count = GenerateLegalWhiteMoves(setup.root, legal);
+            const TMove* key = std::find_if(legal, legal + count, [&](const TMove& m) { return matesearch::IsKey(*row, m); });
+            ASSERT_NE(key, legal + count);
+            solutions.push_back(*key);
+        }
+        setup.root.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        (void)SolveProblem(&setup.root, static_cast<WORD>(2 * row->n - 1), solutions, {.bFreshStart = true, .nStartPass = 1});
+        EXPECT_EQ(setup.context->m_choiceState.RelaxationStep() != 0, c.bRelaxed)
+            << int(c.solveMode) << " " << c.options << " " << c.bListed;
+        std::set<std::string> keys;
+        for (const TMove& key : solutions)
+            keys.insert(MoveCoordinates(key));
+        EXPECT_EQ(keys, row->keys) << int(c.solveMode) << " " << c.options << " " << c.bListed;
+    }
+}
+
+// The answer tells of the keys the passes proved: a list that already holds a
+// move (an earlier run's) answers no key when the passes prove none, and the
+// move stays listed. K+R against the king in the corner, the white king four
+// moves away: the rook alone cannot cover the eighth rank and the flights, so
+// White has no mate in two.
+TEST(SolveEntry, TheAnswerTellsOfTheKeysThePassesProved)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 0));
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    TMove legal[kMaxMoves];
+    ASSERT_GT(GenerateLegalWhiteMoves(setup.root, legal), 0);
+    TMoveVector solutions;
+    solutions.push_back(legal[0]);
+    const TSolveResult r = SolveProblem(&setup.root, 3, solutions, {.bFreshStart = true});
+    EXPECT_EQ(r.code, TSolveCode::NoKey);
+    ASSERT_EQ(solutions.size(), 1u);
+    EXPECT_TRUE(IsSameMove(solutions[0], legal[0]));
+}
+
 } // namespace
