@@ -327,7 +327,10 @@ public:
             reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
         }
         ClearFoundKeyMoves(Q);
+        // The king-route mark of an earlier solve's pre-evaluation is the problem's: each solve starts it clear.
         Q.ClearKingRouteMark();
+        // The relaxation marker, as the single-thread solve clears it: no swap of the unblock and key-figure heuristics is pending.
+        X.m_choiceState.SetSwapFigureHeuristics(0);
         CopyKnownMatesToRegister(Q, R);
         m_t0 = platform::GetTickCount64();
     }

@@ -346,8 +346,10 @@ public:
                 AppendUnlessPresent(m_solutions, moves[i]);
             if (StopsAfterKeys())
                 return TSolveResult{TSolveCode::KeyFound};
-            for (const TMove& key : m_solutions)
-                ReportKey(key);
+            // The listed keys are recorded and told only to a solutions callback, once per key.
+            if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+                for (const TMove& key : m_solutions)
+                    ReportKey(key);
             RemoveListedMoves(m_solutions, moves, nullptr, m_first.count);
         }
         return std::nullopt;

@@ -28,6 +28,13 @@
 #include "support/perft_driver.h"
 #include "support/scripted_requests.h"
 #include "support/solve_bench_problem.h"
+#include "support/krk_two_key_mate.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "engine/heuristics/selection/first_move_support.h"
+#include "engine/runner/solve_run_start.h"
+#include "engine/runner/solve_settings.h"
+#include "problems/chess_problem.h"
+#include <vector>
 
 namespace {
 
@@ -683,6 +690,68 @@ TEST(SolveEntry, TheAnswerTellsOfTheKeysThePassesProved)
     EXPECT_EQ(r.code, TSolveCode::NoKey);
     ASSERT_EQ(solutions.size(), 1u);
     EXPECT_TRUE(IsSameMove(solutions[0], legal[0]));
+}
+
+// The solutions callback's calls, in order.
+std::vector<TSolutionsNotice> g_notices;
+void RecordNotice(TChessProblem*, TSolutionsNotice notice) { g_notices.push_back(notice); }
+
+// The online tablebase's answer for the root, as the test gives it; no cache.
+TWhiteMoveScoreMap g_tablebaseAnswer;
+bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_tablebaseAnswer;
+    return !map.empty();
+}
+bool NoCachedAnswer(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
+
+// A mate in seven of king and rook with two keys (by the retrograde analysis),
+// asked with the tablebase levels: the tablebase (a test's answer, true to the
+// analysis) gives the two keys a win in thirteen plies and no other move. The
+// preparation lists them as known keys and keeps no other first move: each is
+// recorded among the problem's found keys and told to the solutions callback,
+// once per key, only when there is a callback; the passes prove nothing, so
+// the answer is no key, the keys are in the list, and the end notice follows.
+TEST(SolveEntry, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallback)
+{
+    std::string fen;
+    std::set<std::string> keys;
+    ASSERT_TRUE(krk::FindMateInSevenWithTwoKeys(fen, keys));
+    g_tablebaseAnswer.clear();
+    for (const std::string& key : keys)
+        g_tablebaseAnswer[13].push_back(matesearch::ParseCoordinates(key.c_str()));
+    SetWhiteMoveTablebaseSource(&TablebaseAnswer);
+    SetCachedTablebaseSource(&NoCachedAnswer);
+    const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
+    for (const bool bCallback : {true, false}) {
+        TChessProblem problem;
+        ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, 7, 1));
+        TChessboard& start = *problem.GetStartPosition();
+        const TSearchContextLease lease(start);
+        StartSolveRecord(problem, {.callbacks = {.solutionsSoFar = bCallback ? &RecordNotice : nullptr}}, {start.m_pSearchContext});
+        start.m_pProblem = &problem;
+        start.m_pParent = nullptr;
+        start.m_pSearchContext->m_placement.SetRoot(&start);
+        SetDepthAndValidateStart(start, 13, true, nullptr);
+        start.m_dwHeurParams = ComputeHeurParams(start);
+        g_notices.clear();
+        TMoveVector solutions;
+        const TSolveResult r = SolveProblem(&start, 13, solutions, {.bFreshStart = true, .bFinalNotice = true, .nStartPass = 1});
+        EXPECT_EQ(r.code, TSolveCode::NoKey) << fen << " " << bCallback;
+        std::set<std::string> listed;
+        for (const TMove& key : solutions)
+            listed.insert(MoveCoordinates(key));
+        EXPECT_EQ(listed, keys) << fen << " " << bCallback;
+        EXPECT_EQ(FoundKeyMoves(problem).size(), bCallback ? keys.size() : 0u) << fen << " " << bCallback;
+        if (bCallback) {
+            std::vector<TSolutionsNotice> expected(keys.size(), TSolutionsNotice::KeysFound);
+            expected.push_back(TSolutionsNotice::WithoutText);
+            EXPECT_EQ(g_notices, expected) << fen;
+        }
+    }
+    engine_settings::LichessLevels = savedLevels;
+    SetWhiteMoveTablebaseSource(nullptr);
+    SetCachedTablebaseSource(nullptr);
 }
 
 } // namespace
