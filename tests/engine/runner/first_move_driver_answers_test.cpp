@@ -25,7 +25,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
-#include "support/retrograde_kxk.h"
+#include "support/krk_two_key_mate.h"
 
 namespace {
 
@@ -137,58 +137,6 @@ bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
 }
 bool NoCachedAnswer(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
 
-// The FEN of White's king and rook against Black's king, White to move.
-std::string KrkFen(int whiteKing, int blackKing, int rook)
-{
-    char board[64];
-    std::fill(board, board + 64, '.');
-    board[whiteKing] = 'K';
-    board[blackKing] = 'k';
-    board[rook] = 'R';
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char man = board[rank * 8 + file];
-            if (man == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty > 0)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += man;
-        }
-        if (empty > 0)
-            fen += static_cast<char>('0' + empty);
-        if (rank > 0)
-            fen += '/';
-    }
-    return fen + " w - - 0 1";
-}
-
-// A king and rook against the king, White to move, a mate in seven with
-// exactly two keys, by the retrograde analysis (the first such placement).
-bool FindMateInSevenWithTwoKeys(std::string& fen, std::set<std::string>& keys)
-{
-    const retrograde::TKxk truth{retrograde::TPiece::Rook};
-    for (int wk = 0; wk < 64; ++wk)
-        for (int bk = 0; bk < 64; ++bk)
-            for (int rook = 0; rook < 64; ++rook) {
-                if (truth.MateIn(wk, bk, rook) != 7)
-                    continue;
-                const auto found = truth.KeysOfMateIn(wk, bk, rook, 7);
-                if (found.size() != 2)
-                    continue;
-                fen = KrkFen(wk, bk, rook);
-                keys.clear();
-                for (const auto& [from, to] : found)
-                    keys.insert(MoveCoordinates(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0}));
-                return true;
-            }
-    return false;
-}
-
 // A mate in seven of king and rook with two keys (by the retrograde analysis),
 // asked with the tablebase levels: the tablebase (a test's answer, true to the
 // analysis) gives the two keys a win in thirteen plies and no other move. The
@@ -200,7 +148,7 @@ TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallb
 {
     std::string fen;
     std::set<std::string> keys;
-    ASSERT_TRUE(FindMateInSevenWithTwoKeys(fen, keys));
+    ASSERT_TRUE(krk::FindMateInSevenWithTwoKeys(fen, keys));
     g_tablebaseAnswer.clear();
     for (const std::string& key : keys) {
         TMove move{};
