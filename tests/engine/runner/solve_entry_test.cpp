@@ -754,4 +754,37 @@ TEST(SolveEntry, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallback)
     SetCachedTablebaseSource(nullptr);
 }
 
+// Keys the passes prove are listed as moves, without the sort score the
+// pre-scoring of a deeper root gave them (the key byte of a move played, or
+// sent as a 32-bit value, is its en passant flag).
+TEST(SolveEntry, KeysOfThePassesAreListedWithoutTheirSortScore)
+{
+    for (const auto& row : LoadDirectMates(3)) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 0));
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        TMoveVector solutions;
+        (void)SolveProblem(&setup.root, 5, solutions, {.bFreshStart = true, .nStartPass = 1});
+        EXPECT_EQ(solutions.size(), row.keys.size()) << row.fen;
+        for (const TMove& key : solutions)
+            EXPECT_EQ(key.key, 0) << row.fen << " " << MoveCoordinates(key);
+    }
+}
+
+// A solve with no root, no plies or more plies than a search context holds
+// searches nothing and leaves the list as it was.
+TEST(SolveEntry, PliesOutsideTheContextsRangeAreNotSearched)
+{
+    for (const int plies : {0, TSearchContext::kPlies, TSearchContext::kPlies + 1}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 1));
+        TMoveVector solutions;
+        EXPECT_EQ(SolveProblem(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true}).code, TSolveCode::NoKey) << plies;
+        EXPECT_TRUE(solutions.empty()) << plies;
+        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << plies;
+    }
+    TMoveVector solutions;
+    EXPECT_EQ(SolveProblem(nullptr, 3, solutions, {}).code, TSolveCode::NoKey);
+}
+
 } // namespace
