@@ -289,7 +289,9 @@ namespace {
 
 void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
 {
-    std::set<TMove, TMoveIdentityLess> seen;
+    // A key listed already (one the one-colour trial listed without a pass proving it) is not listed again
+    // when a worker proves it: listed twice, it would count as two keys for the solution limits.
+    std::set<TMove, TMoveIdentityLess> seen(keyMoves.begin(), keyMoves.end());
     for (TFirstMoveThreadData* d : M.m_vThreadData)
         for (const TMove& key : d->m_vKeyMoves)
             if (seen.insert(key).second)
@@ -490,6 +492,9 @@ private:
     // is tried again, after a yield from the second try on.
     void AppendRetryingOnFailure(const TMove& key)
     {
+        // A key listed already is not listed twice, as in the merge of every worker's keys.
+        if (std::any_of(m_keyMoves.begin(), m_keyMoves.end(), [&](const TMove& listed) { return IsSameMove(listed, key); }))
+            return;
         AppendRetryingOnAllocationFailure([&] { m_keyMoves.PushBackUnlessPresent(key); }, g_nFailedKeyAppends);
     }
 

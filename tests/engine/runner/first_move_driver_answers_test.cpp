@@ -20,6 +20,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/problem_records.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_mode.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "support/brute_force_mate.h"
@@ -61,20 +62,25 @@ std::set<std::string> MatesInOne(const std::string& fen)
 struct TDriverOutcome {
     signed char answer = 0;
     std::set<std::string> keys;
+    std::vector<std::string> listed; // the result list as the driver left it, in order
     std::size_t recorded = 0; // the problem's found keys afterwards
 };
 
 // A mate in n solved by the driver on two workers, every key wanted, the
 // result list holding the given moves before the workers start (as a list the
 // preparation's known keys, or an earlier attempt, filled), with the
-// solutions callback or without one.
-TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true)
+// solutions callback or without one; a solve mode given replaces the one
+// that asks for every key.
+TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true,
+                                   BYTE solveMode = 0)
 {
     TDriverOutcome outcome;
     TChessProblem problem;
     EXPECT_TRUE(SetUpProblemForEngineEntry(problem, fen, n, 2));
     EXPECT_TRUE(problem.HasMultithreadedStartPosition());
     EXPECT_TRUE(problem.m_byLastSolveMode == 2 || problem.m_byLastSolveMode == 6) << int(problem.m_byLastSolveMode);
+    if (solveMode != 0)
+        problem.m_byLastSolveMode = solveMode;
     auto& start = static_cast<TMultithreadedChessboard&>(*problem.GetStartPosition());
     const TSearchContextLease lease(start);
     const WORD plies = static_cast<WORD>(2 * n - 1);
@@ -90,8 +96,10 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
         keys.PushBackUnlessPresent(move);
     g_calls.clear();
     outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
-    for (const TMove& key : keys)
+    for (const TMove& key : keys) {
         outcome.keys.insert(MoveCoordinates(key));
+        outcome.listed.push_back(MoveCoordinates(key));
+    }
     outcome.recorded = FoundKeyMoves(problem).size();
     return outcome;
 }
@@ -125,6 +133,26 @@ TEST(FirstMoveDriverAnswers, TheWaitForEveryKeyAnswersOneOnlyForAWorkersKey)
         EXPECT_EQ(static_cast<std::size_t>(std::count(g_calls.begin(), g_calls.end(), TSolutionsNotice::KeysFound)),
                   mates.size())
             << c.fen;
+    }
+}
+
+// A key already in the result list (one listed without a search proving it,
+// as the one-colour trial's preparation may leave) that a worker proves again
+// stays listed once, in the wait for every key and in the wait for the first:
+// a key listed twice would count as two keys for the solution limits. The
+// list does not check for duplicates itself, as the engine entry's does not.
+// Black's king on a8 against king b6 and rook g1: the one mate in one (by
+// brute force) is the rook to the eighth rank.
+TEST(FirstMoveDriverAnswers, AListedKeyThatAWorkerProvesAgainStaysListedOnce)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6R1 w - - 0 1";
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 1u);
+    const std::string mate = *mates.begin();
+    const TMove listed = matesearch::ParseCoordinates(mate);
+    for (const BYTE solveMode : {BYTE{0}, BYTE{SOLVEMODE_STOP_AT_FIRST_KEY}}) {
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {listed}, true, solveMode);
+        EXPECT_EQ(outcome.listed, std::vector<std::string>{mate}) << int(solveMode);
     }
 }
 
