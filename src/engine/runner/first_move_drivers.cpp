@@ -271,7 +271,6 @@ private:
     std::vector<int> m_owners;
 };
 
-// Merges every worker's keys in worker order, each once.
 } // namespace
 
 bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt)
@@ -287,6 +286,7 @@ bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt)
 
 namespace {
 
+// Merges every worker's keys in worker order, each once.
 void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
 {
     // A key listed already (one the one-colour trial listed without a pass proving it) is not listed again
