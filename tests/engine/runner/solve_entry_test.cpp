@@ -676,11 +676,15 @@ TEST(SolveEntry, TheClosingPassRelaxesOnlyForEveryKeyOrAnEmptyList)
 // move (an earlier run's) answers no key when the passes prove none, and the
 // move stays listed. K+R against the king in the corner, the white king four
 // moves away: the rook alone cannot cover the eighth rank and the flights, so
-// White has no mate in two.
+// White has no mate in two (by brute force too).
 TEST(SolveEntry, TheAnswerTellsOfTheKeysThePassesProved)
 {
+    const char* fen = "k7/8/8/8/8/8/8/K6R w - - 0 1";
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUp(truth, fen, 3));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.board, 2));
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 0));
+    ASSERT_TRUE(setup.SetUp(fen, 2, 0));
     setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     TMove legal[kMaxMoves];
     ASSERT_GT(GenerateLegalWhiteMoves(setup.root, legal), 0);
