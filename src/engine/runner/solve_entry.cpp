@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -24,6 +25,7 @@
 #include "engine/search/short_mates/short_mates.h"
 #include "engine/search/nodes/white_child_predicates.h"
 #include "platform/critical_section.h"
+#include "platform/invariant_check.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
@@ -529,6 +531,8 @@ private:
         if (StopsAtFirstKey())
             return true;
         // No shown-solution flag is marked: the shell has no reader for one, it learns of keys through the callback.
+        // A key listed before (the single-queen mate's, an earlier pass's) is recorded once: the found keys keep no
+        // duplicate, and the callback shows what they hold, so the key is not shown or counted twice.
         ReportKey(key);
         return StopsAfterKeys();
     }
@@ -688,9 +692,9 @@ private:
     bool SearchFirstMove(int m)
     {
         const TMove move = m_first.moves[m];
-        // A decided move is skipped before anything else, so it is never counted again.
-        if (IsDecidedResult(m_first.results[m]))
-            return false;
+        // The forced-mate search and the zugzwang rule take every move of a heuristic or closing pass, one decided
+        // before too: a key proved again is listed and recorded once (the solution list's and the found keys'
+        // duplicate checks), so it counts once for the stop after 2, 3 or 4 keys.
         const DWORD mask = R.m_dwSpecialHeuristics;
         if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && m_plies > 3)
             return SearchFirstMoveByForcedMate(m);
@@ -700,6 +704,8 @@ private:
             ++m_undecided;
             return false;
         }
+        if (IsDecidedResult(m_first.results[m]))
+            return false;
 
         TChessboard* S = PrepareChildSlot(R);
         TMove played = move;
@@ -795,10 +801,14 @@ template <bool Log>
 TSolveResult SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
 {
     InstallNodeServicesOnce();
-    // Nothing is searched without a root, at 0 plies (a first move would leave the plies below 0) or past the context's per-ply arrays.
-    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
-        plies >= TSearchContext::kPlies)
-        return TSolveResult{TSolveCode::NoKey};
+    // A root without its context or problem is a caller's fault; it is refused in every build, as a search would crash on it.
+    TQ_CHECK(root != nullptr && root->m_pSearchContext != nullptr && root->m_pProblem != nullptr);
+    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr)
+        throw ChessException("The solve has no position, search context or problem.");
+    // The plies come from the problem's stipulation: 0 (a first move would leave the plies below 0) or more than the
+    // context's per-ply arrays hold is reported, never answered as "no key".
+    if (plies == 0 || plies >= TSearchContext::kPlies)
+        throw ChessException("Improper stipulation (1 to " + std::to_string(TSearchContext::kPlies - 1) + " plies).");
     TRootSolve<Log> solve(*root, plies, solutions, options);
     solve.StartRootAfresh();
     if (solve.TakesMultithreadedEarlyReturn())

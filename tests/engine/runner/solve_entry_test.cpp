@@ -34,6 +34,7 @@
 #include "engine/runner/solve_run_start.h"
 #include "engine/runner/solve_settings.h"
 #include "problems/chess_problem.h"
+#include "platform/invariant_check.h"
 #include <vector>
 
 namespace {
@@ -775,20 +776,117 @@ TEST(SolveEntry, KeysOfThePassesAreListedWithoutTheirSortScore)
     }
 }
 
-// A solve with no root, no plies or more plies than a search context holds
-// searches nothing and leaves the list as it was.
-TEST(SolveEntry, PliesOutsideTheContextsRangeAreNotSearched)
+// A solve with no plies or more plies than a search context holds (a
+// stipulation the problem may be given) is reported as a fault, not answered
+// as no key: nothing is searched and the list stays as it was. A solve
+// without a root is its caller's fault: checked where the invariants are,
+// reported in every build.
+TEST(SolveEntry, PliesOutsideTheContextsRangeAreReportedAsAFault)
 {
-    for (const int plies : {0, TSearchContext::kPlies, TSearchContext::kPlies + 1}) {
+    for (const int plies : {0, TSearchContext::kPlies, TSearchContext::kPlies + 1, 0xFFFF}) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 1));
         TMoveVector solutions;
-        EXPECT_EQ(SolveProblem(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true}).code, TSolveCode::NoKey) << plies;
+        EXPECT_THROW((void)SolveProblem(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true}), ChessException) << plies;
+        EXPECT_THROW((void)SolveProblemWithLog(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true}), ChessException)
+            << plies;
         EXPECT_TRUE(solutions.empty()) << plies;
         EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << plies;
     }
     TMoveVector solutions;
-    EXPECT_EQ(SolveProblem(nullptr, 3, solutions, {}).code, TSolveCode::NoKey);
+    if constexpr (platform::kInvariantsChecked) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH((void)SolveProblem(nullptr, 3, solutions, {}), "invariant broken");
+    } else {
+        EXPECT_THROW((void)SolveProblem(nullptr, 3, solutions, {}), ChessException);
+    }
+}
+
+// A check-only solve of a deep root ends right after its first moves are
+// prepared and the required heuristics checked, before any search or
+// shortcut; the missing heuristics are told first. A root of three plies or
+// fewer is not prepared and is solved.
+TEST(SolveEntry, ACheckOnlySolveEndsAfterThePreparationOfADeepRoot)
+{
+    const auto rows = LoadDirectMates(3);
+    ASSERT_FALSE(rows.empty());
+    const auto& row = rows.front();
+    for (const bool bRequired : {false, true}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 0));
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        if (bRequired)
+            setup.problem->Run().m_dwRequiredHeuristics = SH_KEEPKINGONTHEEDGE;
+        TMoveVector solutions;
+        const TSolveResult r = SolveProblem(&setup.root, 5, solutions, {.bFreshStart = true, .bCheckOnly = true, .nStartPass = 1});
+        EXPECT_EQ(r.code, bRequired ? TSolveCode::RequiredHeuristicsMissing : TSolveCode::CheckOnly) << row.fen;
+        EXPECT_TRUE(solutions.empty()) << row.fen;
+        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << row.fen;
+        EXPECT_EQ(setup.context->m_plyMoves.MoveCount(5), 0) << row.fen;
+    }
+    const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+    TSearchSetup shallow;
+    ASSERT_TRUE(shallow.SetUp(fen, 2, 0));
+    shallow.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    TMoveVector solutions;
+    const TSolveResult r = SolveProblem(&shallow.root, 3, solutions, {.bFreshStart = true, .bCheckOnly = true, .nStartPass = 1});
+    EXPECT_EQ(r.code, TSolveCode::KeyFound);
+    std::set<std::string> listed;
+    for (const TMove& key : solutions)
+        listed.insert(MoveCoordinates(key));
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUp(truth, fen, 3));
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(truth.board, legal);
+    std::vector<std::string> all;
+    for (BYTE i = 0; i < count; ++i)
+        all.push_back(MoveCoordinates(legal[i]));
+    EXPECT_EQ(listed, KeysMatingByMinimax(fen, 2, all));
+    EXPECT_FALSE(listed.empty());
+}
+
+// The solutions callback's calls in a solve under the forced-mate search.
+std::vector<TSolutionsNotice> g_forcedMateNotices;
+void RecordForcedMateNotice(TChessProblem*, TSolutionsNotice notice) { g_forcedMateNotices.push_back(notice); }
+
+// Mates in two solved as mates in three under the forced-mate search, the
+// quick pass first: the forced-mate search of each heuristic pass takes every
+// first move, the keys the quick pass or an earlier pass proved too, and
+// proves some of them again (the callback is told again). A key proved again
+// is listed and recorded once, and every key listed mates in three by the
+// plain minimax.
+TEST(SolveEntry, TheForcedMateSearchTakesEveryFirstMoveAndAKeyProvedAgainIsListedOnce)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_GE(rows.size(), 3u);
+    std::size_t notices = 0;
+    std::size_t recorded = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& row = rows[i];
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, 3, 0));
+        setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        setup.problem->Run().m_pfnSolutionsSoFar = &RecordForcedMateNotice;
+        g_forcedMateNotices.clear();
+        TMoveVector solutions;
+        // No fresh start: the quick pass runs before the heuristic passes.
+        (void)SolveProblem(&setup.root, 5, solutions, {.nStartPass = 1});
+        std::set<std::string> listed;
+        for (const TMove& key : solutions)
+            listed.insert(MoveCoordinates(key));
+        EXPECT_EQ(listed.size(), solutions.size()) << row.fen;
+        EXPECT_EQ(FoundKeyMoves(*setup.problem).size(), solutions.size()) << row.fen;
+        for (const std::string& key : row.keys)
+            EXPECT_EQ(listed.count(key), 1u) << row.fen << " " << key;
+        std::vector<std::string> all(listed.begin(), listed.end());
+        EXPECT_EQ(KeysMatingByMinimax(row.fen, 3, all), listed) << row.fen;
+        notices += g_forcedMateNotices.size();
+        recorded += solutions.size();
+    }
+    EXPECT_GT(notices, recorded);
 }
 
 } // namespace
+
