@@ -43,6 +43,7 @@
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/probes/mate_in_one_probes.h"
 #include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/short_mates/key_square_search.h"
 #include "engine/search/nodes/move_list_routines.h"
 #include "engine/search/probes/register_key_search.h"
 #include "registers/global/position_type.h"
@@ -368,13 +369,8 @@ public:
             return TSolveResult{TSolveCode::RequiredHeuristicsMissing};
         if (m_options.bCheckOnly)
             return TSolveResult{TSolveCode::CheckOnly};
-        TMoveList found;
-        if (TrySingleQueenMateCandidates(R, found)) {
-            for (const TMove& key : found.moves)
-                AppendUnlessPresent(m_solutions, key);
-            if (!found.moves.empty() && StopsAtFirstKey())
-                return TSolveResult{TSolveCode::KeyFound};
-        }
+        if (TakesSingleQueenMate())
+            return TSolveResult{TSolveCode::KeyFound};
         // Several forcing first moves: the caller may rather split the work first.
         const int forcing = CountForcingFirstMoves(m_first.moves, m_first.count);
         if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.MaterialHeuristicsSet() == 0 &&
@@ -476,6 +472,32 @@ private:
     {
         AddFoundKeyMove(Q, move);
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
+    }
+
+    // The single-queen mate at the root: the plain solve tries the pattern's
+    // candidate squares, the logging solve the key-square search the
+    // first-move workers run. Its keys are listed once each (they stay among
+    // the first moves); true when the solve stops at its first key. A search
+    // that answers a mate without listing a key ends nothing: no key would be
+    // answered.
+    bool TakesSingleQueenMate()
+    {
+        std::vector<TMove> keys;
+        if constexpr (Log) {
+            // A list of its own, which may name a key twice: the solution list takes each once.
+            TMoveVector found;
+            if (!FindSingleQueenMateByKeySquares(R, found))
+                return false;
+            keys.assign(found.begin(), found.end());
+        } else {
+            TMoveList found;
+            if (!TrySingleQueenMateCandidates(R, found))
+                return false;
+            keys = found.moves;
+        }
+        for (const TMove& key : keys)
+            AppendUnlessPresent(m_solutions, key);
+        return !keys.empty() && StopsAtFirstKey();
     }
 
     // The mate with a diagonally pinned rook: its key is listed and reported

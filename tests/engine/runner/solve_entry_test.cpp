@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <atomic>
 #include <chrono>
@@ -890,3 +891,68 @@ TEST(SolveEntry, TheForcedMateSearchTakesEveryFirstMoveAndAKeyProvedAgainIsListe
 
 } // namespace
 
+
+namespace {
+
+// The problem's found keys at the first progress report of the root.
+const TChessProblem* g_pProgressProblem = nullptr;
+std::optional<std::size_t> g_foundAtFirstProgress;
+void NoteFoundAtFirstProgress(const TChessboard* position, const char*)
+{
+    if (position != nullptr && g_pProgressProblem != nullptr && !g_foundAtFirstProgress)
+        g_foundAtFirstProgress = FoundKeyMoves(*g_pProgressProblem).size();
+}
+
+// A lone queen against the king in the corner, as a mate in three under the
+// single-queen mate (no mate in one): the logging solve runs the key-square
+// search of the first-move workers before its passes, which records every
+// key it proves, so the problem holds them at the first progress report of a
+// pass. The plain solve tries the pattern's candidate squares, none of which
+// is given here, and proves its keys in the passes, one at a time. Both list
+// each key once, and every key listed mates in three by the minimax.
+TEST(SolveEntry, TheLoggingSolveRunsTheKeySquareSearchBeforeItsPasses)
+{
+    const char* fen = "k7/8/2K5/8/8/8/8/7Q w - - 0 1";
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUp(truth, fen, 5));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.board, 1));
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(truth.board, legal);
+    std::vector<std::string> all;
+    for (BYTE i = 0; i < count; ++i)
+        all.push_back(MoveCoordinates(legal[i]));
+    const std::set<std::string> mating = KeysMatingByMinimax(fen, 3, all);
+    for (const bool bLog : {true, false}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(fen, 3, 1));
+        setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        setup.problem->Run().m_pfnSolutionsSoFar = &RecordNotice;
+        g_pProgressProblem = setup.problem.get();
+        g_foundAtFirstProgress.reset();
+        const TProgressCallback saved = g_pfnProgressCallback.exchange(&NoteFoundAtFirstProgress);
+        TMoveVector solutions;
+        const auto solve = bLog ? SolveProblemWithLog : SolveProblem;
+        const TSolveResult r = solve(&setup.root, 5, solutions, {.bFreshStart = true, .nStartPass = 1});
+        g_pfnProgressCallback.store(saved);
+        g_pProgressProblem = nullptr;
+        setup.problem->Run().m_pfnSolutionsSoFar = nullptr;
+        EXPECT_EQ(r.code, TSolveCode::KeyFound) << bLog;
+        std::set<std::string> listed;
+        for (const TMove& key : solutions)
+            listed.insert(MoveCoordinates(key));
+        EXPECT_EQ(listed.size(), solutions.size()) << bLog;
+        EXPECT_FALSE(listed.empty()) << bLog;
+        for (const std::string& key : listed)
+            EXPECT_EQ(mating.count(key), 1u) << bLog << " " << key;
+        EXPECT_EQ(FoundKeyMoves(*setup.problem).size(), solutions.size()) << bLog;
+        ASSERT_TRUE(g_foundAtFirstProgress.has_value()) << bLog;
+        if (bLog)
+            EXPECT_GE(*g_foundAtFirstProgress, 2u);
+        else
+            EXPECT_LE(*g_foundAtFirstProgress, 1u);
+    }
+}
+
+} // namespace
