@@ -28,6 +28,7 @@
 #include "platform/invariant_check.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/collection_reader.h"
 #include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
@@ -828,9 +829,10 @@ TSolveResult SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutio
     if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr)
         throw ChessException("The solve has no position, search context or problem.");
     // The plies come from the problem's stipulation: 0 (a first move would leave the plies below 0) or more than the
-    // context's per-ply arrays hold is reported, never answered as "no key".
+    // context's per-ply arrays hold is reported, never answered as "no key", with the reader's refusal of such a
+    // stipulation: a mate in n has 2n - 1 plies, so 0 plies read as #0, too many as the first n past them.
     if (plies == 0 || plies >= TSearchContext::kPlies)
-        throw ChessException("Improper stipulation (1 to " + std::to_string(TSearchContext::kPlies - 1) + " plies).");
+        throw ChessException(ImproperStipulationText(false, std::to_string(plies == 0 ? 0 : plies / 2 + 1)));
     TRootSolve<Log> solve(*root, plies, solutions, options);
     solve.StartRootAfresh();
     if (solve.TakesMultithreadedEarlyReturn())

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -784,13 +785,29 @@ TEST(SolveEntry, KeysOfThePassesAreListedWithoutTheirSortScore)
 // reported in every build.
 TEST(SolveEntry, PliesOutsideTheContextsRangeAreReportedAsAFault)
 {
-    for (const int plies : {0, TSearchContext::kPlies, TSearchContext::kPlies + 1, 0xFFFF}) {
+    // The plies, and the mate the refusal names: the reader's text for a stipulation past the range.
+    const struct {
+        int plies;
+        const char* text;
+    } cases[] = {
+        {0, "Improper stipulation (1 to 300 moves): #0"},
+        {TSearchContext::kPlies, "Improper stipulation (1 to 300 moves): #301"},
+        {TSearchContext::kPlies + 1, "Improper stipulation (1 to 300 moves): #301"},
+        {0xFFFF, "Improper stipulation (1 to 300 moves): #32768"},
+    };
+    for (const auto& [plies, text] : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 1));
         TMoveVector solutions;
-        EXPECT_THROW((void)SolveProblem(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true}), ChessException) << plies;
-        EXPECT_THROW((void)SolveProblemWithLog(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true}), ChessException)
-            << plies;
+        for (const auto solve : {SolveProblem, SolveProblemWithLog}) {
+            std::string message;
+            try {
+                (void)solve(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true});
+            } catch (const ChessException& e) {
+                message = e.m_strMessage;
+            }
+            EXPECT_EQ(message, text) << plies;
+        }
         EXPECT_TRUE(solutions.empty()) << plies;
         EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << plies;
     }
