@@ -485,7 +485,7 @@ private:
     {
         std::vector<TMove> keys;
         if constexpr (Log) {
-            // A list of its own, which may name a key twice: the solution list takes each once.
+            // A list of its own shows whether this search listed a key; the solution list takes each once.
             TMoveVector found;
             if (!FindSingleQueenMateByKeySquares(R, found))
                 return false;
