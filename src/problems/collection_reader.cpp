@@ -460,6 +460,14 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
     return cursor;
 }
 
+std::string ImproperStipulationText(bool bSelfmate, const std::string& moves)
+{
+    const int fewest = bSelfmate ? 0 : 1;
+    const int most = bSelfmate ? (kMaxStipulationPlies - 1) / 2 : (kMaxStipulationPlies + 1) / 2;
+    return std::string("Improper stipulation (") + std::to_string(fewest) + " to " + std::to_string(most) +
+           " moves): " + (bSelfmate ? "s#" : "#") + moves;
+}
+
 void ReadEntryAt(TChessProblem& problem, const char*& cursor, bool bUtf8, const TDefaultClauses& defaults)
 {
     problem.m_nNumber = static_cast<std::int32_t>(LeadingNumber(GetNextIdentifier(cursor)));
@@ -475,12 +483,8 @@ void ReadEntryAt(TChessProblem& problem, const char*& cursor, bool bUtf8, const 
         const std::string moves = GetNextIdentifier(cursor);
         const long long n = LeadingNumber(moves);
         const long long plies = bSelfmate ? 2 * n + 1 : 2 * n - 1;
-        if (plies < 1 || plies > kMaxStipulationPlies) {
-            const int fewest = bSelfmate ? 0 : 1;
-            const int most = bSelfmate ? (kMaxStipulationPlies - 1) / 2 : (kMaxStipulationPlies + 1) / 2;
-            throw std::string("Improper stipulation (") + std::to_string(fewest) + " to " + std::to_string(most) +
-                " moves): " + (bSelfmate ? "s#" : "#") + moves;
-        }
+        if (plies < 1 || plies > kMaxStipulationPlies)
+            throw ImproperStipulationText(bSelfmate, moves);
         problem.m_byType = bSelfmate ? 2 : 1;
         SetAllPlies(problem, static_cast<WORD>(plies));
         const auto found = defaults.find(static_cast<int>(n));

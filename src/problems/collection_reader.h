@@ -35,6 +35,10 @@ bool ParseDefaultClause(const char*& cursor, TDefaultClauses& defaults);
 // man must be an identifier.
 std::string ReadPieceList(TChessboard& board, const char*& cursor, bool bWhite, bool bRequireMan);
 
+// The refusal of a stipulation whose plies do not fit the search: the range
+// of moves a mate (or a selfmate) may have, then the stipulation as written.
+std::string ImproperStipulationText(bool bSelfmate, const std::string& moves);
+
 // Reads one entry into a newly constructed problem and returns the cursor after
 // its closing brace. bUtf8 chooses how tags, variants and the description are
 // decoded (UTF-8, else Windows-1250). Throws narrow strings, ChessException and the errors of the readers

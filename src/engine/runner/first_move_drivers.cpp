@@ -271,10 +271,27 @@ private:
     std::vector<int> m_owners;
 };
 
+} // namespace
+
+bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt)
+{
+    TPinnedRookTryState& state = R.m_pSearchContext->m_pinnedRookState;
+    state.ClearPinnedRookKeySquares();
+    TMove returned{};
+    if (!attempt(R, returned))
+        return false;
+    key = state.PinnedRookKey().from != 0 ? state.PinnedRookKey() : returned;
+    return true;
+}
+
+namespace {
+
 // Merges every worker's keys in worker order, each once.
 void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
 {
-    std::set<TMove, TMoveIdentityLess> seen;
+    // A key listed already (one the one-colour trial listed without a pass proving it) is not listed again
+    // when a worker proves it: listed twice, it would count as two keys for the solution limits.
+    std::set<TMove, TMoveIdentityLess> seen(keyMoves.begin(), keyMoves.end());
     for (TFirstMoveThreadData* d : M.m_vThreadData)
         for (const TMove& key : d->m_vKeyMoves)
             if (seen.insert(key).second)
@@ -312,7 +329,10 @@ public:
             reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
         }
         ClearFoundKeyMoves(Q);
+        // The king-route mark of an earlier solve's pre-evaluation is the problem's: each solve starts it clear.
         Q.ClearKingRouteMark();
+        // The relaxation marker, as the single-thread solve clears it: no swap of the unblock and key-figure heuristics is pending.
+        X.m_choiceState.SetSwapFigureHeuristics(0);
         CopyKnownMatesToRegister(Q, R);
         m_t0 = platform::GetTickCount64();
     }
@@ -425,11 +445,8 @@ private:
     std::optional<signed char> TryPinnedRook()
     {
         TMove key{};
-        // The key field is the try's answer: one left from an earlier solve
-        // of the context would be appended as a key of this one.
-        X.m_pinnedRookState.ClearPinnedRookKeySquares();
-        if (TryMateWithDiagonallyPinnedRook(R, key)) {
-            m_keyMoves.PushBackUnlessPresent(X.m_pinnedRookState.PinnedRookKey().from != 0 ? X.m_pinnedRookState.PinnedRookKey() : key);
+        if (FindPinnedRookKey(R, key, TryMateWithDiagonallyPinnedRook)) {
+            m_keyMoves.PushBackUnlessPresent(key);
             if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
                 return DRIVER_KEY_FOUND;
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
@@ -475,16 +492,10 @@ private:
     // is tried again, after a yield from the second try on.
     void AppendRetryingOnFailure(const TMove& key)
     {
-        for (int tries = 0;; ++tries) {
-            if (tries > 1)
-                std::this_thread::yield();
-            try {
-                m_keyMoves.PushBackUnlessPresent(key);
-                return;
-            } catch (const std::bad_alloc&) {
-                ++g_nFailedKeyAppends;
-            }
-        }
+        // A key listed already is not listed twice, as in the merge of every worker's keys.
+        if (std::any_of(m_keyMoves.begin(), m_keyMoves.end(), [&](const TMove& listed) { return IsSameMove(listed, key); }))
+            return;
+        AppendRetryingOnAllocationFailure([&] { m_keyMoves.PushBackUnlessPresent(key); }, g_nFailedKeyAppends);
     }
 
     TMultithreadedChessboard& m_start;

@@ -4,7 +4,10 @@
 // driver waits, enforces the time limit and merges the key moves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <new>
+#include <thread>
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
@@ -71,6 +74,31 @@ signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start
 // LogMoves); the workers choose their logging themselves either way.
 signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
                                                         TThreadCountProposal proposal);
+
+// The mate with a diagonally pinned rook, tried at the root: true with its
+// key, the move the try's search recorded in the context's key field, else the
+// move the try returned. The field is cleared first: one left from an earlier
+// solve of the context would be taken for this try's key. `attempt` is the try.
+using TPinnedRookAttempt = bool (*)(TChessboard&, TMove&);
+bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt);
+
+// Runs `append` until it no longer throws std::bad_alloc, so that a proved key
+// is not dropped for want of memory: each failure is counted in `failures`,
+// and every retry but the first is preceded by a yield.
+template <class TAppend>
+void AppendRetryingOnAllocationFailure(TAppend&& append, std::atomic<std::uint64_t>& failures)
+{
+    for (int tries = 0;; ++tries) {
+        if (tries > 1)
+            std::this_thread::yield();
+        try {
+            append();
+            return;
+        } catch (const std::bad_alloc&) {
+            ++failures;
+        }
+    }
+}
 
 // Both with the start position's table lock held. A worker that has just
 // decided first move k tells every other worker still searching k to give it

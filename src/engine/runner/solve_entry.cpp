@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -24,8 +25,10 @@
 #include "engine/search/short_mates/short_mates.h"
 #include "engine/search/nodes/white_child_predicates.h"
 #include "platform/critical_section.h"
+#include "platform/invariant_check.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/collection_reader.h"
 #include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
@@ -41,6 +44,7 @@
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/probes/mate_in_one_probes.h"
 #include "engine/search/short_mates/mate_in_two.h"
+#include "engine/search/short_mates/key_square_search.h"
 #include "engine/search/nodes/move_list_routines.h"
 #include "engine/search/probes/register_key_search.h"
 #include "registers/global/position_type.h"
@@ -157,7 +161,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
-        if (!IsMoveInSeaSnakeSet(R, move))
+        if (!IsMoveInSeaSnakeSet(S, move))
             return true;
     }
     if ((S.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && S.m_byPassMode == 1 && bSetAsideSeparatedBishop)
@@ -281,7 +285,9 @@ public:
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
         }
         ClearFoundKeyMoves(Q);
+        // The king-route mark of an earlier solve's pre-evaluation is the problem's: each solve starts it clear.
         Q.ClearKingRouteMark();
+        // The relaxation marker: no swap of the unblock and key-figure heuristics is pending.
         X.m_choiceState.SetSwapFigureHeuristics(0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
@@ -290,6 +296,7 @@ public:
         X.m_placement.SetBranchId(0);
         X.m_levelWorker.SetThreadCap(1);
         m_bRoot = R.IsRoot();
+        // The context keeps the mask the solve started with: the promoted-figure verdicts read its sweeping-rook bit.
         if (m_bRoot)
             X.m_solveFlags.NoteSolveStartMask(R.m_dwSpecialHeuristics);
         DecideGlobalRegisterPermission(R, m_plies);
@@ -343,8 +350,10 @@ public:
                 AppendUnlessPresent(m_solutions, moves[i]);
             if (StopsAfterKeys())
                 return TSolveResult{TSolveCode::KeyFound};
-            for (const TMove& key : m_solutions)
-                ReportKey(key);
+            // The listed keys are recorded and told only to a solutions callback, once per key.
+            if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+                for (const TMove& key : m_solutions)
+                    ReportKey(key);
             RemoveListedMoves(m_solutions, moves, nullptr, m_first.count);
         }
         return std::nullopt;
@@ -361,13 +370,8 @@ public:
             return TSolveResult{TSolveCode::RequiredHeuristicsMissing};
         if (m_options.bCheckOnly)
             return TSolveResult{TSolveCode::CheckOnly};
-        TMoveList found;
-        if (TrySingleQueenMateCandidates(R, found)) {
-            for (const TMove& key : found.moves)
-                AppendUnlessPresent(m_solutions, key);
-            if (!found.moves.empty() && StopsAtFirstKey())
-                return TSolveResult{TSolveCode::KeyFound};
-        }
+        if (TakesSingleQueenMate())
+            return TSolveResult{TSolveCode::KeyFound};
         // Several forcing first moves: the caller may rather split the work first.
         const int forcing = CountForcingFirstMoves(m_first.moves, m_first.count);
         if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.MaterialHeuristicsSet() == 0 &&
@@ -439,7 +443,9 @@ public:
         if (m_options.bFinalNotice)
             CallSolutionsCallback(Q, TSolutionsNotice::WithoutText);
         RestoreRoot();
-        return TSolveResult{m_solutions.empty() ? TSolveCode::NoKey : TSolveCode::KeyFound};
+        // The answer tells of the keys the passes proved; the list may hold others (an earlier run's,
+        // the preparation's), which the caller reads from the list itself.
+        return TSolveResult{m_bKeyFound ? TSolveCode::KeyFound : TSolveCode::NoKey};
     }
 
 private:
@@ -467,6 +473,32 @@ private:
     {
         AddFoundKeyMove(Q, move);
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
+    }
+
+    // The single-queen mate at the root: the plain solve tries the pattern's
+    // candidate squares, the logging solve the key-square search the
+    // first-move workers run. Its keys are listed once each (they stay among
+    // the first moves); true when the solve stops at its first key. A search
+    // that answers a mate without listing a key ends nothing: no key would be
+    // answered.
+    bool TakesSingleQueenMate()
+    {
+        std::vector<TMove> keys;
+        if constexpr (Log) {
+            // A list of its own shows whether this search listed a key; the solution list takes each once.
+            TMoveVector found;
+            if (!FindSingleQueenMateByKeySquares(R, found))
+                return false;
+            keys.assign(found.begin(), found.end());
+        } else {
+            TMoveList found;
+            if (!TrySingleQueenMateCandidates(R, found))
+                return false;
+            keys = found.moves;
+        }
+        for (const TMove& key : keys)
+            AppendUnlessPresent(m_solutions, key);
+        return !keys.empty() && StopsAtFirstKey();
     }
 
     // The mate with a diagonally pinned rook: its key is listed and reported
@@ -512,14 +544,18 @@ private:
     bool TakeKey(int m)
     {
         m_first.results[m] = SEARCH_MATE;
+        m_bKeyFound = true;
         if (R.m_byPassMode >= 1 && m_bRoot)
             RememberSolvedRoot(Q, R);
         TMove key = m_first.moves[m];
+        // The list holds the move, not this pass's sort score: the key byte of a move played or sent as a 32-bit value is its en passant flag.
         key.key = 0;
         AppendUnlessPresent(m_solutions, key);
         if (StopsAtFirstKey())
             return true;
         // No shown-solution flag is marked: the shell has no reader for one, it learns of keys through the callback.
+        // A key listed before (the single-queen mate's, an earlier pass's) is recorded once: the found keys keep no
+        // duplicate, and the callback shows what they hold, so the key is not shown or counted twice.
         ReportKey(key);
         return StopsAfterKeys();
     }
@@ -555,8 +591,7 @@ private:
         if (bHeuristicPassesRan) {
             if (m_reg != nullptr)
                 m_reg->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
-            const bool bAllKeys = (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || (Q.m_wOptions & PO_ALLSOLUTIONS);
-            if (m_plies > 1 && (bAllKeys || m_solutions.empty())) {
+            if (m_plies > 1 && ((Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || m_solutions.empty())) {
                 const DWORD relaxed = TryRelaxSpecialHeuristics(R);
                 if (relaxed != 0) {
                     if (relaxed & 0x80)
@@ -569,7 +604,8 @@ private:
                 R.m_dwHeurParams = 0;
             }
         }
-        // Quick mode: the heuristic passes decide unless the closing pass is asked for.
+        // Quick mode (the problem's closing-pass byte clear) solves with the heuristics alone: once no
+        // relaxation step is left, the pass without heuristics is skipped unless the heuristics asked for it.
         return !(bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.Run().m_bPassWithoutHeuristics);
     }
 
@@ -679,9 +715,9 @@ private:
     bool SearchFirstMove(int m)
     {
         const TMove move = m_first.moves[m];
-        // A decided move is skipped before anything else, so it is never counted again.
-        if (IsDecidedResult(m_first.results[m]))
-            return false;
+        // The forced-mate search and the zugzwang rule take every move of a heuristic or closing pass, one decided
+        // before too: a key proved again is listed and recorded once (the solution list's and the found keys'
+        // duplicate checks), so it counts once for the stop after 2, 3 or 4 keys.
         const DWORD mask = R.m_dwSpecialHeuristics;
         if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && m_plies > 3)
             return SearchFirstMoveByForcedMate(m);
@@ -691,6 +727,8 @@ private:
             ++m_undecided;
             return false;
         }
+        if (IsDecidedResult(m_first.results[m]))
+            return false;
 
         TChessboard* S = PrepareChildSlot(R);
         TMove played = move;
@@ -774,6 +812,8 @@ private:
     bool m_bRoot = false;
     TFirstMoves m_first;
     int m_undecided = 0;
+    // A pass proved a key.
+    bool m_bKeyFound = false;
     // The root before the separated bishop was set aside.
     std::optional<TChessboard> m_savedRoot;
     bool m_bReduced = false;
@@ -784,9 +824,15 @@ template <bool Log>
 TSolveResult SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
 {
     InstallNodeServicesOnce();
-    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
-        plies >= TSearchContext::kPlies)
-        return TSolveResult{TSolveCode::NoKey};
+    // A root without its context or problem is a caller's fault; it is refused in every build, as a search would crash on it.
+    TQ_CHECK(root != nullptr && root->m_pSearchContext != nullptr && root->m_pProblem != nullptr);
+    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr)
+        throw ChessException("The solve has no position, search context or problem.");
+    // The plies come from the problem's stipulation: 0 (a first move would leave the plies below 0) or more than the
+    // context's per-ply arrays hold is reported, never answered as "no key", with the reader's refusal of such a
+    // stipulation: a mate in n has 2n - 1 plies, so 0 plies read as #0, too many as the first n past them.
+    if (plies == 0 || plies >= TSearchContext::kPlies)
+        throw ChessException(ImproperStipulationText(false, std::to_string(plies == 0 ? 0 : plies / 2 + 1)));
     TRootSolve<Log> solve(*root, plies, solutions, options);
     solve.StartRootAfresh();
     if (solve.TakesMultithreadedEarlyReturn())

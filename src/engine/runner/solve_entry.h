@@ -43,7 +43,8 @@ struct TSolveOptions {
     bool bAllowEarlyReturn = false;
     // The temporary register starts empty (as the settings allow) with the problem's proven mates.
     bool bFreshStart = false;
-    // Ends after the guards with CheckOnly.
+    // A deep root (more than 3 plies) ends with CheckOnly right after its first moves are prepared, its known
+    // keys listed and the required heuristics checked, before any shortcut or pass.
     bool bCheckOnly = false;
     // The problem's solutions callback is called once more at the end, without
     // text: its display of the keys found so far is reset.
@@ -53,7 +54,9 @@ struct TSolveOptions {
 };
 
 // Solves the root (White to move) with the given plies left (2n - 1 for a
-// mate in n); keys are appended to `solutions` without duplicates.
+// mate in n); keys are appended to `solutions` without duplicates. Plies of 0
+// or of more than a search context holds, and a root without its context or
+// problem, throw a ChessException (the last is checked as an invariant too).
 TSolveResult SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options);
 // The same solve writing the thread's analysis log (setting LogMoves); the
 // log is closed on every way out.

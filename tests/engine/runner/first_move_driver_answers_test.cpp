@@ -20,12 +20,13 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/problem_records.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_mode.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
-#include "support/retrograde_kxk.h"
+#include "support/krk_two_key_mate.h"
 
 namespace {
 
@@ -61,20 +62,25 @@ std::set<std::string> MatesInOne(const std::string& fen)
 struct TDriverOutcome {
     signed char answer = 0;
     std::set<std::string> keys;
+    std::vector<std::string> listed; // the result list as the driver left it, in order
     std::size_t recorded = 0; // the problem's found keys afterwards
 };
 
 // A mate in n solved by the driver on two workers, every key wanted, the
 // result list holding the given moves before the workers start (as a list the
 // preparation's known keys, or an earlier attempt, filled), with the
-// solutions callback or without one.
-TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true)
+// solutions callback or without one; a solve mode given replaces the one
+// that asks for every key.
+TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true,
+                                   BYTE solveMode = 0)
 {
     TDriverOutcome outcome;
     TChessProblem problem;
     EXPECT_TRUE(SetUpProblemForEngineEntry(problem, fen, n, 2));
     EXPECT_TRUE(problem.HasMultithreadedStartPosition());
     EXPECT_TRUE(problem.m_byLastSolveMode == 2 || problem.m_byLastSolveMode == 6) << int(problem.m_byLastSolveMode);
+    if (solveMode != 0)
+        problem.m_byLastSolveMode = solveMode;
     auto& start = static_cast<TMultithreadedChessboard&>(*problem.GetStartPosition());
     const TSearchContextLease lease(start);
     const WORD plies = static_cast<WORD>(2 * n - 1);
@@ -90,8 +96,10 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
         keys.PushBackUnlessPresent(move);
     g_calls.clear();
     outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
-    for (const TMove& key : keys)
+    for (const TMove& key : keys) {
         outcome.keys.insert(MoveCoordinates(key));
+        outcome.listed.push_back(MoveCoordinates(key));
+    }
     outcome.recorded = FoundKeyMoves(problem).size();
     return outcome;
 }
@@ -128,6 +136,26 @@ TEST(FirstMoveDriverAnswers, TheWaitForEveryKeyAnswersOneOnlyForAWorkersKey)
     }
 }
 
+// A key already in the result list (one listed without a search proving it,
+// as the one-colour trial's preparation may leave) that a worker proves again
+// stays listed once, in the wait for every key and in the wait for the first:
+// a key listed twice would count as two keys for the solution limits. The
+// list does not check for duplicates itself, as the engine entry's does not.
+// Black's king on a8 against king b6 and rook g1: the one mate in one (by
+// brute force) is the rook to the eighth rank.
+TEST(FirstMoveDriverAnswers, AListedKeyThatAWorkerProvesAgainStaysListedOnce)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6R1 w - - 0 1";
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 1u);
+    const std::string mate = *mates.begin();
+    const TMove listed = matesearch::ParseCoordinates(mate);
+    for (const BYTE solveMode : {BYTE{0}, BYTE{SOLVEMODE_STOP_AT_FIRST_KEY}}) {
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {listed}, true, solveMode);
+        EXPECT_EQ(outcome.listed, std::vector<std::string>{mate}) << int(solveMode);
+    }
+}
+
 // The online tablebase's answer for the root, as a test gives it; no cache.
 TWhiteMoveScoreMap g_tablebaseAnswer;
 bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
@@ -136,58 +164,6 @@ bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
     return !map.empty();
 }
 bool NoCachedAnswer(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
-
-// The FEN of White's king and rook against Black's king, White to move.
-std::string KrkFen(int whiteKing, int blackKing, int rook)
-{
-    char board[64];
-    std::fill(board, board + 64, '.');
-    board[whiteKing] = 'K';
-    board[blackKing] = 'k';
-    board[rook] = 'R';
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char man = board[rank * 8 + file];
-            if (man == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty > 0)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += man;
-        }
-        if (empty > 0)
-            fen += static_cast<char>('0' + empty);
-        if (rank > 0)
-            fen += '/';
-    }
-    return fen + " w - - 0 1";
-}
-
-// A king and rook against the king, White to move, a mate in seven with
-// exactly two keys, by the retrograde analysis (the first such placement).
-bool FindMateInSevenWithTwoKeys(std::string& fen, std::set<std::string>& keys)
-{
-    const retrograde::TKxk truth{retrograde::TPiece::Rook};
-    for (int wk = 0; wk < 64; ++wk)
-        for (int bk = 0; bk < 64; ++bk)
-            for (int rook = 0; rook < 64; ++rook) {
-                if (truth.MateIn(wk, bk, rook) != 7)
-                    continue;
-                const auto found = truth.KeysOfMateIn(wk, bk, rook, 7);
-                if (found.size() != 2)
-                    continue;
-                fen = KrkFen(wk, bk, rook);
-                keys.clear();
-                for (const auto& [from, to] : found)
-                    keys.insert(MoveCoordinates(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0}));
-                return true;
-            }
-    return false;
-}
 
 // A mate in seven of king and rook with two keys (by the retrograde analysis),
 // asked with the tablebase levels: the tablebase (a test's answer, true to the
@@ -200,7 +176,7 @@ TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallb
 {
     std::string fen;
     std::set<std::string> keys;
-    ASSERT_TRUE(FindMateInSevenWithTwoKeys(fen, keys));
+    ASSERT_TRUE(krk::FindMateInSevenWithTwoKeys(fen, keys));
     g_tablebaseAnswer.clear();
     for (const std::string& key : keys) {
         TMove move{};

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -28,6 +30,14 @@
 #include "support/perft_driver.h"
 #include "support/scripted_requests.h"
 #include "support/solve_bench_problem.h"
+#include "support/krk_two_key_mate.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "engine/heuristics/selection/first_move_support.h"
+#include "engine/runner/solve_run_start.h"
+#include "engine/runner/solve_settings.h"
+#include "problems/chess_problem.h"
+#include "platform/invariant_check.h"
+#include <vector>
 
 namespace {
 
@@ -592,6 +602,373 @@ TEST(SolveEntry, OnlyTheLaterPositionsPreTestsSetTheSeparatedBishopAside)
         EXPECT_EQ(S->m_aBoard[Sq("a4")] == PIECE_EMPTY, bSetAside) << bSetAside;
         EXPECT_EQ(IsOneColourPlay(*S), bSetAside) << bSetAside;
         EXPECT_EQ(S->m_nBlackBishops, bSetAside ? 0 : 1) << bSetAside;
+    }
+}
+
+// A first move of the Sea snake is asked of the position after it: the set is
+// read through the child's problem. The parent given here has none, so only
+// the child's answer skips the move the set lacks.
+TEST(SolveEntry, TheSeaSnakeSetIsAskedOfThePositionAfterTheFirstMove)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 1));
+    const TMove listed{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h2")), 0, 0};
+    setup.problem->SeaSnakeFirstMoves().insert(listed);
+    TChessboard parent = setup.root;
+    parent.m_pProblem = nullptr;
+    for (const char* to : {"h2", "g1"}) {
+        TChessboard* S = PrepareChildSlot(setup.root);
+        TMove move{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq(to)), 0, 0};
+        ASSERT_TRUE(MakeWhiteMove(*S, move)) << to;
+        S->m_dwSpecialHeuristics = SH_SEASNAKE;
+        ASSERT_EQ(S->m_pProblem, setup.problem.get());
+        EXPECT_EQ(IsSkippedByPreTests(parent, *S, move, 1, false), std::string(to) != "h2") << to;
+    }
+}
+
+// The closing pass relaxes the heuristics when every key is asked for (bit 1
+// of the solve mode) or no key is listed yet; the all-solutions option alone,
+// with a key listed, does not: the heuristics are dropped and the closing pass
+// runs without them. Here the pass under the heuristics finds the key, so a
+// list that started empty holds it by then. The keys are the fixture's in
+// every case.
+TEST(SolveEntry, TheClosingPassRelaxesOnlyForEveryKeyOrAnEmptyList)
+{
+    const auto rows = LoadDirectMates(2);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return !r.keys.empty(); });
+    ASSERT_NE(row, rows.end());
+    const struct {
+        BYTE solveMode;
+        WORD options;
+        bool bListed;
+        bool bRelaxed;
+    } cases[] = {
+        {SOLVEMODE_ALL_KEYS, 0, true, true},
+        {SOLVEMODE_ALL_KEYS, 0, false, true},
+        {0, 0, false, false},
+        {0, PO_ALLSOLUTIONS, false, false},
+        {0, PO_ALLSOLUTIONS, true, false},
+        {0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row->fen, row->n, 1));
+        setup.problem->m_byLastSolveMode = c.solveMode;
+        setup.problem->m_wOptions = c.options;
+        TMoveVector solutions;
+        if (c.bListed) {
+            TMove legal[kMaxMoves];
+            const BYTE count = GenerateLegalWhiteMoves(setup.root, legal);
+            const TMove* key = std::find_if(legal, legal + count, [&](const TMove& m) { return matesearch::IsKey(*row, m); });
+            ASSERT_NE(key, legal + count);
+            solutions.push_back(*key);
+        }
+        setup.root.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        (void)SolveProblem(&setup.root, static_cast<WORD>(2 * row->n - 1), solutions, {.bFreshStart = true, .nStartPass = 1});
+        EXPECT_EQ(setup.context->m_choiceState.RelaxationStep() != 0, c.bRelaxed)
+            << int(c.solveMode) << " " << c.options << " " << c.bListed;
+        std::set<std::string> keys;
+        for (const TMove& key : solutions)
+            keys.insert(MoveCoordinates(key));
+        EXPECT_EQ(keys, row->keys) << int(c.solveMode) << " " << c.options << " " << c.bListed;
+    }
+}
+
+// The answer tells of the keys the passes proved: a list that already holds a
+// move (an earlier run's) answers no key when the passes prove none, and the
+// move stays listed. K+R against the king in the corner, the white king four
+// moves away: the rook alone cannot cover the eighth rank and the flights, so
+// White has no mate in two (by brute force too).
+TEST(SolveEntry, TheAnswerTellsOfTheKeysThePassesProved)
+{
+    const char* fen = "k7/8/8/8/8/8/8/K6R w - - 0 1";
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUp(truth, fen, 3));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.board, 2));
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(fen, 2, 0));
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    TMove legal[kMaxMoves];
+    ASSERT_GT(GenerateLegalWhiteMoves(setup.root, legal), 0);
+    TMoveVector solutions;
+    solutions.push_back(legal[0]);
+    const TSolveResult r = SolveProblem(&setup.root, 3, solutions, {.bFreshStart = true});
+    EXPECT_EQ(r.code, TSolveCode::NoKey);
+    ASSERT_EQ(solutions.size(), 1u);
+    EXPECT_TRUE(IsSameMove(solutions[0], legal[0]));
+}
+
+// The solutions callback's calls, in order.
+std::vector<TSolutionsNotice> g_notices;
+void RecordNotice(TChessProblem*, TSolutionsNotice notice) { g_notices.push_back(notice); }
+
+// The online tablebase's answer for the root, as the test gives it; no cache.
+TWhiteMoveScoreMap g_tablebaseAnswer;
+bool TablebaseAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_tablebaseAnswer;
+    return !map.empty();
+}
+bool NoCachedAnswer(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
+
+// A mate in seven of king and rook with two keys (by the retrograde analysis),
+// asked with the tablebase levels: the tablebase (a test's answer, true to the
+// analysis) gives the two keys a win in thirteen plies and no other move. The
+// preparation lists them as known keys and keeps no other first move: each is
+// recorded among the problem's found keys and told to the solutions callback,
+// once per key, only when there is a callback; the passes prove nothing, so
+// the answer is no key, the keys are in the list, and the end notice follows.
+TEST(SolveEntry, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallback)
+{
+    std::string fen;
+    std::set<std::string> keys;
+    ASSERT_TRUE(krk::FindMateInSevenWithTwoKeys(fen, keys));
+    g_tablebaseAnswer.clear();
+    for (const std::string& key : keys)
+        g_tablebaseAnswer[13].push_back(matesearch::ParseCoordinates(key.c_str()));
+    SetWhiteMoveTablebaseSource(&TablebaseAnswer);
+    SetCachedTablebaseSource(&NoCachedAnswer);
+    const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
+    for (const bool bCallback : {true, false}) {
+        TChessProblem problem;
+        ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, 7, 1));
+        TChessboard& start = *problem.GetStartPosition();
+        const TSearchContextLease lease(start);
+        StartSolveRecord(problem, {.callbacks = {.solutionsSoFar = bCallback ? &RecordNotice : nullptr}}, {start.m_pSearchContext});
+        start.m_pProblem = &problem;
+        start.m_pParent = nullptr;
+        start.m_pSearchContext->m_placement.SetRoot(&start);
+        SetDepthAndValidateStart(start, 13, true, nullptr);
+        start.m_dwHeurParams = ComputeHeurParams(start);
+        g_notices.clear();
+        TMoveVector solutions;
+        const TSolveResult r = SolveProblem(&start, 13, solutions, {.bFreshStart = true, .bFinalNotice = true, .nStartPass = 1});
+        EXPECT_EQ(r.code, TSolveCode::NoKey) << fen << " " << bCallback;
+        std::set<std::string> listed;
+        for (const TMove& key : solutions)
+            listed.insert(MoveCoordinates(key));
+        EXPECT_EQ(listed, keys) << fen << " " << bCallback;
+        EXPECT_EQ(FoundKeyMoves(problem).size(), bCallback ? keys.size() : 0u) << fen << " " << bCallback;
+        if (bCallback) {
+            std::vector<TSolutionsNotice> expected(keys.size(), TSolutionsNotice::KeysFound);
+            expected.push_back(TSolutionsNotice::WithoutText);
+            EXPECT_EQ(g_notices, expected) << fen;
+        }
+    }
+    engine_settings::LichessLevels = savedLevels;
+    SetWhiteMoveTablebaseSource(nullptr);
+    SetCachedTablebaseSource(nullptr);
+}
+
+// Keys the passes prove are listed as moves, without the sort score the
+// pre-scoring of a deeper root gave them (the key byte of a move played, or
+// sent as a 32-bit value, is its en passant flag).
+TEST(SolveEntry, KeysOfThePassesAreListedWithoutTheirSortScore)
+{
+    for (const auto& row : LoadDirectMates(3)) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 0));
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        TMoveVector solutions;
+        (void)SolveProblem(&setup.root, 5, solutions, {.bFreshStart = true, .nStartPass = 1});
+        EXPECT_EQ(solutions.size(), row.keys.size()) << row.fen;
+        for (const TMove& key : solutions)
+            EXPECT_EQ(key.key, 0) << row.fen << " " << MoveCoordinates(key);
+    }
+}
+
+// A solve with no plies or more plies than a search context holds (a
+// stipulation the problem may be given) is reported as a fault, not answered
+// as no key: nothing is searched and the list stays as it was. A solve
+// without a root is its caller's fault: checked where the invariants are,
+// reported in every build.
+TEST(SolveEntry, PliesOutsideTheContextsRangeAreReportedAsAFault)
+{
+    // The plies, and the mate the refusal names: the reader's text for a stipulation past the range.
+    const struct {
+        int plies;
+        const char* text;
+    } cases[] = {
+        {0, "Improper stipulation (1 to 300 moves): #0"},
+        {TSearchContext::kPlies, "Improper stipulation (1 to 300 moves): #301"},
+        {TSearchContext::kPlies + 1, "Improper stipulation (1 to 300 moves): #301"},
+        {0xFFFF, "Improper stipulation (1 to 300 moves): #32768"},
+    };
+    for (const auto& [plies, text] : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/K6R w - - 0 1", 2, 1));
+        TMoveVector solutions;
+        for (const auto solve : {SolveProblem, SolveProblemWithLog}) {
+            std::string message;
+            try {
+                (void)solve(&setup.root, static_cast<WORD>(plies), solutions, {.bFreshStart = true});
+            } catch (const ChessException& e) {
+                message = e.m_strMessage;
+            }
+            EXPECT_EQ(message, text) << plies;
+        }
+        EXPECT_TRUE(solutions.empty()) << plies;
+        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << plies;
+    }
+    TMoveVector solutions;
+    if constexpr (platform::kInvariantsChecked) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH((void)SolveProblem(nullptr, 3, solutions, {}), "invariant broken");
+    } else {
+        EXPECT_THROW((void)SolveProblem(nullptr, 3, solutions, {}), ChessException);
+    }
+}
+
+// A check-only solve of a deep root ends right after its first moves are
+// prepared and the required heuristics checked, before any search or
+// shortcut; the missing heuristics are told first. A root of three plies or
+// fewer is not prepared and is solved.
+TEST(SolveEntry, ACheckOnlySolveEndsAfterThePreparationOfADeepRoot)
+{
+    const auto rows = LoadDirectMates(3);
+    ASSERT_FALSE(rows.empty());
+    const auto& row = rows.front();
+    for (const bool bRequired : {false, true}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 0));
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        if (bRequired)
+            setup.problem->Run().m_dwRequiredHeuristics = SH_KEEPKINGONTHEEDGE;
+        TMoveVector solutions;
+        const TSolveResult r = SolveProblem(&setup.root, 5, solutions, {.bFreshStart = true, .bCheckOnly = true, .nStartPass = 1});
+        EXPECT_EQ(r.code, bRequired ? TSolveCode::RequiredHeuristicsMissing : TSolveCode::CheckOnly) << row.fen;
+        EXPECT_TRUE(solutions.empty()) << row.fen;
+        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << row.fen;
+        EXPECT_EQ(setup.context->m_plyMoves.MoveCount(5), 0) << row.fen;
+    }
+    const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+    TSearchSetup shallow;
+    ASSERT_TRUE(shallow.SetUp(fen, 2, 0));
+    shallow.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    TMoveVector solutions;
+    const TSolveResult r = SolveProblem(&shallow.root, 3, solutions, {.bFreshStart = true, .bCheckOnly = true, .nStartPass = 1});
+    EXPECT_EQ(r.code, TSolveCode::KeyFound);
+    std::set<std::string> listed;
+    for (const TMove& key : solutions)
+        listed.insert(MoveCoordinates(key));
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUp(truth, fen, 3));
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(truth.board, legal);
+    std::vector<std::string> all;
+    for (BYTE i = 0; i < count; ++i)
+        all.push_back(MoveCoordinates(legal[i]));
+    EXPECT_EQ(listed, KeysMatingByMinimax(fen, 2, all));
+    EXPECT_FALSE(listed.empty());
+}
+
+// The solutions callback's calls in a solve under the forced-mate search.
+std::vector<TSolutionsNotice> g_forcedMateNotices;
+void RecordForcedMateNotice(TChessProblem*, TSolutionsNotice notice) { g_forcedMateNotices.push_back(notice); }
+
+// Mates in two solved as mates in three under the forced-mate search, the
+// quick pass first: the forced-mate search of each heuristic pass takes every
+// first move, the keys the quick pass or an earlier pass proved too, and
+// proves some of them again (the callback is told again). A key proved again
+// is listed and recorded once, and every key listed mates in three by the
+// plain minimax.
+TEST(SolveEntry, TheForcedMateSearchTakesEveryFirstMoveAndAKeyProvedAgainIsListedOnce)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_GE(rows.size(), 3u);
+    std::size_t notices = 0;
+    std::size_t recorded = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& row = rows[i];
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, 3, 0));
+        setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        setup.problem->Run().m_pfnSolutionsSoFar = &RecordForcedMateNotice;
+        g_forcedMateNotices.clear();
+        TMoveVector solutions;
+        // No fresh start: the quick pass runs before the heuristic passes.
+        (void)SolveProblem(&setup.root, 5, solutions, {.nStartPass = 1});
+        std::set<std::string> listed;
+        for (const TMove& key : solutions)
+            listed.insert(MoveCoordinates(key));
+        EXPECT_EQ(listed.size(), solutions.size()) << row.fen;
+        EXPECT_EQ(FoundKeyMoves(*setup.problem).size(), solutions.size()) << row.fen;
+        for (const std::string& key : row.keys)
+            EXPECT_EQ(listed.count(key), 1u) << row.fen << " " << key;
+        std::vector<std::string> all(listed.begin(), listed.end());
+        EXPECT_EQ(KeysMatingByMinimax(row.fen, 3, all), listed) << row.fen;
+        notices += g_forcedMateNotices.size();
+        recorded += solutions.size();
+    }
+    EXPECT_GT(notices, recorded);
+}
+
+} // namespace
+
+
+namespace {
+
+// The problem's found keys at the first progress report of the root.
+const TChessProblem* g_pProgressProblem = nullptr;
+std::optional<std::size_t> g_foundAtFirstProgress;
+void NoteFoundAtFirstProgress(const TChessboard* position, const char*)
+{
+    if (position != nullptr && g_pProgressProblem != nullptr && !g_foundAtFirstProgress)
+        g_foundAtFirstProgress = FoundKeyMoves(*g_pProgressProblem).size();
+}
+
+// A lone queen against the king in the corner, as a mate in three under the
+// single-queen mate (no mate in one): the logging solve runs the key-square
+// search of the first-move workers before its passes, which records every
+// key it proves, so the problem holds them at the first progress report of a
+// pass. The plain solve tries the pattern's candidate squares, none of which
+// is given here, and proves its keys in the passes, one at a time. Both list
+// each key once, and every key listed mates in three by the minimax.
+TEST(SolveEntry, TheLoggingSolveRunsTheKeySquareSearchBeforeItsPasses)
+{
+    const char* fen = "k7/8/2K5/8/8/8/8/7Q w - - 0 1";
+    perft::TRoot truth;
+    ASSERT_TRUE(perft::SetUp(truth, fen, 5));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.board, 1));
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(truth.board, legal);
+    std::vector<std::string> all;
+    for (BYTE i = 0; i < count; ++i)
+        all.push_back(MoveCoordinates(legal[i]));
+    const std::set<std::string> mating = KeysMatingByMinimax(fen, 3, all);
+    for (const bool bLog : {true, false}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(fen, 3, 1));
+        setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+        setup.problem->Run().m_pfnSolutionsSoFar = &RecordNotice;
+        g_pProgressProblem = setup.problem.get();
+        g_foundAtFirstProgress.reset();
+        const TProgressCallback saved = g_pfnProgressCallback.exchange(&NoteFoundAtFirstProgress);
+        TMoveVector solutions;
+        const auto solve = bLog ? SolveProblemWithLog : SolveProblem;
+        const TSolveResult r = solve(&setup.root, 5, solutions, {.bFreshStart = true, .nStartPass = 1});
+        g_pfnProgressCallback.store(saved);
+        g_pProgressProblem = nullptr;
+        setup.problem->Run().m_pfnSolutionsSoFar = nullptr;
+        EXPECT_EQ(r.code, TSolveCode::KeyFound) << bLog;
+        std::set<std::string> listed;
+        for (const TMove& key : solutions)
+            listed.insert(MoveCoordinates(key));
+        EXPECT_EQ(listed.size(), solutions.size()) << bLog;
+        EXPECT_FALSE(listed.empty()) << bLog;
+        for (const std::string& key : listed)
+            EXPECT_EQ(mating.count(key), 1u) << bLog << " " << key;
+        EXPECT_EQ(FoundKeyMoves(*setup.problem).size(), solutions.size()) << bLog;
+        ASSERT_TRUE(g_foundAtFirstProgress.has_value()) << bLog;
+        if (bLog)
+            EXPECT_GE(*g_foundAtFirstProgress, 2u);
+        else
+            EXPECT_LE(*g_foundAtFirstProgress, 1u);
     }
 }
 
