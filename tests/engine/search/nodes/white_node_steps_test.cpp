@@ -188,6 +188,53 @@ TEST(WhiteNodeSteps, AfterAMoveWaitedForAWorkerTheRootFilterNodeSwitchesNoMore)
     }
 }
 
+// A level whose first move's worker answers no mate, and which has one more
+// worker done when the node collects at the end of its batch: that worker,
+// started on the batch's last move, mates.
+class TLateMateLevel final : public TSchedulerLevel {
+public:
+    explicit TLateMateLevel(TMove mating) : m_mating(mating) {}
+    std::int16_t FindFreeSlot() override { return -1; }
+    bool StartThread(const TChessboard&, int, int) override { return true; }
+    bool CheckStopRequest() override { return false; }
+    TSearchResult WaitForWorkerResult(int slot) override { return slot == kLateSlot ? SEARCH_MATE : SEARCH_NO_MATE; }
+    WORD PopFinishedWorker(bool) override { return m_bPopped ? kNoFinishedWorker : (m_bPopped = true, WORD{kLateSlot}); }
+    WORD GetRepetitionWord(int) override { return 0; }
+    int RunningCount() const override { return 0; }
+    BYTE MateSlot() const override { return 0; }
+    TMove WorkerMove(int slot) const override { return slot == kLateSlot ? m_mating : TMove{}; }
+
+private:
+    static constexpr int kLateSlot = 2;
+    TMove m_mating;
+    bool m_bPopped = false;
+};
+
+// The scheduler is switched off while the first move's worker runs: the node
+// searches its other moves itself, and still reads the answers of the level's
+// workers at the end of the batch, so that a mate found by one is not lost.
+TEST(WhiteNodeSteps, AWorkerMateStillCountsOnceTheSchedulerIsSwitchedOff)
+{
+    TNode node;
+    ASSERT_TRUE(node.SetUp());
+    node.setup.context->m_solveFlags.BarSchedulerLevels();
+    TMoves moves;
+    const whitenode::TBatch batch = moves.Batch();
+    whitenode::TNodeEnv env = node.Env();
+    whitenode::TMoveTally tally;
+    TLateMateLevel workers(moves.list[2]);
+    whitenode::TBatchSchedulerLevel level(env);
+    level.m_pLevel = &workers;
+    level.m_bTakesMoves = true;
+    level.m_bRetryHoldsBatch = true;
+    const std::optional<TSearchResult> answer = whitenode::SearchBatch<kSearchKindMain, false, true>(env, batch, level, tally, false);
+    EXPECT_FALSE(level.m_bTakesMoves);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, SEARCH_MATE);
+    EXPECT_TRUE(IsSameMove(node.setup.context->m_notedMoves.PatternMate(), moves.list[2]));
+    level.m_pLevel = nullptr; // the level is the test's
+}
+
 // A reorder for the node's branch written after its last poll, at its level
 // or below: the node gives up with no verdict, stores nothing, and the
 // request is consumed. One above its level is kept for the thread.
