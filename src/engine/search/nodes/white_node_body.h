@@ -497,7 +497,8 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     ctx->m_plyMoves.ListMoves(p, batch.moves, batch.count);
     for (int i = 0;; ++i) {
         if (i == batch.count) {
-            // One more poll after the last move: a reorder served here searches that move again.
+            // One more poll after the last move: a reorder served here searches that move again
+            // (its search may have given up for the reorder, and a move given up is never lost).
             TSearchResult polled = TSearchResult::SEARCH_NO_MATE;
             if (PollBeforeMove(env, tally, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
                 return polled;
