@@ -512,9 +512,10 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
             return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }
     // The workers still running are waited for; a root-filter node also heeds a stop meanwhile.
-    // Also once the scheduler was switched off: a worker started before would
-    // otherwise go with the level, its answer (perhaps a mate) unread.
-    if (level.m_pLevel != nullptr) {
+    // The root-filter node collects only while its level takes moves: once the
+    // scheduler was switched off, the one worker it started (the first move's)
+    // has been waited for and read. The white node collects while it holds a level.
+    if (level.m_pLevel != nullptr && (!RootFilter || level.m_bTakesMoves)) {
         const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, batch, tally, false, false, RootFilter);
         if (verdict.outcome == TMoveOutcome::Answer)
             return verdict.result;

@@ -188,51 +188,57 @@ TEST(WhiteNodeSteps, AfterAMoveWaitedForAWorkerTheRootFilterNodeSwitchesNoMore)
     }
 }
 
-// A level whose first move's worker answers no mate, and which has one more
-// worker done when the node collects at the end of its batch: that worker,
-// started on the batch's last move, mates.
-class TLateMateLevel final : public TSchedulerLevel {
+// A level whose first move's worker has answered no mate; it counts the
+// node's collections (no worker is ever left for one to find).
+class TFirstWorkerLevel final : public TSchedulerLevel {
 public:
-    explicit TLateMateLevel(TMove mating) : m_mating(mating) {}
+    int pops = 0;
     std::int16_t FindFreeSlot() override { return -1; }
     bool StartThread(const TChessboard&, int, int) override { return true; }
     bool CheckStopRequest() override { return false; }
-    TSearchResult WaitForWorkerResult(int slot) override { return slot == kLateSlot ? SEARCH_MATE : SEARCH_NO_MATE; }
-    WORD PopFinishedWorker(bool) override { return m_bPopped ? kNoFinishedWorker : (m_bPopped = true, WORD{kLateSlot}); }
+    TSearchResult WaitForWorkerResult(int) override { return SEARCH_NO_MATE; }
+    WORD PopFinishedWorker(bool) override
+    {
+        ++pops;
+        return kNoFinishedWorker;
+    }
     WORD GetRepetitionWord(int) override { return 0; }
     int RunningCount() const override { return 0; }
     BYTE MateSlot() const override { return 0; }
-    TMove WorkerMove(int slot) const override { return slot == kLateSlot ? m_mating : TMove{}; }
-
-private:
-    static constexpr int kLateSlot = 2;
-    TMove m_mating;
-    bool m_bPopped = false;
+    TMove WorkerMove(int) const override { return TMove{}; }
 };
 
 // The scheduler is switched off while the first move's worker runs: the node
-// searches its other moves itself, and still reads the answers of the level's
-// workers at the end of the batch, so that a mate found by one is not lost.
-TEST(WhiteNodeSteps, AWorkerMateStillCountsOnceTheSchedulerIsSwitchedOff)
+// reads that worker's answer, searches its other moves itself, and no worker
+// of the level is left. The root-filter node then collects nothing at the end
+// of its batch; the white node, which holds the level, still collects there.
+template <bool RootFilter>
+int EndOfBatchCollectionsOnceSwitchedOff()
 {
     TNode node;
-    ASSERT_TRUE(node.SetUp());
+    EXPECT_TRUE(node.SetUp());
     node.setup.context->m_solveFlags.BarSchedulerLevels();
     TMoves moves;
     const whitenode::TBatch batch = moves.Batch();
     whitenode::TNodeEnv env = node.Env();
     whitenode::TMoveTally tally;
-    TLateMateLevel workers(moves.list[2]);
+    TFirstWorkerLevel workers;
     whitenode::TBatchSchedulerLevel level(env);
     level.m_pLevel = &workers;
     level.m_bTakesMoves = true;
-    level.m_bRetryHoldsBatch = true;
-    const std::optional<TSearchResult> answer = whitenode::SearchBatch<kSearchKindMain, false, true>(env, batch, level, tally, false);
+    level.m_bRetryHoldsBatch = RootFilter;
+    const std::optional<TSearchResult> answer = whitenode::SearchBatch<kSearchKindMain, false, RootFilter>(env, batch, level, tally, false);
     EXPECT_FALSE(level.m_bTakesMoves);
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(*answer, SEARCH_MATE);
-    EXPECT_TRUE(IsSameMove(node.setup.context->m_notedMoves.PatternMate(), moves.list[2]));
+    // King against king: no move mates, and the batch decides nothing yet.
+    EXPECT_FALSE(answer.has_value());
     level.m_pLevel = nullptr; // the level is the test's
+    return workers.pops;
+}
+
+TEST(WhiteNodeSteps, OnceTheSchedulerIsSwitchedOffOnlyTheWhiteNodeCollectsAtTheEndOfItsBatch)
+{
+    EXPECT_EQ(EndOfBatchCollectionsOnceSwitchedOff<true>(), 0);
+    EXPECT_EQ(EndOfBatchCollectionsOnceSwitchedOff<false>(), 1);
 }
 
 // A reorder for the node's branch written after its last poll, at its level
