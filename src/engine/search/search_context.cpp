@@ -102,6 +102,17 @@ TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
     for (int i = 0; i < kPlyStackSize; ++i)
         slots[i].m_pSearchContext = clone;
     clone->CopyMembers(*this);
+    // The hand-offs of the owner and of the stacked positions belong to the
+    // clone's copies of them; those of other positions stay where they are.
+    const TChessboard* owner = m_placement.Owner();
+    const TChessboard* stack = m_stacks.PlyStack();
+    clone->m_saveQueenRookHandOffs.RelocatePositions([&](const TChessboard* from) -> const TChessboard* {
+        if (from == owner)
+            return newOwner;
+        if (const std::ptrdiff_t i = IndexOfRecord(stack, kPlyStackSize, from); i >= 0)
+            return slots + i;
+        return from;
+    });
     // The clone writes into its parent's moves log until it opens its own;
     // it must never close the parent's file.
     clone->m_analysisLog.MarkFileInherited();

@@ -70,6 +70,52 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
     DeleteSearchContext(owner);
 }
 
+// A black node's marked captures keep their save-queen/rook deadlines in a
+// clone: the hand-offs of the owner and of the stacked positions follow them
+// to the clone's copies, those of a position outside the context stay its own.
+TEST(SearchContext, CloneKeepsTheSaveQueenRookHandOffsOfItsCopies)
+{
+    TChessboard owner;
+    owner.m_shPliesLeft = 12;
+    auto* original = new TSearchContext(&owner);
+    owner.m_pSearchContext = original;
+    TChessboard* stack = original->m_stacks.PlyStack();
+    for (int i = 0; i < TSearchContext::kPlyStackSize; ++i)
+        stack[i].m_shPliesLeft = static_cast<WORD>(i);
+    TChessboard outside;
+    outside.m_shPliesLeft = 4;
+    const TMove capture{27, 35, 0, 0}; // a black man takes White's queen on d5
+    original->m_saveQueenRookHandOffs.HandOff(&owner, capture, 3);
+    original->m_saveQueenRookHandOffs.HandOff(&stack[8], capture, 5);
+    original->m_saveQueenRookHandOffs.HandOff(&outside, capture, 7);
+
+    TChessboard worker = owner;
+    TSearchContext* clone = original->Clone(&worker);
+    worker.m_pSearchContext = clone;
+    struct TCase {
+        const TChessboard* from;
+        WORD deadline;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {&worker, 3, "the owner's copy"},
+        {&clone->m_stacks.PlyStack()[8], 5, "the copy of a stacked position"},
+        {&outside, 7, "a position outside the context"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const TSaveQueenRookHandOffState::THandOff* handOff = clone->m_saveQueenRookHandOffs.Find(c.from, capture);
+        ASSERT_NE(handOff, nullptr);
+        EXPECT_EQ(handOff->wDeadline, c.deadline);
+    }
+    // The original keeps its own.
+    ASSERT_NE(original->m_saveQueenRookHandOffs.Find(&stack[8], capture), nullptr);
+    EXPECT_EQ(original->m_saveQueenRookHandOffs.Find(&stack[8], capture)->wDeadline, 5);
+
+    DeleteSearchContext(worker);
+    DeleteSearchContext(owner);
+}
+
 TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
 {
     TChessboard board;

@@ -235,7 +235,9 @@ void AnalyseBlockedPawnDefence(TWhiteMoveEvaluatorCall& call)
     if (!HasOnlyHopelessPawnDefences(call))
         return;
     record.m_bZugzwangCandidate = 1;
-    // The pawns standing behind the blocked ones are blocked with them.
+    // The pawns standing behind the blocked ones are blocked with them; each
+    // square is listed once, as the reply loop lists them (a pawn behind that
+    // was listed for a reply of its own is not listed twice).
     for (int i = 0; i < call.blockedPawns.Count(); ++i) {
         const int above = call.blockedPawns[i] + 8;
         if (above < 64 && IsBlackPawnByte(A.m_aBoard[above]))

@@ -4,7 +4,8 @@
 // that no reply's deadline stands for another's. The ordering judges every
 // reply of a black node before it plays any, so each ply keeps all the
 // hand-offs of its node until the next node of that ply opens it. A plain
-// value, copied whole with its context. Its fields are private: they are read
+// value, copied whole with its context (the clone then relocates its
+// positions to its own copies). Its fields are private: they are read
 // through Find and written only through the named operations below.
 #pragma once
 
@@ -74,6 +75,17 @@ public:
             i = ply->nCount++;
         }
         ply->aHandOffs[i] = {reply, deadline};
+    }
+
+    // A clone of the context holds copies of the positions at new places:
+    // each ply's hand-offs follow their position to where `relocate` puts it,
+    // so that a reply the clone plays from its copy still finds them.
+    template <class TRelocate>
+    void RelocatePositions(TRelocate relocate)
+    {
+        for (TPly& ply : m_aPlies)
+            if (ply.pFrom != nullptr)
+                ply.pFrom = relocate(ply.pFrom);
     }
 
 private:

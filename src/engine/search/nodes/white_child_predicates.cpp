@@ -19,7 +19,9 @@ inline const TChessboard* SearchRootOf(const TChessboard& position)
 
 // Presence code and rights code of one side must agree: the rights follow
 // from the root and the whole parent chain, past the root, the presence from
-// the squares.
+// the squares. Past the root too: a king or rook that moved before the root
+// of a solve from a later position has lost its rights, and its position,
+// stored by its squares, would answer for one that still has them.
 int RightsCode(const TChessboard& position, BYTE king, BYTE rook, int kingSquare, int aRook, int hRook)
 {
     const TChessboard* root = SearchRootOf(position);

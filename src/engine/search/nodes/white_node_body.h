@@ -151,6 +151,13 @@ public:
     TSchedulerLevel* m_pLevel = nullptr;
     // Workers take the moves; off once the pre-evaluation switched the scheduler off.
     bool m_bTakesMoves = false;
+    // A move waited for a running worker because none could be started. The
+    // root-filter node then lets no later collection of the batch switch
+    // workers (bRetryHoldsBatch); the white node holds only that collection.
+    bool m_bRetryHoldsBatch = false;
+    bool m_bRetried = false;
+    // Whether a collection may switch workers while more moves of the batch follow.
+    bool MaySwitch(bool bMoreMoves) const { return bMoreMoves && !(m_bRetryHoldsBatch && m_bRetried); }
 
 private:
     TSearchContext* m_pContext;
@@ -448,15 +455,18 @@ inline TSearchResult AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMov
 {
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
-    if constexpr (RootFilter)
-        env.ctx->m_notedMoves.RecordPatternMate(moves[verdict.mateIndex]);
     if constexpr (Kind == kSearchKindRefutation)
         NoteRefutationSearchMate(env);
     NotePromotedManCapture(env, moves, verdict.mateIndex);
     if constexpr (Log)
         if (verdict.result == TSearchResult::SEARCH_MATE)
             LogResultToMovesLogger(*env.ctx->ChildSlot(env.Plies()), TSearchResult::SEARCH_MATE);
-    return AnswerMate(env, moves, verdict.mateIndex);
+    const TSearchResult answer = AnswerMate(env, moves, verdict.mateIndex);
+    // The root filter names its mating move for its caller last, once the
+    // zugzwang-triangle key and the register hold the mate.
+    if constexpr (RootFilter)
+        env.ctx->m_notedMoves.RecordPatternMate(moves[verdict.mateIndex]);
+    return answer;
 }
 
 // One batch, on other threads where the node may hand its
@@ -487,7 +497,8 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     ctx->m_plyMoves.ListMoves(p, batch.moves, batch.count);
     for (int i = 0;; ++i) {
         if (i == batch.count) {
-            // One more poll after the last move: a reorder served here searches that move again.
+            // One more poll after the last move: a reorder served here searches that move again
+            // (its search may have given up for the reorder, and a move given up is never lost).
             TSearchResult polled = TSearchResult::SEARCH_NO_MATE;
             if (PollBeforeMove(env, tally, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
                 return polled;
@@ -501,7 +512,10 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
             return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }
     // The workers still running are waited for; a root-filter node also heeds a stop meanwhile.
-    if (level.m_pLevel != nullptr) {
+    // The root-filter node collects only while its level takes moves: once the
+    // scheduler was switched off, the one worker it started (the first move's)
+    // has been waited for and read. The white node collects while it holds a level.
+    if (level.m_pLevel != nullptr && (!RootFilter || level.m_bTakesMoves)) {
         const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, batch, tally, false, false, RootFilter);
         if (verdict.outcome == TMoveOutcome::Answer)
             return verdict.result;
@@ -578,9 +592,16 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
         TBatch batch{candidates.moves, candidates.count, candidates.schedulerHint, candidates.bMoreBatches};
         bool bRelax = candidates.bRelax;
         for (;;) {
-            TBatchSchedulerLevel level(env);
-            if (const std::optional<TSearchResult> answer = SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
-                return *answer;
+            {
+                // The batch's scheduler level lives while its moves are searched
+                // and its workers collected; it is closed before the node goes on
+                // to its next batch or concludes.
+                TBatchSchedulerLevel level(env);
+                level.m_bRetryHoldsBatch = RootFilter;
+                if (const std::optional<TSearchResult> answer =
+                        SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
+                    return *answer;
+            }
             if (batch.bMore)
                 break;
             if (const std::optional<TSearchResult> answer = Conclude<Log>(env, tally, bRelax))

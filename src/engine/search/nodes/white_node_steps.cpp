@@ -169,7 +169,7 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
         }
     }
     if (r == SEARCH_UNDECIDED) {
-        const bool bMore = index + 1 < count;
+        const bool bMore = held.MaySwitch(index + 1 < count);
         return CollectFinishedWorkers(env, level, batch, tally, bMore, bMore, true);
     }
     if (IsRepetitionResult(r)) {
@@ -250,8 +250,8 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
     if (workers.RunningCount() == 0)
         return TMoveVerdict::SearchHere();
     // The move waits for a running worker of the level to finish and is tried again.
-    // Only this pop waits (the main node's rule; the root-filter text waits on every later pop of the batch: timing only).
-    const TMoveVerdict collected = CollectFinishedWorkers(env, workers, batch, tally, false, index + 1 < count, true);
+    level.m_bRetried = true;
+    const TMoveVerdict collected = CollectFinishedWorkers(env, workers, batch, tally, false, level.MaySwitch(index + 1 < count), true);
     return collected.outcome == TMoveOutcome::Next ? TMoveVerdict::Again() : collected;
 }
 

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/search/node_services.h"
 #include "engine/search/scheduler_level_hook.h"
+#include "engine/search/nodes/white_node_root_filter.h"
 #include "engine/search/search_results.h"
 #include "engine/search/nodes/white_node_body.h"
 #include "problems/chess_problem.h"
@@ -139,6 +141,106 @@ TEST(WhiteNodeSteps, AWorkersMateNamesTheWorkersMoveWhereverAReorderMovedIt)
     }
 }
 
+// A level whose first start fails while a worker of it runs, whose later
+// starts succeed with workers not done within their quantum; it notes what
+// each collection allowed.
+class TBusyLevel final : public TSchedulerLevel {
+public:
+    std::vector<bool> switching; // the flag of every pop, in order
+    std::int16_t FindFreeSlot() override { return -1; }
+    bool StartThread(const TChessboard&, int index, int) override { return index != 0; }
+    bool CheckStopRequest() override { return false; }
+    TSearchResult WaitForWorkerResult(int) override { return SEARCH_UNDECIDED; }
+    WORD PopFinishedWorker(bool bAllowSwitching) override
+    {
+        switching.push_back(bAllowSwitching);
+        return kNoFinishedWorker;
+    }
+    WORD GetRepetitionWord(int) override { return 0; }
+    int RunningCount() const override { return 1; }
+    BYTE MateSlot() const override { return 0; }
+    TMove WorkerMove(int) const override { return TMove{}; }
+};
+
+// The first move finds no worker free and waits for one: that collection
+// never switches workers. The root-filter node lets no later collection of
+// the batch switch either; the white node lets the next move's do it again.
+TEST(WhiteNodeSteps, AfterAMoveWaitedForAWorkerTheRootFilterNodeSwitchesNoMore)
+{
+    for (const bool bRootFilter : {false, true}) {
+        SCOPED_TRACE(bRootFilter ? "root filter" : "white node");
+        TNode node;
+        ASSERT_TRUE(node.SetUp());
+        TMoves moves;
+        const whitenode::TBatch batch = moves.Batch();
+        whitenode::TNodeEnv env = node.Env();
+        whitenode::TMoveTally tally;
+        TBusyLevel workers;
+        whitenode::TBatchSchedulerLevel level(env);
+        level.m_pLevel = &workers;
+        level.m_bTakesMoves = true;
+        level.m_bRetryHoldsBatch = bRootFilter;
+        EXPECT_EQ(whitenode::HandMoveToWorker(env, level, tally, node.setup.root, 0, batch).outcome, whitenode::TMoveOutcome::Again);
+        EXPECT_EQ(whitenode::HandMoveToWorker(env, level, tally, node.setup.root, 1, batch).outcome, whitenode::TMoveOutcome::Next);
+        const std::vector<bool> expected{false, !bRootFilter};
+        EXPECT_EQ(workers.switching, expected);
+        level.m_pLevel = nullptr; // the level is the test's
+    }
+}
+
+// A level whose first move's worker has answered no mate; it counts the
+// node's collections (no worker is ever left for one to find).
+class TFirstWorkerLevel final : public TSchedulerLevel {
+public:
+    int pops = 0;
+    std::int16_t FindFreeSlot() override { return -1; }
+    bool StartThread(const TChessboard&, int, int) override { return true; }
+    bool CheckStopRequest() override { return false; }
+    TSearchResult WaitForWorkerResult(int) override { return SEARCH_NO_MATE; }
+    WORD PopFinishedWorker(bool) override
+    {
+        ++pops;
+        return kNoFinishedWorker;
+    }
+    WORD GetRepetitionWord(int) override { return 0; }
+    int RunningCount() const override { return 0; }
+    BYTE MateSlot() const override { return 0; }
+    TMove WorkerMove(int) const override { return TMove{}; }
+};
+
+// The scheduler is switched off while the first move's worker runs: the node
+// reads that worker's answer, searches its other moves itself, and no worker
+// of the level is left. The root-filter node then collects nothing at the end
+// of its batch; the white node, which holds the level, still collects there.
+template <bool RootFilter>
+int EndOfBatchCollectionsOnceSwitchedOff()
+{
+    TNode node;
+    EXPECT_TRUE(node.SetUp());
+    node.setup.context->m_solveFlags.BarSchedulerLevels();
+    TMoves moves;
+    const whitenode::TBatch batch = moves.Batch();
+    whitenode::TNodeEnv env = node.Env();
+    whitenode::TMoveTally tally;
+    TFirstWorkerLevel workers;
+    whitenode::TBatchSchedulerLevel level(env);
+    level.m_pLevel = &workers;
+    level.m_bTakesMoves = true;
+    level.m_bRetryHoldsBatch = RootFilter;
+    const std::optional<TSearchResult> answer = whitenode::SearchBatch<kSearchKindMain, false, RootFilter>(env, batch, level, tally, false);
+    EXPECT_FALSE(level.m_bTakesMoves);
+    // King against king: no move mates, and the batch decides nothing yet.
+    EXPECT_FALSE(answer.has_value());
+    level.m_pLevel = nullptr; // the level is the test's
+    return workers.pops;
+}
+
+TEST(WhiteNodeSteps, OnceTheSchedulerIsSwitchedOffOnlyTheWhiteNodeCollectsAtTheEndOfItsBatch)
+{
+    EXPECT_EQ(EndOfBatchCollectionsOnceSwitchedOff<true>(), 0);
+    EXPECT_EQ(EndOfBatchCollectionsOnceSwitchedOff<false>(), 1);
+}
+
 // A reorder for the node's branch written after its last poll, at its level
 // or below: the node gives up with no verdict, stores nothing, and the
 // request is consumed. One above its level is kept for the thread.
@@ -164,6 +266,117 @@ TEST(WhiteNodeSteps, AReorderAfterTheLastPollIsNoVerdict)
 }
 
 } // namespace
+
+namespace {
+
+// What a scheduler level saw of its node when it was closed.
+struct TClosingSight {
+    const TChessboard* node = nullptr;
+    bool bClosed = false;
+    TRegisterVerdict stored = REGISTER_UNDECIDED; // the register's entry for the node then
+    TMove matingMove{};                           // the context's mating-move field then
+    TMove secondListed{};                         // the second move of the node's published list then
+};
+TClosingSight g_sight;
+int g_mateIndex = -1; // the move whose worker mates; -1 none
+
+// A level whose workers start at once and answer no mate, but for the move
+// at g_mateIndex; its closing notes what the node had done by then.
+class TClosingLevel final : public TSchedulerLevel {
+public:
+    explicit TClosingLevel(const TChessboard& node) : m_node(node) {}
+    ~TClosingLevel() override
+    {
+        g_sight.bClosed = true;
+        g_sight.stored = m_node.m_pProblem->GetTemporaryRegister()->Find(m_node.m_shPliesLeft, m_node, m_node.m_dwSpecialHeuristics,
+                                                                        m_node.m_dwHeurParams);
+        g_sight.matingMove = m_node.m_pSearchContext->m_notedMoves.PatternMate();
+        const TPlyMovesState& listed = m_node.m_pSearchContext->m_plyMoves;
+        if (listed.MoveCount(m_node.m_shPliesLeft) > 1)
+            g_sight.secondListed = listed.MoveList(m_node.m_shPliesLeft)[1];
+    }
+    std::int16_t FindFreeSlot() override { return -1; }
+    bool StartThread(const TChessboard&, int, int) override { return true; }
+    bool CheckStopRequest() override { return false; }
+    TSearchResult WaitForWorkerResult(int slot) override { return slot == g_mateIndex ? SEARCH_MATE : SEARCH_NO_MATE; }
+    WORD PopFinishedWorker(bool) override { return kNoFinishedWorker; }
+    WORD GetRepetitionWord(int) override { return 0; }
+    int RunningCount() const override { return 0; }
+    BYTE MateSlot() const override { return 0; }
+    TMove WorkerMove(int) const override { return TMove{}; }
+
+private:
+    const TChessboard& m_node;
+};
+
+TSchedulerLevel* CreateClosingLevel(TChessboard& node, TSchedulerLevel*, BYTE, bool)
+{
+    g_sight.node = &node;
+    return new TClosingLevel(node);
+}
+
+// The engine's services with the closing level in place of the runner's, for the length of a test.
+class TClosingLevelServices {
+public:
+    TClosingLevelServices() : m_saved(services::NodeServices())
+    {
+        services::TNodeServices s = m_saved;
+        s.createSchedulerLevel = &CreateClosingLevel;
+        services::InstallNodeServices(s);
+    }
+    ~TClosingLevelServices() { services::InstallNodeServices(m_saved); }
+    TClosingLevelServices(const TClosingLevelServices&) = delete;
+    TClosingLevelServices& operator=(const TClosingLevelServices&) = delete;
+
+private:
+    services::TNodeServices m_saved;
+};
+
+} // namespace
+
+// A root-filter node deep enough for a scheduler level, its moves taken by
+// the level's workers: the level is closed before the node concludes (its
+// no-mate entry is not in the register yet), and on a mate after the mate is
+// stored and the mating move named.
+TEST(WhiteNodeSteps, TheRootFilterNodeClosesItsLevelBeforeItConcludes)
+{
+    TClosingLevelServices level;
+    struct TCase {
+        int mateIndex;
+        TSearchResult answer;
+        TRegisterVerdict storedAtClose;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {-1, SEARCH_NO_MATE, REGISTER_UNDECIDED, "no worker mates: the no-mate entry follows the closing"},
+        {1, SEARCH_MATE, REGISTER_MATE, "the second move's worker mates: stored and named before the closing"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSearchSetup setup;
+        // A lone king on each side: no move of White mates, and the node's verdict may be stored.
+        ASSERT_TRUE(setup.SetUp("8/8/8/3k4/8/8/8/4K3 w - - 0 1", 9, 1));
+        ASSERT_EQ(setup.root.m_shPliesLeft, 17);
+        setup.problem->m_bySchedulerLevels = 1;
+        g_sight = {};
+        g_mateIndex = c.mateIndex;
+        TMove moves[kMaxMoves] = {};
+        ASSERT_GT(GenerateLegalWhiteMoves(setup.root, moves), 1);
+        EXPECT_EQ(FindWhiteMateWithRootFilter(setup.root, true), c.answer);
+        ASSERT_EQ(g_sight.node, &setup.root);
+        EXPECT_TRUE(g_sight.bClosed);
+        EXPECT_EQ(g_sight.stored, c.storedAtClose);
+        if (c.answer == SEARCH_MATE) {
+            // The node's published list: the mating move is the second of it.
+            EXPECT_NE(g_sight.secondListed.from, g_sight.secondListed.to);
+            EXPECT_TRUE(IsSameMove(g_sight.matingMove, g_sight.secondListed));
+        }
+        const TRegisterVerdict stored = setup.problem->GetTemporaryRegister()->Find(
+            17, setup.root, setup.root.m_dwSpecialHeuristics, setup.root.m_dwHeurParams);
+        EXPECT_EQ(stored, c.answer == SEARCH_MATE ? REGISTER_MATE : REGISTER_NO_MATE);
+        g_mateIndex = -1;
+    }
+}
 
 // A node deep enough for a multithreading level, with its whole list of
 // moves: the white node hands it over inside the white-move pre-evaluation
