@@ -188,7 +188,11 @@ BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE)
         return 0;
     if (!board.IsWhiteToMove()) {
         // Black in check cannot pass: no count is defined, none is claimed.
-        if (board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0)
+        if (board.m_chBlackKingChecker != NO_CHECKER)
+            return 0;
+        // With no plies left a pass would wrap the ply count and White has no
+        // move to check with.
+        if (board.m_shPliesLeft == 0)
             return 0;
         // Black passes on a local copy, not in the search's child slot with the
         // ply's result word cleared: the count reads neither, and the slot may

@@ -230,6 +230,9 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         {"7k/8/8/pp6/1P6/N7/3B4/7K w - - 0 1", "a5", false, nullptr,
          "a5xb4 opens the b-file: with b4 gone the pawn b5 walks down and takes the knight a3"},
     };
+    // The pawn behind on the b-file may be one barred from advancing (0xA2): it
+    // is a black pawn all the same, and a5xb4 still breaks through.
+    const char* const kMarkedBehind = "b5";
     for (const PawnCase& c : pawns) {
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
@@ -244,6 +247,15 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         if (c.breakSquare != nullptr) {
             EXPECT_TRUE(breaks.Contains(static_cast<BYTE>(Sq(c.breakSquare)))) << c.why;
         }
+    }
+    {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, "7k/8/8/pp6/1P6/N7/3B4/7K w - - 0 1", 17));
+        s.root.m_aBoard[Sq(kMarkedBehind)] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+        TSquareList24 guards, breaks;
+        BYTE holder = 0;
+        EXPECT_FALSE(IsBlackPawnHeldByBlockade(s.root, 0, 4, guards, breaks, holder, NO_SQUARE, false));
+        EXPECT_EQ(breaks.Count(), 0);
     }
 
     // A defender in the guard list is bound round the black king: the bishop
@@ -327,6 +339,21 @@ TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
     EXPECT_EQ(CollectWhiteGuardsOfBlackKingZone(s.root, guards, mate), 1);
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("a8"))));
     EXPECT_EQ(guards.Count(), 1);
+}
+
+// Bb6-c7: the rook d7 takes on c7 and the rook e7 stands behind it on the
+// seventh rank, pinned to the king e8 by the rook e1. The pinned rook's pinner
+// e1 joins the guards though the rook only bears on c7 through d7.
+TEST(SeaSnakeDescriptor, ThePinnerOfAnXRayingPinnedDefenderIsAGuard)
+{
+    TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "4k3/3rr3/1B6/8/8/8/8/4R2K w - - 0 1", 17));
+    TSquareList24 guards;
+    TMove move = matesearch::ParseCoordinates("b6c7");
+    CollectWhiteGuardsOfBlackKingZone(s.root, guards, move);
+    EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("c7")))) << "the bishop alone holds d8";
+    EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("e1"))));
+    EXPECT_EQ(guards.Count(), 2);
 }
 
 // After White passes in check the man on the checker's square counts without

@@ -150,6 +150,21 @@ TEST(HeldPromotionTests, AnswerAsTheSeventhRankPawnsStand)
     }
 }
 
+// A king is never taken: with the black king on c8 beside the b7 pawn (a
+// position no game reaches with White to move) and b8 blocked, the pawn has
+// no promotion at all, so none holds.
+TEST(HeldPromotionTests, TheBlackKingsSquareIsNoPromotionSquare)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("1nk5/1P6/8/8/8/8/8/K7 w - - 0 1", 9));
+    TChessboard& b = setup.root;
+    const TChessboard before = b;
+    EXPECT_FALSE(ordering::CanWhitePawnPromoteAndHold(b, Sq("b7")));
+    EXPECT_FALSE(ordering::HasWhiteHeldPromotion(b));
+    EXPECT_FALSE(ordering::HasWhiteHeldCheckingPromotion(b));
+    EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0);
+}
+
 // On positions of random games from the fixture: every square holds its man
 // again after each predicate, and a target the white man is said to win is
 // one of its captures.
