@@ -462,7 +462,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             if (IsLastMovedWhitePieceEnPrise(*child))
                 continue;
             const bool bPawn = PieceType(p.m_aBoard[s]) == TYPE_PAWN;
-            if (bPawn && IsLastMovedWhitePieceSafe(*child))
+            if (bPawn && IsLastMovedWhitePieceSafe(*child)) // true when Black can win the pawn
                 continue;
             const int tf = SquareFile(m.to), tr = SquareRank(m.to);
             // A marked pawn in front blocks the white pawn's push all the same.
