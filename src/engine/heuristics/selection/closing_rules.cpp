@@ -445,8 +445,8 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
             AddHeuristics(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
-    // The search reports at most the list's eight figures, so no ninth square
-    // exists to fill the place the recapturing man leaves.
+    // The search stops at the list's eight figures: a ninth that could take the
+    // place the recapturing man leaves is never reported (kept so for all its callers).
     const int n = std::min<int>(FindImmobileBlackPieces(*x, squares, 0), 8);
     if (n <= 0)
         return;
