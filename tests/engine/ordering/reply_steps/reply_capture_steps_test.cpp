@@ -150,14 +150,16 @@ TEST(HeldPromotionTests, AnswerAsTheSeventhRankPawnsStand)
     }
 }
 
-// A king is never taken: with the black king on c8 beside the b7 pawn (a
-// position no game reaches with White to move) and b8 blocked, the pawn has
-// no promotion at all, so none holds.
+// A king is never taken, so its square promotes nothing. Black to move, in
+// check from the b7 pawn, before a reply such as Kxb7 (the taken-pawn step
+// asks about this position): b8 is blocked, a8 holds no black man and c8 holds
+// the king, so the pawn has no promotion at all and none holds.
 TEST(HeldPromotionTests, TheBlackKingsSquareIsNoPromotionSquare)
 {
     matesearch::TPositionSetup setup;
-    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("1nk5/1P6/8/8/8/8/8/K7 w - - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPlies("1nk5/1P6/8/8/8/8/8/K7 b - - 0 1", 8));
     TChessboard& b = setup.root;
+    ASSERT_EQ(static_cast<int>(b.m_chBlackKingChecker), Sq("b7"));
     const TChessboard before = b;
     EXPECT_FALSE(ordering::CanWhitePawnPromoteAndHold(b, Sq("b7")));
     EXPECT_FALSE(ordering::HasWhiteHeldPromotion(b));
