@@ -273,8 +273,10 @@ BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square)
     TRecordRestoreGuard restore(board);
     board.PutPiece(square, PIECE_EMPTY);
     THeuristicsOffGuard heuristicsOff(board);
-    // The mate tests scan White's moves: with Black to move (the descriptor's
-    // usual position) Black passes first, or they would answer for a side not to move.
+    // The mate tests scan White's moves and read the side to move from the ply count:
+    // with Black to move (the descriptor's usual position) Black passes first, as the
+    // blockade analysis does; else at 2 plies they would answer for Black's turn, and
+    // a bare cap to 3 plies would give White the move behind White's own last move.
     TChessboard* white = &board;
     if (!board.IsWhiteToMove())
         white = MakeBlackPassOnChildCopy(board);

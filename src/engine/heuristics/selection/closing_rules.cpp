@@ -445,8 +445,8 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
             AddHeuristics(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
-    // The search stops at the list's eight figures: a ninth that could take the
-    // place the recapturing man leaves is never reported (kept so for all its callers).
+    // The immobility search itself stops at eight squares (its output holds no more),
+    // so no ninth square waits behind the cut to fill the recapturing man's place.
     const int n = std::min<int>(FindImmobileBlackPieces(*x, squares, 0), 8);
     if (n <= 0)
         return;

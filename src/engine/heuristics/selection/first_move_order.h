@@ -32,7 +32,7 @@ struct TWhiteMoveEvaluation;
 // moving man's value v when the record weighs material, divided by 5 when the
 // record says so. A black pawn taken (en passant too) near a black king on its
 // last two ranks, without the weight, first costs s a quarter; s comes back
-// as the first-move map files it.
+// so lowered, for the first-move map.
 std::int32_t FirstMoveAnswerKey(const TChessboard& root, const TWhiteMoveEvaluation& record, const TMove& move, int& s, int v);
 // Evaluates and scores each move, filling the maps and the problem's sets.
 void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMovePreparation& prep);

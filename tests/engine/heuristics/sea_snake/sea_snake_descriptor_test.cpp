@@ -20,6 +20,7 @@
 #include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/white_target_sets.h"
 
 namespace {
 
@@ -324,6 +325,49 @@ TEST(SeaSnakeDescriptor, TheRookHoldingThePromotionSquareComesFromThePieceSquare
         EXPECT_TRUE(IsBlackPawnHeldByBlockade(s.root, 3, 2, guards, breaks, holder, static_cast<BYTE>(Sq("h8")), false))
             << c.first << " " << c.second << " " << c.bValid;
         EXPECT_EQ(holder, Sq(c.holder)) << c.first << " " << c.second << " " << c.bValid;
+    }
+}
+
+// The knight d1 against one open black rook, with no pinned rook to free: a
+// rook that attacks the knight leaves him nothing to keep and no route to
+// take; a rook sharing b2 and f2 with him (he alone covers them) gives him
+// that share; a rook sharing nothing with him asks for a route, which fails.
+TEST(SeaSnakeDescriptor, OnlyAManWithNoShareAtAllIsRouted)
+{
+    const struct {
+        const char* fen;
+        const char* rook;
+        bool bSucceeds;
+        int shared;
+        const char* why;
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/r2N3K w - - 0 1", "a1", true, 0, "the rook a1 attacks the knight along the first rank"},
+        {"7k/8/8/8/8/8/r7/3N3K w - - 0 1", "a2", true, 2, "b2 and f2 are reached by both, the knight alone covers them"},
+        {"r6k/8/8/8/8/8/8/3N3K w - - 0 1", "a8", false, 0, "the rook a8 reaches none of the knight's squares"},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
+        TSeaSnakeDescriptor d;
+        TSeaSnakeLists lists;
+        lists.unresolved.AddUnique(static_cast<BYTE>(Sq(c.rook)));
+        TSquareList24 pawns;
+        TSeaSnakeTargetSets targets;
+        TSeaSnakeRoute route;
+        EXPECT_EQ(CollectWhitePieceTargetSets(s.root, d, lists, pawns, targets, route), c.bSucceeds) << c.why;
+        if (!c.bSucceeds)
+            continue;
+        EXPECT_TRUE(route.empty()) << c.why;
+        EXPECT_TRUE(d.IsOpen()) << c.why;
+        const auto knight = targets.find(static_cast<BYTE>(Sq("d1")));
+        if (c.shared == 0) {
+            EXPECT_TRUE(targets.empty()) << c.why;
+            continue;
+        }
+        ASSERT_NE(knight, targets.end()) << c.why;
+        const TSquareList24& share = knight->second.at(static_cast<BYTE>(Sq(c.rook)));
+        EXPECT_EQ(share.Count(), c.shared) << c.why;
+        EXPECT_TRUE(share.Contains(static_cast<BYTE>(Sq("b2"))) && share.Contains(static_cast<BYTE>(Sq("f2")))) << c.why;
     }
 }
 
