@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -169,6 +170,16 @@ TEST(SeaSnakeDescriptor, MateWithoutAManStalemateWithoutAManAndTheTriangleSquare
         const TChessboard before = s.root;
         EXPECT_EQ(IsMateInTwoWithoutPiece(s.root, Sq(c.square)), c.expected) << c.why;
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
+    }
+
+    // Two plies left with Black to move: Black passes and Rh8 mates in the ply
+    // that is left; with the white king on c6 instead Rh8+ leaves a7 free.
+    for (const auto& [fen, expected] : {std::pair<const char*, BYTE>{"k7/7b/1K6/8/8/8/8/7R b - - 0 1", 1},
+                                        std::pair<const char*, BYTE>{"k7/7b/2K5/8/8/8/8/7R b - - 0 1", 0}}) {
+        TSearchSetup shallow;
+        ASSERT_TRUE(seasnake::SetUp(shallow, fen, 2)) << fen;
+        ASSERT_EQ(shallow.root.m_shPliesLeft, 2);
+        EXPECT_EQ(IsMateInTwoWithoutPiece(shallow.root, Sq("h7")), expected) << fen;
     }
 
     // Ka8 with the white pawn a7 and the king b6 round it: only the bishop h1 can move.
