@@ -119,8 +119,9 @@ void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
     if (man < 64)
         d.m_bMateWithoutPendulum = IsMateInTwoWithoutPiece(b, man) > 0 ? 1 : 0;
     d.m_bFreePawnPair = HasFreePawnPairBesideBlackKing(b) ? 1 : 0;
-    // The man is always found here (his piece was read from byte 0 of this very
-    // board); the region is swept with him lifted, so it needs his square.
+    // The man is always found here: he stands on one of the two pendulum squares
+    // (the completion may swap them, never the board); the region is swept with
+    // him lifted, so it needs his square.
     if (man < 64 && d.m_ucPendulumPiece == BLACK_BISHOP && d.m_bMateWithoutPendulum == 0)
         CollectBishopRegion(b, d, man);
 }

@@ -548,10 +548,6 @@ std::map<std::string, std::int32_t> AnswerKeys(const std::string& fen, int n, bo
 
 } // namespace
 
-// A rook or queen move that opens (or closes) its lines by more than two
-// squares has its score moved by a third of the difference, not below 2, but
-// only in a problem of at least 13 men other than pawns (kings included); a
-// problem of as many men with pawns among them keeps its scores.
 // The answer key of a first move that takes a black pawn next to a black king
 // on its last two ranks: without the material weight the score loses a
 // quarter, whether the pawn stands on the target square or is taken en
@@ -579,6 +575,10 @@ TEST(FirstMoveOrder, APawnTakenNearTheBlackKingCostsTheScoreAQuarterEnPassantToo
     }
 }
 
+// A rook or queen move that opens (or closes) its lines by more than two
+// squares has its score moved by a third of the difference, not below 2, but
+// only in a problem of at least 13 men other than pawns (kings included); a
+// problem of as many men with pawns among them keeps its scores.
 TEST(FirstMoveOrder, LineSquaresCorrectTheScoresOnlyAmongThirteenFigures)
 {
     struct Case {
