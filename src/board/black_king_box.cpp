@@ -188,11 +188,12 @@ BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE)
         return 0;
     if (!board.IsWhiteToMove()) {
         // Black in check cannot pass: no count is defined, none is claimed.
-        if (board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0)
+        if (board.m_chBlackKingChecker != NO_CHECKER)
             return 0;
         // Black passes on a local copy, not in the search's child slot with the
         // ply's result word cleared: the count reads neither, and the slot may
-        // hold a line a caller is still walking.
+        // hold a line a caller is still walking. The copy's ply count is read
+        // only for the side to move, so with no plies left the pass may wrap it.
         TChessboard passed = board;
         passed.m_pParent = &board;
         passed.m_shPliesLeft = static_cast<WORD>(board.m_shPliesLeft - 1);

@@ -276,6 +276,9 @@ TEST(BlackKingPressure, SafeChecksAndANegativeScore)
     perft::TBoardRoot passing;
     ASSERT_TRUE(perft::SetUp(passing, "7k/8/8/8/8/8/4K3/R7 b - - 0 1", 1));
     EXPECT_EQ(CountSafeWhiteChecks(passing.board, 255, 0), 2); // Black passes first
+    // The count is a measure of the board, whatever the plies left.
+    passing.board.m_shPliesLeft = 0;
+    EXPECT_EQ(CountSafeWhiteChecks(passing.board, 255, 0), 2);
     // Kd2, Ke2 and Kf2 uncover the rook on a1; Kd1 and Kf1 stay on the line.
     perft::TBoardRoot discovered;
     ASSERT_TRUE(perft::SetUp(discovered, "8/8/8/8/8/8/8/R3K2k w - - 0 1", 1));

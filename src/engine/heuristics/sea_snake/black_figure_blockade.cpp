@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attack_scan.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/sea_snake_records.h"
@@ -362,7 +363,7 @@ bool BreaksThroughWhitePawn(TChessboard& b, int t, const TSquareList24& guards, 
         const TPieceLiftGuard lifted(b, t);
         const int file = SquareFile(t);
         for (int above = SquareRank(t) + 1; above <= 6; ++above) {
-            if (b.m_aBoard[MakeSquare(file, above)] != BLACK_PAWN)
+            if (!IsBlackPawnByte(b.m_aBoard[MakeSquare(file, above)])) // a marked pawn is a black pawn too
                 continue;
             TSquareList24 scratch;
             BYTE out = NO_SQUARE;
@@ -491,7 +492,7 @@ BYTE CollectWhiteGuardsOfBlackKingZone(TChessboard& board, TSquareList24& guards
     BYTE attackers[kMaxAttackListEntries];
     const BYTE n = after->ListBlackAttackersMarkPinnedWithXRays(SquareFile(move.to), SquareRank(move.to), attackers);
     for (BYTE i = 0; i < n; ++i) {
-        if ((attackers[i] & 64) == 0 || (attackers[i] & 128) != 0)
+        if ((attackers[i] & attackscan::kPinnedMark) == 0) // pinned, whether or not it attacks through another man
             continue;
         const int pinned = attackers[i] & 63;
         const int df = Sign(SquareFile(pinned) - SquareFile(king)), dr = Sign(SquareRank(pinned) - SquareRank(king));

@@ -119,6 +119,9 @@ void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
     if (man < 64)
         d.m_bMateWithoutPendulum = IsMateInTwoWithoutPiece(b, man) > 0 ? 1 : 0;
     d.m_bFreePawnPair = HasFreePawnPairBesideBlackKing(b) ? 1 : 0;
+    // The man is always found here: he stands on one of the two pendulum squares
+    // (the completion may swap them, never the board); the region is swept with
+    // him lifted, so it needs his square.
     if (man < 64 && d.m_ucPendulumPiece == BLACK_BISHOP && d.m_bMateWithoutPendulum == 0)
         CollectBishopRegion(b, d, man);
 }
@@ -271,10 +274,14 @@ BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square)
     TRecordRestoreGuard restore(board);
     board.PutPiece(square, PIECE_EMPTY);
     THeuristicsOffGuard heuristicsOff(board);
+    // The mate tests scan White's moves and read the side to move from the ply count:
+    // with Black to move (the descriptor's usual position) Black passes first, as the
+    // blockade analysis does; else at 2 plies they would answer for Black's turn, and
+    // a bare cap to 3 plies would give White the move behind White's own last move.
     TChessboard* white = &board;
     if (!board.IsWhiteToMove())
         white = MakeBlackPassOnChildCopy(board);
-    if (white == nullptr || white->m_shPliesLeft == 0)
+    if (white == nullptr || white->m_shPliesLeft == 0) // no white move left to mate with
         return 0;
     if (white->m_shPliesLeft == 1)
         return IsMateInOne(*white) ? 1 : 0;

@@ -53,6 +53,9 @@ bool CollectWhitePieceTargetSets(TChessboard& board, TSeaSnakeDescriptor& d, con
         if (!IsWhitePiece(man) || man == WHITE_KING || IsPassedOverForTargets(board, sq, lists))
             continue;
         std::map<BYTE, TSquareList24> share;
+        // Only a false answer (no square stored) sends the man on a route; a man that an
+        // open black figure attacks answers true with his share emptied: he keeps nothing
+        // and is not routed either.
         if (CollectSoleContestedSquares(board, sq, lists.unresolved, share)) {
             if (!share.empty())
                 found[static_cast<BYTE>(sq)] = share;

@@ -452,7 +452,7 @@ BYTE CountBlackPawnsAroundBlackKing(const TChessboard& board)
     BYTE count = 0;
     for (int f = kf - 1; f <= kf + 1; ++f)
         for (int r = kr - 1; r <= kr + 1; ++r)
-            count += OnBoard(f, r) && board.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN; // plain pawns (0x82) only
+            count += OnBoard(f, r) && IsBlackPawnByte(board.m_aBoard[MakeSquare(f, r)]); // plain and marked pawns alike
     return count;
 }
 

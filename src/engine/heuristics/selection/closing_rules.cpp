@@ -378,6 +378,8 @@ void GuardQuickMode(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
     if (PassWithoutHeuristics(p) != 0)
         return;
     const DWORD before = p.m_dwSpecialHeuristics;
+    // The closing step hands over the Sea snake detection's answer (0 or 1) in
+    // place of a flight count: any value but 0 takes the check's Sea snake branch.
     CheckQuickModeAgainstZugzwang(p, bSeaSnake ? 1 : 0, &run.cache);
     const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
     if ((before & kEdge) == 0 && HasHeuristic(p, kEdge) && bit != 0 && !TrialSearchUnderMask(p, bit | kEdge, &run.cache, 0))
@@ -443,6 +445,8 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
             AddHeuristics(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
+    // The immobility search itself stops at eight squares (its output holds no more),
+    // so no ninth square waits behind the cut to fill the recapturing man's place.
     const int n = std::min<int>(FindImmobileBlackPieces(*x, squares, 0), 8);
     if (n <= 0)
         return;
@@ -458,6 +462,8 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
     bool bAdded = false;
     for (int i = 0; i < count; ++i)
         bAdded |= AddBlockingFigureSquare(p, kept[i]) != NO_SQUARE;
+    // The packed parameters carry the blocking list's code, and the trial
+    // searches of the closing steps below file their results under them.
     if (bAdded)
         p.m_dwHeurParams = ComputeHeurParams(p);
 }

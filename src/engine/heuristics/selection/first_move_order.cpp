@@ -16,6 +16,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "board/white_move_checks.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/ordering/evaluator/first_move_evaluation.h"
 #include "engine/search/search_context.h"
@@ -181,6 +182,22 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     return s;
 }
 
+} // namespace
+
+std::int32_t FirstMoveAnswerKey(const TChessboard& root, const TWhiteMoveEvaluation& record, const TMove& move, int& s, int v)
+{
+    const int e = record.m_bMaterialWeight ? 5 * v : 0;
+    const BYTE target = root.m_aBoard[move.to];
+    // A black pawn taken, on its square or en passant behind it.
+    const bool bTakesPawn = (IsBlackPiece(target) && PieceType(target) == TYPE_PAWN) || IsEnPassantShape(root, move);
+    if (bTakesPawn && root.m_byBlackKingRank >= 6 && !record.m_bMaterialWeight &&
+        std::abs(SquareFile(move.to) - root.m_byBlackKingFile) <= 1 && SquareRank(move.to) >= 5)
+        s -= s / 4;
+    return (e + s) / (record.m_bDivideByFive ? 5 : 1);
+}
+
+namespace {
+
 // Files an evaluated first move: board groups, the answer key, the first-move map.
 void FileMove(TChessboard& root, TFirstMovePreparation& prep, const TWhiteMoveEvaluation& record, const TMove& move,
               int s, int v)
@@ -188,14 +205,7 @@ void FileMove(TChessboard& root, TFirstMovePreparation& prep, const TWhiteMoveEv
     for (const TSquares64& board : record.m_vecBoards)
         prep.boardGroups[board].insert(move);
 
-    int e = record.m_bMaterialWeight ? 5 * v : 0;
-    const BYTE target = root.m_aBoard[move.to];
-    if (IsBlackPiece(target) && PieceType(target) == TYPE_PAWN && root.m_byBlackKingRank >= 6 &&
-        !record.m_bMaterialWeight && std::abs(SquareFile(move.to) - root.m_byBlackKingFile) <= 1 &&
-        SquareRank(move.to) >= 5)
-        s -= s / 4;
-    const std::int32_t key = (e + s) / (record.m_bDivideByFive ? 5 : 1);
-    prep.answers[key].push_back(move);
+    prep.answers[FirstMoveAnswerKey(root, record, move, s, v)].push_back(move);
 
     if (record.m_ucPromotionReplies != 0)
         s += (-3 * record.m_ucPromotionReplies) / 4;

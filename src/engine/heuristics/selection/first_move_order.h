@@ -26,6 +26,14 @@ struct TFirstMovePreparation {
     bool bSeaSnakeDetected = false; // the Sea snake was detected by this preparation
 };
 
+struct TWhiteMoveEvaluation;
+
+// The answer-map key of a scored first move: the score s plus five times the
+// moving man's value v when the record weighs material, divided by 5 when the
+// record says so. A black pawn taken (en passant too) near a black king on its
+// last two ranks, without the weight, first costs s a quarter; s comes back
+// so lowered, for the first-move map.
+std::int32_t FirstMoveAnswerKey(const TChessboard& root, const TWhiteMoveEvaluation& record, const TMove& move, int& s, int v);
 // Evaluates and scores each move, filling the maps and the problem's sets.
 void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMovePreparation& prep);
 // Puts the moves in the order the solve tries them; answers how many to

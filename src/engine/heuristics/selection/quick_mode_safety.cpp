@@ -155,8 +155,8 @@ bool ListHoldsWhiteType(const TChessboard& p, const TSquareList65& list, BYTE ty
 bool HasBlackPawnTempoReserve(const TChessboard& p)
 {
     for (int s = 8; s < 56; ++s) {
-        // A marked pawn may not advance straight: it is no free pawn to count behind.
-        if (p.m_aBoard[s] != BLACK_PAWN || p.m_aBoard[s - 8] != PIECE_EMPTY)
+        // Plain and marked pawns alike: the shape is one of black pawns on a file.
+        if (!IsBlackPawnByte(p.m_aBoard[s]) || p.m_aBoard[s - 8] != PIECE_EMPTY)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         if ((f > 0 && IsWhitePiece(p.m_aBoard[MakeSquare(f - 1, r - 1)])) ||
@@ -167,8 +167,7 @@ bool HasBlackPawnTempoReserve(const TChessboard& p)
             const BYTE man = p.m_aBoard[MakeSquare(f, above)];
             if (man == WHITE_PAWN)
                 break;
-            // A marked pawn behind never advances, so it adds no tempo.
-            if (man == BLACK_PAWN && ++behind >= 2)
+            if (IsBlackPawnByte(man) && ++behind >= 2)
                 return true;
         }
     }
@@ -463,7 +462,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             if (IsLastMovedWhitePieceEnPrise(*child))
                 continue;
             const bool bPawn = PieceType(p.m_aBoard[s]) == TYPE_PAWN;
-            if (bPawn && IsLastMovedWhitePieceSafe(*child))
+            if (bPawn && IsLastMovedWhitePieceSafe(*child)) // true when Black can win the pawn
                 continue;
             const int tf = SquareFile(m.to), tr = SquareRank(m.to);
             // A marked pawn in front blocks the white pawn's push all the same.

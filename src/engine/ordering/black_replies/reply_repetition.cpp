@@ -40,7 +40,8 @@ bool CanMoveIntoBeTakenBack(const TChessboard& position)
     if (parent == nullptr)
         return false;
     const TMove& m = position.m_LastMove;
-    // By type: a pawn marked as barred from advancing is a pawn too, and its move is as irreversible.
+    // By type: a pawn marked as barred from advancing is a pawn too, and its move is as irreversible;
+    // read before the move, a promotion is the pawn move it is.
     return m.IsNull() || (PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY);
 }
 

@@ -53,9 +53,8 @@ TTargets ChooseTargets(const TChessboard& b, int p)
         return targets;
     }
     // Any black man but the king: a king is never taken, so its square promotes nothing.
-    // (With White to move a black king diagonally ahead of the pawn would be in check,
-    // so only a position no game reaches has one there; the test keeps such a position
-    // from being answered with a capture of the king.)
+    // (Asked on the position before Black's reply, the black king may stand there in
+    // check from the pawn; a reply position, White to move, never has it there.)
     auto isTakeable = [&](int s) { return IsBlackPiece(b.m_aBoard[s]) && b.m_aBoard[s] != BLACK_KING; };
     if (b.m_aBoard[p + 8] == PIECE_EMPTY)
         targets.Add(p + 8, false);

@@ -80,6 +80,8 @@ bool IsReversible(const TChessboard& position)
     if (m.IsNull())
         return true;
     // By type: a pawn marked as barred from advancing is a pawn too, and its move is as irreversible.
+    // The mover is read before the move, so a promotion counts as the pawn move it is (no board
+    // from before it can come back, so the walk loses nothing by stopping there).
     return PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY;
 }
 

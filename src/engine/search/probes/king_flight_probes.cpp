@@ -24,6 +24,8 @@ BYTE CollectBlackKingFlightSquares(TChessboard& board)
 
 BYTE CountBlackKingFlightSquaresAfterMove(TChessboard& board, const TMove& move)
 {
+    // No child slot to play the move on (no context, or no ply for it): 8, the
+    // count that claims nothing, as after a move that leaves no mate possible.
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 8;
     TChessboard* child = PrepareChildSlot(board);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -20,6 +21,7 @@
 #include "engine/search/probes/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/white_target_sets.h"
 
 namespace {
 
@@ -170,6 +172,16 @@ TEST(SeaSnakeDescriptor, MateWithoutAManStalemateWithoutAManAndTheTriangleSquare
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
     }
 
+    // Two plies left with Black to move: Black passes and Rh8 mates in the ply
+    // that is left; with the white king on c6 instead Rh8+ leaves a7 free.
+    for (const auto& [fen, expected] : {std::pair<const char*, BYTE>{"k7/7b/1K6/8/8/8/8/7R b - - 0 1", 1},
+                                        std::pair<const char*, BYTE>{"k7/7b/2K5/8/8/8/8/7R b - - 0 1", 0}}) {
+        TSearchSetup shallow;
+        ASSERT_TRUE(seasnake::SetUp(shallow, fen, 2)) << fen;
+        ASSERT_EQ(shallow.root.m_shPliesLeft, 2);
+        EXPECT_EQ(IsMateInTwoWithoutPiece(shallow.root, Sq("h7")), expected) << fen;
+    }
+
     // Ka8 with the white pawn a7 and the king b6 round it: only the bishop h1 can move.
     TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, "k7/P7/1K6/8/8/8/8/7b b - - 0 1", 16));
@@ -230,6 +242,9 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         {"7k/8/8/pp6/1P6/N7/3B4/7K w - - 0 1", "a5", false, nullptr,
          "a5xb4 opens the b-file: with b4 gone the pawn b5 walks down and takes the knight a3"},
     };
+    // The pawn behind on the b-file may be one barred from advancing (0xA2): it
+    // is a black pawn all the same, and a5xb4 still breaks through.
+    const char* const kMarkedBehind = "b5";
     for (const PawnCase& c : pawns) {
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
@@ -244,6 +259,15 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         if (c.breakSquare != nullptr) {
             EXPECT_TRUE(breaks.Contains(static_cast<BYTE>(Sq(c.breakSquare)))) << c.why;
         }
+    }
+    {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, "7k/8/8/pp6/1P6/N7/3B4/7K w - - 0 1", 17));
+        s.root.m_aBoard[Sq(kMarkedBehind)] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+        TSquareList24 guards, breaks;
+        BYTE holder = 0;
+        EXPECT_FALSE(IsBlackPawnHeldByBlockade(s.root, 0, 4, guards, breaks, holder, NO_SQUARE, false));
+        EXPECT_EQ(breaks.Count(), 0);
     }
 
     // A defender in the guard list is bound round the black king: the bishop
@@ -315,6 +339,49 @@ TEST(SeaSnakeDescriptor, TheRookHoldingThePromotionSquareComesFromThePieceSquare
     }
 }
 
+// The knight d1 against one open black rook, with no pinned rook to free: a
+// rook that attacks the knight leaves him nothing to keep and no route to
+// take; a rook sharing b2 and f2 with him (he alone covers them) gives him
+// that share; a rook sharing nothing with him asks for a route, which fails.
+TEST(SeaSnakeDescriptor, OnlyAManWithNoShareAtAllIsRouted)
+{
+    const struct {
+        const char* fen;
+        const char* rook;
+        bool bSucceeds;
+        int shared;
+        const char* why;
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/r2N3K w - - 0 1", "a1", true, 0, "the rook a1 attacks the knight along the first rank"},
+        {"7k/8/8/8/8/8/r7/3N3K w - - 0 1", "a2", true, 2, "b2 and f2 are reached by both, the knight alone covers them"},
+        {"r6k/8/8/8/8/8/8/3N3K w - - 0 1", "a8", false, 0, "the rook a8 reaches none of the knight's squares"},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
+        TSeaSnakeDescriptor d;
+        TSeaSnakeLists lists;
+        lists.unresolved.AddUnique(static_cast<BYTE>(Sq(c.rook)));
+        TSquareList24 pawns;
+        TSeaSnakeTargetSets targets;
+        TSeaSnakeRoute route;
+        EXPECT_EQ(CollectWhitePieceTargetSets(s.root, d, lists, pawns, targets, route), c.bSucceeds) << c.why;
+        if (!c.bSucceeds)
+            continue;
+        EXPECT_TRUE(route.empty()) << c.why;
+        EXPECT_TRUE(d.IsOpen()) << c.why;
+        const auto knight = targets.find(static_cast<BYTE>(Sq("d1")));
+        if (c.shared == 0) {
+            EXPECT_TRUE(targets.empty()) << c.why;
+            continue;
+        }
+        ASSERT_NE(knight, targets.end()) << c.why;
+        const TSquareList24& share = knight->second.at(static_cast<BYTE>(Sq(c.rook)));
+        EXPECT_EQ(share.Count(), c.shared) << c.why;
+        EXPECT_TRUE(share.Contains(static_cast<BYTE>(Sq("b2"))) && share.Contains(static_cast<BYTE>(Sq("f2")))) << c.why;
+    }
+}
+
 TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
 {
     // Black Kh8 with g7 and h7 pawns; the rook move a1-a8 mates: g8 is held by
@@ -327,6 +394,21 @@ TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
     EXPECT_EQ(CollectWhiteGuardsOfBlackKingZone(s.root, guards, mate), 1);
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("a8"))));
     EXPECT_EQ(guards.Count(), 1);
+}
+
+// Bb6-c7: the rook d7 takes on c7 and the rook e7 stands behind it on the
+// seventh rank, pinned to the king e8 by the rook e1. The pinned rook's pinner
+// e1 joins the guards though the rook only bears on c7 through d7.
+TEST(SeaSnakeDescriptor, ThePinnerOfAnXRayingPinnedDefenderIsAGuard)
+{
+    TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "4k3/3rr3/1B6/8/8/8/8/4R2K w - - 0 1", 17));
+    TSquareList24 guards;
+    TMove move = matesearch::ParseCoordinates("b6c7");
+    CollectWhiteGuardsOfBlackKingZone(s.root, guards, move);
+    EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("c7")))) << "the bishop alone holds d8";
+    EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("e1"))));
+    EXPECT_EQ(guards.Count(), 2);
 }
 
 // After White passes in check the man on the checker's square counts without

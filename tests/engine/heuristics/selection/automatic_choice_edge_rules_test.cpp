@@ -266,6 +266,17 @@ TEST(QuickModeSafety, SeaSnakeForcesTheClosingPassUnlessBlackHasPawnTempi)
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(tempi.P(), 0, nullptr), 0);
     EXPECT_EQ(tempi.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 
+    // Pawns marked as barred from advancing are black pawns of the file all the
+    // same: the front pawn c4 or the two behind it, marked, still stop the check.
+    for (const char* marked : {"c4", "c5"}) {
+        TRoot file("k7/8/2p5/2p5/2p5/8/8/K2R4 w - - 0 1", 7);
+        file.P().m_dwSpecialHeuristics = SH_SEASNAKE;
+        file.P().m_aBoard[Sq(marked)] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+        file.P().m_aBoard[Sq("c6")] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+        EXPECT_EQ(CheckQuickModeAgainstZugzwang(file.P(), 0, nullptr), 0) << marked;
+        EXPECT_EQ(file.setup.problem->Run().m_bPassWithoutHeuristics, 0) << marked;
+    }
+
     // With 12 plies left the check answers 0 and changes nothing.
     TRoot shallow("k7/8/8/8/8/8/2p5/K2R4 w - - 0 1", 7);
     shallow.P().m_shPliesLeft = 12;

@@ -187,11 +187,11 @@ TEST(ChoicePositionTests, CountsRoundTheKings)
 
     // Pawns g7 and h7 next to the king on h8, a6 far away.
     EXPECT_EQ(CountBlackPawnsAroundBlackKing(TPosition("7k/6pp/p7/8/8/8/8/K7 w - - 0 1").R()), 2);
-    // A marked pawn on g7 is not counted: only plain black pawns are.
+    // A pawn on g7 marked as barred from advancing is a black pawn all the same.
     {
         TPosition marked("7k/6pp/p7/8/8/8/8/K7 w - - 0 1");
         marked.R().m_aBoard[Sq("g7")] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
-        EXPECT_EQ(CountBlackPawnsAroundBlackKing(marked.R()), 1);
+        EXPECT_EQ(CountBlackPawnsAroundBlackKing(marked.R()), 2);
     }
 
     // White king e1: the knight on f4 reaches e2, the knight on b1 reaches d2,

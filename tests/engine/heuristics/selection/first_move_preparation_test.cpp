@@ -20,6 +20,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/selection/first_move_order.h"
+#include "engine/ordering/evaluator/white_move_evaluation.h"
 #include "board/sea_snake_records.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "support/squares.h"
@@ -546,6 +547,33 @@ std::map<std::string, std::int32_t> AnswerKeys(const std::string& fen, int n, bo
 }
 
 } // namespace
+
+// The answer key of a first move that takes a black pawn next to a black king
+// on its last two ranks: without the material weight the score loses a
+// quarter, whether the pawn stands on the target square or is taken en
+// passant behind it; with the weight the key adds five times the mover's value.
+TEST(FirstMoveOrder, APawnTakenNearTheBlackKingCostsTheScoreAQuarterEnPassantToo)
+{
+    const struct {
+        const char* fen;
+        const char* move;
+        bool bWeight;
+        int key;
+        const char* what;
+    } cases[] = {
+        {"4k3/8/3p4/4P3/8/8/8/4K3 w - - 0 1", "e5d6", false, 6, "exd6 takes the pawn on d6"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", false, 6, "exd6 en passant takes the pawn on d5"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true, 13, "with the weight: 5 + 8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5e6", false, 8, "the push takes nothing"},
+    };
+    for (const auto& c : cases) {
+        TRoot t(c.fen);
+        TWhiteMoveEvaluation record;
+        record.m_bMaterialWeight = c.bWeight ? 1 : 0;
+        int s = 8;
+        EXPECT_EQ(FirstMoveAnswerKey(t.R, record, matesearch::ParseCoordinates(c.move), s, 1), c.key) << c.what;
+    }
+}
 
 // A rook or queen move that opens (or closes) its lines by more than two
 // squares has its score moved by a third of the difference, not below 2, but

@@ -150,6 +150,23 @@ TEST(HeldPromotionTests, AnswerAsTheSeventhRankPawnsStand)
     }
 }
 
+// A king is never taken, so its square promotes nothing. Black to move, in
+// check from the b7 pawn, before a reply such as Kxb7 (the taken-pawn step
+// asks about this position): b8 is blocked, a8 holds no black man and c8 holds
+// the king, so the pawn has no promotion at all and none holds.
+TEST(HeldPromotionTests, TheBlackKingsSquareIsNoPromotionSquare)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("1nk5/1P6/8/8/8/8/8/K7 b - - 0 1", 8));
+    TChessboard& b = setup.root;
+    ASSERT_EQ(static_cast<int>(b.m_chBlackKingChecker), Sq("b7"));
+    const TChessboard before = b;
+    EXPECT_FALSE(ordering::CanWhitePawnPromoteAndHold(b, Sq("b7")));
+    EXPECT_FALSE(ordering::HasWhiteHeldPromotion(b));
+    EXPECT_FALSE(ordering::HasWhiteHeldCheckingPromotion(b));
+    EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0);
+}
+
 // On positions of random games from the fixture: every square holds its man
 // again after each predicate, and a target the white man is said to win is
 // one of its captures.

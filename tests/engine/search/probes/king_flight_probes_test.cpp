@@ -42,6 +42,21 @@ TEST(KingFlightProbes, ACutOffMakeMoveCountsAsEight)
     EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(*afterWhite, capture), 8);
 }
 
+// Without a search context, or without a ply for the move, there is no child
+// slot to play it on: the count claims nothing (8).
+TEST(KingFlightProbes, NoChildSlotCountsAsEight)
+{
+    const TMove rookStep{BYTE(Sq("a1")), BYTE(Sq("a7")), 0, 0};
+    perft::TBoardRoot bare;
+    ASSERT_TRUE(perft::SetUp(bare, "7k/8/8/8/8/8/8/R3K3 w - - 0 1", 2));
+    ASSERT_EQ(bare.board.m_pSearchContext, nullptr);
+    EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(bare.board, rookStep), 8);
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "7k/8/8/8/8/8/8/R3K3 w - - 0 1", 2));
+    root.board.m_shPliesLeft = 0;
+    EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(root.board, rookStep), 8);
+}
+
 TEST(KingFlightProbes, CollectedSquaresGoToTheContextInVisitingOrder)
 {
     perft::TRoot root;
