@@ -121,30 +121,30 @@ public:
     {
     }
 
-    TSearchResult Run(BYTE count, TMove* moves)
+    TLevelHandOff Run(BYTE count, TMove* moves)
     {
         // The root (place 0) and a node outside the stack are searched alone.
         const int stackIndex = PlyStackIndexOf(m_ctx, m_node);
         if (stackIndex <= 0)
-            return SEARCH_NO_THREAD_STARTED;
+            return TLevelHandOff::NotStarted();
         m_stackIndex = stackIndex;
         const int n = CountLevelWorkers(count, m_ctx.m_levelWorker.ThreadCap(), m_problem.GetSavedThreadCount());
         const int f = GetFirstChildBranchId(m_node);
         // Branch ids must stay apart from "all branches" (-1) and from each other.
         if (f < 0 || f + n - 1 > std::numeric_limits<std::int16_t>::max())
-            return SEARCH_NO_THREAD_STARTED;
+            return TLevelHandOff::NotStarted();
         m_firstBranch = f;
         if (!PrepareContainers(count, moves, n))
-            return SEARCH_NO_THREAD_STARTED;
+            return TLevelHandOff::NotStarted();
         for (int j = 0; j < n; ++j) {
             if (!StartWorker(j)) {
                 AbortStartedWorkers(j);
-                return SEARCH_NO_THREAD_STARTED;
+                return TLevelHandOff::NotStarted();
             }
         }
         for (int j = 0; j < n; ++j)
             m_level.At(j).state.exchange(kSlotRunning);
-        return Poll();
+        return TLevelHandOff::Answered(Poll());
     }
 
 private:
@@ -519,29 +519,29 @@ private:
     WORD m_e = 0xFFFF;
 };
 
-TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
+TLevelHandOff StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
 {
     TQ_CHECK(node.IsWhiteToMove() && (count == 0 || moves != nullptr));
     if (count == 0)
-        return SEARCH_NO_MATE;
+        return TLevelHandOff::Answered(SEARCH_NO_MATE);
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
-        return SEARCH_NO_THREAD_STARTED;
+        return TLevelHandOff::NotStarted();
     if (node.m_pProblem->Run().m_schedulerState.IsStopFor(node.m_pSearchContext->m_placement.BranchId()))
-        return GiveUpForStop(node);
+        return TLevelHandOff::Answered(GiveUpForStop(node));
     return RunMultithreadingLevel(node, count, moves, &FindMateMultithreadingLevelThreadProc, bLog);
 }
 
 } // namespace
 
 template <class Slot, class Variant>
-TSearchResult RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
+TLevelHandOff RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
 {
     TLevelDriver<Slot, Variant> driver(node, threadProc, variant);
     return driver.Run(count, moves);
 }
 
-template TSearchResult RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
-template TSearchResult RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
+template TLevelHandOff RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
+template TLevelHandOff RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
 
 void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog)
 {
@@ -589,7 +589,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     X.m_placement.SetRoot(root);
     TSearchResult result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
-        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_counters.NodeCounter() : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
     }
     if (X.m_progressReport.GiveBackBranchStop() && node.m_pProblem != nullptr)
@@ -608,5 +608,6 @@ void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFail
 
 TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool, TLevelLog log)
 {
-    return StartLevel(board, count, moves, log == TLevelLog::Logged);
+    // The white node's protocol keeps the one code for a level that started no worker.
+    return StartLevel(board, count, moves, log == TLevelLog::Logged).AsNodeResult();
 }

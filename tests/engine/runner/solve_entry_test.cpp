@@ -220,7 +220,7 @@ TEST(SolveEntry, MissingRequiredHeuristicsEndTheSolveBeforeAnySearch)
     const TSolveOutcome outcome = Solve(setup, it->n);
     EXPECT_EQ(outcome.result, TSolveCode::RequiredHeuristicsMissing);
     EXPECT_TRUE(outcome.keys.empty());
-    EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u);
+    EXPECT_EQ(setup.problem->Run().m_counters.Processed(), 0u);
 }
 
 TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
@@ -240,8 +240,8 @@ TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
         const TSolveOutcome twice = Solve(full, row.n, false);
         EXPECT_EQ(once.keys, row.keys) << row.fen;
         EXPECT_EQ(twice.keys, row.keys) << row.fen;
-        EXPECT_GE(full.problem->Run().m_nProcessed.load(), limited.problem->Run().m_nProcessed.load()) << row.fen;
-        withDoubtful += full.problem->Run().m_nProcessed.load() > limited.problem->Run().m_nProcessed.load();
+        EXPECT_GE(full.problem->Run().m_counters.Processed(), limited.problem->Run().m_counters.Processed()) << row.fen;
+        withDoubtful += full.problem->Run().m_counters.Processed() > limited.problem->Run().m_counters.Processed();
     }
     EXPECT_GT(withDoubtful, 0);
 }
@@ -318,7 +318,7 @@ TEST(SolveEntry, ZugzwangPassSearchesTheMovesOfThePositionMap)
         EXPECT_EQ(outcome.result == TSolveCode::KeyFound, c.bKeyFound) << c.mapped.size();
         EXPECT_EQ(outcome.keys.count("g7b7") != 0, c.bKeyFound) << c.mapped.size();
         // Each index of the pass counts toward the progress, skipped or searched.
-        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << c.mapped.size();
+        EXPECT_EQ(setup.problem->Run().m_counters.Processed(), setup.problem->Run().m_counters.ProgressMoves()) << c.mapped.size();
     }
 }
 
@@ -366,8 +366,8 @@ TEST(SolveEntry, EveryFirstMoveIndexOfAPassAdvancesTheProgress)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(fen, 2, 1));
         SolveFirstPassOnly(setup, 2);
-        EXPECT_GT(setup.problem->Run().m_byProgressMoves, 1);
-        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << fen;
+        EXPECT_GT(setup.problem->Run().m_counters.ProgressMoves(), 1);
+        EXPECT_EQ(setup.problem->Run().m_counters.Processed(), setup.problem->Run().m_counters.ProgressMoves()) << fen;
     }
 }
 
