@@ -188,7 +188,13 @@ TEST(SchedulerPoll, AStopWakesAWorkerHeldByItsPauseByteDuringTheUserPause)
     auto polled = std::async(std::launch::async, [&] { return Poll(S, tenMinuteSteps, list, &pauseByte); });
     EXPECT_EQ(polled.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the pause byte holds";
     S.StopAll();
-    ASSERT_EQ(polled.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const bool bWoken = polled.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(bWoken) << "the stop did not wake the worker";
+    // Unwoken, the worker is let go by its byte, so that the test ends instead of waiting out its step.
+    if (!bWoken) {
+        pauseByte = 0;
+        platform::NotifyChange(&pauseByte);
+    }
     EXPECT_EQ(polled.get().verdict, TPollVerdict::Stop);
 }
 

@@ -163,7 +163,7 @@ private:
             m_level.owners.reserve(static_cast<std::size_t>(n));
             m_level.keys.reserve(static_cast<std::size_t>(n));
         } catch (const std::bad_alloc&) {
-            // The text lets a failed allocation of the slots reach the caller; no thread exists yet, so the node searches alone.
+            // A failed allocation of the slots starts no level: no thread exists yet, so the node searches alone.
             return false;
         }
         return true;
@@ -189,8 +189,9 @@ private:
         TSearchContext& clone = *position->m_pSearchContext;
         clone.m_placement.SetBranchId(static_cast<std::int16_t>(m_firstBranch + j));
         clone.m_levelWorker.MarkMultithreadingLevelWorker();
-        // The text also links the clone to its parent's context and ply stack; nothing reads such links here, so there are none.
-        // The text zeroes these plies in the node's own context too: they are its callers' lists, read again once the level returns.
+        // The clone keeps no link to its parent's context or ply stack: nothing a worker runs reads one.
+        // The workers past the first forget the lists above the node; the node's own context keeps them,
+        // as they are its callers' lists, read again once the level returns.
         if (j > 0)
             ForgetListsAboveNode(clone);
         return position;
@@ -479,7 +480,8 @@ private:
         Slot& slot = m_level.At(j);
         const std::int16_t target = slot.shBranchId;
         for (;;) {
-            // The text waits while the owner is neither -1 nor t; the node's branch aimed at again is served, or the wait never ends.
+            // Waits while another branch than t holds a stop, unless the node's own branch is stopped again:
+            // that stop is served here, or the wait would never end.
             while (IsStopOfAnotherBranch(m_state, t) && !IsOwnBranchStopped(m_state, m_branch)) {
                 if (PassOnAbort())
                     return false;
