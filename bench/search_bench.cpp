@@ -25,7 +25,7 @@ void SolveFixtureRows(benchmark::State& state, int n, int pliesAtStart)
                 return;
             }
             benchmark::DoNotOptimize(setup.KeysFound());
-            nodes += setup.problem->Run().m_nNodes.load();
+            nodes += setup.problem->Run().m_counters.Nodes();
             ++problems;
         }
     }

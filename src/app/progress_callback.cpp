@@ -133,8 +133,8 @@ void RecordReport(TProgressPanelState& s, TChessProblem& problem, const TChessbo
     s.m_nTempRegisterEntries = 0;
     if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
         s.m_nTempRegisterEntries = static_cast<std::uint32_t>(reg->GetCount());
-    s.m_fPercent = problem.ReadRun().m_fProgressPercent.load();
-    s.m_nNodeCount = problem.ReadRun().m_nNodes.load();
+    s.m_fPercent = problem.ReadRun().m_counters.ProgressPercent();
+    s.m_nNodeCount = problem.ReadRun().m_counters.Nodes();
     // The reporting thread reads no other thread's context: no fallback to
     // the context that reported before.
     PrepareHoveredPreview(s, position, nullptr);

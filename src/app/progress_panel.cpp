@@ -368,7 +368,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             for (int i = 1; i < s.m_nThreadLevels; ++i)
                 levels += "*" + std::to_string(t);
         }
-        memory += " Thrds=" + std::to_string(threads - problem->ReadRun().m_byFinishedWorkers) + levels;
+        memory += " Thrds=" + std::to_string(threads - problem->ReadRun().m_counters.FinishedWorkers()) + levels;
         if (const int workers = CountRunningSchedulerWorkers())
             memory += "+" + std::to_string(workers);
     }

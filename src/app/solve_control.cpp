@@ -138,7 +138,7 @@ bool IsStopForAllStanding(const TChessProblem& problem)
 
 bool IsEngineIdle(TChessProblem& problem)
 {
-    return problem.ReadRun().m_bEngineIdle.load() != 0;
+    return problem.ReadRun().m_counters.IsEngineIdle();
 }
 
 // The engine's flag is looked at this often while the window waits for it.

@@ -19,6 +19,16 @@ std::array<WakeList, kLists>& Lists()
     static auto* lists = new std::array<WakeList, kLists>;
     return *lists;
 }
+
+void Wake(WakeList& list)
+{
+    if (list.nWaiters.load() == 0)
+        return;
+    // Taken and left before the wake: a waiter between its test and its
+    // sleep holds the lock, so it is asleep (and woken) or tests afterwards.
+    { const std::lock_guard<std::mutex> lock(list.mutex); }
+    list.signal.notify_all();
+}
 } // namespace
 
 WakeList& ListFor(const void* address)
@@ -30,6 +40,14 @@ WakeList& ListFor(const void* address)
 
 } // namespace change_wait_detail
 
+void NotifyEveryChange()
+{
+    // As in NotifyChange: the writer's store comes before every count read.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (change_wait_detail::WakeList& list : change_wait_detail::Lists())
+        change_wait_detail::Wake(list);
+}
+
 void NotifyChange(const void* address)
 {
     change_wait_detail::WakeList& list = change_wait_detail::ListFor(address);
@@ -37,12 +55,7 @@ void NotifyChange(const void* address)
     // unlock) may otherwise be passed by the load of the count: a waiter
     // counted meanwhile would then read the old value and sleep its bound.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (list.nWaiters.load() == 0)
-        return;
-    // Taken and left before the wake: a waiter between its test and its
-    // sleep holds the lock, so it is asleep (and woken) or tests afterwards.
-    { const std::lock_guard<std::mutex> lock(list.mutex); }
-    list.signal.notify_all();
+    change_wait_detail::Wake(list);
 }
 
 } // namespace platform

@@ -31,6 +31,10 @@ WakeList& ListFor(const void* address);
 
 // Wakes the threads waiting on address (and maybe some of others).
 void NotifyChange(const void* address);
+// Wakes every thread waiting on any address: for a value that waits on other
+// addresses also read (a thread parked on its pause byte also looks at the
+// scheduler's block, which is written seldom).
+void NotifyEveryChange();
 
 // Waits at most timeoutMs while bStillWaiting() holds, woken by a notify on
 // address; true when the test no longer holds. The test is read first under

@@ -221,16 +221,13 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_pTiming = source.m_pTiming;
     m_dwRequiredHeuristics = source.m_dwRequiredHeuristics;
     m_schedulerState.CopyStateFrom(source.m_schedulerState);
-    m_bEngineIdle = 1;
+    m_counters.SetEngineIdle(true);
     // The window writes the stop while a copy may be taken on a solve's thread.
     m_userCommands.TakeStopFrom(source.m_userCommands);
     m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
     m_moveCounts = source.m_moveCounts;
-    m_nProcessed.store(source.m_nProcessed.load());
-    m_nProgressPasses = source.m_nProgressPasses;
-    m_byProgressMoves = source.m_byProgressMoves;
-    m_fProgressPercent.store(source.m_fProgressPercent.load());
+    m_counters.TakeProgressFrom(source.m_counters);
     m_heuristicCombinations = source.m_heuristicCombinations;
     m_kingFieldCache = source.m_kingFieldCache;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
@@ -333,12 +330,7 @@ void TChessProblem::AdvanceProgress()
     TSolveRun& run = Run();
     if (run.m_bDefenceAnalysis || (run.m_bHasMoveHistory && run.m_bOwnProgressCount))
         return;
-    const std::uint64_t processed = ++run.m_nProcessed;
-    const std::uint64_t total = static_cast<std::uint64_t>(run.m_byProgressMoves) * run.m_nProgressPasses;
-    // A solve that has not set its counts yet reports nothing rather than dividing by zero.
-    if (total == 0)
-        return;
-    run.m_fProgressPercent.store(static_cast<float>(static_cast<double>(processed) * 100.0 / static_cast<double>(total)));
+    run.m_counters.AdvanceProgress();
 }
 
 void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
@@ -346,7 +338,7 @@ void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
     TCriticalSectionLock lock(m_lock);
     TSolveRun& run = Run();
     if (run.m_heuristicCombinations->insert({mask, params}).second)
-        ++run.m_nProgressPasses;
+        run.m_counters.AddProgressPass();
 }
 
 unsigned TChessProblem::GetSavedThreadCount() const
@@ -359,10 +351,7 @@ unsigned TChessProblem::GetSavedThreadCount() const
 
 TNodesByMove& TChessProblem::NodesByMove()
 {
-    TSolveRun& run = Run();
-    if (!run.m_pNodesByMove)
-        run.m_pNodesByMove = std::make_unique<TNodesByMove>();
-    return *run.m_pNodesByMove;
+    return Run().m_counters.NodesByMove();
 }
 
 TChessboard* TChessProblem::GamePositionSlot(WORD parentPliesLeft)
@@ -394,7 +383,7 @@ DWORD MoveCountKey(const TMove& move)
 }
 
 TMoveTimer::TMoveTimer(const TMove& reply, TChessProblem* problem, TMoveCountList* list)
-    : move(reply), pProblem(problem), pList(list), nNodesAtStart(problem->Run().m_nNodes2.load()),
+    : move(reply), pProblem(problem), pList(list), nNodesAtStart(problem->Run().m_counters.MeasuredNodes()),
       nStartTick(platform::GetTickCount32())
 {
 }
@@ -405,7 +394,7 @@ TMoveTimer::~TMoveTimer()
         return;
     TMoveCountEntry e;
     e.move = move;
-    e.nNodes = static_cast<std::int64_t>(pProblem->Run().m_nNodes2.load() - nNodesAtStart);
+    e.nNodes = static_cast<std::int64_t>(pProblem->Run().m_counters.MeasuredNodes() - nNodesAtStart);
     e.nMilliseconds = platform::GetTickCount32() - nStartTick;
     e.bQuickMate = bQuickMate;
     try {

@@ -145,7 +145,7 @@ bool TSchedulerState::TrySetBranchStopUnlessStopForAll(std::int16_t owner)
 
 void TSchedulerState::ReturnBranchStopTo(std::int16_t owner)
 {
-    // The text rewrites any owner but -1; only a stop is handed back, as another party's pause or reorder must keep its owner.
+    // Only a stop that names a branch is handed back (a stop for all stays): another party's pause or reorder keeps its owner.
     Lock();
     if (m_ucState.load() == SCHEDULER_STOP && m_shOwnerBranchId.load() != kAllBranches)
         m_shOwnerBranchId.store(owner);

@@ -157,11 +157,13 @@ public:
 
 private:
     void Lock();
-    // Every write ends here: the threads waiting for a change of the block are woken.
+    // Every write ends here: the threads waiting for a change of the block are
+    // woken, and so are those parked on a pause byte or a level's hold, whose
+    // waits end on a stop, a pause or a resume of the block as well.
     void Unlock()
     {
         m_ucSpinLock.store(0, std::memory_order_release);
-        platform::NotifyChange(this);
+        platform::NotifyEveryChange();
     }
     // The last store of every write made under the spin byte.
     void Published() { m_uSerial.fetch_add(1); }

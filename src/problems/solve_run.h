@@ -28,6 +28,7 @@
 #include "problems/on_first_use.h"
 #include "problems/problem_analysis.h"
 #include "problems/scheduler_state.h"
+#include "problems/solve_counters.h"
 #include "problems/sort_indications.h"
 #include "problems/user_commands.h"
 #include "problems/worker_failure.h"
@@ -47,12 +48,6 @@ using TRefutationCallback = void (*)(TChessProblem* problem, const TMove& reply,
 // The heuristics request of a solve: the root position with White's first moves; 1 when the
 // settings were accepted, anything else cancels the solve.
 using THeuristicsRequest = std::int64_t (*)(TChessboard* position, BYTE count, const TMove* moves);
-
-// Node counts per first move of a solve, and the counts they are compared with.
-struct TNodesByMove {
-    std::array<std::uint64_t, 300> counts{};
-    std::array<std::uint64_t, 300> base{};
-};
 
 // The men of the start position as a solve counts them when it starts:
 // pieces (men other than pawns, kings included) and pawns, of both sides, of
@@ -93,8 +88,9 @@ struct TSolveSettings {
 };
 
 struct TSolveRun {
-    // --- The settings the solve reads, taken when the record is made (a copy for solving takes its source's) ---
-    TSolveSettings m_settings = TSolveSettings::Current();
+    // --- The settings the solve reads, taken when the record is made (a copy for
+    // solving takes its source's); read only once the solve has started ---
+    const TSolveSettings& Settings() const { return m_settings; }
 
     // --- The relaxation's ticks and the shared reply boards of the solve ---
     std::uint64_t nSearchStartTick = 0;
@@ -169,23 +165,9 @@ struct TSolveRun {
 
     // The control block every node polls.
     TSchedulerState m_schedulerState;
-    // The node counters: every solving thread adds to them, so they share a
-    // cache line only with members that no search reads (up to the next
-    // aligned member).
-    alignas(platform::kCacheLineSize) std::atomic<std::uint64_t> m_nNodes{0};
-    std::atomic<std::uint64_t> m_nNodes2{0};
-    std::atomic<BYTE> m_bEngineIdle{1};
-    std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
-    // Node counts per first move and their base, allocated when a solve first counts
-    // (4.8 KB that a loaded problem does not need).
-    std::unique_ptr<TNodesByMove> m_pNodesByMove;
-    // Progress figures: written once per first move, read by the shell only.
-    std::atomic<std::uint64_t> m_nProcessed{0};
-    std::uint64_t m_nProgressPasses = 1;
-    BYTE m_byProgressMoves = 1;
-    std::atomic<float> m_fProgressPercent{0.0f};
-    // Ends the counters' cache line: what follows may be read by the searches.
-    alignas(platform::kCacheLineSize) BYTE m_bCountersLineEnd = 0;
+    // The engine's counters: nodes, the engine's idle state, the finished
+    // first-move workers, the nodes per first move and the progress figures.
+    TSolveCounters m_counters;
 
     TSolveRun() = default;
     TSolveRun(const TSolveRun&) = delete;
@@ -203,6 +185,10 @@ struct TSolveRun {
 
     // What a copy of the problem for solving takes from the source's run: the callbacks
     // and clocks, the mode of a solve from a later position, the scheduler's state, the
-    // progress figures and the caches that carry over; every other field keeps its default.
+    // progress figures and the caches that carry over; every other field keeps its default
+    // (the engine idle).
     void CopyForSolving(const TSolveRun& source);
+
+private:
+    TSolveSettings m_settings = TSolveSettings::Current();
 };

@@ -1,7 +1,10 @@
 // What the user commands a solve while it runs, apart from the pause, the
 // resume and the reorders, which travel in the scheduler's control block that
-// every node polls (problems/scheduler_state.h): the stop, the heuristics the
-// user declined, and the heuristics dialog that keeps the solve waiting. The
+// every node polls (problems/scheduler_state.h; a pause is a request of that
+// block like a reorder or a stop: it names a branch or all, a reorder saves
+// and puts it back, a stop overrides it, and the nodes read it with the same
+// byte): the stop, the heuristics the user declined, and the heuristics
+// dialog that keeps the solve waiting. The
 // window writes them while the solve's threads read them, so every field is
 // an atomic, private, read through the const members and written only
 // through the named operations below.

@@ -163,7 +163,7 @@ void SetLichessClientLimits(const platform::HttpLimits& limits) { RequestState()
 TSolveSettings TablebaseSettingsOf(const TChessboard& position)
 {
     const TSolveRun* run = position.m_pProblem != nullptr ? position.m_pProblem->PeekRun() : nullptr;
-    return run != nullptr ? run->m_settings : TSolveSettings::Current();
+    return run != nullptr ? run->Settings() : TSolveSettings::Current();
 }
 
 bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& settings)

@@ -256,8 +256,8 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         EXPECT_FALSE(SolveShared().solveRunHeuristics.IsChosen()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.
-        EXPECT_EQ(problem->Run().m_nProgressPasses, 0x8000u);
-        EXPECT_EQ(problem->Run().m_nNodes.load(), 0u);
+        EXPECT_EQ(problem->Run().m_counters.ProgressPasses(), 0x8000u);
+        EXPECT_EQ(problem->Run().m_counters.Nodes(), 0u);
         m_frame->RunCommand(res::CMD_MOVE_BACK);
         ASSERT_EQ(DisplayedProblem().displayedPosition.load(), later);
     }

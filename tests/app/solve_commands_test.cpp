@@ -183,7 +183,7 @@ protected:
         m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
         ASSERT_TRUE(IsCurrentProblemPending());
         TChessProblem* problem = DisplayedProblem().currentProblem.load();
-        ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
+        ASSERT_TRUE(Pump([problem] { return !problem->Run().m_counters.IsEngineIdle(); }, 10s));
         const std::uint64_t first = LastProgress();
         ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
     }
@@ -468,7 +468,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
 
     const auto stopAsked = std::chrono::steady_clock::now();
     m_frame->RunCommand(res::CMD_STOP);
-    EXPECT_TRUE(problem->Run().m_bEngineIdle.load() != 0) << "stop returns once the engine did";
+    EXPECT_TRUE(problem->Run().m_counters.IsEngineIdle()) << "stop returns once the engine did";
     EXPECT_FALSE(IsCurrentProblemPending());
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);

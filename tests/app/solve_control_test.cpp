@@ -114,7 +114,7 @@ protected:
                 m_frame->ReclaimKeyboardFocus();
         }
         ASSERT_TRUE(pressed) << "F5 started no solve";
-        ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, Scaled(std::chrono::milliseconds(10000))));
+        ASSERT_TRUE(Pump([problem] { return !problem->Run().m_counters.IsEngineIdle(); }, Scaled(std::chrono::milliseconds(10000))));
         // Well inside the preparation, which lasts minutes.
         Pump([] { return false; }, 500ms);
         ASSERT_EQ(Status(), kPreparationStatus);
@@ -338,7 +338,7 @@ TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAn
     const std::int32_t number = problem->m_nNumber;
     // An engine run that takes a while to end after the stop.
     MarkProblemPending(true, number);
-    problem->Run().m_bEngineIdle = 0;
+    problem->Run().m_counters.SetEngineIdle(false);
     RepaintMainWindow(true);
     Pump([] { return false; }, 100ms);
     std::atomic<bool> bStopAsked{false};
@@ -352,10 +352,10 @@ TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAn
         std::this_thread::sleep_for(kEngineEnds / 3);
         PostToUiThread([&] {
             bAnswered = true;
-            bIdleDuringTask = problem->Run().m_bEngineIdle.load() != 0;
+            bIdleDuringTask = problem->Run().m_counters.IsEngineIdle();
         });
         std::this_thread::sleep_for(kEngineEnds * 2 / 3);
-        problem->Run().m_bEngineIdle = 1;
+        problem->Run().m_counters.SetEngineIdle(true);
     });
     const long wakeUpsBefore = ThreadWakeUps();
     ClickStartButton();

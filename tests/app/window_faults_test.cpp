@@ -142,7 +142,7 @@ protected:
         Press(WXK_F5, wxMOD_SHIFT);
         ASSERT_TRUE(IsCurrentProblemPending());
         TChessProblem* problem = DisplayedProblem().currentProblem.load();
-        ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
+        ASSERT_TRUE(Pump([problem] { return !problem->Run().m_counters.IsEngineIdle(); }, 10s));
     }
     // A real drag of the piece on one square to another.
     void DragPiece(const char* from, const char* to) { DragPieceWith(m_simulator, from, to); }

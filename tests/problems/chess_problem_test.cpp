@@ -62,7 +62,7 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     EXPECT_EQ(p.m_nGlobRegMBOption, -1);
     EXPECT_EQ(p.m_byKeyLineFile, 255);
     EXPECT_EQ(p.m_shKeyDiagonal, -1);
-    EXPECT_EQ(p.Run().m_bEngineIdle.load(), 1);
+    EXPECT_TRUE(p.Run().m_counters.IsEngineIdle());
     EXPECT_EQ(p.Run().m_schedulerState.IsSpinLockFree(), true);
     EXPECT_EQ(p.Run().m_schedulerState.State(), 0);
     EXPECT_EQ(p.m_nThreadPriority, kThreadPriorityBelowNormal);
@@ -194,32 +194,32 @@ TEST(ChessProblem, FlushToProblemLeavesAProblemWithMarksAlone)
 TEST(ChessProblem, HeuristicCombinationsCountPassesOnce)
 {
     TChessProblem p;
-    const auto passes = p.Run().m_nProgressPasses;
+    const auto passes = p.Run().m_counters.ProgressPasses();
     p.AddHeuristicsCombination(0x4, 7);
     p.AddHeuristicsCombination(0x4, 8);
     p.AddHeuristicsCombination(0x4, 7);
-    EXPECT_EQ(p.Run().m_nProgressPasses, passes + 2);
+    EXPECT_EQ(p.Run().m_counters.ProgressPasses(), passes + 2);
     EXPECT_EQ(p.Run().m_heuristicCombinations->size(), 2u);
 }
 
 TEST(ChessProblem, ProgressAdvancesUnlessTheSolveCountsItself)
 {
     TChessProblem p;
-    p.Run().m_byProgressMoves = 4;
-    p.Run().m_nProgressPasses = 2;
+    p.Run().m_counters.SetProgressMoves(4);
+    p.Run().m_counters.SetProgressPasses(2);
     p.AdvanceProgress();
     p.AdvanceProgress();
-    EXPECT_EQ(p.Run().m_nProcessed.load(), 2u);
-    EXPECT_FLOAT_EQ(p.Run().m_fProgressPercent.load(), 25.0f);
+    EXPECT_EQ(p.Run().m_counters.Processed(), 2u);
+    EXPECT_FLOAT_EQ(p.Run().m_counters.ProgressPercent(), 25.0f);
 
     p.Run().m_bDefenceAnalysis = 1;
     p.AdvanceProgress();
-    EXPECT_EQ(p.Run().m_nProcessed.load(), 2u);
+    EXPECT_EQ(p.Run().m_counters.Processed(), 2u);
     p.Run().m_bDefenceAnalysis = 0;
     p.Run().m_bHasMoveHistory = 1;
     p.Run().m_bOwnProgressCount = 1;
     p.AdvanceProgress();
-    EXPECT_EQ(p.Run().m_nProcessed.load(), 2u);
+    EXPECT_EQ(p.Run().m_counters.Processed(), 2u);
 }
 
 TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)

@@ -31,7 +31,7 @@ TEST(NodeCountCache, StoresOverwritesAndIgnoresZero)
     p.StoreNodeCountInCache(b, 0x10, 7, 25);
     EXPECT_EQ(p.Run().m_nodeCountCache->PositionCount(), 1u);
     EXPECT_TRUE(p.FindNodeCountInCache(b, 0x10, 7));
-    EXPECT_EQ(p.Run().m_nNodes.load(), 25u);
+    EXPECT_EQ(p.Run().m_counters.Nodes(), 25u);
     p.ClearNodeCountCache();
     EXPECT_FALSE(p.FindNodeCountInCache(b, 0x10, 7));
 }
@@ -45,16 +45,16 @@ TEST(NodeCountCache, KeyIsMaskParamsAndSquaresOnly)
     EXPECT_FALSE(p.FindNodeCountInCache(b, 0x20, 7));
     EXPECT_FALSE(p.FindNodeCountInCache(b, 0x10, 8));
     EXPECT_FALSE(p.FindNodeCountInCache(BoardWith(5, 6), 0x10, 7));
-    EXPECT_EQ(p.Run().m_nNodes.load(), 0u);
+    EXPECT_EQ(p.Run().m_counters.Nodes(), 0u);
     // Another ply count, hence the other side to move: the squares alone decide.
     TChessboard other = b;
     other.m_shPliesLeft = 8;
     EXPECT_TRUE(p.FindNodeCountInCache(other, 0x10, 7));
-    EXPECT_EQ(p.Run().m_nNodes.load(), 30u);
-    EXPECT_EQ(p.Run().m_nNodes2.load(), 0u); // the plain lookup leaves the measuring counter
+    EXPECT_EQ(p.Run().m_counters.Nodes(), 30u);
+    EXPECT_EQ(p.Run().m_counters.MeasuredNodes(), 0u); // the plain lookup leaves the measuring counter
     EXPECT_TRUE(p.FindNodeCountInCacheCounted(b, 0x10, 7));
-    EXPECT_EQ(p.Run().m_nNodes.load(), 60u);
-    EXPECT_EQ(p.Run().m_nNodes2.load(), 30u);
+    EXPECT_EQ(p.Run().m_counters.Nodes(), 60u);
+    EXPECT_EQ(p.Run().m_counters.MeasuredNodes(), 30u);
 }
 
 TEST(NodeCountCache, ConcurrentStoresAndLookupsStayConsistent)
@@ -72,7 +72,7 @@ TEST(NodeCountCache, ConcurrentStoresAndLookupsStayConsistent)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(p.Run().m_nodeCountCache->PositionCount(), 4u * 64u);
-    EXPECT_EQ(p.Run().m_nNodes.load(), 4u * 2000u * 3u);
+    EXPECT_EQ(p.Run().m_counters.Nodes(), 4u * 2000u * 3u);
 }
 
 TEST(MoveCountList, FlushChoosesTheMostStubbornDefence)
@@ -136,10 +136,10 @@ TEST(MoveTimer, AppendsTheNodesAndTimeOfItsReplyUnlessDiscarded)
     TChessProblem p;
     TMoveCountList list;
     list.pProblem = &p;
-    p.Run().m_nNodes2.store(100);
+    p.Run().m_counters.MeasuringCounter().store(100);
     {
         TMoveTimer timer(Reply(51), &p, &list);
-        p.Run().m_nNodes2.fetch_add(17);
+        p.Run().m_counters.AddMeasuredNodes(17);
         timer.bQuickMate = true;
         // As if started 0xFFFF0000 ms ago: the 32-bit tick count has wrapped meanwhile
         // unless it now stands above that.

@@ -126,17 +126,19 @@ TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
     const TChessProblem& p = *problem;
     const TSolveRun& run = p.Run();
     const std::uintptr_t state = LineOf(&run.m_schedulerState);
-    const std::uintptr_t nodes = LineOf(&run.m_nNodes);
+    const char* counters = reinterpret_cast<const char*>(&run.m_counters);
+    const std::uintptr_t nodes = LineOf(counters);
     EXPECT_EQ(LineOf(reinterpret_cast<const char*>(&run.m_schedulerState) + sizeof run.m_schedulerState - 1), state);
     EXPECT_NE(LineOf(&run.m_nodeCountCache), state);
     EXPECT_NE(state, nodes);
-    EXPECT_EQ(LineOf(&run.m_nNodes2), nodes);
+    // The counters' record starts a line and fills its last one: nothing else shares them.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(counters) % platform::kCacheLineSize, 0u);
+    EXPECT_EQ(sizeof run.m_counters % platform::kCacheLineSize, 0u);
     // The searches read these on every node or every verdict.
     EXPECT_NE(LineOf(&run.m_bSchedulerOff), nodes);
     EXPECT_NE(LineOf(&run.m_bPassWithoutHeuristics), nodes);
     EXPECT_NE(LineOf(&run.m_bHasMoveHistory), nodes);
     EXPECT_NE(LineOf(&run.m_census), nodes);
-    EXPECT_NE(LineOf(&run.m_bCountersLineEnd), nodes);
     EXPECT_NE(LineOf(&p.m_bySolveFlags), nodes);
     EXPECT_NE(LineOf(&p.m_byKeyLineFile), nodes);
     EXPECT_NE(LineOf(&p.m_bySchedulerLevels), nodes);

@@ -45,7 +45,7 @@ TEST(OnFirstUse, ReadingACacheThatWasNeverFilledAllocatesNothing)
     p.StoreNodeCountInCache(*p.GetStartPosition(), 0, 0, 7);
     ASSERT_NE(p.Run().m_nodeCountCache.Peek(), nullptr);
     EXPECT_TRUE(p.FindNodeCountInCache(*p.GetStartPosition(), 0, 0));
-    EXPECT_EQ(p.Run().m_nNodes.load(), 7u);
+    EXPECT_EQ(p.Run().m_counters.Nodes(), 7u);
 }
 
 TEST(OnFirstUse, ACopyHasAValueOnlyWhereTheSourceHasOne)

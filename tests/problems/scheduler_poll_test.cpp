@@ -175,6 +175,29 @@ TEST(SchedulerPoll, AStopEndsAPause)
     EXPECT_EQ(outcome.verdict, TPollVerdict::Stop);
 }
 
+// A worker paused by its level and by the user waits on its pause byte; a
+// stop written to the block wakes it all the same, however long its step (it
+// would otherwise hold for ten minutes, past the twenty seconds it is given).
+TEST(SchedulerPoll, AStopWakesAWorkerHeldByItsPauseByteDuringTheUserPause)
+{
+    const TSchedulerPollPolicy tenMinuteSteps{.userPauseStepMs = 600000};
+    TSchedulerState S;
+    S.Set(SCHEDULER_PAUSE, kAllBranches);
+    std::atomic<std::uint8_t> pauseByte{1};
+    TList list;
+    auto polled = std::async(std::launch::async, [&] { return Poll(S, tenMinuteSteps, list, &pauseByte); });
+    EXPECT_EQ(polled.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the pause byte holds";
+    S.StopAll();
+    const bool bWoken = polled.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(bWoken) << "the stop did not wake the worker";
+    // Unwoken, the worker is let go by its byte, so that the test ends instead of waiting out its step.
+    if (!bWoken) {
+        pauseByte = 0;
+        platform::NotifyChange(&pauseByte);
+    }
+    EXPECT_EQ(polled.get().verdict, TPollVerdict::Stop);
+}
+
 // The pause byte of a worker its scheduler level paused holds the poll; a
 // stop for the worker's branch, or an abort of the byte, ends it.
 TEST(SchedulerPoll, APausedWorkerSeesAStop)

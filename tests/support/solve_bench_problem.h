@@ -67,7 +67,7 @@ inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const 
         wrap(*problem, solve);
     else
         solve();
-    nodes = problem->Run().m_nNodes.load();
+    nodes = problem->Run().m_counters.Nodes();
     for (const TMove& key : solutions)
         keys.push_back(MoveCoordinates(key));
     std::sort(keys.begin(), keys.end());

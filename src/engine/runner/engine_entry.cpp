@@ -54,13 +54,13 @@ std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(bloc
 class TPassScope {
 public:
     TPassScope(TChessProblem& problem, DWORD requiredHeuristics)
-        : m_problem(problem), m_savedRequired(problem.Run().m_dwRequiredHeuristics), m_savedIdle(problem.Run().m_bEngineIdle)
+        : m_problem(problem), m_savedRequired(problem.Run().m_dwRequiredHeuristics), m_savedIdle(problem.Run().m_counters.IsEngineIdle())
     {
         problem.Run().m_dwRequiredHeuristics = requiredHeuristics;
     }
     ~TPassScope()
     {
-        m_problem.Run().m_bEngineIdle = m_savedIdle;
+        m_problem.Run().m_counters.SetEngineIdle(m_savedIdle);
         if (m_problem.Run().m_pFoundKeyMoveBlock != nullptr) {
             ReleaseFoundKeyMoveBlock(m_problem.Run().m_pFoundKeyMoveBlock);
             m_problem.Run().m_pFoundKeyMoveBlock = nullptr;
@@ -73,7 +73,7 @@ public:
 private:
     TChessProblem& m_problem;
     DWORD m_savedRequired;
-    BYTE m_savedIdle;
+    bool m_savedIdle;
 };
 
 std::uint64_t PrecalculatedDataQuota(const TChessProblem& problem)
@@ -109,8 +109,8 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     g_nConsoleProblemNumber = problem.m_nNumber;
     g_bConsoleMirrored = 0;
     g_nConsoleSeconds = 0;
-    problem.Run().m_bEngineIdle = 0;
-    problem.Run().m_byFinishedWorkers = 0;
+    problem.Run().m_counters.SetEngineIdle(false);
+    problem.Run().m_counters.ClearFinishedWorkers();
     TChessboard& start = *problem.m_pStartPosition;
     start.m_pProblem = &problem;
     start.m_pParent = nullptr;
@@ -158,13 +158,13 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
 {
     const int plies = problem.m_shPlies;
     if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition()) {
-        const auto driver = problem.Run().m_settings.logMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
+        const auto driver = problem.Run().Settings().logMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
         const int r = driver(static_cast<TMultithreadedChessboard&>(start), plies, keys,
                              mayForceThreads ? TThreadCountProposal::Allowed : TThreadCountProposal::Withheld);
         ThrowKeptWorkerFailure(problem);
         return r;
     }
-    const auto solve = problem.Run().m_settings.logMoves ? SolveProblemWithLog : SolveProblem;
+    const auto solve = problem.Run().Settings().logMoves ? SolveProblemWithLog : SolveProblem;
     const TSolveResult r = solve(&start, static_cast<WORD>(plies), keys,
                                  {.bAllowEarlyReturn = mayForceThreads, .bFreshStart = bFreshStart, .bFinalNotice = true, .nStartPass = 1});
     ThrowKeptWorkerFailure(problem);

@@ -133,7 +133,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     } else if (LookUpMember(v) != nullptr) {
         HandOverColumn(X, *slot);
         X.m_placement.SetRoot(TopOfChain(node));
-        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_counters.NodeCounter() : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
     HandBackQuantum(node, X);
@@ -154,7 +154,7 @@ TFFMHandOff StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard
     // could not run searches its candidates itself.
     if (board.m_pSearchContext->m_levelWorker.ThreadCap() == 0 || LookUpMember(v) == nullptr)
         return TFFMHandOff::NotStarted();
-    return TFFMHandOff::FromLevel(RunMultithreadingLevel(board, count, list, &FindMateMultithreadingLevelThreadProcFFM, v));
+    return RunMultithreadingLevel(board, count, list, &FindMateMultithreadingLevelThreadProcFFM, v);
 }
 
 void SetFFMMemberLookupForTesting(TFFMMemberLookup lookup) { g_pfnMemberLookupForTesting.store(lookup); }

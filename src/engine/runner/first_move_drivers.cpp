@@ -181,7 +181,7 @@ public:
     void Start(int T, TMove* moves, int count)
     {
         TChessProblem& Q = *m_main.m_pProblem;
-        Q.Run().m_byFinishedWorkers = 0;
+        Q.Run().m_counters.ClearFinishedWorkers();
         m_main.m_vThreadData.assign(T, nullptr);
         for (int i = 0; i < T; ++i) {
             TFirstMoveThreadData* d = NewThreadData(m_main);
@@ -347,8 +347,8 @@ public:
             if (const std::optional<signed char> early = PrepareLongSolve(mayForceThreads))
                 return early;
         }
-        Q.Run().m_fProgressPercent.exchange(0.0f);
-        Q.Run().m_byProgressMoves = static_cast<BYTE>(std::min(m_count, 255));
+        Q.Run().m_counters.SetProgressPercent(0.0f);
+        Q.Run().m_counters.SetProgressMoves(static_cast<BYTE>(std::min(m_count, 255)));
         Report();
         if (m_count == 0 || Q.Run().m_schedulerState.State() >= SCHEDULER_STOP)
             return DRIVER_NO_KEY;
@@ -406,7 +406,7 @@ private:
         const auto [steps, markedSteps] = CountRelaxationSteps(R);
         const int passes = steps - markedSteps + (X.m_solveFlags.AllowSecondPass() ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
         // The progress divides by the passes: a solve with no step left to count still runs one.
-        Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
+        Q.Run().m_counters.SetProgressPasses(static_cast<std::uint64_t>(std::max(passes, 1)));
         if (known > 0) {
             for (int i = 0; i < known && i < m_count; ++i)
                 m_keyMoves.PushBackUnlessPresent(m_moves[i]);
@@ -574,7 +574,7 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 {
     TQ_CHECK(data->m_pBoard != nullptr && data->m_pBoard->m_pSearchContext != nullptr && data->m_pBoard->m_pProblem != nullptr);
     {
-        TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->Run().m_nNodes);
+        TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->Run().m_counters.NodeCounter());
         RunReportingFailure(data->m_pBoard->m_pProblem, [data] { FirstMoveWorker(data); });
     }
     TSearchContext& X = *data->m_pBoard->m_pSearchContext;
@@ -582,7 +582,7 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
     TChessProblem& Q = *data->m_pBoard->m_pProblem;
     {
         TCriticalSectionLock lock(g_csFinishedWorkers);
-        Q.Run().m_byFinishedWorkers = static_cast<BYTE>(Q.Run().m_byFinishedWorkers + 1);
+        Q.Run().m_counters.NoteWorkerFinished();
     }
     if (X.m_progressReport.GiveBackBranchStop())
         Q.Run().m_schedulerState.ReleaseBranchStop();

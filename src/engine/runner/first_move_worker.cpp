@@ -563,5 +563,5 @@ void LeaveFirstMove(TFirstMoveThreadData& worker)
 bool FirstMoveWorker(TFirstMoveThreadData* data)
 {
     // A worker started late in the solve logs as the solve does, whatever the setting now says.
-    return data->m_pBoard->m_pProblem->Run().m_settings.logMoves ? RunWorker<true>(data) : RunWorker<false>(data);
+    return data->m_pBoard->m_pProblem->Run().Settings().logMoves ? RunWorker<true>(data) : RunWorker<false>(data);
 }

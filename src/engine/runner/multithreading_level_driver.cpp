@@ -121,30 +121,30 @@ public:
     {
     }
 
-    TSearchResult Run(BYTE count, TMove* moves)
+    TLevelHandOff Run(BYTE count, TMove* moves)
     {
         // The root (place 0) and a node outside the stack are searched alone.
         const int stackIndex = PlyStackIndexOf(m_ctx, m_node);
         if (stackIndex <= 0)
-            return SEARCH_NO_THREAD_STARTED;
+            return TLevelHandOff::NotStarted();
         m_stackIndex = stackIndex;
         const int n = CountLevelWorkers(count, m_ctx.m_levelWorker.ThreadCap(), m_problem.GetSavedThreadCount());
         const int f = GetFirstChildBranchId(m_node);
         // Branch ids must stay apart from "all branches" (-1) and from each other.
         if (f < 0 || f + n - 1 > std::numeric_limits<std::int16_t>::max())
-            return SEARCH_NO_THREAD_STARTED;
+            return TLevelHandOff::NotStarted();
         m_firstBranch = f;
         if (!PrepareContainers(count, moves, n))
-            return SEARCH_NO_THREAD_STARTED;
+            return TLevelHandOff::NotStarted();
         for (int j = 0; j < n; ++j) {
             if (!StartWorker(j)) {
                 AbortStartedWorkers(j);
-                return SEARCH_NO_THREAD_STARTED;
+                return TLevelHandOff::NotStarted();
             }
         }
         for (int j = 0; j < n; ++j)
             m_level.At(j).state.exchange(kSlotRunning);
-        return Poll();
+        return TLevelHandOff::Answered(Poll());
     }
 
 private:
@@ -163,7 +163,7 @@ private:
             m_level.owners.reserve(static_cast<std::size_t>(n));
             m_level.keys.reserve(static_cast<std::size_t>(n));
         } catch (const std::bad_alloc&) {
-            // The text lets a failed allocation of the slots reach the caller; no thread exists yet, so the node searches alone.
+            // A failed allocation of the slots starts no level: no thread exists yet, so the node searches alone.
             return false;
         }
         return true;
@@ -189,8 +189,9 @@ private:
         TSearchContext& clone = *position->m_pSearchContext;
         clone.m_placement.SetBranchId(static_cast<std::int16_t>(m_firstBranch + j));
         clone.m_levelWorker.MarkMultithreadingLevelWorker();
-        // The text also links the clone to its parent's context and ply stack; nothing reads such links here, so there are none.
-        // The text zeroes these plies in the node's own context too: they are its callers' lists, read again once the level returns.
+        // The clone keeps no link to its parent's context or ply stack: nothing a worker runs reads one.
+        // The workers past the first forget the lists above the node; the node's own context keeps them,
+        // as they are its callers' lists, read again once the level returns.
         if (j > 0)
             ForgetListsAboveNode(clone);
         return position;
@@ -479,7 +480,8 @@ private:
         Slot& slot = m_level.At(j);
         const std::int16_t target = slot.shBranchId;
         for (;;) {
-            // The text waits while the owner is neither -1 nor t; the node's branch aimed at again is served, or the wait never ends.
+            // Waits while another branch than t holds a stop, unless the node's own branch is stopped again:
+            // that stop is served here, or the wait would never end.
             while (IsStopOfAnotherBranch(m_state, t) && !IsOwnBranchStopped(m_state, m_branch)) {
                 if (PassOnAbort())
                     return false;
@@ -519,29 +521,29 @@ private:
     WORD m_e = 0xFFFF;
 };
 
-TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
+TLevelHandOff StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
 {
     TQ_CHECK(node.IsWhiteToMove() && (count == 0 || moves != nullptr));
     if (count == 0)
-        return SEARCH_NO_MATE;
+        return TLevelHandOff::Answered(SEARCH_NO_MATE);
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
-        return SEARCH_NO_THREAD_STARTED;
+        return TLevelHandOff::NotStarted();
     if (node.m_pProblem->Run().m_schedulerState.IsStopFor(node.m_pSearchContext->m_placement.BranchId()))
-        return GiveUpForStop(node);
+        return TLevelHandOff::Answered(GiveUpForStop(node));
     return RunMultithreadingLevel(node, count, moves, &FindMateMultithreadingLevelThreadProc, bLog);
 }
 
 } // namespace
 
 template <class Slot, class Variant>
-TSearchResult RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
+TLevelHandOff RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
 {
     TLevelDriver<Slot, Variant> driver(node, threadProc, variant);
     return driver.Run(count, moves);
 }
 
-template TSearchResult RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
-template TSearchResult RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
+template TLevelHandOff RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
+template TLevelHandOff RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
 
 void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog)
 {
@@ -589,7 +591,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     X.m_placement.SetRoot(root);
     TSearchResult result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
-        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_counters.NodeCounter() : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
     }
     if (X.m_progressReport.GiveBackBranchStop() && node.m_pProblem != nullptr)
@@ -608,5 +610,6 @@ void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFail
 
 TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool, TLevelLog log)
 {
-    return StartLevel(board, count, moves, log == TLevelLog::Logged);
+    // The white node's protocol keeps the one code for a level that started no worker.
+    return StartLevel(board, count, moves, log == TLevelLog::Logged).AsNodeResult();
 }

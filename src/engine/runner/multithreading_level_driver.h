@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/search/level_hand_off.h"
 #include "engine/search/search_results.h"
 #include "engine/search/node_hooks.h"
 
@@ -38,16 +39,16 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
 // worker per column on threadProc with a slot of type Slot into which
 // WriteSlotVariant(slot, variant) has written the search's variant, and folds
 // the workers' answers. The caller has made the entry tests (no moves, a stop
-// already addressed to the node). Answers 0, 1, 128 (no worker started) or a
-// folded open answer, and 251 (interrupted) once it has handed a stop down to
-// its workers: a given-up answer is never a verdict, so the driver gives
-// none where a plain node would answer 0, and the forced-mate nodes pass the
-// 251 on (FoldHandOffAnswer, FoldLevelResult) among the answers their
-// callers already take as undecided.
+// already addressed to the node). Answers not started (no worker started), or
+// answered with 0, 1 or a folded open answer, and with 251 (interrupted) once
+// it has handed a stop down to its workers: a given-up answer is never a
+// verdict, so the driver gives none where a plain node would answer 0, and the
+// forced-mate nodes pass the 251 on (FoldHandOffAnswer, FoldLevelResult) among
+// the answers their callers already take as undecided.
 // Built for the ordinary slots (variant: the log flag) and for the
 // forced-mate slots (variant: the node member's six values).
 template <class Slot, class Variant>
-TSearchResult RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant);
+TLevelHandOff RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant);
 
 void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog);
 void WriteSlotVariant(TMultithreadingLevelThreadFFM& slot, const TFFMVariant& variant);

@@ -412,7 +412,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
                                   BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);
     TSearchResult r;
     {
-        TNodeCountBatch nodes(&level->m_problem->Run().m_nNodes);
+        TNodeCountBatch nodes(&level->m_problem->Run().m_counters.NodeCounter());
         r = SEARCH_NO_MATE;
         RunReportingFailure(level->m_problem, [&] {
             if (bKingOnEdgeFirst)

@@ -292,7 +292,7 @@ public:
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
         Q.Run().StartScheduler();
-        Q.Run().m_byFinishedWorkers = 0;
+        Q.Run().m_counters.ClearFinishedWorkers();
         X.m_placement.SetBranchId(0);
         X.m_levelWorker.SetThreadCap(1);
         m_bRoot = R.IsRoot();
@@ -336,7 +336,7 @@ public:
             const auto [a, b] = CountRelaxationSteps(R);
             const int steps = a + (X.m_solveFlags.AllowSecondPass() ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
             // The progress divides by the passes: a solve with no step left to count still runs one.
-            Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
+            Q.Run().m_counters.SetProgressPasses(static_cast<std::uint64_t>(std::max(steps, 1)));
         } else {
             // The moves the ordering proves mating stand first: they are keys.
             const TWhiteMoveOrder order = SortWhiteMoves(R, n, moves, false);
@@ -412,7 +412,7 @@ public:
         PublishFirstMoves();
         m_bListPublished = true;
         if (!m_bLater)
-            Q.Run().m_byProgressMoves = static_cast<BYTE>(std::min(m_first.count, 255));
+            Q.Run().m_counters.SetProgressMoves(static_cast<BYTE>(std::min(m_first.count, 255)));
     }
 
     // The passes: quick (0), under the heuristics (1), relaxed or without them
@@ -595,7 +595,7 @@ private:
                 const DWORD relaxed = TryRelaxSpecialHeuristics(R);
                 if (relaxed != 0) {
                     if (relaxed & 0x80)
-                        ++Q.Run().m_nProgressPasses;
+                        Q.Run().m_counters.AddProgressPass();
                     X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);
                     R.m_byPassMode = 1;
                 }

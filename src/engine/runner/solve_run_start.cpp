@@ -17,8 +17,8 @@ void WriteRequest(TSolveRun& run, const TSolveRunRequest& request)
     run.m_bDefenceAnalysis = request.bDefenceAnalysis ? 1 : 0;
     run.m_bFirstRefutationMode = request.bFirstRefutationOnly ? 1 : 0;
     run.m_shDefencePlies = request.defencePlies;
-    run.m_byProgressMoves = request.progressMoves;
-    run.m_nProgressPasses = request.progressPasses;
+    run.m_counters.SetProgressMoves(request.progressMoves);
+    run.m_counters.SetProgressPasses(request.progressPasses);
 }
 
 } // namespace

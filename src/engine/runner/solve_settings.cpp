@@ -114,9 +114,9 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
     TChessProblem* problem = board.m_pProblem;
     if (problem == nullptr)
         return;
-    problem->Run().m_fProgressPercent.store(0.0f);
-    problem->Run().m_nNodes.store(0);
-    problem->Run().m_nNodes2.store(0);
+    problem->Run().m_counters.SetProgressPercent(0.0f);
+    problem->Run().m_counters.ResetNodes();
+    problem->Run().m_counters.ResetMeasuredNodes();
     const TChessboard& counted = reference != nullptr ? *reference : board;
     int pieces = 0, pawns = 0, whitePieces = 0, whitePawns = 0, blackQueens = 0;
     for (BYTE square : counted.m_aBoard) {

@@ -98,7 +98,7 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
         baseline = problem.Run().m_shPendingTablebaseRequests.load();
         ++problem.Run().m_shPendingTablebaseRequests;
     }
-    if (services.startQuery(start, problem.Run().m_settings, OnTablebaseAnswerStored) != 0)
+    if (services.startQuery(start, problem.Run().Settings(), OnTablebaseAnswerStored) != 0)
         WaitForTablebaseAnswers(problem, kTablebaseWaitMs, baseline);
     // An answer that comes later must not reach a problem that may be gone by then.
     RemoveFromWaitList(problem);

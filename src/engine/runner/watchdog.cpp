@@ -178,8 +178,8 @@ void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size
         line.Append("%s, ", text);
         ++printed;
     }
-    const double percent = problem != nullptr ? problem->Run().m_fProgressPercent.load() : 0.0;
-    const std::uint64_t nodes = problem != nullptr ? problem->Run().m_nNodes.load() : 0;
+    const double percent = problem != nullptr ? problem->Run().m_counters.ProgressPercent() : 0.0;
+    const std::uint64_t nodes = problem != nullptr ? problem->Run().m_counters.Nodes() : 0;
     line.Append("%0.1f%% %" PRIu64, percent, nodes);
     line.AppendText("             \r");
 }

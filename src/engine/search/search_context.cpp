@@ -50,6 +50,14 @@ TSearchContext::TSearchContext(TChessboard* root)
     m_placement.Place(root, root);
 }
 
+TSearchContext::TSearchContext(TChessboard* newOwner, const TSearchContext& source) : TSearchContextBlock(source)
+{
+    SetSearchRootLookup(&RootBoardOfContext);
+    SetSingleQueenStayLookup(&IsOnSingleQueenStayList);
+    if (!m_stacks.Allocate(TPositionStacksState::TPlyStackFill::Unfilled))
+        throw std::runtime_error("Cannot allocate memory");
+}
+
 TSearchContext::~TSearchContext()
 {
     DestroyMembers();
@@ -96,12 +104,12 @@ TChessboard* WritableParent(const TChessboard& node)
 
 TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
 {
-    auto* clone = new TSearchContext(newOwner);
+    auto* clone = new TSearchContext(newOwner, *this);
     TChessboard* slots = clone->m_stacks.PlyStack();
     std::memcpy(static_cast<void*>(slots), m_stacks.PlyStack(), sizeof(TChessboard) * kPlyStackSize);
     for (int i = 0; i < kPlyStackSize; ++i)
         slots[i].m_pSearchContext = clone;
-    clone->CopyMembers(*this);
+    clone->CopyMembersBesideBlock(*this);
     // The hand-offs of the owner and of the stacked positions belong to the
     // clone's copies of them; those of other positions stay where they are.
     const TChessboard* owner = m_placement.Owner();
@@ -155,10 +163,15 @@ void TSearchContext::DestroyMembers()
 
 void TSearchContext::CopyMembers(const TSearchContext& other)
 {
+    static_cast<TSearchContextBlock&>(*this) = static_cast<const TSearchContextBlock&>(other);
+    CopyMembersBesideBlock(other);
+}
+
+void TSearchContext::CopyMembersBesideBlock(const TSearchContext& other)
+{
     m_foundKeys = other.m_foundKeys;
     m_schedulerLevels.CopyOf(other.m_schedulerLevels);
     m_heuristicChoices.CopyOf(other.m_heuristicChoices);
-    static_cast<TSearchContextBlock&>(*this) = static_cast<const TSearchContextBlock&>(other);
     m_pause.CopyOf(other.m_pause);
 }
 

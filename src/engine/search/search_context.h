@@ -112,6 +112,8 @@ struct TSearchContext : TSearchContextBlock {
     void InitMembers();
     void DestroyMembers();
     void CopyMembers(const TSearchContext& other);
+    // The members outside the block: the found keys, the level map, the heuristic choices, the pause byte.
+    void CopyMembersBesideBlock(const TSearchContext& other);
     void CopyConstructMembers(const TSearchContext& other);
     void ResetPlyArrays();
     void ResetSearchState(bool bKeepRoot);
@@ -182,6 +184,13 @@ struct TSearchContext : TSearchContextBlock {
     void BindRun(const TChessProblem* problem);
     // The context is bound to the problem's current solving record.
     bool IsBoundTo(const TChessProblem* problem) const;
+
+private:
+    // Clone's record: the member block copied from source at once, and a ply
+    // stack left unfilled, which Clone copies over whole (a first-move worker's
+    // context is cloned for every worker of every solve, and zeroing or
+    // defaulting what is copied next cost more than a small problem's search).
+    TSearchContext(TChessboard* newOwner, const TSearchContext& source);
 };
 
 // The checked builds stop on a position searched on a context that is not

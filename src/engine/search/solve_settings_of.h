@@ -10,5 +10,5 @@
 inline TSolveSettings SolveSettingsOf(const TChessboard& position)
 {
     const TSolveRun* run = SearchRunOf(position);
-    return run != nullptr ? run->m_settings : TSolveSettings::Current();
+    return run != nullptr ? run->Settings() : TSolveSettings::Current();
 }

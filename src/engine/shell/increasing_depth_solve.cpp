@@ -106,7 +106,7 @@ void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::ve
     const auto longDepths = static_cast<std::int64_t>(CountPlyCountsExceptShortMates(depths));
     const std::int64_t passes = (withoutStop + 1) + (withStop + 1) * (longDepths - 1) +
                                 (position.m_pSearchContext->m_solveFlags.AllowSecondPass() != 0 ? 1 : 0);
-    problem.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1));
+    problem.Run().m_counters.SetProgressPasses(static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1)));
 }
 
 // The context's members as they were before a depth's solve; the analysis log
@@ -139,7 +139,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     position = saved;
     RestoreContextMembers(X, *savedContext);
     if (depth <= 7)
-        problem.Run().m_nNodes.store(0);
+        problem.Run().m_counters.ResetNodes();
     bool bChanged = false;
     for (const TMove& key : keys) {
         WORD* known = FindDepth(result, key);

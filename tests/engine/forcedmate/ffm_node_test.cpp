@@ -327,10 +327,10 @@ TEST(FFMNode, TheNodesCountOnTheThreadNotIntoTheProblemsCounter)
 {
     TSearchSetup setup;
     ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3));
-    const auto before = setup.problem->Run().m_nNodes.load();
+    const auto before = setup.problem->Run().m_counters.Nodes();
     const unsigned long long entered = ffmnode::FFMNodesEnteredOnThisThread();
     RunFindMateFFM(MainMember(3, 0), setup.root, kOpen);
-    EXPECT_EQ(setup.problem->Run().m_nNodes.load(), before);
+    EXPECT_EQ(setup.problem->Run().m_counters.Nodes(), before);
     EXPECT_GT(ffmnode::FFMNodesEnteredOnThisThread(), entered);
 }
 

@@ -230,7 +230,7 @@ TEST(SolveEntry, MissingRequiredHeuristicsEndTheSolveBeforeAnySearch)
     const TSolveOutcome outcome = Solve(setup, it->n);
     EXPECT_EQ(outcome.result, TSolveCode::RequiredHeuristicsMissing);
     EXPECT_TRUE(outcome.keys.empty());
-    EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u);
+    EXPECT_EQ(setup.problem->Run().m_counters.Processed(), 0u);
 }
 
 TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
@@ -250,8 +250,8 @@ TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
         const TSolveOutcome twice = Solve(full, row.n, false);
         EXPECT_EQ(once.keys, row.keys) << row.fen;
         EXPECT_EQ(twice.keys, row.keys) << row.fen;
-        EXPECT_GE(full.problem->Run().m_nProcessed.load(), limited.problem->Run().m_nProcessed.load()) << row.fen;
-        withDoubtful += full.problem->Run().m_nProcessed.load() > limited.problem->Run().m_nProcessed.load();
+        EXPECT_GE(full.problem->Run().m_counters.Processed(), limited.problem->Run().m_counters.Processed()) << row.fen;
+        withDoubtful += full.problem->Run().m_counters.Processed() > limited.problem->Run().m_counters.Processed();
     }
     EXPECT_GT(withDoubtful, 0);
 }
@@ -328,7 +328,7 @@ TEST(SolveEntry, ZugzwangPassSearchesTheMovesOfThePositionMap)
         EXPECT_EQ(outcome.result == TSolveCode::KeyFound, c.bKeyFound) << c.mapped.size();
         EXPECT_EQ(outcome.keys.count("g7b7") != 0, c.bKeyFound) << c.mapped.size();
         // Each index of the pass counts toward the progress, skipped or searched.
-        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << c.mapped.size();
+        EXPECT_EQ(setup.problem->Run().m_counters.Processed(), setup.problem->Run().m_counters.ProgressMoves()) << c.mapped.size();
     }
 }
 
@@ -376,8 +376,8 @@ TEST(SolveEntry, EveryFirstMoveIndexOfAPassAdvancesTheProgress)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(fen, 2, 1));
         SolveFirstPassOnly(setup, 2);
-        EXPECT_GT(setup.problem->Run().m_byProgressMoves, 1);
-        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << fen;
+        EXPECT_GT(setup.problem->Run().m_counters.ProgressMoves(), 1);
+        EXPECT_EQ(setup.problem->Run().m_counters.Processed(), setup.problem->Run().m_counters.ProgressMoves()) << fen;
     }
 }
 
@@ -809,7 +809,7 @@ TEST(SolveEntry, PliesOutsideTheContextsRangeAreReportedAsAFault)
             EXPECT_EQ(message, text) << plies;
         }
         EXPECT_TRUE(solutions.empty()) << plies;
-        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << plies;
+        EXPECT_EQ(setup.problem->Run().m_counters.Processed(), 0u) << plies;
     }
     TMoveVector solutions;
     if constexpr (platform::kInvariantsChecked) {
@@ -839,7 +839,7 @@ TEST(SolveEntry, ACheckOnlySolveEndsAfterThePreparationOfADeepRoot)
         const TSolveResult r = SolveProblem(&setup.root, 5, solutions, {.bFreshStart = true, .bCheckOnly = true, .nStartPass = 1});
         EXPECT_EQ(r.code, bRequired ? TSolveCode::RequiredHeuristicsMissing : TSolveCode::CheckOnly) << row.fen;
         EXPECT_TRUE(solutions.empty()) << row.fen;
-        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u) << row.fen;
+        EXPECT_EQ(setup.problem->Run().m_counters.Processed(), 0u) << row.fen;
         EXPECT_EQ(setup.context->m_plyMoves.MoveCount(5), 0) << row.fen;
     }
     const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";

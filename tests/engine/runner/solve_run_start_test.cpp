@@ -50,8 +50,8 @@ void LeaveLeftovers(TSolveRun& run)
     run.m_userCommands.CancelSolve();
     run.m_bSchedulerOff.store(1);
     run.m_userCommands.AddHeuristicsWait(5000);
-    run.m_nProgressPasses = 9;
-    run.m_byProgressMoves = 9;
+    run.m_counters.SetProgressPasses(9);
+    run.m_counters.SetProgressMoves(9);
 }
 
 std::set<std::string> Coordinates(const TMoveVector& moves)
@@ -79,7 +79,7 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
     SolveProblem(&setup.root, plies, keys, {.bFreshStart = true});
     ASSERT_EQ(Coordinates(keys), rows[0].keys);
     TSolveRun& before = problem.Run();
-    const std::uint64_t nodesBefore = before.m_nNodes.load();
+    const std::uint64_t nodesBefore = before.m_counters.Nodes();
     ASSERT_GT(nodesBefore, 0u);
     ASSERT_TRUE(setup.context->IsBoundTo(&problem));
     LeaveLeftovers(before);
@@ -97,8 +97,8 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         ASSERT_NE(&run, &before);
         EXPECT_EQ(&problem.Run(), &run);
         EXPECT_TRUE(setup.context->IsBoundTo(&problem)) << "bound to the fresh record";
-        EXPECT_EQ(run.m_nNodes.load(), 0u);
-        EXPECT_EQ(run.m_nNodes2.load(), 0u);
+        EXPECT_EQ(run.m_counters.Nodes(), 0u);
+        EXPECT_EQ(run.m_counters.MeasuredNodes(), 0u);
         EXPECT_EQ(run.m_bHasMoveHistory, 1);
         EXPECT_EQ(run.m_pfnSolutionsSoFar, &HearSolutions);
         EXPECT_EQ(run.m_pfnRefutationsSoFar, nullptr);
@@ -109,16 +109,16 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         EXPECT_FALSE(run.m_userCommands.IsSolveCancelled());
         EXPECT_EQ(run.m_bSchedulerOff.load(), 0);
         EXPECT_EQ(run.m_userCommands.HeuristicsWaitMs(), 0u);
-        EXPECT_EQ(run.m_byProgressMoves, moves);
-        EXPECT_EQ(run.m_nProgressPasses, 0x8000u);
+        EXPECT_EQ(run.m_counters.ProgressMoves(), moves);
+        EXPECT_EQ(run.m_counters.ProgressPasses(), 0x8000u);
         EXPECT_EQ(run.m_schedulerState.State(), SCHEDULER_NORMAL);
 
         // The search counts into the fresh record; the one replaced keeps its figures.
         keys.clear();
         SolveProblem(&setup.root, plies, keys, {.bFreshStart = true});
         EXPECT_EQ(Coordinates(keys), rows[0].keys);
-        EXPECT_GT(run.m_nNodes.load(), 0u);
-        EXPECT_EQ(before.m_nNodes.load(), nodesBefore);
+        EXPECT_GT(run.m_counters.Nodes(), 0u);
+        EXPECT_EQ(before.m_counters.Nodes(), nodesBefore);
     }
     // The solve's mode ends with it; the record stays the problem's for the window.
     EXPECT_EQ(problem.Run().m_bHasMoveHistory, 0);
@@ -156,7 +156,7 @@ TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
     TSolveRun& before = problem.Run();
     LeaveLeftovers(before);
     before.m_bDefenceAnalysis = 0;
-    before.m_nNodes.store(1234);
+    before.m_counters.NodeCounter().store(1234);
     setup.context->BindRun(&problem);
 
     g_refutationsHeard = 0;
@@ -175,13 +175,13 @@ TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
         EXPECT_EQ(run.m_bHasMoveHistory, 0) << "the later position's mode is not the analysis's";
         EXPECT_EQ(run.m_pfnSolutionsSoFar, nullptr);
         EXPECT_EQ(run.m_pfnRefutationsSoFar, &HearRefutations);
-        EXPECT_EQ(run.m_nNodes.load(), 0u);
+        EXPECT_EQ(run.m_counters.Nodes(), 0u);
 
         EXPECT_EQ(FindBlackDefenceAtRefutationRoot(root), SEARCH_NO_MATE) << fen;
         EXPECT_GT(g_refutationsHeard, 0) << "the request's callback heard the refutations";
         EXPECT_FALSE(problem.GetMarkedMoves().empty());
-        EXPECT_GT(run.m_nNodes.load(), 0u);
-        EXPECT_EQ(before.m_nNodes.load(), 1234u);
+        EXPECT_GT(run.m_counters.Nodes(), 0u);
+        EXPECT_EQ(before.m_counters.Nodes(), 1234u);
     }
     EXPECT_EQ(problem.Run().m_bDefenceAnalysis, 0);
 }
@@ -230,7 +230,7 @@ TEST(SolveRunStart, TheWholeProblemSolveStartsItsRecordTheSameWay)
     EXPECT_EQ(after.m_bFirstRefutationMode, 0);
     EXPECT_EQ(after.m_bMirrorPass, 0);
     EXPECT_EQ(after.m_userCommands.HeuristicsWaitMs(), 0u);
-    EXPECT_GT(after.m_nNodes.load(), 0u);
+    EXPECT_GT(after.m_counters.Nodes(), 0u);
 }
 
 // The window's board keeps a context attached to the problem's start position

@@ -64,7 +64,7 @@ TEST(SolveStart, AStopPressedBeforeTheEngineStartedEndsTheSolveAtOnce)
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
         problem.Run().m_userCommands.RequestStop();
         EXPECT_TRUE(RunSolver(problem).keys.empty()) << threads << " threads";
-        EXPECT_EQ(problem.Run().m_nNodes.load(), 0u) << threads << " threads";
+        EXPECT_EQ(problem.Run().m_counters.Nodes(), 0u) << threads << " threads";
         EXPECT_TRUE(problem.Run().m_userCommands.IsStopRequested()) << "the stop stands";
 
         // Asked for again (the shell clears the stop), the same problem solves whole.
@@ -92,10 +92,10 @@ TEST(SolveStart, AProblemOnlyShownReadsTheRecordsDefaults)
 {
     const TChessProblem problem;
     const TSolveRun& read = problem.ReadRun();
-    EXPECT_EQ(read.m_nNodes.load(), 0u);
-    EXPECT_EQ(read.m_fProgressPercent.load(), 0.0f);
-    EXPECT_EQ(read.m_byFinishedWorkers.load(), 0);
-    EXPECT_EQ(read.m_bEngineIdle.load(), 1);
+    EXPECT_EQ(read.m_counters.Nodes(), 0u);
+    EXPECT_EQ(read.m_counters.ProgressPercent(), 0.0f);
+    EXPECT_EQ(read.m_counters.FinishedWorkers(), 0);
+    EXPECT_TRUE(read.m_counters.IsEngineIdle());
     EXPECT_EQ(read.m_schedulerState.State(), SCHEDULER_NORMAL);
     EXPECT_EQ(problem.PeekRun(), nullptr);
 }
@@ -116,7 +116,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     before.m_bDefenceAnalysis = 1;
     before.m_bFirstRefutationMode = 1;
     before.m_userCommands.AddHeuristicsWait(5000);
-    before.m_nNodes2.store(77);
+    before.m_counters.MeasuringCounter().store(77);
     before.m_userCommands.CancelSolve();
     problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
     problem.SeaSnakeFirstMoves().insert(TMove{12, 28, 0, 0});
@@ -134,17 +134,17 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     EXPECT_EQ(after.m_bFirstRefutationMode, 0);
     EXPECT_EQ(after.m_userCommands.HeuristicsWaitMs(), 0u);
     EXPECT_FALSE(after.m_userCommands.IsSolveCancelled());
-    EXPECT_GT(after.m_nNodes.load(), 0u);
+    EXPECT_GT(after.m_counters.Nodes(), 0u);
     EXPECT_EQ(problem.ReadAnalysis().m_knownMates->count({TSquares64{}, WORD{3}}), 1u) << "known mates stay for the next solve";
     EXPECT_EQ(problem.SeaSnakeFirstMoves().size(), 1u) << "the analysis stays with the problem";
     EXPECT_EQ(problem.MarkedPieces(), (std::set<BYTE>{7}));
     EXPECT_EQ(problem.GetMarkedMoves().size(), 1u);
     // The record replaced is still there for a reader that found it before the solve.
-    EXPECT_EQ(before.m_nNodes2.load(), 77u);
+    EXPECT_EQ(before.m_counters.MeasuredNodes(), 77u);
 
     // The next solve counts the same nodes again, from a record of its own.
-    const std::uint64_t nodes = after.m_nNodes.load();
+    const std::uint64_t nodes = after.m_counters.Nodes();
     EXPECT_EQ(RunSolver(problem, asked).keys.size(), rows[0].keys.size());
     EXPECT_NE(&problem.Run(), &after);
-    EXPECT_EQ(problem.Run().m_nNodes.load(), nodes);
+    EXPECT_EQ(problem.Run().m_counters.Nodes(), nodes);
 }

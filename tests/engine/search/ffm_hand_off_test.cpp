@@ -21,4 +21,15 @@ TEST(FFMHandOff, OnlyTheDriversNoThreadCodeMeansTheNodeSearchesItself)
     }
 }
 
+// The white node's result code of a level and the typed hand-off say the same.
+TEST(LevelHandOff, TheWhiteNodesCodeAndTheHandOffTellTheSame)
+{
+    EXPECT_EQ(TLevelHandOff::NotStarted().AsNodeResult(), SEARCH_NO_THREAD_STARTED);
+    for (const TSearchResult r : {SEARCH_NO_MATE, SEARCH_MATE, SEARCH_INTERRUPTED, SEARCH_FORCING_DEPTH_END,
+                                  SEARCH_REPETITION, SEARCH_DOUBTFUL}) {
+        EXPECT_EQ(TLevelHandOff::Answered(r).AsNodeResult(), r) << int{ResultCode(r)};
+        EXPECT_EQ(TLevelHandOff::FromLevel(TLevelHandOff::Answered(r).AsNodeResult()), TLevelHandOff::Answered(r));
+    }
+}
+
 } // namespace

@@ -22,18 +22,18 @@ TEST(NodeCounting, ARegisterAnswerCountsTheNodesOfTheSearchItSpares)
         q.Run().m_bDefenceAnalysis = 1;
         TChessboard& root = setup.root;
         auto nodesOf = [&] {
-            const std::uint64_t before = q.Run().m_nNodes.load();
+            const std::uint64_t before = q.Run().m_counters.Nodes();
             EXPECT_EQ(FindWhiteMate(root, true), SEARCH_MATE) << row.fen;
-            return q.Run().m_nNodes.load() - before;
+            return q.Run().m_counters.Nodes() - before;
         };
         const std::uint64_t searched = nodesOf();
         ASSERT_GT(searched, 0u) << row.fen;
         // Without a count the register's answer is not taken: the node searches again.
         EXPECT_EQ(nodesOf(), searched) << row.fen;
         q.StoreNodeCountInCache(root, root.m_dwSpecialHeuristics, root.m_dwHeurParams, searched);
-        const std::uint64_t measuringBefore = q.Run().m_nNodes2.load();
+        const std::uint64_t measuringBefore = q.Run().m_counters.MeasuredNodes();
         EXPECT_EQ(nodesOf(), searched) << row.fen;
-        EXPECT_EQ(q.Run().m_nNodes2.load(), measuringBefore) << row.fen; // the main search's lookup
+        EXPECT_EQ(q.Run().m_counters.MeasuredNodes(), measuringBefore) << row.fen; // the main search's lookup
         // The count comes from the cache, not from a new search.
         q.StoreNodeCountInCache(root, root.m_dwSpecialHeuristics, root.m_dwHeurParams, 12345);
         EXPECT_EQ(nodesOf(), 12345u) << row.fen;

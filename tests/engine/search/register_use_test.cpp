@@ -36,10 +36,10 @@ TEST(RegisterUse, SecondSearchVisitsFarFewerNodes)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(row.fen, row.n, kExhaustivePass, kDeepStart));
         const auto first = setup.AnswerEveryFirstMove();
-        const std::uint64_t firstNodes = setup.problem->Run().m_nNodes.load();
+        const std::uint64_t firstNodes = setup.problem->Run().m_counters.Nodes();
         EXPECT_GT(setup.problem->GetTemporaryRegister()->GetCount(), 0u) << row.fen;
         const auto second = setup.AnswerEveryFirstMove();
-        const std::uint64_t secondNodes = setup.problem->Run().m_nNodes.load() - firstNodes;
+        const std::uint64_t secondNodes = setup.problem->Run().m_counters.Nodes() - firstNodes;
         EXPECT_EQ(first, second) << row.fen;
         EXPECT_LT(secondNodes * 4, firstNodes) << row.fen;
     }
@@ -119,12 +119,12 @@ TEST(RegisterUse, MateIsStoredAndAnsweredFromTheRegister)
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_MATE);
     auto* reg = setup.problem->GetTemporaryRegister();
     EXPECT_EQ(reg->Find(3, setup.root, 0, setup.root.m_dwHeurParams), REGISTER_MATE);
-    const std::uint64_t nodes = setup.problem->Run().m_nNodes.load();
+    const std::uint64_t nodes = setup.problem->Run().m_counters.Nodes();
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_MATE);
-    EXPECT_EQ(setup.problem->Run().m_nNodes.load(), nodes); // answered before any node below
+    EXPECT_EQ(setup.problem->Run().m_counters.Nodes(), nodes); // answered before any node below
     // Without the probe the node searches again.
     EXPECT_EQ(FindWhiteMate(setup.root, false), SEARCH_MATE);
-    EXPECT_GT(setup.problem->Run().m_nNodes.load(), nodes);
+    EXPECT_GT(setup.problem->Run().m_counters.Nodes(), nodes);
 }
 
 } // namespace

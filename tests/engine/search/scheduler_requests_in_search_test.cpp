@@ -172,7 +172,7 @@ std::optional<TRun> RunWithRequest(const TKind& kind, TRequest request)
         return answer;
     });
     if (kind.landing == TLanding::BelowRoot) {
-        while (setup.problem->Run().m_nNodes.load() == 0 && searched.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        while (setup.problem->Run().m_counters.Nodes() == 0 && searched.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         }
         run.bLanded = searched.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         Send(S, request, branch, level, resumed);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -114,6 +115,38 @@ TEST(SearchContext, CloneKeepsTheSaveQueenRookHandOffsOfItsCopies)
 
     DeleteSearchContext(worker);
     DeleteSearchContext(owner);
+}
+
+// A clone's stack may be memory another context used and gave back: every
+// byte of every slot is its source's all the same (only the slots' context is
+// the clone), and so is every member the source had at its defaults.
+TEST(SearchContext, ACloneOnAStackUsedBeforeHoldsExactlyItsSourcesSlots)
+{
+    for (int round = 0; round < 4; ++round) {
+        TChessboard used;
+        auto* dirty = new TSearchContext(&used);
+        std::memset(static_cast<void*>(dirty->m_stacks.PlyStack()), 0xA5, sizeof(TChessboard) * TSearchContext::kPlyStackSize);
+        dirty->m_plyMoves.SetMoveCount(3, 9);
+        delete dirty;
+    }
+    TChessboard owner;
+    TSearchContext source(&owner);
+    source.m_stacks.PlyStack()[5].m_shPliesLeft = 5;
+    TChessboard worker = owner;
+    const std::unique_ptr<TSearchContext> clone(source.Clone(&worker));
+    for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
+        TChessboard& slot = clone->m_stacks.PlyStack()[i];
+        ASSERT_EQ(slot.m_pSearchContext, clone.get()) << i;
+        slot.m_pSearchContext = source.m_stacks.PlyStack()[i].m_pSearchContext;
+        ASSERT_EQ(std::memcmp(static_cast<const void*>(&slot), static_cast<const void*>(&source.m_stacks.PlyStack()[i]), sizeof(TChessboard)), 0) << i;
+        slot.m_pSearchContext = clone.get();
+    }
+    for (int p : {0, 3, 599}) {
+        EXPECT_EQ(clone->m_plyMoves.MoveCount(p), 0) << p;
+        EXPECT_EQ(clone->m_plyMoves.CurrentMoveIndex(p), 0xFF) << p;
+    }
+    EXPECT_EQ(clone->m_placement.Root(), &worker);
+    EXPECT_EQ(clone->m_levelWorker.ThreadCap(), source.m_levelWorker.ThreadCap());
 }
 
 TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)

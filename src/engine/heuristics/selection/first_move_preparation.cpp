@@ -142,8 +142,8 @@ void CountPassesFromLaterPosition(TChessboard& p)
     TChessProblem& Q = *p.m_pProblem;
     const auto [steps, marked] = CountRelaxationSteps(p, false);
     (void)marked;
-    Q.Run().m_nProcessed = 0;
-    Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_solveFlags.AllowSecondPass() ? 1 : 0));
+    Q.Run().m_counters.ResetProcessed();
+    Q.Run().m_counters.SetProgressPasses(static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_solveFlags.AllowSecondPass() ? 1 : 0)));
 }
 
 } // namespace

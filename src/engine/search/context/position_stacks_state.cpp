@@ -48,7 +48,7 @@ TFreePlyStacks& FreePlyStacks()
 
 } // namespace
 
-bool TPositionStacksState::Allocate()
+bool TPositionStacksState::Allocate(TPlyStackFill fill)
 {
     Release();
     m_pPlyStack = FreePlyStacks().Take();
@@ -57,7 +57,8 @@ bool TPositionStacksState::Allocate()
         Release();
         return false;
     }
-    std::memset(static_cast<void*>(m_pPlyStack), 0, sizeof(TChessboard) * kPlySlots);
+    if (fill == TPlyStackFill::Zeroed)
+        std::memset(static_cast<void*>(m_pPlyStack), 0, sizeof(TChessboard) * kPlySlots);
     return true;
 }
 

@@ -18,9 +18,13 @@ public:
     TPositionStacksState(const TPositionStacksState&) = delete;
     TPositionStacksState& operator=(const TPositionStacksState&) = delete;
 
-    // Has both stacks (the ply stack filled with zero bytes); false, and
-    // neither, when one cannot be had.
-    bool Allocate();
+    // What a new ply stack holds: zero bytes, or whatever its memory held (for
+    // a stack that is copied over whole before any slot is read).
+    enum class TPlyStackFill : bool { Zeroed, Unfilled };
+
+    // Has both stacks (the ply stack filled as asked); false, and neither,
+    // when one cannot be had.
+    bool Allocate(TPlyStackFill fill = TPlyStackFill::Zeroed);
     void Release();
 
     TChessboard* PlyStack() { return m_pPlyStack; }

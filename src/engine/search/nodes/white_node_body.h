@@ -104,7 +104,7 @@ struct TNodeEnv {
     void StoreNodeCount(DWORD mask, DWORD params)
     {
         if (bMeasuring && problem != nullptr)
-            problem->StoreNodeCountInCache(node, mask, params, Run()->m_nNodes2.load() - nodesAtEntry);
+            problem->StoreNodeCountInCache(node, mask, params, Run()->m_counters.MeasuredNodes() - nodesAtEntry);
     }
 };
 
@@ -283,9 +283,9 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     }
     // The node count near the root; the defence analysis measures its replies by the second counter.
     if (p <= 3 && env.problem != nullptr) {
-        CountSearchNode(env.Run()->m_nNodes);
+        CountSearchNode(env.Run()->m_counters.NodeCounter());
         if constexpr (Kind == kSearchKindRefutation)
-            env.Run()->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
+            env.Run()->m_counters.CountMeasuredNode();
     }
     if (p == 1) {
         if constexpr (RootFilter)
@@ -399,7 +399,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     TChessboard& node = env.node;
     if constexpr (Kind == kSearchKindRefutation)
         if (env.problem != nullptr)
-            env.nodesAtMove = env.Run()->m_nNodes2.load();
+            env.nodesAtMove = env.Run()->m_counters.MeasuredNodes();
     TSearchResult polled = TSearchResult::SEARCH_NO_MATE;
     if (PollBeforeMove(env, tally, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
@@ -573,7 +573,7 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict()};
     if constexpr (Kind == kSearchKindRefutation)
     {
-        env.nodesAtEntry = env.nodesAtMove = env.Run() != nullptr ? env.Run()->m_nNodes2.load() : 0;
+        env.nodesAtEntry = env.nodesAtMove = env.Run() != nullptr ? env.Run()->m_counters.MeasuredNodes() : 0;
         env.bMeasuring = true;
     }
     if (const std::optional<TSearchResult> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))

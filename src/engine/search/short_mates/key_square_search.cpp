@@ -203,8 +203,8 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             return known;
     if (p == 1) {
         if (TSolveRun* run = SearchRunOf(P)) {
-            CountSearchNode(run->m_nNodes);
-            run->m_nNodes2.fetch_add(1);
+            CountSearchNode(run->m_counters.NodeCounter());
+            run->m_counters.CountMeasuredNode();
         }
         return IsMateInOne(P) ? SEARCH_MATE : SEARCH_NO_MATE;
     }

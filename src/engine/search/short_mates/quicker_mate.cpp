@@ -189,8 +189,8 @@ struct TQuickerMateScope {
     }
     TQuickerMateScope(TChessboard& position, TSolveRun* run, bool bRefutation)
         : P(position), X(position.m_pSearchContext),
-          counter(run != nullptr ? &run->m_nNodes : nullptr),
-          secondCounter(bRefutation && run != nullptr ? &run->m_nNodes2 : nullptr),
+          counter(run != nullptr ? &run->m_counters.NodeCounter() : nullptr),
+          secondCounter(bRefutation && run != nullptr ? &run->m_counters.MeasuringCounter() : nullptr),
           plies(position.m_shPliesLeft),
           gain(X->m_quickerMateState.QuickerMateGain()), extraGain(X->m_quickerMateState.QuickerMateExtraGain())
     {

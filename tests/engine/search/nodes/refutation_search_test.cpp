@@ -391,17 +391,17 @@ TEST(DefenceAnalysis, AStoredVerdictKeepsTheNodeCountOfItsSubtree)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 2, 11));
     setup.problem->Run().m_bDefenceAnalysis = 1;
-    const std::uint64_t before = setup.problem->Run().m_nNodes2.load();
+    const std::uint64_t before = setup.problem->Run().m_counters.MeasuredNodes();
     EXPECT_EQ(FindWhiteMateInRefutationSearch(setup.root, false), SEARCH_MATE);
-    const std::uint64_t cost = setup.problem->Run().m_nNodes2.load() - before;
+    const std::uint64_t cost = setup.problem->Run().m_counters.MeasuredNodes() - before;
     ASSERT_GT(cost, 0u);
     EXPECT_EQ(setup.problem->Run().m_nodeCountCache->PositionCount(), 1u);
 
-    const std::uint64_t nodes = setup.problem->Run().m_nNodes.load();
-    const std::uint64_t measured = setup.problem->Run().m_nNodes2.load();
+    const std::uint64_t nodes = setup.problem->Run().m_counters.Nodes();
+    const std::uint64_t measured = setup.problem->Run().m_counters.MeasuredNodes();
     EXPECT_TRUE(setup.problem->FindNodeCountInCacheCounted(setup.root, 0, 0));
-    EXPECT_EQ(setup.problem->Run().m_nNodes.load(), nodes + cost);
-    EXPECT_EQ(setup.problem->Run().m_nNodes2.load(), measured + cost);
+    EXPECT_EQ(setup.problem->Run().m_counters.Nodes(), nodes + cost);
+    EXPECT_EQ(setup.problem->Run().m_counters.MeasuredNodes(), measured + cost);
     // Under other heuristics the position has no count.
     EXPECT_FALSE(setup.problem->FindNodeCountInCacheCounted(setup.root, 4, 0));
 }

@@ -58,10 +58,10 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, (c.plies + 1) / 2, 1));
         const TChessboard before = setup.root;
-        setup.problem->Run().m_nNodes.store(12345);
+        setup.problem->Run().m_counters.NodeCounter().store(12345);
         EXPECT_EQ(c.member(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
-        EXPECT_EQ(setup.problem->Run().m_nNodes.load(), 12345u) << "nodes counted: " << c.fen;
+        EXPECT_EQ(setup.problem->Run().m_counters.Nodes(), 12345u) << "nodes counted: " << c.fen;
         EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateNesting(), 0);
         EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateGain(), 0);
         EXPECT_EQ(setup.context->m_quickerMateState.QuickerMateExtraGain(), 0);
@@ -214,7 +214,7 @@ TEST(QuickerMateFixedDepth, TakesBackOnlyItsOwnNodes)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(FirstFixtureFen(3), 5, 1));
-    std::atomic<std::uint64_t>& nodes = setup.problem->Run().m_nNodes;
+    std::atomic<std::uint64_t>& nodes = setup.problem->Run().m_counters.NodeCounter();
     nodes.store(1000);
     // Another thread of the solve counts its own nodes meanwhile.
     std::atomic<bool> bDone{false};

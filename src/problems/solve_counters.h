@@ -1,0 +1,98 @@
+// The engine's counters of one solve: the node counters every solving thread
+// adds to, whether the engine is idle, the first-move workers that have
+// finished, the node counts per first move, and the progress figures the
+// shell shows. The searches write them while the shell reads them, so the
+// fields are private, read through the const members and written only
+// through the named operations below.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "board/chessboard.h"
+#include "platform/system_info.h"
+
+// Node counts per first move of a solve, and the counts they are compared with.
+struct TNodesByMove {
+    std::array<std::uint64_t, 300> counts{};
+    std::array<std::uint64_t, 300> base{};
+};
+
+// Every solving thread adds to the node counters, so the record keeps its
+// cache lines to itself: nothing that the searches read shares them.
+class alignas(platform::kCacheLineSize) TSolveCounters {
+public:
+    // --- The node counter (every node searched) and the measuring counter (the
+    // nodes the node-count cache and the move timers measure) ---
+    std::uint64_t Nodes() const { return m_nNodes.load(); }
+    std::uint64_t MeasuredNodes() const { return m_nNodes2.load(); }
+    // The counters themselves, for the routines that post a thread's counts to
+    // one of them at once or in batches (problems/node_counting.h).
+    std::atomic<std::uint64_t>& NodeCounter() { return m_nNodes; }
+    std::atomic<std::uint64_t>& MeasuringCounter() { return m_nNodes2; }
+    void CountMeasuredNode() { m_nNodes2.fetch_add(1, std::memory_order_relaxed); }
+    void AddMeasuredNodes(std::uint64_t count) { m_nNodes2.fetch_add(count); }
+    // A solve (or a deepening step) counts afresh.
+    void ResetNodes() { m_nNodes.store(0); }
+    void ResetMeasuredNodes() { m_nNodes2.store(0); }
+
+    // --- The engine's state as the shell sees it ---
+    // No solve runs on the record (set when it is made, and by a copy for solving).
+    bool IsEngineIdle() const { return m_bEngineIdle.load() != 0; }
+    void SetEngineIdle(bool bIdle) { m_bEngineIdle.store(bIdle ? 1 : 0); }
+    // First-move workers of the solve that have finished (the progress panel shows the others).
+    BYTE FinishedWorkers() const { return m_byFinishedWorkers.load(); }
+    void ClearFinishedWorkers() { m_byFinishedWorkers.store(0); }
+    void NoteWorkerFinished() { m_byFinishedWorkers.fetch_add(1); }
+
+    // Node counts per first move and their base, allocated on first use
+    // (4.8 KB that a loaded problem does not need). The solve's thread only.
+    TNodesByMove& NodesByMove()
+    {
+        if (!m_pNodesByMove)
+            m_pNodesByMove = std::make_unique<TNodesByMove>();
+        return *m_pNodesByMove;
+    }
+
+    // --- The progress figures: first moves processed of moves x passes ---
+    std::uint64_t Processed() const { return m_nProcessed.load(); }
+    std::uint64_t ProgressPasses() const { return m_nProgressPasses.load(); }
+    BYTE ProgressMoves() const { return m_byProgressMoves.load(); }
+    float ProgressPercent() const { return m_fProgressPercent.load(); }
+    void ResetProcessed() { m_nProcessed.store(0); }
+    void SetProgressPasses(std::uint64_t passes) { m_nProgressPasses.store(passes); }
+    // One more pass expected (a new heuristics combination, a pass added by the solve).
+    void AddProgressPass() { m_nProgressPasses.fetch_add(1); }
+    void SetProgressMoves(BYTE moves) { m_byProgressMoves.store(moves); }
+    void SetProgressPercent(float percent) { m_fProgressPercent.store(percent); }
+    // One more first move processed: the percent of moves x passes done; a
+    // solve that has not set its counts yet keeps its percent (no division by zero).
+    void AdvanceProgress()
+    {
+        const std::uint64_t processed = m_nProcessed.fetch_add(1) + 1;
+        const std::uint64_t total = static_cast<std::uint64_t>(m_byProgressMoves.load()) * m_nProgressPasses.load();
+        if (total != 0)
+            m_fProgressPercent.store(static_cast<float>(static_cast<double>(processed) * 100.0 / static_cast<double>(total)));
+    }
+    // The progress figures of another record (the source of a copy for solving).
+    void TakeProgressFrom(const TSolveCounters& other)
+    {
+        m_nProcessed.store(other.m_nProcessed.load());
+        m_nProgressPasses.store(other.m_nProgressPasses.load());
+        m_byProgressMoves.store(other.m_byProgressMoves.load());
+        m_fProgressPercent.store(other.m_fProgressPercent.load());
+    }
+
+private:
+    std::atomic<std::uint64_t> m_nNodes{0};
+    std::atomic<std::uint64_t> m_nNodes2{0};
+    std::atomic<BYTE> m_bEngineIdle{1};
+    std::atomic<BYTE> m_byFinishedWorkers{0};
+    std::unique_ptr<TNodesByMove> m_pNodesByMove;
+    std::atomic<std::uint64_t> m_nProcessed{0};
+    std::atomic<std::uint64_t> m_nProgressPasses{1};
+    std::atomic<BYTE> m_byProgressMoves{1};
+    std::atomic<float> m_fProgressPercent{0.0f};
+};
