@@ -421,8 +421,10 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
 
     TMove list[ffm::kListCapacity];
     BYTE count = TakeCandidates<N>(node, bHandedOver, escalation, knightCycle, list);
+    // An empty list is ordered too: a tablebase win the ordering finds
+    // within the budget is the node's mate all the same.
     if constexpr (N::kOrdersWhite)
-        if (count != 0 && bound >= 13) {
+        if (bound >= 13) {
             const std::optional<BYTE> kept = OrderWhiteCandidates(node, list, count, budgetPlies);
             if (!kept)
                 return TSearchResult::SEARCH_MATE;

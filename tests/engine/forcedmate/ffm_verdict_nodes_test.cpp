@@ -9,15 +9,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_evaluator_nodes.h"
 #include "engine/forcedmate/ffm_queen_cap_nodes.h"
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "platform/program_settings.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "support/retrograde_kxk.h"
 
 using enum TSearchResult;
 
@@ -150,6 +154,86 @@ TEST(FFMVerdictNodes, HandedOverListReplacesTheCandidates)
         EXPECT_EQ(ctx.m_handOver.HandOverMode(), 0) << bChecks;
         EXPECT_EQ(run(), SEARCH_MATE) << bChecks;
     }
+}
+
+// The FEN of White's king and rook against Black's king, White to move.
+std::string KingAndRookFen(int whiteKing, int blackKing, int rook)
+{
+    std::string board(64, '.');
+    board[whiteKing] = 'K';
+    board[blackKing] = 'k';
+    board[rook] = 'R';
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char man = board[rank * 8 + file];
+            if (man == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += man;
+        }
+        if (empty > 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank > 0)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+// The tablebase's answer in the test: the moves of a win in thirteen plies.
+std::vector<TMove> g_winsInThirteen;
+bool WinsInThirteen(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map.clear();
+    map[13] = g_winsInThirteen;
+    return true;
+}
+
+// The evaluators' nodes order their candidates from thirteen plies on even
+// when they have none: a win in thirteen plies that the tablebase gives (true
+// to the retrograde analysis: king and rook mate in seven, not sooner) is the
+// node's mate within a budget of eight moves; with six moves the node does
+// not order, and no mate fits in the budget. The empty list is a hand-over
+// of no move.
+TEST(FFMVerdictNodes, TheEvaluatorsAnEmptyListIsOrderedForATablebaseWinWithinTheBudget)
+{
+    const retrograde::TKxk truth{retrograde::TPiece::Rook};
+    std::string fen;
+    g_winsInThirteen.clear();
+    for (int wk = 0; wk < 64 && fen.empty(); ++wk)
+        for (int bk = 0; bk < 64 && fen.empty(); ++bk)
+            for (int rook = 0; rook < 64 && fen.empty(); ++rook) {
+                if (truth.MateIn(wk, bk, rook) != 7)
+                    continue;
+                fen = KingAndRookFen(wk, bk, rook);
+                for (const auto& [from, to] : truth.KeysOfMateIn(wk, bk, rook, 7))
+                    g_winsInThirteen.push_back(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0});
+            }
+    ASSERT_FALSE(g_winsInThirteen.empty());
+    SetWhiteMoveTablebaseSource(&WinsInThirteen);
+    const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
+    const struct {
+        WORD budget;
+        TSearchResult answer;
+    } cases[] = {{8, SEARCH_MATE}, {6, SEARCH_NO_MATE}};
+    for (const auto& c : cases)
+        for (const bool bLevelThree : {false, true}) {
+            matesearch::TPositionSetup setup;
+            ASSERT_TRUE(setup.SetUpWithPlies(fen, 13));
+            setup.root.m_shPliesAtStart = 13;
+            TMove none{};
+            setup.root.m_pSearchContext->m_handOver.HandOverMoves(&none, 0, 2);
+            const TSearchResult answer = bLevelThree ? FindMateFFMForMoveEvaluation<3>(setup.root, c.budget)
+                                                     : FindMateFFMForMoveEvaluation<2>(setup.root, c.budget);
+            EXPECT_EQ(answer, c.answer) << fen << ", budget " << c.budget << (bLevelThree ? ", level 3" : ", level 2");
+        }
+    engine_settings::LichessLevels = savedLevels;
+    SetWhiteMoveTablebaseSource(nullptr);
 }
 
 // Positions on which a node given three moves once claimed a mate within five
