@@ -79,12 +79,15 @@ TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE c
     // Polled as before the next candidate: a served swap or postponement
     // steps back onto the interrupted one's place.
     int next = index + 1;
-    const TPollOutcome outcome =
-        IsQuietAfterNotifyingPoll(node) ? TPollOutcome{} : PollBeforeEntryNotQuiet(node, FFMPollPolicy(republish), list, count, next);
+    const TPollOutcome outcome = PollBeforeEntry(node, FFMPollPolicy(republish), list, count, next);
     if (outcome.verdict == TPollVerdict::Stop)
         return TFFMPoll::EndWithNo;
     if (outcome.verdict == TPollVerdict::AboveLevel)
         return TFFMPoll::EndInterrupted;
+    // A request for the node's own plies, come after the cut, is served as
+    // before any candidate (a skip passes the cut one by); after one served
+    // for a level below the node the candidate at the cut one's place is
+    // searched (the cut one again unless a swap or a postponement moved it).
     const bool bServedForNode = outcome.bServed && outcome.servedLevel == node.m_shPliesLeft;
     index = bServedForNode ? next : std::min(next, index);
     return TFFMPoll::Go;
