@@ -7,9 +7,9 @@
 // The verdict's drivers start no thread.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_evaluator_nodes.h"
@@ -185,53 +185,67 @@ std::string KingAndRookFen(int whiteKing, int blackKing, int rook)
     return fen + " w - - 0 1";
 }
 
-// The tablebase's answer in the test: the moves of a win in thirteen plies.
-std::vector<TMove> g_winsInThirteen;
-bool WinsInThirteen(const TChessboard&, TWhiteMoveScoreMap& map)
+// The tablebase's answer in the test: the keys of a win in so many plies.
+TWhiteMoveScoreMap g_tablebaseWin;
+bool TablebaseWin(const TChessboard&, TWhiteMoveScoreMap& map)
 {
-    map.clear();
-    map[13] = g_winsInThirteen;
-    return true;
+    map = g_tablebaseWin;
+    return !map.empty();
+}
+
+// King and rook against king, White to move, mate in exactly n by the
+// retrograde analysis (the first such placement): its FEN and the tablebase
+// answer of its keys as a win in 2n - 1 plies.
+std::string KingAndRookMateIn(const retrograde::TKxk& truth, int n, TWhiteMoveScoreMap& answer)
+{
+    for (int wk = 0; wk < 64; ++wk)
+        for (int bk = 0; bk < 64; ++bk)
+            for (int rook = 0; rook < 64; ++rook) {
+                if (truth.MateIn(wk, bk, rook) != n)
+                    continue;
+                answer.clear();
+                for (const auto& [from, to] : truth.KeysOfMateIn(wk, bk, rook, n))
+                    answer[static_cast<std::int16_t>(2 * n - 1)].push_back(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0});
+                return KingAndRookFen(wk, bk, rook);
+            }
+    return {};
 }
 
 // The evaluators' nodes order their candidates from thirteen plies on even
-// when they have none: a win in thirteen plies that the tablebase gives (true
-// to the retrograde analysis: king and rook mate in seven, not sooner) is the
-// node's mate within a budget of eight moves; with six moves the node does
-// not order, and no mate fits in the budget. The empty list is a hand-over
-// of no move.
+// when they have none: a tablebase win (true to the retrograde analysis: king
+// and rook mate in seven, not sooner) is the node's mate within a budget of
+// eight moves; with six moves the node does not order, and no mate fits in
+// the budget. A win the tablebase gives within the plies left but beyond the
+// budget (a mate in nine, seventeen plies left) is no mate of the node. The
+// empty list is a hand-over of no move.
 TEST(FFMVerdictNodes, TheEvaluatorsAnEmptyListIsOrderedForATablebaseWinWithinTheBudget)
 {
     const retrograde::TKxk truth{retrograde::TPiece::Rook};
-    std::string fen;
-    g_winsInThirteen.clear();
-    for (int wk = 0; wk < 64 && fen.empty(); ++wk)
-        for (int bk = 0; bk < 64 && fen.empty(); ++bk)
-            for (int rook = 0; rook < 64 && fen.empty(); ++rook) {
-                if (truth.MateIn(wk, bk, rook) != 7)
-                    continue;
-                fen = KingAndRookFen(wk, bk, rook);
-                for (const auto& [from, to] : truth.KeysOfMateIn(wk, bk, rook, 7))
-                    g_winsInThirteen.push_back(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0});
-            }
-    ASSERT_FALSE(g_winsInThirteen.empty());
-    SetWhiteMoveTablebaseSource(&WinsInThirteen);
+    SetWhiteMoveTablebaseSource(&TablebaseWin);
     const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
     const struct {
+        int mateIn;
         WORD budget;
         TSearchResult answer;
-    } cases[] = {{8, SEARCH_MATE}, {6, SEARCH_NO_MATE}};
-    for (const auto& c : cases)
+    } cases[] = {{7, 8, SEARCH_MATE}, {7, 6, SEARCH_NO_MATE}, {9, 8, SEARCH_NO_MATE}};
+    for (const auto& c : cases) {
+        const std::string fen = KingAndRookMateIn(truth, c.mateIn, g_tablebaseWin);
+        ASSERT_FALSE(fen.empty()) << c.mateIn;
+        ASSERT_FALSE(g_tablebaseWin.empty()) << fen;
+        const WORD plies = static_cast<WORD>(2 * c.mateIn - 1);
         for (const bool bLevelThree : {false, true}) {
             matesearch::TPositionSetup setup;
-            ASSERT_TRUE(setup.SetUpWithPlies(fen, 13));
-            setup.root.m_shPliesAtStart = 13;
+            ASSERT_TRUE(setup.SetUpWithPlies(fen, plies));
+            setup.root.m_shPliesAtStart = plies;
             TMove none{};
             setup.root.m_pSearchContext->m_handOver.HandOverMoves(&none, 0, 2);
             const TSearchResult answer = bLevelThree ? FindMateFFMForMoveEvaluation<3>(setup.root, c.budget)
                                                      : FindMateFFMForMoveEvaluation<2>(setup.root, c.budget);
-            EXPECT_EQ(answer, c.answer) << fen << ", budget " << c.budget << (bLevelThree ? ", level 3" : ", level 2");
+            EXPECT_EQ(answer, c.answer) << fen << ", mate in " << c.mateIn << ", budget " << c.budget
+                                        << (bLevelThree ? ", level 3" : ", level 2");
         }
+    }
+    g_tablebaseWin.clear();
     engine_settings::LichessLevels = savedLevels;
     SetWhiteMoveTablebaseSource(nullptr);
 }
