@@ -282,6 +282,8 @@ struct TPollOutcome {
     std::uint16_t reorderLevel = 0; // AboveLevel: the level of the request
     // Go: the poller served a reorder (its own or the thread's abandoned one).
     bool bServed = false;
+    // Go with bServed: the level of the reorder served last.
+    std::uint16_t servedLevel = 0;
 };
 
 // A poll's timed step: sleeps ms.
@@ -340,6 +342,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
     const auto aborted = [&who] { return who.pauseByte != nullptr && who.pauseByte->load() >= 2; };
     const bool bServes = policy.reorder == TReorderService::Serve;
     bool bServed = false;
+    std::uint16_t servedLevel = 0;
     for (;;) {
         if (aborted())
             return {TPollVerdict::Stop};
@@ -353,6 +356,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
                 const TSchedulerRequest served = mark.Request();
                 serve(served);
                 bServed = true;
+                servedLevel = served.level;
                 if (EndServedReorder(S, served, who.branch, policy.bRestoreSaved, aborted) == TPollVerdict::Stop)
                     return {TPollVerdict::Stop};
             }
@@ -375,13 +379,13 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         }
         // Nearly every poll finds no request: the state byte alone answers it.
         if (!bPausedReorder && S.State() == SCHEDULER_NORMAL)
-            return {TPollVerdict::Go, 0, bServed};
+            return {TPollVerdict::Go, 0, bServed, servedLevel};
         const TSchedulerRequest request = S.Read();
         // Held by the pause byte, the poll goes on only through the reorder it serves.
         if (bPausedReorder && (request.state != SCHEDULER_REORDER || (request.owner != kAllBranches && request.owner != who.branch)))
             continue;
         if (request.state == SCHEDULER_NORMAL || (request.owner != kAllBranches && request.owner != who.branch))
-            return {TPollVerdict::Go, 0, bServed};
+            return {TPollVerdict::Go, 0, bServed, servedLevel};
         if (request.state >= SCHEDULER_STOP)
             return {TPollVerdict::Stop};
         if (request.state == SCHEDULER_PAUSE) {
@@ -396,10 +400,11 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         }
         serve(request);
         bServed = true;
+        servedLevel = request.level;
         for (;;) {
             const TReorderEnd end = S.EndReorder(request, policy.bRestoreSaved);
             if (end == TReorderEnd::Done)
-                return {TPollVerdict::Go, 0, true};
+                return {TPollVerdict::Go, 0, true, servedLevel};
             if (end == TReorderEnd::Superseded)
                 break;
             if (S.IsStopFor(who.branch) || aborted())

@@ -126,6 +126,10 @@ TEST(SchedulerPoll, EachRequestUnderEachPolicy)
         if (c.verdict == TPollVerdict::AboveLevel) {
             EXPECT_EQ(outcome.reorderLevel, c.level) << c.what;
         }
+        // A served reorder tells its level (a node tells its own from one it serves for a level below).
+        if (outcome.bServed) {
+            EXPECT_EQ(outcome.servedLevel, c.level) << c.what;
+        }
         EXPECT_EQ(list.entries, c.list) << c.what;
         EXPECT_EQ(S.State(), c.stateAfter) << c.what;
         EXPECT_EQ(S.Owner(), c.ownerAfter) << c.what;

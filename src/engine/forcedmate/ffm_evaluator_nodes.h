@@ -15,7 +15,7 @@
 // The move evaluators' forced-mate search, White to move, budget 2 to 8 White
 // moves: 1 when White mates within the budget (and the plies left) with the
 // Verify candidates of level 2 (the evaluators' entry) or 3, else 0
-// (SEARCH_INTERRUPTED when given up for a reorder request).
+// (SEARCH_INTERRUPTED when given up for a reorder request above the node).
 // Defined in engine/forcedmate/ffm_evaluator_nodes.cpp.
 template <int Level>
 TSearchResult FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);

@@ -233,24 +233,14 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         if (outcome != TCandidateOutcome::Interrupted)
             continue;
         // Cut short by a request for this node: the candidate counts as
-        // failed. The next poll serves the request (a swap or a postponement
-        // brings the candidate back later, a skip never does); no poll
-        // follows the last candidate, and the node ends with no mate. A
-        // forced-mate 0 proves nothing and stores nothing.
-        if (IsReorderGivenUpAtNode(node)) {
-            if (i + 1 == count)
-                DropReorderGivenUpAtNode(node);
-            continue;
-        }
-        // Cut short by a request below the node (withdrawn after the reply)
-        // or above it: no refutation. The candidate is searched again once
-        // the poll has cleared the request, or the node has no verdict.
-        const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
+        // failed. Cut short by a request below the node (withdrawn after the
+        // reply) or above it: no refutation; the candidate is searched again
+        // once the poll has cleared the request, or the node has no verdict.
+        const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
         if (again == TFFMPoll::EndWithNo)
             return TSearchResult::SEARCH_NO_MATE;
         if (again == TFFMPoll::EndInterrupted)
             return TSearchResult::SEARCH_INTERRUPTED;
-        --i;
     }
     if constexpr (V.log)
         LogResultToMovesLogger(node, TSearchResult::SEARCH_DOUBTFUL);

@@ -178,16 +178,22 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         const TRootVerdict verdict =
             SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
         // A reply's search given up for a reorder below the root: the hint is
-        // searched again once the root's poll has cleared it. A reorder at or
-        // above the root's level leaves the move undecided (0), for the loop
-        // over the first moves to serve.
+        // searched again once the root's poll has cleared it (past it when
+        // that poll serves a skip for the root's own plies). A reorder for the
+        // root's own plies: the hint fails here, as any unproved hint does (a
+        // later place of it serves the request), and the thread keeps the
+        // request for the loop over the first moves, which serves it and
+        // postpones the move. A reorder above the root leaves the move
+        // undecided (0), with no line.
         if (verdict == TRootVerdict::Interrupted) {
+            if (IsReorderGivenUpAtNode(root))
+                continue;
+            int next = i;
             if (!IsReorderGivenUpBelow(root) ||
-                PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i, TFFMRepublish::WhenMoved) !=
+                PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), next, TFFMRepublish::WhenMoved) !=
                     TFFMPoll::Go)
                 return TSearchResult::SEARCH_NO_MATE;
-            // The interrupted search gave no verdict: the hint is searched again.
-            --i;
+            i = next - 1;
             continue;
         }
         if (verdict == TRootVerdict::Fails)

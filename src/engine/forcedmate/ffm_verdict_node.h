@@ -24,8 +24,8 @@ inline constexpr bool NoQCap = false;
 // candidates of the level (3: threats, raised where the line repeats; 0:
 // checks only, with a level-3 continuation after a knight-check cycle), else 0.
 // The verdict enters <3> with 4 moves and <0, QCap> with 10. A 0 proves
-// nothing about quieter mates; a stop or an abort answers 0, a search given
-// up for a reorder request SEARCH_INTERRUPTED (neither a mate nor a refutation).
+// nothing about quieter mates; a stop or an abort answers 0 (so may a request for the node's
+// own plies: the candidate it cut short fails), a reorder request above the node SEARCH_INTERRUPTED.
 // Defined in engine/forcedmate/ffm_verdict_node.cpp and ffm_queen_cap_nodes.cpp.
 template <int Level, bool bQueenCap = ffm::NoQCap>
 TSearchResult FindMateFFMForIsMateDoubtful(TChessboard& board, WORD nMoves);

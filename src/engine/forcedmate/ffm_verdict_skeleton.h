@@ -18,8 +18,10 @@
 //   HandOff(node, count, list, nMoves)               the multithreading driver (a TFFMHandOff), when kFansOut
 //
 // A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
-// up for a reorder request is neither; a candidate whose search gave up is
-// searched again once the node's poll has served or cleared the request.
+// up for a reorder request is neither; a candidate whose search a request for
+// the node's own plies cut short counts as failed, one cut short by a request
+// below or above the node is searched again once the node's poll has cleared
+// the request.
 //
 // The skeleton allocates nothing: both lists live in the frame and every
 // child in the search context's slots.
@@ -360,6 +362,9 @@ TCandidateOutcome SearchCandidate(TChessboard& node, TMove* list, int i, WORD nM
 inline std::optional<BYTE> OrderWhiteCandidates(TChessboard& node, TMove* list, BYTE count, WORD budgetPlies)
 {
     const TWhiteMoveOrder order = SortWhiteMoves(node, count, list, false);
+    // A win the ordering finds within the plies left is a mate of the node's
+    // only when those plies fit in its budget: a longer one would be answered
+    // (and recorded by the evaluators) as a mate within the budget.
     if (order.nTablebaseWins > 0 && node.m_shPliesLeft <= budgetPlies)
         return std::nullopt;
     return static_cast<BYTE>(std::clamp(order.nToTry, 0, static_cast<int>(count)));
@@ -416,8 +421,10 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
 
     TMove list[ffm::kListCapacity];
     BYTE count = TakeCandidates<N>(node, bHandedOver, escalation, knightCycle, list);
+    // An empty list is ordered too: a tablebase win the ordering finds
+    // within the budget is the node's mate all the same.
     if constexpr (N::kOrdersWhite)
-        if (count != 0 && bound >= 13) {
+        if (bound >= 13) {
             const std::optional<BYTE> kept = OrderWhiteCandidates(node, list, count, budgetPlies);
             if (!kept)
                 return TSearchResult::SEARCH_MATE;
@@ -440,11 +447,14 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
         const TCandidateOutcome verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
         if (verdict == TCandidateOutcome::Mates)
             return TSearchResult::SEARCH_MATE;
+        // Cut short by a request for this node: the candidate counts as
+        // failed (the node's 0 is a heuristic's "not found", as for a stop,
+        // and nothing is stored for it). Otherwise it is searched again once
+        // the poll has cleared the request, or the node has no verdict.
         if (verdict == TCandidateOutcome::Interrupted) {
-            const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
+            const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
             if (again != TFFMPoll::Go)
                 return again == TFFMPoll::EndInterrupted ? TSearchResult::SEARCH_INTERRUPTED : TSearchResult::SEARCH_NO_MATE;
-            --i;
         }
     }
     return TSearchResult::SEARCH_NO_MATE;

@@ -55,28 +55,58 @@ TFallbackOutcome FindsMate(TChessboard& reply)
     return IsInterruptedResult(result) ? TFallbackOutcome::Interrupted : TFallbackOutcome::Fails;
 }
 
+TSchedulerPollPolicy FFMPollPolicy(TFFMRepublish republish)
+{
+    return {.userPauseStepMs = kFFMPausePollMs,
+            .bServeReorderWhilePaused = true,
+            .bRepublishOnEveryReorder = republish == TFFMRepublish::OnEveryReorder};
+}
+
 } // namespace
 
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish)
 {
-    const TSchedulerPollPolicy policy{.userPauseStepMs = kFFMPausePollMs,
-                                      .bServeReorderWhilePaused = true,
-                                      .bRepublishOnEveryReorder = republish == TFFMRepublish::OnEveryReorder};
     TSearchResult result = SEARCH_NO_MATE;
-    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, policy) == TMoveTestOutcome::Keep)
+    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, FFMPollPolicy(republish)) == TMoveTestOutcome::Keep)
         return TFFMPoll::Go;
     return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }
 
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index, TFFMRepublish republish)
+TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish)
 {
     if (node.m_pProblem == nullptr || IsSchedulerPollQuiet(node))
         return TFFMPoll::EndInterrupted;
-    // Polled as before the next candidate: a served reorder steps back onto
-    // the interrupted one (moved, or swapped with the next); otherwise it is
-    // searched again where it stands.
+    // Polled as before the next candidate: a served swap or postponement
+    // steps back onto the interrupted one's place.
     int next = index + 1;
-    return PollBeforeFFMCandidate(node, list, count, next, republish);
+    const TPollOutcome outcome = PollBeforeEntry(node, FFMPollPolicy(republish), list, count, next);
+    if (outcome.verdict == TPollVerdict::Stop)
+        return TFFMPoll::EndWithNo;
+    if (outcome.verdict == TPollVerdict::AboveLevel)
+        return TFFMPoll::EndInterrupted;
+    // A request for the node's own plies, come after the cut, is served as
+    // before any candidate (a skip passes the cut one by); after one served
+    // for a level below the node the candidate at the cut one's place is
+    // searched (the cut one again unless a swap or a postponement moved it).
+    const bool bServedForNode = outcome.bServed && outcome.servedLevel == node.m_shPliesLeft;
+    index = bServedForNode ? next : std::min(next, index);
+    return TFFMPoll::Go;
+}
+
+TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& i, TFFMRepublish republish)
+{
+    // A forced-mate 0 proves nothing and stores nothing: a candidate counted
+    // as failed costs the node at most its mate, never a key (the closing
+    // pass decides).
+    if (IsReorderGivenUpAtNode(node)) {
+        if (i + 1 == count)
+            DropReorderGivenUpAtNode(node);
+        return TFFMPoll::Go;
+    }
+    int next = i;
+    const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, next, republish);
+    i = next - 1;
+    return again;
 }
 
 bool IsReorderGivenUpBelow(const TChessboard& node)

@@ -36,14 +36,28 @@ enum class TFFMRepublish : BYTE {
 inline constexpr int kFFMPausePollMs = 10;
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
 
-// The search of candidate `index` gave up for a reorder request: the node
-// polls as before the next candidate, so that a request for the node is
-// served (a moved candidate comes next at `index`) and one given up below it
-// is cleared. Go: the candidate now at `index` is searched (again). Nothing
-// standing that the poll could serve (a new search would give up alike) or a
-// reorder above the node: EndInterrupted, the node answers no verdict. A stop
-// or an abort: EndWithNo.
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index, TFFMRepublish republish);
+// The search of candidate `index` gave up for a reorder request below the
+// node or above it: the node polls as before the next candidate, so that a
+// request for the node is served and one given up below it is cleared. Go:
+// `index` is the candidate to search next: the interrupted one again where
+// it stands (or the one a served swap or postponement put there), or the one
+// after it when the poll served a skip for the node itself (a request for the
+// node's own plies, come after the cut, counts the candidate as failed, as a
+// cut by such a request does). Nothing standing that the poll could serve (a
+// new search would give up alike) or a reorder above the node:
+// EndInterrupted, the node answers no verdict. A stop or an abort: EndWithNo.
+TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
+
+// What a node's candidate loop does after candidate `i` was cut short by a
+// reorder. Cut by a request for the node's own plies: the candidate counts
+// as failed; the next poll serves the request (a swap or a postponement
+// brings the candidate back later, a skip never does), and no poll follows
+// the last candidate (the thread's record of the request is dropped; the
+// node above withdraws the request after the reply, or the search that
+// called the node meets it). Cut by a request below
+// or above the node: PollAfterInterruptedFFMCandidate. Go: `i` is left where
+// the loop, stepping on, comes to the candidate to search next.
+TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& i, TFFMRepublish republish);
 
 // The node's thread gave up searches for a reorder request aimed below the
 // node (the node's poll clears it; nothing above the node is concerned).

@@ -679,6 +679,7 @@ private:
         // below served (a skip there leaves that node, and so the first move,
         // without a verdict): nothing is left for the root to serve, and the
         // move is postponed all the same, or its key would be lost in the last pass.
+        // Bounded by the requests: each reorder that made a search below give up was consumed there, or this poll serves it (at any level), before the move is searched again.
         if (!outcome.bServed && m > 0 && IsInterruptedResult(results[m - 1]))
             PostponeCutShortMove(m);
         return true;

@@ -17,9 +17,9 @@ inline constexpr int kFirstTierListRoom = 248;
 // The forced-mate searches the heuristics and the orderings ask, White to
 // move. Each answers 1 when White mates within min(2 * nMoves - 1, plies
 // left) plies playing only the forcing candidates of its level, else 0; a 0
-// proves nothing about quieter mates, a stop or an abort answers 0, and a
-// search given up for a reorder request SEARCH_INTERRUPTED (neither a mate
-// nor a refutation).
+// proves nothing about quieter mates, a stop or an abort answers 0 (so may a
+// request for the search's own plies: the candidate it cut short fails), and a
+// search given up for a reorder request above it SEARCH_INTERRUPTED.
 enum class THeuristicForcedMate : BYTE {
     // The heuristic verdict's threats: level 3 (raised where the line
     // repeats) against every reply Black's NoVerify ordering keeps; the

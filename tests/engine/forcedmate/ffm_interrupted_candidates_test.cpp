@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,199 @@ const TSkeletonNode kSkeletonNodes[] = {
     {"evaluator level 2", [](TChessboard& p, WORD n) { return FindMateFFMForMoveEvaluation<2>(p, n); }},
     {"evaluator level 3", [](TChessboard& p, WORD n) { return FindMateFFMForMoveEvaluation<3>(p, n); }},
 };
+
+// The nodes that publish their list for their ply (the verdict's level-3
+// node and the evaluators'): the queen-capped nodes run the same loop.
+const TSkeletonNode kPublishingSkeletonNodes[] = {kSkeletonNodes[0], kSkeletonNodes[3], kSkeletonNodes[4]};
+
+// The row's key and a first move that brute force shows to fail, as a
+// hand-over in a chosen order: a node searching that list mates only by the key.
+struct TKeyAndOther {
+    TMove key{};
+    TMove other{};
+};
+bool FindKeyAndOther(const matesearch::TDirectMate& row, TKeyAndOther& found)
+{
+    TSearchSetup moves;
+    if (!moves.SetUp(row.fen, row.n, 1))
+        return false;
+    TMove legal[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(moves.root, legal);
+    bool bKey = false;
+    bool bOther = false;
+    for (BYTE i = 0; i < count; ++i) {
+        if (matesearch::IsKey(row, legal[i]) && !bKey) {
+            found.key = legal[i];
+            bKey = true;
+        } else if (!bOther && !matesearch::IsKey(row, legal[i]) &&
+                   bruteforce::CountRepliesEscapingMate(moves.root, legal[i], row.n - 1) > 0) {
+            found.other = legal[i];
+            bOther = true;
+        }
+    }
+    return bKey && bOther;
+}
+
+// The verdict's and the evaluators' nodes serve a request for their own
+// plies as the node template does: the candidate it cut short counts as
+// failed (their 0 is a heuristic's "not found", as for a stop, and stores
+// nothing), a swap or a postponement brings it back, and after the last
+// candidate no poll follows (the request is left standing for the search
+// that called the node).
+TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesCountACandidateCutShortByARequestForThemAsFailed)
+{
+    int checked = 0;
+    for (const TSkeletonNode& node : kPublishingSkeletonNodes)
+        for (const auto& row : Rows(4)) {
+            TKeyAndOther moves;
+            ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+            struct Case {
+                bool bKeyFirst;
+                std::uint8_t action;
+                bool bMates;
+            };
+            const Case cases[] = {
+                {true, 0, false},  // skipped: the key is not searched again
+                {true, 1, true},   // swapped with the next: the key comes back after it
+                {true, 2, true},   // postponed to the end: the key comes back last
+                {false, 1, false}, // the key was last: no poll follows it
+                {false, 0, false},
+            };
+            for (const Case& c : cases) {
+                TMove handed[2] = {c.bKeyFirst ? moves.key : moves.other, c.bKeyFirst ? moves.other : moves.key};
+                const auto search = [&](TSearchSetup& s) {
+                    s.context->m_handOver.HandOverMoves(handed, 2, 2);
+                    return node.run(s.root, static_cast<WORD>(row.n));
+                };
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+                if (search(alone) != SEARCH_MATE)
+                    break; // the node does not find this row's mate undisturbed
+                ++checked;
+                TSearchSetup setup;
+                ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+                TSearchResult answer = SEARCH_UNDECIDED;
+                {
+                    const TReorderDuringCandidate request(setup, moves.key, c.action);
+                    answer = search(setup);
+                    ASSERT_TRUE(request.Landed()) << row.fen << " " << node.name;
+                }
+                const std::string what = row.fen + " " + node.name + (c.bKeyFirst ? ", key first" : ", key last") +
+                                         ", action " + std::to_string(c.action);
+                EXPECT_EQ(answer, c.bMates ? SEARCH_MATE : SEARCH_NO_MATE) << what;
+                EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what << ": the thread still gives up for it";
+                EXPECT_EQ(setup.problem->Run().m_schedulerState.State() == SCHEDULER_REORDER, !c.bKeyFirst)
+                    << what << ": served by the node's next poll, or left standing after its last candidate";
+            }
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// A request one ply below the searched node, written while `cut` is the
+// candidate it searches (the node's list and current index for its ply say
+// which), cuts that candidate short and is withdrawn by the node after the
+// reply; then, at the node's next poll (the one after the cut), a request
+// for the node itself, when one is given.
+class TCutBelowThenRequestForTheNode {
+public:
+    TCutBelowThenRequestForTheNode(TSearchSetup& setup, const TMove& cut, std::optional<std::uint8_t> then)
+        : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
+          m_cut(cut), m_then(then)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TCutBelowThenRequestForTheNode() { m_state.SetPollObserver(nullptr, nullptr); }
+    TCutBelowThenRequestForTheNode(const TCutBelowThenRequestForTheNode&) = delete;
+    TCutBelowThenRequestForTheNode& operator=(const TCutBelowThenRequestForTheNode&) = delete;
+
+    bool Landed() const { return m_phase == kDone || (m_phase == kCut && !m_then); }
+
+private:
+    enum TPhase { kWaiting, kCut, kDone };
+
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TCutBelowThenRequestForTheNode*>(user);
+        const std::int16_t branch = self.m_context.m_placement.BranchId();
+        if (self.m_phase == kWaiting && plies < self.m_plies) {
+            const TPlyMovesState& moves = self.m_context.m_plyMoves;
+            const TMove* list = moves.MoveList(self.m_plies);
+            const BYTE index = moves.CurrentMoveIndex(self.m_plies);
+            if (list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
+                return;
+            state.RequestReorder(branch, static_cast<std::uint16_t>(self.m_plies - 1), 1);
+            self.m_phase = kCut;
+        } else if (self.m_phase == kCut && plies == self.m_plies && self.m_then) {
+            state.RequestReorder(branch, self.m_plies, *self.m_then);
+            self.m_phase = kDone;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const TSearchContext& m_context;
+    const WORD m_plies;
+    const TMove m_cut;
+    const std::optional<std::uint8_t> m_then;
+    TPhase m_phase = kWaiting;
+};
+
+// A candidate cut short by a request below the node is searched again, unless
+// a skip for the node itself comes before the poll after the cut: the skip
+// is served there and the candidate counts as failed (a swap or a
+// postponement brings it back). The node template and the verdict's and
+// evaluators' nodes alike.
+TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
+{
+    struct TNodeToSearch {
+        std::string name;
+        std::function<TSearchResult(TChessboard&, WORD)> run;
+    };
+    std::vector<TNodeToSearch> nodes{{"node template level 3", [](TChessboard& p, WORD n) { return RunFindMateFFM(MainMember(3), p, n); }}};
+    for (const TSkeletonNode& node : kPublishingSkeletonNodes)
+        nodes.push_back({node.name, node.run});
+    int checked = 0;
+    for (const TNodeToSearch& node : nodes)
+        for (const auto& row : Rows(4)) {
+            TKeyAndOther moves;
+            ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+            struct Case {
+                std::optional<std::uint8_t> then;
+                bool bMates;
+            };
+            const Case cases[] = {
+                {std::nullopt, true}, // the cut alone: the key is searched again
+                {0, false},           // then a skip: the key is not searched again
+                {1, true},            // then a swap: the key comes back after the other
+                {2, true},            // then a postponement: the key comes back last
+            };
+            TMove handed[2] = {moves.key, moves.other};
+            const auto search = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 2, 2);
+                return node.run(s.root, static_cast<WORD>(row.n));
+            };
+            TSearchSetup alone;
+            ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+            if (search(alone) != SEARCH_MATE)
+                continue; // the node does not find this row's mate undisturbed
+            ++checked;
+            for (const Case& c : cases) {
+                TSearchSetup setup;
+                ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+                TSearchResult answer = SEARCH_UNDECIDED;
+                const std::string what = row.fen + " " + node.name + ", then " +
+                                         (c.then ? "action " + std::to_string(*c.then) : std::string("nothing"));
+                {
+                    const TCutBelowThenRequestForTheNode requests(setup, moves.key, c.then);
+                    answer = search(setup);
+                    ASSERT_TRUE(requests.Landed()) << what;
+                }
+                EXPECT_EQ(answer, c.bMates ? SEARCH_MATE : SEARCH_NO_MATE) << what;
+                EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what << ": the thread still gives up for it";
+                EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
+            }
+        }
+    EXPECT_GT(checked, 0);
+}
 
 TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCandidateAgain)
 {

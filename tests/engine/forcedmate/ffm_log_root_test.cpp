@@ -223,6 +223,89 @@ TEST_F(FFMLogRoot, AnEmptyCandidateListNamesTheForcedMateHeuristicAsTheReason)
     }
 }
 
+// Writes a reorder request for the root's own plies at the first poll below
+// the root: the search of the hint gives up under it.
+class TRequestForTheRootAtAPollBelow {
+public:
+    TRequestForTheRootAtAPollBelow(matesearch::TSearchSetup& setup, std::uint8_t action)
+        : m_state(setup.problem->Run().m_schedulerState), m_branch(setup.context->m_placement.BranchId()),
+          m_plies(setup.root.m_shPliesLeft), m_action(action)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TRequestForTheRootAtAPollBelow() { m_state.SetPollObserver(nullptr, nullptr); }
+    TRequestForTheRootAtAPollBelow(const TRequestForTheRootAtAPollBelow&) = delete;
+    TRequestForTheRootAtAPollBelow& operator=(const TRequestForTheRootAtAPollBelow&) = delete;
+
+    bool Landed() const { return m_bWritten; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TRequestForTheRootAtAPollBelow*>(user);
+        if (self.m_bWritten || plies >= self.m_plies)
+            return;
+        state.RequestReorder(self.m_branch, self.m_plies, self.m_action);
+        self.m_bWritten = true;
+    }
+
+    TSchedulerState& m_state;
+    const std::int16_t m_branch;
+    const WORD m_plies;
+    const std::uint8_t m_action;
+    bool m_bWritten = false;
+};
+
+TEST_F(FFMLogRoot, AHintCutShortByARequestForTheRootFailsWithTheRootsDoubtfulLine)
+{
+    // The hint (the row's key) is cut short by a request for the root's own
+    // plies: it fails as an unproved hint does, the list runs out and the
+    // root writes its doubtful line and answers 0; the thread keeps the
+    // request for the loop over the first moves, which postpones the move.
+    // The root is set two plies below the start of the search, where its
+    // lines are logged.
+    const auto rows = matesearch::LoadDirectMates(4);
+    int checked = 0;
+    for (const auto& row : rows) {
+        if (row.keys.size() != 1 || checked >= 2)
+            continue;
+        const TMove key = ParseCoordinates(*row.keys.begin());
+        const auto prepare = [&](matesearch::TSearchSetup& setup, int number) {
+            if (!SetUpPassRoot(setup, row.fen, row.n, 3, 1, number))
+                return false;
+            setup.root.m_shPliesAtStart = static_cast<WORD>(setup.root.m_shPliesLeft + 2);
+            setup.context->m_forcedMateState.RecordForcedMateFirstMove(key);
+            return true;
+        };
+        {
+            matesearch::TSearchSetup alone;
+            ASSERT_TRUE(prepare(alone, 20 + checked));
+            if (FindMateFFMPassWithLog(alone.root) != SEARCH_MATE)
+                continue; // the level does not find this row's mate
+            alone.context->CloseMovesLog();
+        }
+        const int number = 30 + checked;
+        ++checked;
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(prepare(setup, number));
+        TSearchResult answer = SEARCH_UNDECIDED;
+        {
+            const TRequestForTheRootAtAPollBelow request(setup, 0);
+            answer = FindMateFFMPassWithLog(setup.root);
+            ASSERT_TRUE(request.Landed()) << row.fen;
+        }
+        setup.context->CloseMovesLog();
+        EXPECT_EQ(answer, SEARCH_NO_MATE) << row.fen;
+        EXPECT_EQ(setup.context->m_abandonedReorder.Level(), setup.root.m_shPliesLeft) << row.fen;
+        EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_REORDER) << row.fen;
+        const std::vector<std::string> lines =
+            LogLines(m_folder.Path() / ("MovesLogger_problem" + std::to_string(number) + "_thread0.log"));
+        ASSERT_FALSE(lines.empty()) << row.fen;
+        EXPECT_TRUE(std::regex_match(lines.back(), std::regex("\t*1 \\.\\.\\.doubtful.*"))) << row.fen << ": " << lines.back();
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(FFMLogRoot, ASolveWithTheMovesLogOnWritesTheForcedMateLines)
 {
     // The solve's heuristics request forces the pass at level 2: the first

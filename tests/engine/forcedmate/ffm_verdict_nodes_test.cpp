@@ -7,6 +7,7 @@
 // The verdict's drivers start no thread.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,9 +16,12 @@
 #include "engine/forcedmate/ffm_queen_cap_nodes.h"
 #include "engine/forcedmate/ffm_verdict_drivers.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "platform/program_settings.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "support/retrograde_kxk.h"
 
 using enum TSearchResult;
 
@@ -150,6 +154,100 @@ TEST(FFMVerdictNodes, HandedOverListReplacesTheCandidates)
         EXPECT_EQ(ctx.m_handOver.HandOverMode(), 0) << bChecks;
         EXPECT_EQ(run(), SEARCH_MATE) << bChecks;
     }
+}
+
+// The FEN of White's king and rook against Black's king, White to move.
+std::string KingAndRookFen(int whiteKing, int blackKing, int rook)
+{
+    std::string board(64, '.');
+    board[whiteKing] = 'K';
+    board[blackKing] = 'k';
+    board[rook] = 'R';
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char man = board[rank * 8 + file];
+            if (man == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += man;
+        }
+        if (empty > 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank > 0)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+// The tablebase's answer in the test: the keys of a win in so many plies.
+TWhiteMoveScoreMap g_tablebaseWin;
+bool TablebaseWin(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_tablebaseWin;
+    return !map.empty();
+}
+
+// King and rook against king, White to move, mate in exactly n by the
+// retrograde analysis (the first such placement): its FEN and the tablebase
+// answer of its keys as a win in 2n - 1 plies.
+std::string KingAndRookMateIn(const retrograde::TKxk& truth, int n, TWhiteMoveScoreMap& answer)
+{
+    for (int wk = 0; wk < 64; ++wk)
+        for (int bk = 0; bk < 64; ++bk)
+            for (int rook = 0; rook < 64; ++rook) {
+                if (truth.MateIn(wk, bk, rook) != n)
+                    continue;
+                answer.clear();
+                for (const auto& [from, to] : truth.KeysOfMateIn(wk, bk, rook, n))
+                    answer[static_cast<std::int16_t>(2 * n - 1)].push_back(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0});
+                return KingAndRookFen(wk, bk, rook);
+            }
+    return {};
+}
+
+// The evaluators' nodes order their candidates from thirteen plies on even
+// when they have none: a tablebase win (true to the retrograde analysis: king
+// and rook mate in seven, not sooner) is the node's mate within a budget of
+// eight moves; with six moves the node does not order, and no mate fits in
+// the budget. A win the tablebase gives within the plies left but beyond the
+// budget (a mate in nine, seventeen plies left) is no mate of the node. The
+// empty list is a hand-over of no move.
+TEST(FFMVerdictNodes, TheEvaluatorsAnEmptyListIsOrderedForATablebaseWinWithinTheBudget)
+{
+    const retrograde::TKxk truth{retrograde::TPiece::Rook};
+    SetWhiteMoveTablebaseSource(&TablebaseWin);
+    const std::int16_t savedLevels = engine_settings::LichessLevels.exchange(2);
+    const struct {
+        int mateIn;
+        WORD budget;
+        TSearchResult answer;
+    } cases[] = {{7, 8, SEARCH_MATE}, {7, 6, SEARCH_NO_MATE}, {9, 8, SEARCH_NO_MATE}};
+    for (const auto& c : cases) {
+        const std::string fen = KingAndRookMateIn(truth, c.mateIn, g_tablebaseWin);
+        ASSERT_FALSE(fen.empty()) << c.mateIn;
+        ASSERT_FALSE(g_tablebaseWin.empty()) << fen;
+        const WORD plies = static_cast<WORD>(2 * c.mateIn - 1);
+        for (const bool bLevelThree : {false, true}) {
+            matesearch::TPositionSetup setup;
+            ASSERT_TRUE(setup.SetUpWithPlies(fen, plies));
+            setup.root.m_shPliesAtStart = plies;
+            TMove none{};
+            setup.root.m_pSearchContext->m_handOver.HandOverMoves(&none, 0, 2);
+            const TSearchResult answer = bLevelThree ? FindMateFFMForMoveEvaluation<3>(setup.root, c.budget)
+                                                     : FindMateFFMForMoveEvaluation<2>(setup.root, c.budget);
+            EXPECT_EQ(answer, c.answer) << fen << ", mate in " << c.mateIn << ", budget " << c.budget
+                                        << (bLevelThree ? ", level 3" : ", level 2");
+        }
+    }
+    g_tablebaseWin.clear();
+    engine_settings::LichessLevels = savedLevels;
+    SetWhiteMoveTablebaseSource(nullptr);
 }
 
 // Positions on which a node given three moves once claimed a mate within five
