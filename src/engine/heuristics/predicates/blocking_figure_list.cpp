@@ -228,6 +228,8 @@ BYTE AddBlockingFigureSquare(TChessboard& board, int square)
     ctx->m_unblockState.ListBlockingFigure(i, static_cast<BYTE>(square), FindRootSquareOfFigure(board, square));
     board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
     ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(i + 1));
+    // HeurParams is not recomputed here: the fillers and the closing rules do it once they have added, and
+    // the forced-mate fallback lists one figure for one search and takes it out again under the same code.
     return static_cast<BYTE>(i);
 }
 
@@ -292,6 +294,7 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
                 break;
         }
     }
+    // The packed parameters carry the list, so they follow it once the trials have shortened it.
     board.m_dwHeurParams = ComputeHeurParams(board);
     return removed;
 }
