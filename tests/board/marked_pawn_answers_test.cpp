@@ -20,6 +20,7 @@
 #include "board/black_attack_reach.h"
 #include "board/black_exits.h"
 #include "board/black_mobility.h"
+#include "board/piece_mobility.h"
 #include "board/boxed_white_pieces.h"
 #include "board/square_lists.h"
 #include "board/target_position.h"
@@ -307,6 +308,7 @@ TEST(MarkedBlackPawn, MovesOnlyByACapture)
             fromD5 = fromD5 || moves[i].from == Sq("d5");
         ASSERT_EQ(fromD5, c.moves) << c.name;
         EXPECT_EQ(CanBlackPieceMove(b, 3, 4), c.moves) << c.name;
+        EXPECT_EQ(CanBlackPieceMoveLegally(b, 3, 4), c.moves) << c.name;
     }
 }
 
