@@ -179,7 +179,8 @@ bool HasSupportedQueenSquareNextTo(const TChessboard& board, int file, int rank)
             continue;
         BYTE attackers[kMaxAttackListEntries];
         const BYTE count = board.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers);
-        // A marked entry (pinned or x-ray) is no queen square.
+        // A marked entry (pinned or x-ray) is no queen square; without valid lists
+        // there is no listed square to trust, so any white queen stands for it.
         const bool bQueen = std::any_of(attackers, attackers + count, [&](BYTE a) {
             return a < 64 && board.m_aBoard[a] == WHITE_QUEEN && (!board.m_bPieceSquaresValid || a == board.m_byWhiteQueenSquare);
         });

@@ -33,7 +33,9 @@ bool CanBlackPawnMove(const TChessboard& board, int square)
     if (square < 8 || square >= 64)
         return false;
     const int f = SquareFile(square), r = SquareRank(square);
-    if (board.m_aBoard[square - 8] == PIECE_EMPTY && IsPawnMoveFreeOfPin(board, square, square - 8))
+    // A marked pawn is barred from advancing (make-move refuses its push): only its captures count.
+    if (board.m_aBoard[square - 8] == PIECE_EMPTY && (board.m_aBoard[square] & BLACK_PAWN_NO_PUSH) == 0 &&
+        IsPawnMoveFreeOfPin(board, square, square - 8))
         return true;
     for (const int side : {-1, 1}) {
         if (f + side < 0 || f + side > 7)

@@ -28,6 +28,7 @@ bool CanBlackPawnMoveLegally(const TChessboard& b, int file, int rank)
     if (rank == 0)
         return false;
     const int below = MakeSquare(file, rank - 1);
+    // A marked pawn is barred from advancing (make-move refuses its push): only its captures count.
     if (b.m_aBoard[below] == PIECE_EMPTY && (b.m_aBoard[MakeSquare(file, rank)] & BLACK_PAWN_NO_PUSH) == 0 &&
         IsBlackMoveFreeOfPin(b, file, rank, file, rank - 1))
         return true;

@@ -119,6 +119,8 @@ bool CanPawnMove(TChessboard& b, int square)
         if (!bSafe && nWhite > 0) {
             const BYTE cheapestWhite = PickCheapestPieceSquare(b, nWhite, white);
             const BYTE cheapestBlack = PickCheapestPieceSquare(b, nBlack, black);
+            // Marked entries (pinned, x-ray) are never the cheapest: with every white entry marked the step
+            // is not safe, with every black one marked nothing can take first and it is.
             bSafe = nBlack == 1 ||
                     (cheapestWhite != NO_SQUARE &&
                      (cheapestBlack == NO_SQUARE || ValueOn(b, cheapestWhite) + 1 < ValueOn(b, cheapestBlack)));

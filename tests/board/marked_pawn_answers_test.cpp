@@ -20,6 +20,8 @@
 #include "board/black_attack_reach.h"
 #include "board/black_exits.h"
 #include "board/black_mobility.h"
+#include "board/pawn_mobility.h"
+#include "board/piece_mobility.h"
 #include "board/boxed_white_pieces.h"
 #include "board/square_lists.h"
 #include "board/target_position.h"
@@ -307,6 +309,23 @@ TEST(MarkedBlackPawn, MovesOnlyByACapture)
             fromD5 = fromD5 || moves[i].from == Sq("d5");
         ASSERT_EQ(fromD5, c.moves) << c.name;
         EXPECT_EQ(CanBlackPieceMove(b, 3, 4), c.moves) << c.name;
+        EXPECT_EQ(CanBlackPieceMoveLegally(b, 3, 4), c.moves) << c.name;
+        EXPECT_EQ(CanBlackPawnMove(b, Sq("d5")), c.moves) << c.name;
+    }
+}
+
+// Black Ka8, White Kb6 and Nd7 hold a7, b7 and b8 without a check: the pawn
+// on d5 is Black's only man that could move. Unmarked it steps to d4; marked
+// it has no move and Black is stalemated. The legal move generator confirms.
+TEST(MarkedBlackPawn, WithOnlyItsPushLeftBlackIsStalemated)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+        const TChessboard b =
+            MakeBoard({{"b6", WHITE_KING}, {"d7", WHITE_KNIGHT}, {"a8", BLACK_KING}, {"d5", pawn}});
+        TMove moves[kMaxMoves];
+        const bool bStalemated = perft::LegalMoves(b, moves) == 0;
+        ASSERT_EQ(bStalemated, pawn == kMarkedPawn) << int(pawn);
+        EXPECT_EQ(b.IsBlackStalemated(), bStalemated) << int(pawn);
     }
 }
 

@@ -179,7 +179,7 @@ struct TFirstMoveOutcome {
     bool bMate = false;
     // Some reply needed more than a mate in one (the mate is stored as within 9 plies).
     bool bDeep = false;
-    // A reply ended in the draw cut-off: the failure proves nothing.
+    // A reply was cut off by make-move's material rules: a judgement, no searched refutation.
     bool bCutOff = false;
 };
 
@@ -249,8 +249,10 @@ BYTE SolveSubPositionBody(TChessboard& p, bool bRecord, TSolverKind kind)
         }
         bCutOff = bCutOff || outcome.bCutOff;
     }
-    // No mate within three plies is proven only when every legal first move
-    // was tried and no reply was cut off.
+    // No mate within three plies is stored only when every legal first move was made and no reply was cut
+    // off: make-move's refusals and cut-offs read the heuristics and the marks of the line (a capture before,
+    // a minor-piece watch), which the 64-square key does not hold, so the entry would deny the mate to the
+    // same squares reached another way.
     TMove legal[kMaxMoves];
     if (!bCutOff && made == GenerateLegalWhiteMoves(p, legal))
         StoreSubSearchResult(p, 3, false);

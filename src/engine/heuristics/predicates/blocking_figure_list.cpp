@@ -126,6 +126,8 @@ void RemoveUnblockListEntry(TChessboard& b, int i)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
     const int n = ListedBlockingFigureCount(ctx.m_unblockState);
+    // The root squares shift with the entries: left in place, each later entry would carry the root square of
+    // the figure before it into the packed parameters and the saved settings.
     RemoveBlockingFigureEntry(b, static_cast<BYTE>(i), nullptr);
     ctx.m_unblockState.UnlistBlockingFigureEntry(n - 1);
     b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
@@ -228,6 +230,8 @@ BYTE AddBlockingFigureSquare(TChessboard& board, int square)
     ctx->m_unblockState.ListBlockingFigure(i, static_cast<BYTE>(square), FindRootSquareOfFigure(board, square));
     board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
     ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(i + 1));
+    // HeurParams is the caller's: the forced-mate fallback, which lists one figure for one search, recomputes it
+    // before that search, and the fillers and the closing rules once after adding (the value a recompute per entry gives).
     return static_cast<BYTE>(i);
 }
 
@@ -292,6 +296,8 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
                 break;
         }
     }
+    // Recomputed once the trials have shortened the list: trial verdicts are cached under the mask and these
+    // parameters, and a stale value would hand a later trial the verdict found with the longer list.
     board.m_dwHeurParams = ComputeHeurParams(board);
     return removed;
 }

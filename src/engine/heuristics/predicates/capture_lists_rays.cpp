@@ -33,6 +33,7 @@ BYTE GenerateCapturesOnSquare(const TChessboard& b, int square, TMove* out)
         TMove& move = out[count++];
         move.from = static_cast<BYTE>(from);
         move.to = static_cast<BYTE>(square);
+        // Any pawn reaching the last rank, a marked black one included, promotes.
         const bool bPromotes = PieceType(b.m_aBoard[from]) == TYPE_PAWN && r == (White ? 7 : 0);
         move.flags = bPromotes ? TYPE_KNIGHT : 0;
     }

@@ -155,6 +155,7 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     TMove recapture;
     recapture.from = winner;
     recapture.to = target;
+    // Any black pawn, marked or not: a pawn taking onto the first rank promotes.
     if (PieceType(taken->m_aBoard[winner]) == TYPE_PAWN && SquareRank(target) == 0)
         recapture.flags = TYPE_QUEEN;
     if (SettleOwedBlackMoveCuts(*won, MakeBlackMove(*won, recapture)) == BLACK_MOVE_REFUSED || CountBlackKingFlightSquaresLiftedInPlace(*won) > flightsBefore)

@@ -67,6 +67,7 @@ TStepOutcome JudgeCaptureOfMovedFigure(TChessboard& p)
     FindKeyFigurePinOnBlackKing(probe, pin);
     if (pin[0] >= 64 || parent->m_LastMove.from != pin[0])
         return TStepOutcome::Pass();
+    // Any black pawn, marked or not: the rule names no pawn byte.
     if (IsBlackPawnByte(parent->m_aBoard[reply.from]) || !p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
         return JudgeByMateInOne(p);
     return TStepOutcome::Pass();

@@ -189,7 +189,7 @@ BYTE CountWhiteAttackersOfBlackKingZoneForUnblock(const TChessboard& board)
 
 bool IsDoubtfulDontLetFigureUnblockE(const TChessboard& board)
 {
-    // "A code of 0x84 or more" read by type: a marked pawn (0xA2) is a pawn, no officer.
+    // The taken officer is read by type, not as a byte of 0x84 or more: a marked pawn (0xA2) is a pawn, no officer.
     if (board.m_pParent == nullptr || board.m_LastMove.IsNull() || !IsBlackOfficer(board.m_pParent->m_aBoard[board.m_LastMove.to]))
         return false;
     if (board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights == 0)

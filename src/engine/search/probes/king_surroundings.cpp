@@ -91,16 +91,17 @@ int FindPieceTakingUpLine(const TChessboard& position, int middle, bool bRankLin
 // Line rule of the count: 3 when four free squares in a row of three are
 // covered anyway; -1 when the rule does not decide.
 // A weighted count of 4 may come from five or six free squares: the corner
-// pattern then looks at the first four in neighbour order, the file and rank
-// tallies and the all-edge test at every free square (a row of three counts
-// wherever it stands among them).
+// pattern, the file and rank tallies and the all-edge test then all look at
+// the first four in neighbour order, the four squares the rule is about.
 int ApplyLineRule(const TChessboard& position, const TFreeSquareList& list, bool bTakeUpLine)
 {
-    if (position.m_nWhiteQueens != 0 && IsCornerPatternAmongSquares(list.squares, 4))
+    constexpr int kLineRuleSquares = 4;
+    const int judged = std::min(list.n, kLineRuleSquares);
+    if (position.m_nWhiteQueens != 0 && IsCornerPatternAmongSquares(list.squares, judged))
         return 3;
     int perFile[8] = {};
     int perRank[8] = {};
-    for (int i = 0; i < list.n; ++i) {
+    for (int i = 0; i < judged; ++i) {
         ++perFile[SquareFile(list.squares[i])];
         ++perRank[SquareRank(list.squares[i])];
     }
@@ -117,7 +118,7 @@ int ApplyLineRule(const TChessboard& position, const TFreeSquareList& list, bool
         return -1;
     const int middle = MakeSquare(kf, kr) + offset;
     bool bAllEdge = IsEdgeSquare(middle);
-    for (int i = 0; i < list.n && bAllEdge; ++i)
+    for (int i = 0; i < judged && bAllEdge; ++i)
         bAllEdge = IsEdgeSquare(list.squares[i]);
     if (bAllEdge)
         return 3;

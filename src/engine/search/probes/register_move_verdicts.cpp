@@ -35,6 +35,7 @@ bool IsInCheck(const TChessboard& position, bool bWhite)
 std::string VerdictMoveText(const TChessboard& from, const TMove& move)
 {
     const BYTE mover = from.m_aBoard[move.from];
+    // Any pawn, a marked black one included: a pawn barred from advancing still takes en passant.
     const bool bEnPassant = PieceType(mover) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to) &&
                             from.m_aBoard[move.to] == PIECE_EMPTY;
     char buffer[kMoveTextSize] = {};

@@ -98,6 +98,7 @@ int DoubleSteppedPawnBeside(const TChessboard& b, int s)
     if (b.m_pParent == nullptr || SquareRank(s) != 4)
         return -1;
     const TMove& last = b.m_LastMove;
+    // Any black pawn, marked or not: a marked pawn's double step can be taken en passant too.
     if (last.from != last.to + 16 || !IsBlackPawnByte(b.m_aBoard[last.to]) || SquareRank(last.to) != 4 ||
         std::abs(SquareFile(last.to) - SquareFile(s)) != 1)
         return -1;

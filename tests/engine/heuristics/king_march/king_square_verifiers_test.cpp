@@ -256,6 +256,26 @@ TEST(KingSquareTables, NoWalkWithOnePlyLeft)
     EXPECT_EQ(table.m_ucRouteLength, 0);
 }
 
+// Without a target square the walk would find nothing for any number of
+// steps: the builder writes "none" at once, one ply left or not, so that the
+// square of an earlier descriptor is never read for this one.
+TEST(KingSquareTables, WithoutATargetTheResultIsNoneEvenWithOnePlyLeft)
+{
+    TChessProblem problem;
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/8/8/8/3B4/8/K5R1 w - - 0 1", 1));
+    root.board.m_pProblem = &problem;
+    TSeaSnakeDescriptor d = Describe("h8", "g8", BLACK_KING);
+    d.m_ucApproachSquare = NO_SQUARE;
+    d.m_ucTurnBackSquare = 42;
+    TSeaSnakeKingTable table;
+    std::map<BYTE, TSquareList24> output;
+    BuildWhiteKingSquareTableStage1(root.board, table, d, output);
+    ASSERT_NE(FindKingFieldSetInCache(problem.Run().m_kingFieldCache, root.board, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1),
+              nullptr);
+    EXPECT_EQ(d.m_ucTurnBackSquare, NO_SQUARE);
+}
+
 // The builder's table replaces the entry stored under the same key before
 // it, so that the walk that follows reads the new verdicts.
 TEST(KingSquareTables, TheBuiltTableReplacesTheStoredEntry)

@@ -145,6 +145,21 @@ TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
     }
 }
 
+TEST(BlockingFigureList, ARemovedEntryTakesItsRootSquareWithIt)
+{
+    // The trial frees the bishop on h8 (entry 0): the pawn on g7 moves down to
+    // entry 0 and keeps its own root square, not the removed bishop's.
+    TPosition p("7b/6p1/6P1/8/8/1q6/8/K6k w - - 0 1", 13);
+    p.List({"h8", "g7"});
+    ASSERT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[0], Sq("h8"));
+    ASSERT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[1], Sq("g7"));
+    TTrialSearchCache cache;
+    ASSERT_EQ(PruneBlockingFigureList(p.root, 0, &cache), 1);
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureSquares()[0], Sq("g7"));
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[0], Sq("g7"));
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureRootSquares()[1], NO_SQUARE);
+}
+
 TEST(BlockingFigureList, MovesThatUnblockAListedFigure)
 {
     struct Case {

@@ -189,3 +189,23 @@ TEST(KingSurroundings, TheRecountTakesEachLostDefenderOffBeforeJudgingTheNext)
     EXPECT_EQ(tally.list.squares[0], Sq("e6"));
     EXPECT_EQ(tally.list.squares[1], Sq("f6"));
 }
+
+TEST(KingSurroundings, TheWeightedLineRuleLooksAtTheFirstFourFreeSquares)
+{
+    // Black king b7, the knight on d5 covers b6 and c7: a6, a7, a8, b8, c6 and c8
+    // are free, five on the edge, weighted 6 - 2 = 4. The first four in
+    // neighbour order (a6, a7, a8, b8) hold the a-file row, whose middle a7 is on
+    // the edge like all four of them: the rule counts 3. Over all six squares c6
+    // is off the edge and the rule would decide nothing (weighted count 4).
+    TSurroundings s;
+    ASSERT_TRUE(s.SetUpBlackToMove("8/1k6/8/3N4/8/7K/8/7R w - - 0 1"));
+    s.root.m_shPliesLeft = 9;
+    const TFreeSquareTally tally = TallyFreeSquaresAroundBlackKing(s.root, 3, true, false);
+    ASSERT_EQ(tally.list.n, 6);
+    EXPECT_TRUE(tally.bDecided);
+    EXPECT_EQ(tally.count, 3);
+    // Unweighted the six squares are six: no line rule.
+    const TFreeSquareTally plain = TallyFreeSquaresAroundBlackKing(s.root, 3, false, false);
+    EXPECT_FALSE(plain.bDecided);
+    EXPECT_EQ(plain.count, 6);
+}
