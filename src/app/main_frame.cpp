@@ -150,6 +150,13 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
         event.Skip();
         m_view.window.inSizeMoveLoop = false;
     });
+    // The toolkit sends the move start and end on Windows only; elsewhere the window manager moves the
+    // window while the user holds the left button on its frame, so a move with the button down starts one.
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        event.Skip();
+        if (wxGetMouseState().LeftIsDown())
+            m_view.window.inSizeMoveLoop = true;
+    });
     Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
     Bind(wxEVT_RIGHT_DOWN, &MainFrame::OnRightDown, this);
     Bind(wxEVT_MIDDLE_UP, &MainFrame::OnMiddleUp, this);
@@ -320,14 +327,14 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
+    // The window's size is set next: not while the user moves it.
+    if (!WaitFor([this] { return !RunOnUiThread([this] { return IsBeingMovedByUser(); }); }))
+        return;
     SolveShared().paints.ExpectPaint();
     RunOnUiThread([this] {
         m_menus.ready = true;
         m_view.board.positionSettingMode = false;
-        if (GetClientSize().y < kClientHeight)
-            SetClientSize(GetClientSize().x, kClientHeight);
-        SetProgressPanelWidth();
-        Refresh(false);
+        AdjustWindowForFrame();
         RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
     });
@@ -579,6 +586,25 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
     }
     Refresh(false);
     return true;
+}
+
+void MainFrame::AdjustWindowForFrame()
+{
+    if (!IsShown()) {
+        SetClientSize(kClientWidth, kClientHeight);
+    } else {
+        const int correction = FrameSizeCorrection();
+        SetSize(kClientWidth + correction, kClientHeight + correction);
+    }
+    Refresh(false);
+}
+
+bool MainFrame::IsBeingMovedByUser()
+{
+    // A move made through the window manager ends with the button's release, which no event tells here.
+    if (m_view.window.inSizeMoveLoop && !wxGetMouseState().LeftIsDown())
+        m_view.window.inSizeMoveLoop = false;
+    return m_view.window.inSizeMoveLoop;
 }
 
 int MainFrame::FrameSizeCorrection() const
