@@ -433,7 +433,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             while (W - x < ext.x + g) {
                 y += R;
                 x = 0;
-                // A chip pushed below the panel's last row is not drawn either.
+                // A chip pushed below the panel's last row is not drawn either: it would lie outside the
+                // panel, and a chip wider than the panel would otherwise wrap for ever.
                 if (H - y < hh) {
                     full = true;
                     return;

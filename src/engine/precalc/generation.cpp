@@ -346,8 +346,10 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
 {
     std::error_code ec;
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
-    // The marker stands before anything of the level is moved or written; the
-    // sum of finished data goes, since a saved level is no finished data.
+    // The marker stands before anything of the level is moved or written: a run ended between the
+    // move to the backup and the marker would leave neither data file nor marker, and the next run would
+    // start afresh and overwrite the saved level's backup. The sum of finished data goes, since a saved
+    // level is no finished data.
     std::ofstream(marker).close();
     RemoveDataSumFile(dataFile);
     RemoveDataSumFile(dataFile, kSavedLevelSumSuffix);

@@ -397,6 +397,8 @@ void TGlobalRegisterManager::ReleaseRegister(TGlobalRegister* reg, bool bForce)
             std::this_thread::yield();
         }
     } else {
+        // The use entry goes with the register, as after the wait: an entry left keyed by a freed pointer
+        // would count the uses of a later register that happens to get the same address.
         TCriticalSectionLock lock(m_usesLock);
         m_uses.erase(reg);
     }
@@ -499,6 +501,7 @@ void TGlobalRegisterManager::AddFileUser(const std::string& typeName, bool bAdd)
         ++m_toolTypes[typeName];
         return;
     }
+    // A removal without its addition leaves the count at 0: wrapped to 255 it would keep every register for good.
     if (m_byToolUsers.load() != 0)
         --m_byToolUsers;
     const auto it = m_toolTypes.find(typeName);
