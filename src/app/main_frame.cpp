@@ -405,6 +405,7 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
 {
     // Enter and Escape end the inline editors; the key goes on as usual.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        // The key ends with a box's action, which closes the box: it is not passed on to the closed box.
         if (HandleComboEnterKey())
             return;
         CloseDescriptionEditor(false);
