@@ -327,13 +327,15 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
+    RunOnUiThread([this] {
+        m_menus.ready = true;
+        m_view.board.positionSettingMode = false;
+    });
     // The window's size is set next: not while the user moves it.
     if (!WaitFor([this] { return !RunOnUiThread([this] { return IsBeingMovedByUser(); }); }))
         return;
     SolveShared().paints.ExpectPaint();
     RunOnUiThread([this] {
-        m_menus.ready = true;
-        m_view.board.positionSettingMode = false;
         AdjustWindowForFrame();
         RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
@@ -405,9 +407,7 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
 {
     // Enter and Escape end the inline editors; the key goes on as usual.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
-        // The key ends with a box's action, which closes the box: it is not passed on to the closed box.
-        if (HandleComboEnterKey())
-            return;
+        HandleComboEnterKey();
         CloseDescriptionEditor(false);
         CloseCommentEditor(false);
     } else if (event.GetKeyCode() == WXK_ESCAPE) {
@@ -602,10 +602,24 @@ void MainFrame::AdjustWindowForFrame()
 
 bool MainFrame::IsBeingMovedByUser()
 {
+    const wxMouseState mouse = wxGetMouseState();
     // A move made through the window manager ends with the button's release, which no event tells here.
-    if (m_view.window.inSizeMoveLoop && !wxGetMouseState().LeftIsDown())
+    if (m_view.window.inSizeMoveLoop && !mouse.LeftIsDown())
         m_view.window.inSizeMoveLoop = false;
+    // The window manager may tell of the move late: the left button held on the window's frame starts one too.
+    if (mouse.LeftIsDown() && IsOnWindowFrame(mouse.GetPosition()))
+        m_view.window.inSizeMoveLoop = true;
     return m_view.window.inSizeMoveLoop;
+}
+
+bool MainFrame::IsOnWindowFrame(const wxPoint& screenPoint) const
+{
+    if (!GetScreenRect().Contains(screenPoint))
+        return false;
+    const wxRect client(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+    const wxMenuBar* bar = GetMenuBar();
+    const wxRect menus = bar ? wxRect(bar->GetScreenPosition(), bar->GetSize()) : wxRect();
+    return !client.Contains(screenPoint) && !menus.Contains(screenPoint);
 }
 
 int MainFrame::FrameSizeCorrection() const

@@ -71,6 +71,8 @@ public:
     // The user is moving or sizing the window; a move through the window manager counts until the
     // left button is released.
     bool IsBeingMovedByUser();
+    // The screen point lies on the window's frame: its title bar or border, not the menu bar or the client area.
+    bool IsOnWindowFrame(const wxPoint& screenPoint) const;
     // Sets the window to the progress panel's width, keeping its height.
     void SetProgressPanelWidth();
     // Minimises the window to the notification area (or just minimises it

@@ -332,8 +332,6 @@ TEST_F(MainWindowTest, TheWindowHasNoMaximiseBoxNorASizingBorder)
     EXPECT_TRUE(m_frame->HasFlag(wxMINIMIZE_BOX));
 }
 
-// The menus are relabelled in the saved language at the first refresh once they are ready,
-// never before.
 // The frame's adjustment gives the window the normal form's outer size, 640 x 557, corrected for the
 // frame (2b - 5 for a left border of b pixels other than 5), whatever size it had.
 TEST_F(MainWindowTest, TheFrameAdjustmentSetsTheNormalFormsOuterSize)
@@ -350,6 +348,8 @@ TEST_F(MainWindowTest, TheFrameAdjustmentSetsTheNormalFormsOuterSize)
     EXPECT_EQ(m_frame->GetSize(), want);
 }
 
+// The menus are relabelled in the saved language at the first refresh once they are ready,
+// never before.
 TEST_F(MainWindowTest, TheMenusTakeTheLanguageOnlyOnceTheyAreReady)
 {
     SetLanguageId(1);
