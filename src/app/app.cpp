@@ -53,9 +53,12 @@ constexpr const wchar_t* kInstanceLockName = L"VurozazuRuvazoveByHollinvar";
 // Nice value of the "below normal" priority class.
 constexpr int kBelowNormalNice = 5;
 
+// No reload replaces the collection under a solve thread, a found move being shown (a defence search
+// shows its move after its problem is no longer pending) or a regression test.
 bool EngineBusy()
 {
-    return IsAnySolvePending() || SolveShared().regression.IsActiveOrThreadBusy();
+    return IsAnySolvePending() || SolveShared().board.IsAnySolveOrShownMoveRunning() ||
+           SolveShared().regression.IsActiveOrThreadBusy();
 }
 
 void WarnAboutSecondInstance()
@@ -273,6 +276,7 @@ bool TarnwickApp::OnInit()
 
     m_frame = new MainFrame(CommandLineCollection(), *m_displayed);
     m_frame->Show();
+    m_frame->AdjustWindowForFrame();
     m_frame->StartStartup();
     m_signalClose = std::make_unique<TSignalCloseRequests>([this]() -> wxWindow* { return m_frame.get(); });
     Bind(wxEVT_IDLE, &TarnwickApp::OnIdle, this);

@@ -435,6 +435,7 @@ void OpenStoredVariantsMenu(int x, int y)
         const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
         bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
     }
+    // The toolkit's menus have one disabled look: the rename item is grayed whenever it is disabled.
     EnableMenuItemIfPresent(menu, res::CMD_RENAME_VARIANT, bRename);
     PopupAt(res::MENU_VARIANTS, x, y);
 }

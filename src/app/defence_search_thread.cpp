@@ -261,9 +261,9 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     // The search on a record of its own; the analysis's mode ends with this function.
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
-    ForgetSolveRunHeuristics(); // a new analysis asks again, as a new solve does
-    // The dialog-time tally is left alone: it is the engine's pause total of a whole solve that
-    // may still run on another problem, whose time and time limit would lose what it counted.
+    // A new analysis asks again and counts its own dialog time, as a new whole solve does.
+    ForgetSolveRunHeuristics();
+    SolveShared().heuristicsDialogPauses.Restart();
     SolveShared().peekedThread.PeekAll();
     SetExactModeFlag(Q, run.request.options);
     Q.m_bySchedulerLevels = static_cast<BYTE>(

@@ -150,6 +150,13 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
         event.Skip();
         m_view.window.inSizeMoveLoop = false;
     });
+    // The toolkit sends the move start and end on Windows only; elsewhere the window manager moves the
+    // window while the user holds the left button on its frame, so a move with the button down starts one.
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        event.Skip();
+        if (wxGetMouseState().LeftIsDown())
+            m_view.window.inSizeMoveLoop = true;
+    });
     Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
     Bind(wxEVT_RIGHT_DOWN, &MainFrame::OnRightDown, this);
     Bind(wxEVT_MIDDLE_UP, &MainFrame::OnMiddleUp, this);
@@ -320,14 +327,16 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    SolveShared().paints.ExpectPaint();
     RunOnUiThread([this] {
         m_menus.ready = true;
         m_view.board.positionSettingMode = false;
-        if (GetClientSize().y < kClientHeight)
-            SetClientSize(GetClientSize().x, kClientHeight);
-        SetProgressPanelWidth();
-        Refresh(false);
+    });
+    // The window's size is set next: not while the user moves it.
+    if (!WaitFor([this] { return !RunOnUiThread([this] { return IsBeingMovedByUser(); }); }))
+        return;
+    SolveShared().paints.ExpectPaint();
+    RunOnUiThread([this] {
+        AdjustWindowForFrame();
         RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
     });
@@ -398,8 +407,7 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
 {
     // Enter and Escape end the inline editors; the key goes on as usual.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
-        if (HandleComboEnterKey())
-            return;
+        HandleComboEnterKey();
         CloseDescriptionEditor(false);
         CloseCommentEditor(false);
     } else if (event.GetKeyCode() == WXK_ESCAPE) {
@@ -579,6 +587,39 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
     }
     Refresh(false);
     return true;
+}
+
+void MainFrame::AdjustWindowForFrame()
+{
+    if (!IsShown()) {
+        SetClientSize(kClientWidth, kClientHeight);
+    } else {
+        const int correction = FrameSizeCorrection();
+        SetSize(kClientWidth + correction, kClientHeight + correction);
+    }
+    Refresh(false);
+}
+
+bool MainFrame::IsBeingMovedByUser()
+{
+    const wxMouseState mouse = wxGetMouseState();
+    // A move made through the window manager ends with the button's release, which no event tells here.
+    if (m_view.window.inSizeMoveLoop && !mouse.LeftIsDown())
+        m_view.window.inSizeMoveLoop = false;
+    // The window manager may tell of the move late: the left button held on the window's frame starts one too.
+    if (mouse.LeftIsDown() && IsOnWindowFrame(mouse.GetPosition()))
+        m_view.window.inSizeMoveLoop = true;
+    return m_view.window.inSizeMoveLoop;
+}
+
+bool MainFrame::IsOnWindowFrame(const wxPoint& screenPoint) const
+{
+    if (!GetScreenRect().Contains(screenPoint))
+        return false;
+    const wxRect client(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+    const wxMenuBar* bar = GetMenuBar();
+    const wxRect menus = bar ? wxRect(bar->GetScreenPosition(), bar->GetSize()) : wxRect();
+    return !client.Contains(screenPoint) && !menus.Contains(screenPoint);
 }
 
 int MainFrame::FrameSizeCorrection() const

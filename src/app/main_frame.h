@@ -66,6 +66,13 @@ public:
     // What the outer sizes of the progress panel's forms gain for the window's
     // frame: 2b - 5 for a left border of b pixels other than 5, else 0.
     int FrameSizeCorrection() const;
+    // Sets the window to the normal form's outer size, 640 x 557, corrected for the frame.
+    void AdjustWindowForFrame();
+    // The user is moving or sizing the window; a move through the window manager counts until the
+    // left button is released.
+    bool IsBeingMovedByUser();
+    // The screen point lies on the window's frame: its title bar or border, not the menu bar or the client area.
+    bool IsOnWindowFrame(const wxPoint& screenPoint) const;
     // Sets the window to the progress panel's width, keeping its height.
     void SetProgressPanelWidth();
     // Minimises the window to the notification area (or just minimises it

@@ -430,14 +430,10 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
                 full = true;
                 return;
             }
-            while (W - x < ext.x + g) {
+            // A chip that starts a row stays there: one wider than the panel would otherwise wrap for ever.
+            while (x > 0 && W - x < ext.x + g) {
                 y += R;
                 x = 0;
-                // A chip pushed below the panel's last row is not drawn either.
-                if (H - y < hh) {
-                    full = true;
-                    return;
-                }
             }
             const wxRect r(x + g, y, ext.x + g, hh);
             const bool hovered = isMove && static_cast<std::int16_t>(i) == s.m_shHoveredEntry;

@@ -284,9 +284,10 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
     const TDrivenSolveRun record(Q, LaterPositionRequest(position), *position.m_pSearchContext);
-    // A new run asks for its heuristics again, and uses the exact mode of the
-    // settings and the problem as a solve from the start does.
+    // A new run asks for its heuristics again, counts its own dialog time and uses the exact mode of
+    // the settings and the problem, as a solve from the start does.
     ForgetSolveRunHeuristics();
+    SolveShared().heuristicsDialogPauses.Restart();
     SetExactModeFlag(Q, run.request.options);
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
@@ -301,7 +302,6 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     const bool bAsk = AskHeuristicsAtStart.load();
-    const std::uint64_t dialogMsBefore = SolveShared().heuristicsDialogPauses.TotalMs();
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -317,10 +317,8 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     ForgetProblemClock(run.request.solveId);
     BusyIndicator(TBusyEvent::JobEnds);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    // A whole-problem solve that started meanwhile set the tally back to 0.
-    const std::uint64_t dialogMsAfter = SolveShared().heuristicsDialogPauses.TotalMs();
     run.elapsedMs = LaterSolveElapsedMs(static_cast<std::uint64_t>(ms.count()),
-                                        dialogMsAfter >= dialogMsBefore ? dialogMsAfter - dialogMsBefore : dialogMsAfter);
+                                        SolveShared().heuristicsDialogPauses.TotalMs());
     // The position gets its plies back for the report.
     position.m_shPliesLeft = run.plies;
     position.m_shPliesAtStart = static_cast<WORD>((Q.m_shPlies + 1) / 2 * 2 - 1);

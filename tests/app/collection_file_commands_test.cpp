@@ -186,6 +186,22 @@ TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneShowsTheReadersErrorAndOp
     }
 }
 
+// A found move shown on the board (as a defence search shows its move, after its problem is no
+// longer pending) holds the change watch back: the reload is offered once the move has been shown.
+TEST_F(CollectionFileCommandsTest, AChangedFileIsOfferedForReloadOnlyOnceTheShownMoveHasEnded)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    SolveShared().board.BeginShownMove();
+    PollOpenCollectionFile(m_frame);
+    const bool bAskedWhileShown = BoxShownWith(L"Do you want to reload the file?");
+    SolveShared().board.MovePlayed();
+    SolveShared().board.EndShownMove();
+    EXPECT_FALSE(bAskedWhileShown) << Boxes();
+    PollOpenCollectionFile(m_frame);
+    EXPECT_TRUE(BoxShownWith(L"Do you want to reload the file?")) << Boxes();
+}
+
 TEST_F(CollectionFileCommandsTest, ASaveAfterTheReloadWasDeclinedAsksBeforeReplacingTheOtherProgramsVersion)
 {
     WriteAsAnotherProgram(kOtherProgramsVersion);

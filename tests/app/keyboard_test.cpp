@@ -172,6 +172,30 @@ TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
     EXPECT_EQ(Press(WXK_F5, wxMOD_NONE), std::vector<int>{res::ACC_SOLVE});
 }
 
+// Enter in the tag box adds the tag and, as Enter does without a box, keeps the description being
+// edited and closes its editor.
+TEST_F(KeyboardTest, EnterInTheTagBoxAlsoKeepsTheDescriptionBeingEdited)
+{
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    OpenDescriptionEditor();
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    m_frame->SyncAcceleratorsWithEditors();
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    m_simulator.Text("xy");
+    ASSERT_TRUE(Pump([] { return DisplayedProblem().currentProblem.load()->m_description == L"xyFirst"; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    ShowTagCombo(0);
+    ASSERT_TRUE(IsTagComboOpen());
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    SetInlineControlText(503, L"endgame");
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    m_simulator.Char(WXK_RETURN);
+    EXPECT_TRUE(Pump([] { return !IsTagComboOpen(); }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    EXPECT_TRUE(DisplayedProblem().currentProblem.load()->m_tags.count(L"endgame"));
+    EXPECT_TRUE(Pump([] { return !IsDescriptionEditorOpen(); }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->m_description, L"xyFirst");
+}
+
 // Problems solved from the keyboard: a mate in one, and a mate in four (long
 // enough for the heuristics to be asked).
 constexpr const char* kProblemsToSolve =

@@ -332,6 +332,22 @@ TEST_F(MainWindowTest, TheWindowHasNoMaximiseBoxNorASizingBorder)
     EXPECT_TRUE(m_frame->HasFlag(wxMINIMIZE_BOX));
 }
 
+// The frame's adjustment gives the window the normal form's outer size, 640 x 557, corrected for the
+// frame (2b - 5 for a left border of b pixels other than 5), whatever size it had.
+TEST_F(MainWindowTest, TheFrameAdjustmentSetsTheNormalFormsOuterSize)
+{
+    OpenWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->SetSize(700, 900);
+    Pump([this] { return m_frame->GetSize() == wxSize(700, 900); }, std::chrono::seconds(2));
+    m_frame->AdjustWindowForFrame();
+    const int border = m_frame->ClientToScreen(wxPoint(0, 0)).x - m_frame->GetScreenPosition().x;
+    const int extra = border != 5 ? 2 * border - 5 : 0;
+    const wxSize want(640 + extra, 557 + extra);
+    Pump([this, want] { return m_frame->GetSize() == want; }, std::chrono::seconds(2));
+    EXPECT_EQ(m_frame->GetSize(), want);
+}
+
 // The menus are relabelled in the saved language at the first refresh once they are ready,
 // never before.
 TEST_F(MainWindowTest, TheMenusTakeTheLanguageOnlyOnceTheyAreReady)

@@ -294,6 +294,54 @@ TEST_F(ProgressPanelPaintTest, AChipPushedToANewRowKeepsItsGap)
         EXPECT_EQ(it->second, 5) << "row at " << it->first;
 }
 
+// The line's chips fill the panel's rows; the chip that no longer fits its row is pushed to the
+// next one and drawn there even where that row reaches below the panel, and no chip after it is
+// drawn. Over a range of panel heights some pushed move chip reaches below the panel, never two.
+TEST_F(ProgressPanelPaintTest, AChipPushedToTheRowBelowThePanelIsDrawnAndEndsTheLine)
+{
+    int reachingBelow = 0;
+    for (int bottom = 560; bottom <= 600; ++bottom) {
+        SCOPED_TRACE(bottom);
+        const TPanelRect panel{55, 470, 610, bottom};
+        const int H = panel.bottom - panel.top + 1;
+        *Panel() = TProgressPanelState{};
+        Panel()->m_panelRect = panel;
+        Panel()->m_bMessageMode = 0;
+        Panel()->m_progressText = L"Solving";
+        for (std::size_t i = 0; i < 80; ++i)
+            Panel()->m_analysedLine.push_back(
+                Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
+        InkBelow(panel, 0);
+        int below = 0;
+        bool drawnAfterBelow = false;
+        for (const TAnalysedLineEntry& e : Panel()->m_analysedLine) {
+            if (e.hitRect.IsEmpty())
+                continue;
+            drawnAfterBelow = drawnAfterBelow || below > 0;
+            if (e.hitRect.y + e.hitRect.height > H)
+                ++below;
+        }
+        EXPECT_LE(below, 1);
+        EXPECT_FALSE(drawnAfterBelow);
+        reachingBelow += below;
+    }
+    EXPECT_GT(reachingBelow, 0);
+}
+
+// A move chip wider than the whole panel is drawn where its row starts: it is not pushed on for ever.
+TEST_F(ProgressPanelPaintTest, AChipWiderThanThePanelIsDrawnAtTheStartOfARow)
+{
+    const TPanelRect panel{55, 470, 75, 584};
+    Panel()->m_panelRect = panel;
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_analysedLine = {Entry("Qb8-g3", 7, 1)};
+    InkBelow(panel, 0);
+    const wxRect chip = Panel()->m_analysedLine[0].hitRect;
+    ASSERT_FALSE(chip.IsEmpty());
+    EXPECT_GT(chip.width, panel.right - panel.left + 1);
+    EXPECT_LE(chip.x, 5);
+}
+
 } // namespace
 
 // The strip of the normal window is 33 pixels high: a list of keys found so far that wraps

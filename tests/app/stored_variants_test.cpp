@@ -215,6 +215,32 @@ TEST_F(StoredVariantsTest, GoingToAnotherProblemAndBackStartsTheMarkersCycleAfre
     }
 }
 
+// Here the window manager moves the window without telling its start and end: a move while the left
+// button is held (pressed outside the window) counts as the user's move until the button is released.
+TEST_F(StoredVariantsTest, AWindowMoveWithTheLeftButtonHeldLastsUntilTheButtonIsReleased)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    const wxPoint start = m_frame->GetPosition();
+    m_frame->Move(start + wxPoint(7, 0));
+    Pump([this, start] { return m_frame->GetPosition() != start; }, 2s);
+    ASSERT_NE(m_frame->GetPosition(), start);
+    EXPECT_FALSE(m_frame->IsBeingMovedByUser()) << "a move without the button is no move of the user's";
+    const wxRect frame = m_frame->GetScreenRect();
+    m_simulator.MouseMove(frame.GetRight() + 40, frame.GetTop() + 10);
+    Pump([] { return false; }, 50ms);
+    m_simulator.MouseDown();
+    Pump([] { return wxGetMouseState().LeftIsDown(); }, 2s);
+    const wxPoint moved = m_frame->GetPosition();
+    m_frame->Move(moved + wxPoint(7, 0));
+    Pump([this, moved] { return m_frame->GetPosition() != moved; }, 2s);
+    EXPECT_TRUE(m_frame->IsBeingMovedByUser());
+    m_simulator.MouseUp();
+    Pump([] { return !wxGetMouseState().LeftIsDown(); }, 2s);
+    EXPECT_FALSE(m_frame->IsBeingMovedByUser());
+    EXPECT_FALSE(m_frame->View().window.inSizeMoveLoop);
+}
+
 // A press of the left button in the client area ends a move or a sizing of
 // the window that the platform did not end.
 TEST_F(StoredVariantsTest, AButtonPressOnTheBoardEndsTheWindowsMoveOrSizing)

@@ -445,8 +445,9 @@ TEST_F(WindowMarksTest, TheStipulationBoxSplitsAtHalfItsHeight)
 
 // White Kb6, Rh4, Black Ka8 as a mate in two. After Rh4-h5 on the board Black is to move: F5
 // runs the defence analysis, which forgets the heuristics chosen for an earlier run, so that
-// its own first request asks again.
-TEST_F(WindowMarksTest, TheDefenceAnalysisForgetsTheHeuristicsChosenBefore)
+// its own first request asks again, and starts the dialog-time tally afresh (the analysis is too
+// short to ask, so the tally stays 0).
+TEST_F(WindowMarksTest, TheDefenceAnalysisForgetsTheHeuristicsChosenBeforeAndTheirDialogTime)
 {
     Open("UTF-8\n\n1 #2\n{\n\tDescription: Rook\n\tFEN: k7/8/1K6/8/7R/8/8/8\n}\n");
     ASSERT_FALSE(HasFatalFailure());
@@ -455,9 +456,30 @@ TEST_F(WindowMarksTest, TheDefenceAnalysisForgetsTheHeuristicsChosenBefore)
     ASSERT_FALSE(shown->IsWhiteToMove());
     SolveShared().solveRunHeuristics.CaptureFrom(*DisplayedProblem().currentProblem.load()->GetStartPosition(), 0);
     ASSERT_TRUE(SolveShared().solveRunHeuristics.IsChosen());
+    SolveShared().heuristicsDialogPauses.Add(5000);
     Press(WXK_F5);
     ASSERT_TRUE(WaitForSolves());
     EXPECT_FALSE(SolveShared().solveRunHeuristics.IsChosen());
+    EXPECT_EQ(SolveShared().heuristicsDialogPauses.TotalMs(), 0u);
+}
+
+// The same rook mate in two played on to Rh4-h5 Ka8-b8: White is to move in a later position, where
+// Rh5-h8 mates (a7, b7 and c7 are the king's, the eighth rank the rook's). F5 solves from there and
+// starts the dialog-time tally afresh, as a solve from the start does.
+TEST_F(WindowMarksTest, TheSolveFromALaterPositionStartsTheDialogTimeAfresh)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tDescription: Rook\n\tFEN: k7/8/1K6/8/7R/8/8/8\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("h4", "h5");
+    DragPiece("a8", "b8");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_TRUE(shown->IsWhiteToMove());
+    ASSERT_EQ(shown->m_shPliesLeft, 1);
+    SolveShared().heuristicsDialogPauses.Add(5000);
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    EXPECT_EQ(SolveShared().heuristicsDialogPauses.TotalMs(), 0u);
+    EXPECT_NE(Status().find(L"Rh5-h8"), std::wstring::npos) << WideToNarrow(Status());
 }
 
 namespace {

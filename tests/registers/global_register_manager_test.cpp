@@ -220,6 +220,9 @@ TEST_F(GlobalRegisterManager, ToolUsersKeepEveryRegister)
     EXPECT_FALSE(Manager().HasEntry(kQRr));
     Manager().AddFileUser("QRr", false);
     EXPECT_FALSE(Manager().HasToolUsers());
+    // Released under the tools, the register can no longer be acquired once they have ended
+    // (only its address is compared).
+    EXPECT_FALSE(Manager().AcquireRegister(reg));
 }
 
 TEST_F(GlobalRegisterManager, ResetOfRegistersNotInUse)

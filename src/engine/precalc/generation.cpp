@@ -346,19 +346,26 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
 {
     std::error_code ec;
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
-    // The marker stands before anything of the level is moved or written; the
-    // sum of finished data goes, since a saved level is no finished data.
+    const std::filesystem::path backup = WithSuffix(dataFile, ".BAK");
+    // The 2-bit form deletes its backup first, whether or not a data file is there to take its place.
+    if (reg.m_bTwoBitTable)
+        std::filesystem::remove(backup, ec);
+    // The marker stands before anything of the level is moved or written: a run ended between the
+    // move to the backup and the marker would leave neither data file nor marker, and the next run would
+    // start afresh and overwrite the saved level's backup. The sum of finished data goes, since a saved
+    // level is no finished data.
     std::ofstream(marker).close();
     RemoveDataSumFile(dataFile);
     RemoveDataSumFile(dataFile, kSavedLevelSumSuffix);
     if (std::filesystem::exists(dataFile, ec)) {
-        const std::filesystem::path backup = WithSuffix(dataFile, ".BAK");
-        std::filesystem::remove(backup, ec);
         // The 2-bit table's move is tried again after 0, 100 and 200 ms; one that still fails is no error.
-        if (reg.m_bTwoBitTable)
+        // The raw form's older backup goes only when a data file replaces it.
+        if (reg.m_bTwoBitTable) {
             RenameWithRetries(dataFile, backup);
-        else
+        } else {
+            std::filesystem::remove(backup, ec);
             std::filesystem::rename(dataFile, backup, ec);
+        }
     }
     const std::uint32_t stored = level;
     const BYTE levelBytes[4] = {static_cast<BYTE>(stored), static_cast<BYTE>(stored >> 8),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/invariant_check.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "registers/global/global_register_environment.h"
@@ -397,6 +398,8 @@ void TGlobalRegisterManager::ReleaseRegister(TGlobalRegister* reg, bool bForce)
             std::this_thread::yield();
         }
     } else {
+        // The use entry goes with the register, as after the wait: left keyed by the freed pointer, it would let
+        // a search that found the register before its release acquire it once the tools have ended.
         TCriticalSectionLock lock(m_usesLock);
         m_uses.erase(reg);
     }
@@ -499,9 +502,12 @@ void TGlobalRegisterManager::AddFileUser(const std::string& typeName, bool bAdd)
         ++m_toolTypes[typeName];
         return;
     }
-    if (m_byToolUsers.load() != 0)
-        --m_byToolUsers;
+    // Every removal follows its addition (the tools bracket their work): a count wrapped to 255 would keep
+    // every register for good.
+    TQ_CHECK(m_byToolUsers.load() != 0);
+    --m_byToolUsers;
     const auto it = m_toolTypes.find(typeName);
+    TQ_CHECK(it != m_toolTypes.end());
     if (it != m_toolTypes.end() && --it->second == 0)
         m_toolTypes.erase(it);
 }

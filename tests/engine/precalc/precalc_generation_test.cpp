@@ -190,6 +190,32 @@ TEST(Generation, LevelsFromTheSecondWorkOnTheRegisterLoadedFromTheSavedFiles)
     }
 }
 
+// An old backup of the data file lies in the folder while the first level has no data file to move:
+// the 2-bit form deletes it with that level's save, the one-byte form keeps it until a data file
+// replaces it.
+TEST(Generation, TheFirstSaveDeletesAnOldBackupOnlyInTheTwoBitForm)
+{
+    for (const bool bTwoBit : {false, true}) {
+        SCOPED_TRACE(bTwoBit);
+        precalc::TDataFolder folder("tq_generate_old_backup");
+        const std::vector<std::uint8_t> old{1, 2, 3};
+        precalc::WriteBytes(folder.Precalc("Q.precalc.BAK"), old);
+        TGenerationOptions options = TwoThreads();
+        options.bTwoBitForm = bTwoBit;
+        int levels = 0;
+        bool bBackupAfterFirstSave = false;
+        options.levelPlies = [&](WORD) {
+            if (++levels == 2)
+                bBackupAfterFirstSave = std::filesystem::exists(folder.Precalc("Q.precalc.BAK")) &&
+                                        precalc::ReadBytes(folder.Precalc("Q.precalc.BAK")) == old;
+        };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+        ASSERT_GT(levels, 2);
+        EXPECT_EQ(bBackupAfterFirstSave, !bTwoBit);
+    }
+}
+
 // The next level's register cannot be loaded from the saved files (here the
 // 2-bit form's value file went while level 1 ran): the generation fails with
 // the reading error, to be shown in an information box.
