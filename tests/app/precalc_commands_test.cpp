@@ -3,6 +3,8 @@
 // a time.
 #include <gtest/gtest.h>
 
+#include <wx/evtloop.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "app/ui_dispatch.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
@@ -746,6 +749,40 @@ TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
     EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ; R\n\nShould program look for "
                                                    L"missing precalculated data for positions with more pieces?");
     EXPECT_EQ(GuiLog().find("verification"), std::string::npos);
+}
+
+TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhileItVerifies)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxNO}});
+    // A task waiting for the UI thread runs while the scan goes on: the window is served.
+    bool bServedDuringTheScan = false;
+    m_frame->CallAfter([&] { bServedDuringTheScan = IsPrecalcWorkRunning(); });
+    std::vector<bool> boxesOnTheUiThread;
+    const auto answer = m_answer;
+    m_answer = [&](const std::wstring& text, long style) {
+        boxesOnTheUiThread.push_back(IsUiThread());
+        return answer(text, style);
+    };
+    {
+        // The command runs inside the window's event loop, as a menu choice does.
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    }
+    // The command returns once the scan has ended: both types verified, the first list shown.
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(bServedDuringTheScan);
+    ASSERT_EQ(BoxesStartingWith(kMissing).size(), 1u);
+    EXPECT_EQ(boxesOnTheUiThread, std::vector<bool>(m_boxes.size(), true));
+    const std::string log = GuiLog();
+    for (const char* name : {"Q", "R"})
+        EXPECT_NE(log.find(std::string("Verification of precalculated data for position type ") + name +
+                           " complete - all OK"),
+                  std::string::npos)
+            << log;
 }
 
 struct TScanCase {
