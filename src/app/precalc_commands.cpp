@@ -329,6 +329,8 @@ bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // A generation's progress report in the status text, which ends with the report.
+// It comes on the generation's worker thread, never the UI thread, which keeps
+// serving the window itself: there are no window messages to pump here.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
     PostProgressStatus(
