@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -125,6 +128,28 @@ TEST_F(HeuristicsDialogTest, ControlsStandAtTheirTemplatePositions)
         const wxWindow* control = dialog->FindWindow(c.id);
         ASSERT_NE(control, nullptr) << c.id;
         EXPECT_EQ(control->GetPosition(), dialog->ConvertDialogToPixels(wxPoint(c.x, c.y))) << c.id;
+    }
+}
+
+// The dialog stands 20 x 20 dialog units into its owner's client area, and
+// is moved back onto the display where it would reach past it.
+TEST_F(HeuristicsDialogTest, OpensOverItsOwnersClientAreaAndOnTheDisplay)
+{
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    for (const bool bNearTheCorner : {false, true}) {
+        auto* owner = new wxFrame(nullptr, wxID_ANY, L"owner", bNearTheCorner ? wxPoint(900, 800) : wxPoint(40, 30),
+                                  wxSize(300, 200));
+        auto* placed = new THeuristicsDialog(owner, *position);
+        const wxPoint expected = owner->ClientToScreen(placed->ConvertDialogToPixels(wxPoint(20, 20)));
+        const wxRect rect = placed->GetRect();
+        if (!bNearTheCorner) {
+            EXPECT_EQ(rect.GetPosition(), expected);
+        } else {
+            EXPECT_EQ(rect.GetRight(), std::min(expected.x + rect.width - 1, screen.GetRight()));
+            EXPECT_EQ(rect.GetBottom(), std::min(expected.y + rect.height - 1, screen.GetBottom()));
+        }
+        placed->Destroy();
+        owner->Destroy();
     }
 }
 
