@@ -1,0 +1,26 @@
+#include "app/dialog_units.h"
+
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+void PlaceAtDialogUnits(wxWindow* dialog, wxWindow* control, const wxRect& units)
+{
+    wxSize size = dialog->ConvertDialogToPixels(units.GetSize());
+    const wxSize best = control->GetBestSize();
+    if (dynamic_cast<wxTextCtrl*>(control) != nullptr)
+        size.IncTo(wxSize(size.x, best.y));
+    else
+        size.IncTo(best);
+    control->SetSize(wxRect(dialog->ConvertDialogToPixels(units.GetPosition()), size));
+}
+
+void SizeToDialogUnits(wxWindow* dialog, const wxSize& units)
+{
+    // Pixels kept free beside a control that reaches past the template's edge.
+    constexpr int kMargin = 6;
+    wxSize room = dialog->ConvertDialogToPixels(units);
+    for (const wxWindow* child : dialog->GetChildren())
+        if (!child->IsTopLevel())
+            room.IncTo(wxSize(child->GetRect().GetRight() + 1 + kMargin, child->GetRect().GetBottom() + 1 + kMargin));
+    dialog->SetClientSize(room);
+}
