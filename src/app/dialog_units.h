@@ -16,3 +16,8 @@ void PlaceAtDialogUnits(wxWindow* dialog, wxWindow* control, const wxRect& units
 // The dialog's client area: the template's size in dialog units, grown where a
 // control placed above reaches beyond it.
 void SizeToDialogUnits(wxWindow* dialog, const wxSize& units);
+
+// Moves the dialog to its template's place over its owner's client area (in
+// dialog units), kept inside the owner's display: a dialog partly off the
+// screen could not be answered. Nothing without an owner.
+void PlaceOverOwnerAtDialogUnits(wxWindow* dialog, wxWindow* owner, const wxPoint& units);

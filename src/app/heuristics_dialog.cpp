@@ -11,7 +11,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/statbox.h>
@@ -19,6 +18,7 @@
 #include <wx/tooltip.h>
 
 #include "platform/ini_file.h"
+#include "app/dialog_units.h"
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
@@ -73,6 +73,9 @@ constexpr TFfmLevel kFfmLevels[] = {
     {res::HD_FFM_3, 7},       {res::HD_FFM_4, 8},     {res::HD_FFM_5, 9},
 };
 constexpr int kDialogPointSize = 8;
+// The template's place over its owner's client area, in dialog units.
+constexpr int kTemplateLeft = 20;
+constexpr int kTemplateTop = 20;
 constexpr BYTE kFfmDefaultLevel = 2; // "check+excps"
 constexpr int kMaxFfmLevel = 9;
 
@@ -140,7 +143,7 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position, st
 {
     SetProblemDialogFlag(1);
     BuildControls();
-    PlaceOverOwner(parent);
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(kTemplateLeft, kTemplateTop));
     FillHeuristicsDialog();
     AttachTooltips();
     Bind(wxEVT_BUTTON, &THeuristicsDialog::OnOk, this, wxID_OK);
@@ -277,9 +280,7 @@ constexpr TTemplateControl kTemplate[] = {
 };
 // Pixels a field's frame takes above and below its text.
 constexpr int kFieldMargin = 2;
-// The template's place over its owner's client area and its client area, in dialog units.
-constexpr int kTemplateLeft = 20;
-constexpr int kTemplateTop = 20;
+// The template's client area, in dialog units.
 constexpr int kTemplateWidth = 580;
 constexpr int kTemplateHeight = 420;
 
@@ -306,20 +307,6 @@ wxWindow* NewTemplateControl(wxWindow* parent, const TTemplateControl& c)
 }
 
 } // namespace
-
-void THeuristicsDialog::PlaceOverOwner(wxWindow* owner)
-{
-    if (!owner)
-        return;
-    wxPoint at = owner->ClientToScreen(ConvertDialogToPixels(wxPoint(kTemplateLeft, kTemplateTop)));
-    // Kept inside the owner's display: a dialog partly off the screen could not be answered.
-    const int display = wxDisplay::GetFromWindow(owner);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    const wxSize size = GetSize();
-    at.x = std::max(screen.x, std::min(at.x, screen.GetRight() + 1 - size.x));
-    at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() + 1 - size.y));
-    SetPosition(at);
-}
 
 void THeuristicsDialog::BuildControls()
 {

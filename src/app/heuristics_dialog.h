@@ -59,8 +59,6 @@ public:
 
 private:
     void BuildControls();
-    // At the template's place over the owner's client area, kept on the owner's display.
-    void PlaceOverOwner(wxWindow* owner);
     void AttachTooltips();
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/dialog_units.h"
 #include "app/file_utils.h"
 #include "platform/invariant_check.h"
 #include "app/language_texts.h"
@@ -259,6 +260,7 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Opcje", L"Options", L"Параметри"))
 {
     BuildControls();
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(20, 20));
     FillControls();
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnSave, this, OD_SAVE);

@@ -54,6 +54,7 @@ TSaveTempRegisterDialog::TSaveTempRegisterDialog(wxWindow* parent)
                        new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")),
                        wxRect(60, 60, 50, 15));
     SizeToDialogUnits(this, wxSize(130, 80));
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(50, 50));
     Bind(wxEVT_BUTTON, &TSaveTempRegisterDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TSaveTempRegisterDialog::OnCancel, this, wxID_CANCEL);
 }

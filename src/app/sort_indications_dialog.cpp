@@ -86,6 +86,7 @@ TSortIndicationsDialog::TSortIndicationsDialog(wxWindow* parent, TChessProblem& 
     PlaceAtDialogUnits(this, ok, wxRect(70, 90, 25, 15));
     PlaceAtDialogUnits(this, new wxButton(this, wxID_CANCEL, L"&Cancel"), wxRect(100, 90, 30, 15));
     SizeToDialogUnits(this, wxSize(210, 110));
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(50, 50));
     Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnCancel, this, wxID_CANCEL);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -309,6 +310,17 @@ TEST_F(OptionsDialogTest, TheControlsStandAtTheirTemplatePositions)
         EXPECT_TRUE(clipped.empty()) << "language " << id << ":\n" << clipped;
     }
     SetLanguageId(language);
+}
+
+// The dialog stands 20 x 20 dialog units into its owner's client area.
+TEST_F(OptionsDialogTest, OpensOverItsOwnersClientArea)
+{
+    auto* owner = new wxFrame(nullptr, wxID_ANY, L"owner", wxPoint(40, 30), wxSize(300, 200));
+    {
+        TOptionsDialog dialog(owner);
+        EXPECT_EQ(dialog.GetPosition(), owner->ClientToScreen(dialog.ConvertDialogToPixels(wxPoint(20, 20))));
+    }
+    owner->Destroy();
 }
 
 // After "Save settings" a note says that the thread settings are not saved
