@@ -733,7 +733,8 @@ bool IsMainWindowClosing()
 
 // One type's verification of a files scan: the work runs on a thread of its
 // own while the UI thread serves the window (its status, paints, the stop and
-// pause commands) between waits of 1 ms, until that thread has ended.
+// pause commands) between waits of 1 ms, until that thread has ended (also
+// before the parallel pass begins, where a wait of 0 ms would only spin).
 TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
 {
     TVerificationOutcome outcome;
