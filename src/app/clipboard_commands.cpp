@@ -223,7 +223,7 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
     std::vector<TMove> played;
     TChessboard* reached = ReplayMoveText(*current, WithoutMoveNumbers(text),
                                           [&played](DWORD word, int) { played.push_back(TMove::FromWord(word)); });
-    // No move played (the text was all move numbers, as a bare placement "1N6/5KN1/..." reads):
+    // No move played (the pasted words were all move numbers, as a bare placement "1N6/5KN1/..." reads):
     // no move list, so the position readers get it; taking it for none would drop the placement.
     if (!reached || reached == current)
         return false;
