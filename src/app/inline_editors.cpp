@@ -480,29 +480,35 @@ void VariantComboCommand()
     std::wstring typed = g_variantCombo->GetValue().ToStdWstring();
     if (typed.size() > 512)
         typed.resize(512);
-    if (RunVariantBoxAction(g_variantComboMode, typed, g_renamedVariant)) {
-        if (g_variantComboMode == 4)
-            g_renamedVariant.clear();
+    // Show and present close the box before the variant is played.
+    if (g_variantComboMode == 1 || g_variantComboMode == 2) {
+        const int mode = g_variantComboMode;
         CloseVariantCombo();
+        RunVariantBoxAction(mode, typed, g_renamedVariant);
+        return;
     }
+    if (RunVariantBoxAction(g_variantComboMode, typed, g_renamedVariant))
+        CloseVariantCombo();
 }
 
 bool HandleComboEnterKey()
 {
-    if (IsVariantComboOpen()) {
-        VariantComboCommand();
-        return true;
-    }
-    if (IsTagComboOpen()) {
-        TagComboCommand();
-        return true;
-    }
+    // Each open box acts in turn: the problem number, the tag box, the variant box.
+    bool bActed = false;
     if (IsProblemComboOpen()) {
         // Enter goes to the number typed, which closes the three boxes.
         GoToProblemNumberText(InlineControlText(kProblemComboId));
-        return true;
+        bActed = true;
     }
-    return false;
+    if (IsTagComboOpen()) {
+        TagComboCommand();
+        bActed = true;
+    }
+    if (IsVariantComboOpen()) {
+        VariantComboCommand();
+        bActed = true;
+    }
+    return bActed;
 }
 
 std::wstring InlineControlText(int controlId)
