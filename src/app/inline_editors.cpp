@@ -328,11 +328,11 @@ void ApplyComboSelection(bool bFinal)
     auto* combo = dynamic_cast<wxComboBox*>(FindControl(kProblemComboId));
     if (!combo || !IsProblemComboOpen())
         return;
-    // The edit part shows the chosen entry (or what was typed there).
-    std::wstring text = combo->GetValue().ToStdWstring();
+    // The entry chosen in the list, whatever the edit part holds; without one nothing happens.
     const int selection = combo->GetSelection();
-    if (text.empty() && selection >= 0)
-        text = combo->GetString(static_cast<unsigned>(selection)).ToStdWstring();
+    if (selection < 0)
+        return;
+    std::wstring text = combo->GetString(static_cast<unsigned>(selection)).ToStdWstring();
     if (text.size() > 1023)
         text.resize(1023);
     const std::int32_t number = std::atoi(WideToNarrow(text).c_str());
