@@ -773,8 +773,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         // A closing window ends the scan as a No would.
         if (IsMainWindowClosing())
             return static_cast<int>(wxNO);
-        return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information,
-                                        style | (style == wxOK ? wxICON_INFORMATION : wxICON_QUESTION));
+        return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, style);
     };
     hooks.isPresent = IsTypePresent;
     hooks.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };

@@ -761,9 +761,11 @@ TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhil
     bool bServedDuringTheScan = false;
     m_frame->CallAfter([&] { bServedDuringTheScan = IsPrecalcWorkRunning(); });
     std::vector<bool> boxesOnTheUiThread;
+    std::vector<long> styles;
     const auto answer = m_answer;
     m_answer = [&](const std::wstring& text, long style) {
         boxesOnTheUiThread.push_back(IsUiThread());
+        styles.push_back(style);
         return answer(text, style);
     };
     {
@@ -777,12 +779,41 @@ TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhil
     EXPECT_TRUE(bServedDuringTheScan);
     ASSERT_EQ(BoxesStartingWith(kMissing).size(), 1u);
     EXPECT_EQ(boxesOnTheUiThread, std::vector<bool>(m_boxes.size(), true));
+    // The list of missing types asks with Yes and No and shows no icon.
+    ASSERT_EQ(styles.size(), m_boxes.size());
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i].rfind(kMissing, 0) == 0)
+            EXPECT_EQ(styles[i] & (wxICON_MASK | wxYES_NO | wxOK), wxYES_NO);
     const std::string log = GuiLog();
     for (const char* name : {"Q", "R"})
         EXPECT_NE(log.find(std::string("Verification of precalculated data for position type ") + name +
                            " complete - all OK"),
                   std::string::npos)
             << log;
+}
+
+// The window closed while the scan verifies a type: that verification stops,
+// its line says so, and the scan ends there, asking nothing more.
+TEST_F(PrecalcCommandsTest, TheFilesScanEndsWhenTheWindowClosesDuringAVerification)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxYES}});
+    // Runs while the first verification is served: the window is closed as its close box does.
+    m_frame->CallAfter([this] { m_frame->Close(true); });
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    }
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(BoxesStartingWith(kMissing).empty());
+    const std::string log = GuiLog();
+    EXPECT_NE(log.find(" but stopped by user."), std::string::npos) << log;
+    // The window goes away in the next idle pass.
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
 }
 
 struct TScanCase {
