@@ -266,7 +266,7 @@ constexpr TTemplateControl kTemplate[] = {
     {res::HD_VERIFY_YES, K::Radio, L"Yes", 211, 376, 25, 12},
     {res::HD_VERIFY_PARTIAL, K::Radio, L"Partially", 237, 376, 38, 12},
     {res::HD_VERIFY_PARTIAL_EDGE, K::Radio, L"Partially + initial pass with edge heur.", 276, 377, 140, 10},
-    {wxID_ANY, K::Label, L"Let relax FFM", 21, 392, 100, 12},
+    {wxID_ANY, K::Label, L"Let relax FFM", 21, 392, 80, 12},
     {res::HD_FFM_RELAXATIONS, K::Field, L"", 190, 390, 15, 12},
     {wxID_ANY, K::Label, L"time(s)", 210, 392, 100, 12},
     {res::HD_RELAX, K::Check, L"Let relax heuristics", 430, 15, 70, 12},
