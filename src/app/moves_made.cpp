@@ -48,10 +48,8 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
-    // Every caller checked the move with IsLegalMove just before: the black make-move is told so,
-    // which gives the answer an unchecked call gives for a legal move.
     const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made)
-                                                 : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, true));
+                                                 : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, false));
     if (result)
         *result = answer;
     // A refused white move stops half way (the board placed, the record or
