@@ -34,8 +34,6 @@ void SetClipboardBackend(TClipboardBackend backend);
 inline constexpr int kMaxPastedImageSide = 4096;
 // Largest encoded picture the paste takes from the clipboard (bytes).
 inline constexpr std::size_t kMaxPastedImageBytes = 64u << 20;
-// Smallest board a picture can show readably (either side, pixels).
-inline constexpr int kMinPastedImageSide = 64;
 
 // Reads what the clipboard holds; false when it cannot be opened.
 bool ReadClipboard(TClipboardContent& content);

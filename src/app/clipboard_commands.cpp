@@ -223,6 +223,8 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
     std::vector<TMove> played;
     TChessboard* reached = ReplayMoveText(*current, WithoutMoveNumbers(text),
                                           [&played](DWORD word, int) { played.push_back(TMove::FromWord(word)); });
+    // No move played (the pasted words were all move numbers, as a bare placement "1N6/5KN1/..." reads):
+    // no move list, so the position readers get it; taking it for none would drop the placement.
     if (!reached || reached == current)
         return false;
     for (const TMove& move : played)
@@ -482,19 +484,14 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
     const std::wstring notRecognised = SelectTextByLanguage(L"Nie udało się rozpoznanie bitmapy",
                                                             L"Image was not recognized properly",
                                                             L"Зображення не вдалося розпізнати");
+    // A picture too large to read safely was never decoded: no 32-bit picture, so the format box.
     if (picture.depth != 32 || picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
-        // Beyond the format box: a picture too large to read safely was never decoded, and is said so.
-        if (picture.width > kMaxPastedImageSide || picture.height > kMaxPastedImageSide)
-            InformUser(SelectTextByLanguage(L"Obraz jest zbyt duży", L"The image is too large", L"Зображення завелике"));
-        else
-            InformUser(SelectTextByLanguage(L"Program nie obsługuje tego formatu", L"Program is unable handle this format",
+        InformUser(SelectTextByLanguage(L"Program nie obsługuje tego formatu", L"Program is unable handle this format",
                                         L"Програма не підтримує цей формат"));
         return false;
     }
-    // A picture too small to show a readable board is not recognised, unread.
     TDiagramRecognizer recognizer;
-    if (picture.width < kMinPastedImageSide || picture.height < kMinPastedImageSide ||
-        !recognizer.Recognize(picture.width, picture.height, picture.pixels.data())) {
+    if (!recognizer.Recognize(picture.width, picture.height, picture.pixels.data())) {
         InformUser(notRecognised);
         return false;
     }

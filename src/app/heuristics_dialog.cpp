@@ -12,13 +12,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
 #include "platform/ini_file.h"
+#include "app/dialog_units.h"
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
@@ -46,37 +46,36 @@ namespace {
 struct TBitCheck {
     int id;
     DWORD bit;
-    const wchar_t* text;
 };
 constexpr TBitCheck kBitChecks[] = {
-    {res::HD_SWEEPING_ROOK, SH_SWEEPINGWHITEROOK, L"Sweeping white rook"},
-    {res::HD_DONT_RECEDE, SH_DONTRECEDEBLACKKING, L"Don't recede black king"},
-    {res::HD_KINGS_NEAR, SH_AREKINGSNEAR, L"Are kings near?"},
-    {res::HD_SAVE_QUEEN_ROOK, SH_SAVEQUEENROOK, L"Save queen/rook"},
-    {res::HD_QUEEN_CHECK_TWICE, SH_DONTLETBLACKQUEENCHECKTWICE, L"Don't let black queen check twice"},
-    {res::HD_REDUCTION_TO_GLOBAL_REGISTER, SH_REDUCTIONTOGLOBREGPOS,
-     L"Try reduce pos.to global reg. (endgame tablebase)"},
-    {res::HD_THREE_MOVES_TO_MATE, SH_3MOVESTOMATE, L"Check position on 3 moves to mate"},
-    {res::HD_SINGLE_QUEEN_MATE, SH_SINGLEQUEENMATE, L"Single queen mate"},
-    {res::HD_SKIP_WORST_WHITE_MOVES, SH_SKIPWORSTWHITEMOVES, L"Skip worst wh.moves"},
-    {res::HD_ONE_COLOR_PLAY, SH_ONECOLORPLAYPOSSIBLE, L"One color play possible"},
-    {res::HD_CAPTURE_KNIGHT, SH_CAPTUREKNIGHT, L"Capture black knight"},
+    {res::HD_SWEEPING_ROOK, SH_SWEEPINGWHITEROOK},
+    {res::HD_DONT_RECEDE, SH_DONTRECEDEBLACKKING},
+    {res::HD_KINGS_NEAR, SH_AREKINGSNEAR},
+    {res::HD_SAVE_QUEEN_ROOK, SH_SAVEQUEENROOK},
+    {res::HD_QUEEN_CHECK_TWICE, SH_DONTLETBLACKQUEENCHECKTWICE},
+    {res::HD_REDUCTION_TO_GLOBAL_REGISTER, SH_REDUCTIONTOGLOBREGPOS},
+    {res::HD_THREE_MOVES_TO_MATE, SH_3MOVESTOMATE},
+    {res::HD_SINGLE_QUEEN_MATE, SH_SINGLEQUEENMATE},
+    {res::HD_SKIP_WORST_WHITE_MOVES, SH_SKIPWORSTWHITEMOVES},
+    {res::HD_ONE_COLOR_PLAY, SH_ONECOLORPLAYPOSSIBLE},
+    {res::HD_CAPTURE_KNIGHT, SH_CAPTUREKNIGHT},
 };
 
 // FindForcedMate levels in the order in which the first checked one wins.
 struct TFfmLevel {
     int id;
     BYTE level;
-    const wchar_t* text;
 };
-// The level radios left to right, as the dialog lays them out: each level
+// The level radios left to right, as the template places them: each level
 // after the one below it (threat #1, #1+, #2, #2+, ...).
 constexpr TFfmLevel kFfmLevels[] = {
-    {res::HD_FFM_THREAT1, 3, L"threat #1"}, {res::HD_FFM_1PLUS, 4, L"#1+"}, {res::HD_FFM_2, 5, L"#2"},
-    {res::HD_FFM_2PLUS, 6, L"#2+"},         {res::HD_FFM_3, 7, L"#3"},      {res::HD_FFM_4, 8, L"#4"},
-    {res::HD_FFM_5, 9, L"#5"},
+    {res::HD_FFM_THREAT1, 3}, {res::HD_FFM_1PLUS, 4}, {res::HD_FFM_2, 5}, {res::HD_FFM_2PLUS, 6},
+    {res::HD_FFM_3, 7},       {res::HD_FFM_4, 8},     {res::HD_FFM_5, 9},
 };
 constexpr int kDialogPointSize = 8;
+// The template's place over its owner's client area, in dialog units.
+constexpr int kTemplateLeft = 20;
+constexpr int kTemplateTop = 20;
 constexpr BYTE kFfmDefaultLevel = 2; // "check+excps"
 constexpr int kMaxFfmLevel = 9;
 
@@ -144,6 +143,7 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position, st
 {
     SetProblemDialogFlag(1);
     BuildControls();
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(kTemplateLeft, kTemplateTop));
     FillHeuristicsDialog();
     AttachTooltips();
     Bind(wxEVT_BUTTON, &THeuristicsDialog::OnOk, this, wxID_OK);
@@ -159,119 +159,183 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position, st
         res::HD_SORT_INDICATIONS);
 }
 
+namespace {
+
+// The dialog's controls as its template places them: x, y, width and height
+// in dialog units of the dialog's font, in the template's order (the tab order).
+enum class TControlKind { Check, Radio, FirstRadio, Label, Field, Box, Button, DefaultButton };
+struct TTemplateControl {
+    int id;
+    TControlKind kind;
+    const wchar_t* text;
+    int x, y, width, height;
+};
+using K = TControlKind;
+constexpr TTemplateControl kTemplate[] = {
+    {res::HD_DONT_LET_KING_MOVE, K::Check, L"Don't let bl.king move (unless immed.mate)", 10, 10, 150, 12},
+    {res::HD_ALLOW_EXCEPTIONS, K::Check, L"allow exc", 162, 10, 40, 12},
+    {res::HD_KING_ON_EDGE, K::Check, L"Don't let bl.king out of the edge", 10, 23, 123, 12},
+    {res::HD_INCL_CORNER, K::Check, L"incl.b2/b7/g2/g7", 133, 23, 69, 12},
+    {wxID_ANY, K::Label, L"Don't let bl.king", 10, 38, 52, 19},
+    {res::HD_OUT_OF_EXT_EDGE, K::Check, L"out of ext.edge", 62, 36, 66, 12},
+    {res::HD_MOVE_UNLESS_ON_EDGE, K::Check, L"move unless on the edge", 128, 36, 91, 12},
+    {res::HD_NEAR_CORNER, K::Check, L"Keep king near corner, max.", 10, 49, 100, 12},
+    {res::HD_NEAR_CORNER_DISTANCE, K::Field, L"", 110, 49, 10, 12},
+    {res::HD_NEAR_CORNER_SQUARES, K::FirstRadio, L"squares", 122, 49, 37, 12},
+    {res::HD_NEAR_CORNER_MOVES, K::Radio, L"moves away", 159, 49, 50, 12},
+    {res::HD_SURROUNDED, K::Check, L"Assert black king surrounded", 10, 62, 110, 12},
+    {res::HD_SURROUNDED_STRICT, K::Check, L"strict (max 2 free sqrs)", 120, 62, 85, 12},
+    {wxID_ANY, K::Box, L"Dynamically relax edge/ext.edge heuristics", 221, 10, 192, 102},
+    {res::HD_BAND_ADVANCED_PAWN, K::Check, L"on advanced pawn", 226, 25, 170, 12},
+    {wxID_ANY, K::Label, L"on figure(s) captured", 226, 40, 105, 19},
+    {res::HD_BAND_CAPTURES, K::Field, L"", 313, 39, 20, 12},
+    {wxID_ANY, K::Label, L"(0 = off)", 335, 40, 25, 19},
+    {wxID_ANY, K::Label, L"defer check", 226, 55, 100, 19},
+    {res::HD_BAND_DEFER, K::Field, L"", 313, 54, 20, 12},
+    {wxID_ANY, K::Label, L"moves", 335, 55, 25, 19},
+    {res::HD_BAND_EXT_EDGE_ONLY, K::Check, L"applicable for ext.edge version ONLY", 226, 68, 164, 12},
+    {res::HD_BAND_SKIP_DEFER, K::Check, L"skip defer check if balance change impossible", 226, 81, 164, 12},
+    {res::HD_BAND_AUTOMATIC, K::Check, L"let program automatically dyn.relax heuristics", 226, 97, 165, 12},
+    {res::HD_SWEEPING_ROOK, K::Check, L"Sweeping white rook", 10, 78, 190, 12},
+    {res::HD_DONT_RECEDE, K::Check, L"Don't recede black king", 10, 91, 90, 12},
+    {res::HD_KINGS_NEAR, K::Check, L"Are kings near?", 105, 91, 90, 12},
+    {res::HD_SAVE_QUEEN_ROOK, K::Check, L"Save queen/rook", 10, 104, 180, 12},
+    {res::HD_DONT_LOSE_FIGURES, K::Check, L"Don't lose any figures", 10, 117, 180, 12},
+    {res::HD_INCL_PAWNS, K::Check, L"including pawns", 190, 117, 70, 12},
+    {res::HD_INCL_PROMOTABLE_PAWNS, K::Check, L"including promotable pawns", 260, 117, 120, 12},
+    {res::HD_MAIN_DIAGONAL, K::Check, L"Don't leave main diagonal (wh.bishop)", 10, 130, 175, 12},
+    {wxID_ANY, K::Label, L"Black piece not let leave main diagonal: ", 190, 131, 130, 12},
+    {res::HD_MAIN_DIAGONAL_SQUARE, K::Field, L"", 325, 129, 14, 12},
+    {res::HD_PROMOTED, K::Check, L"Don't let promoted", 10, 150, 70, 12},
+    {res::HD_PROMOTED_QUEEN, K::FirstRadio, L"queen", 80, 150, 32, 12},
+    {res::HD_PROMOTED_ANY, K::Radio, L"any figure move", 113, 150, 65, 12},
+    {res::HD_PROMOTED_STRICT, K::Check, L"strict (less exceptions)", 190, 150, 100, 12},
+    {res::HD_QUEEN_CHECK_TWICE, K::Check, L"Don't let black queen check twice", 10, 163, 180, 12},
+    {res::HD_UNBLOCK, K::Check, L"Don't let unblock figure", 10, 176, 180, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE, K::Field, L"", 190, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 1, K::Field, L"", 208, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 2, K::Field, L"", 226, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 3, K::Field, L"", 244, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 4, K::Field, L"", 262, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 5, K::Field, L"", 280, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 6, K::Field, L"", 298, 174, 14, 12},
+    {res::HD_UNBLOCK_FIRST_SQUARE + 7, K::Field, L"", 316, 174, 14, 12},
+    {res::HD_UNBLOCK_DYNAMIC, K::Check, L"let program apply this heuristics dynamically", 190, 187, 167, 12},
+    {res::HD_REDUCTION_TO_GLOBAL_REGISTER, K::Check, L"Try reduce pos.to global reg. (endgame tablebase)", 10, 195, 180, 12},
+    {res::HD_THREE_MOVES_TO_MATE, K::Check, L"Check position on 3 moves to mate", 10, 208, 190, 12},
+    {res::HD_SINGLE_QUEEN_MATE, K::Check, L"Single queen mate", 10, 221, 80, 12},
+    {res::HD_SINGLE_QUEEN_TARGETS, K::Label, L"", 190, 221, 50, 12},
+    {res::HD_SKIP_WORST_WHITE_MOVES, K::Check, L"Skip worst wh.moves", 105, 221, 180, 12},
+    {wxID_ANY, K::Label, L"", 190, 221, 50, 12},
+    {res::HD_ONE_COLOR_PLAY, K::Check, L"One color play possible", 10, 234, 95, 12},
+    {res::HD_KEY_WHITE_FIGURE, K::Check, L"Key white figure", 10, 248, 180, 12},
+    {res::HD_KEY_WHITE_FIGURE_SQUARE, K::Field, L"", 190, 248, 20, 12},
+    {res::HD_KEY_LINE, K::Check, L"Key line (vertical)", 10, 261, 180, 12},
+    {res::HD_KEY_LINE_FILE, K::Field, L"", 190, 261, 20, 12},
+    {res::HD_KEY_DIAGONAL, K::Check, L"Key diagonal", 10, 274, 180, 12},
+    {res::HD_KEY_DIAGONAL_FIRST, K::Field, L"", 190, 274, 20, 12},
+    {res::HD_KEY_DIAGONAL_SECOND, K::Field, L"", 215, 274, 20, 12},
+    {res::HD_ZUGZWANG, K::Check, L"Zugzwang position to return to", 10, 287, 180, 12},
+    {wxID_ANY, K::Label, L"after", 190, 289, 30, 12},
+    {res::HD_ZUGZWANG_MOVES, K::Field, L"", 220, 288, 50, 12},
+    {res::HD_CAPTURE_KNIGHT, K::Check, L"Capture black knight", 10, 300, 180, 12},
+    {res::HD_SEA_SNAKE, K::Check, L"Sea snake", 10, 313, 180, 12},
+    {wxID_ANY, K::Label, L"approach", 190, 315, 30, 12},
+    {res::HD_SEA_SNAKE_APPROACH, K::Field, L"", 225, 313, 15, 12},
+    {wxID_ANY, K::Label, L"turn back", 245, 315, 30, 12},
+    {res::HD_SEA_SNAKE_TURN_BACK, K::Field, L"", 277, 313, 15, 12},
+    {wxID_ANY, K::Label, L"pendulum", 190, 330, 34, 12},
+    {res::HD_SEA_SNAKE_PENDULUM1, K::Field, L"", 225, 328, 15, 12},
+    {wxID_ANY, K::Label, L"-", 241, 330, 8, 12},
+    {res::HD_SEA_SNAKE_PENDULUM2, K::Field, L"", 245, 328, 15, 12},
+    {wxID_ANY, K::Label, L"only after", 297, 330, 35, 12},
+    {res::HD_SEA_SNAKE_AFTER, K::Field, L"", 332, 328, 35, 12},
+    {wxID_ANY, K::Box, L"", 3, 346, 421, 61},
+    {res::HD_FIND_FORCED_MATE, K::Check, L"First run FindForcedMate", 10, 350, 90, 12},
+    {res::HD_FFM_CHECK, K::FirstRadio, L"check+excps", 190, 350, 55, 12},
+    {res::HD_FFM_THREAT1, K::Radio, L"threat #1", 245, 350, 39, 12},
+    {res::HD_FFM_1PLUS, K::Radio, L"#1+", 285, 350, 26, 12},
+    {res::HD_FFM_2, K::Radio, L"#2", 311, 350, 19, 12},
+    {res::HD_FFM_2PLUS, K::Radio, L"#2+", 332, 350, 25, 12},
+    {res::HD_FFM_3, K::Radio, L"#3", 357, 350, 19, 12},
+    {res::HD_FFM_4, K::Radio, L"#4", 379, 350, 19, 12},
+    {res::HD_FFM_5, K::Radio, L"#5", 401, 350, 19, 12},
+    {res::HD_FFM_ADD_CAPTURES, K::Check, L"add captures of fig.in bl.king neighborh.in FFM #2/#2+...", 190, 362, 190, 12},
+    {wxID_ANY, K::Label, L"FFM with other heuristics", 21, 376, 100, 12},
+    {res::HD_VERIFY_NO, K::FirstRadio, L"No", 189, 376, 22, 12},
+    {res::HD_VERIFY_YES, K::Radio, L"Yes", 211, 376, 25, 12},
+    {res::HD_VERIFY_PARTIAL, K::Radio, L"Partially", 237, 376, 38, 12},
+    {res::HD_VERIFY_PARTIAL_EDGE, K::Radio, L"Partially + initial pass with edge heur.", 276, 377, 140, 10},
+    {wxID_ANY, K::Label, L"Let relax FFM", 21, 392, 80, 12},
+    {res::HD_FFM_RELAXATIONS, K::Field, L"", 190, 390, 15, 12},
+    {wxID_ANY, K::Label, L"time(s)", 210, 392, 100, 12},
+    {res::HD_RELAX, K::Check, L"Let relax heuristics", 430, 15, 70, 12},
+    {res::HD_SHOW, K::Button, L"Show", 510, 16, 22, 10},
+    {res::HD_PASS2, K::Check, L"Let program run pass 2 (without heuristics)", 430, 27, 151, 12},
+    {res::HD_FALLBACK, K::Check, L"Enable heur.fallback", 430, 39, 75, 12},
+    {res::HD_SORT_INDICATIONS, K::Button, L"Sort indications...", 430, 55, 80, 14},
+    {wxID_OK, K::DefaultButton, L"&OK", 430, 75, 30, 14},
+    {wxID_CANCEL, K::Button, L"&Cancel", 430, 95, 50, 14},
+    {res::HD_QUICK_MODE_TEXT, K::Label, L"", 429, 395, 150, 12},
+};
+// Pixels a field's frame takes above and below its text.
+constexpr int kFieldMargin = 2;
+// The template's client area, in dialog units.
+constexpr int kTemplateWidth = 580;
+constexpr int kTemplateHeight = 420;
+
+wxWindow* NewTemplateControl(wxWindow* parent, const TTemplateControl& c)
+{
+    switch (c.kind) {
+    case K::Check:
+        return new wxCheckBox(parent, c.id, c.text);
+    case K::Radio:
+    case K::FirstRadio:
+        return new wxRadioButton(parent, c.id, c.text, wxDefaultPosition, wxDefaultSize,
+                                 c.kind == K::FirstRadio ? wxRB_GROUP : 0);
+    case K::Label:
+        return new wxStaticText(parent, c.id, c.text);
+    case K::Field:
+        return new wxTextCtrl(parent, c.id);
+    case K::Box:
+        return new wxStaticBox(parent, c.id, c.text);
+    case K::Button:
+    case K::DefaultButton:
+        return new wxButton(parent, c.id, c.text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void THeuristicsDialog::BuildControls()
 {
-    // The dialog's own point size, which the controls take over: the system
-    // font would make it wider than a 1024-pixel screen.
+    // The dialog's own point size, which its dialog units and the controls take over.
     wxFont font = GetFont();
     font.SetPointSize(kDialogPointSize);
     SetFont(font);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    auto line = [&](wxSizer* column, std::initializer_list<wxWindow*> windows) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        for (wxWindow* w : windows)
-            row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        column->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 3);
-    };
-    auto row = [&](std::initializer_list<wxWindow*> windows) { line(left, windows); };
-    auto check = [&](int id, const wchar_t* text) { return new wxCheckBox(this, id, text); };
-    auto text = [&](const wchar_t* label, int id = wxID_ANY) { return new wxStaticText(this, id, label); };
-    // A field wide enough for its number of characters, and as high as its text needs.
-    auto field = [&](int id, int chars) {
-        auto* edit = new wxTextCtrl(this, id);
-        edit->SetInitialSize(edit->GetSizeFromTextSize(edit->GetTextExtent(wxString('W', chars))));
-        return edit;
-    };
-    auto radio = [&](int id, const wchar_t* label, bool first = false) {
-        return new wxRadioButton(this, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
-    };
-
-    row({check(res::HD_DONT_LET_KING_MOVE, L"Don't let bl.king move (unless immed.mate)"),
-         check(res::HD_ALLOW_EXCEPTIONS, L"allow exc")});
-    row({check(res::HD_KING_ON_EDGE, L"Don't let bl.king out of the edge"), check(res::HD_INCL_CORNER, L"incl.b2/b7/g2/g7")});
-    row({text(L"Don't let bl.king"), check(res::HD_OUT_OF_EXT_EDGE, L"out of ext.edge"),
-         check(res::HD_MOVE_UNLESS_ON_EDGE, L"move unless on the edge")});
-    row({check(res::HD_NEAR_CORNER, L"Keep king near corner, max."), field(res::HD_NEAR_CORNER_DISTANCE, 4),
-         radio(res::HD_NEAR_CORNER_SQUARES, L"squares", true), radio(res::HD_NEAR_CORNER_MOVES, L"moves away")});
-    row({check(res::HD_SURROUNDED, L"Assert black king surrounded"),
-         check(res::HD_SURROUNDED_STRICT, L"strict (max 2 free sqrs)")});
-    // Each column as wide as its own widest label.
-    auto* singles = new wxFlexGridSizer(2, 2, 8);
-    for (const auto& c : kBitChecks) {
-        if (c.id != res::HD_SINGLE_QUEEN_MATE) {
-            singles->Add(check(c.id, c.text));
-            continue;
-        }
-        // The single-queen mate's target squares stand on its own row.
-        auto* queen = new wxBoxSizer(wxHORIZONTAL);
-        queen->Add(check(c.id, c.text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        queen->Add(text(wxEmptyString, res::HD_SINGLE_QUEEN_TARGETS), 0, wxALIGN_CENTER_VERTICAL);
-        singles->Add(queen);
+    SetClientSize(ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)));
+    for (const TTemplateControl& c : kTemplate) {
+        wxWindow* control = NewTemplateControl(this, c);
+        const wxPoint at = ConvertDialogToPixels(wxPoint(c.x, c.y));
+        wxSize size = ConvertDialogToPixels(wxSize(c.width, c.height));
+        // A control is never smaller than its text needs in this toolkit's
+        // font and theme (a field than a digit inside its frame): a cut label
+        // or field would hide what it says or holds. A field keeps the
+        // template's height, which holds a line of text, so that the fields of
+        // adjacent rows do not overlap.
+        auto* field = dynamic_cast<wxTextCtrl*>(control);
+        const wxSize best = field ? wxSize(field->GetSizeFromTextSize(field->GetTextExtent(L"0")).x,
+                                           field->GetTextExtent(L"0").y + kFieldMargin)
+                                  : control->GetBestSize();
+        if (c.kind != K::Box)
+            size.IncTo(best);
+        // The pass-2 check box reaches one unit past the client area: it ends at its edge.
+        size.x = std::max(best.x, std::min(size.x, GetClientSize().x - at.x));
+        control->SetSize(wxRect(at, size));
+        if (c.kind == K::DefaultButton)
+            static_cast<wxButton*>(control)->SetDefault();
     }
-    left->Add(singles, 0, wxALL, 3);
-    row({check(res::HD_DONT_LOSE_FIGURES, L"Don't lose any figures"), check(res::HD_INCL_PAWNS, L"including pawns"),
-         check(res::HD_INCL_PROMOTABLE_PAWNS, L"including promotable pawns")});
-    row({check(res::HD_MAIN_DIAGONAL, L"Don't leave main diagonal (wh.bishop)"),
-         text(L"Black piece not let leave main diagonal: "), field(res::HD_MAIN_DIAGONAL_SQUARE, 4)});
-    row({check(res::HD_PROMOTED, L"Don't let promoted"), radio(res::HD_PROMOTED_QUEEN, L"queen", true),
-         radio(res::HD_PROMOTED_ANY, L"any figure move"), check(res::HD_PROMOTED_STRICT, L"strict (less exceptions)")});
-    {
-        auto* unblock = new wxBoxSizer(wxHORIZONTAL);
-        unblock->Add(check(res::HD_UNBLOCK, L"Don't let unblock figure"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        for (int k = 0; k < 8; ++k)
-            unblock->Add(field(res::HD_UNBLOCK_FIRST_SQUARE + k, 4), 0, wxRIGHT, 2);
-        left->Add(unblock, 0, wxLEFT | wxRIGHT | wxTOP, 3);
-    }
-    row({check(res::HD_UNBLOCK_DYNAMIC, L"let program apply this heuristics dynamically")});
-    row({check(res::HD_KEY_WHITE_FIGURE, L"Key white figure"), field(res::HD_KEY_WHITE_FIGURE_SQUARE, 4)});
-    row({check(res::HD_KEY_LINE, L"Key line (vertical)"), field(res::HD_KEY_LINE_FILE, 4)});
-    row({check(res::HD_KEY_DIAGONAL, L"Key diagonal"), field(res::HD_KEY_DIAGONAL_FIRST, 4),
-         field(res::HD_KEY_DIAGONAL_SECOND, 4)});
-    row({check(res::HD_ZUGZWANG, L"Zugzwang position to return to"), text(L"after"), field(res::HD_ZUGZWANG_MOVES, 18)});
-    row({check(res::HD_SEA_SNAKE, L"Sea snake"), text(L"approach"), field(res::HD_SEA_SNAKE_APPROACH, 4),
-         text(L"turn back"), field(res::HD_SEA_SNAKE_TURN_BACK, 4)});
-    row({text(L"pendulum"), field(res::HD_SEA_SNAKE_PENDULUM1, 4), text(L"-"), field(res::HD_SEA_SNAKE_PENDULUM2, 4),
-         text(L"only after"), field(res::HD_SEA_SNAKE_AFTER, 14)});
-
-    // FindForcedMate and the verification of its heuristics.
-    auto* ffmBox = new wxStaticBoxSizer(wxVERTICAL, this);
-    line(ffmBox, {check(res::HD_FIND_FORCED_MATE, L"First run FindForcedMate"), radio(res::HD_FFM_CHECK, L"check+excps", true)});
-    auto* levels = new wxBoxSizer(wxHORIZONTAL);
-    for (const auto& l : kFfmLevels)
-        levels->Add(radio(l.id, l.text), 0, wxRIGHT, 6);
-    ffmBox->Add(levels, 0, wxLEFT | wxTOP, 3);
-    line(ffmBox, {check(res::HD_FFM_ADD_CAPTURES, L"add captures of fig.in bl.king neighborh.in FFM #2/#2+...")});
-    line(ffmBox, {text(L"FFM with other heuristics"), radio(res::HD_VERIFY_NO, L"No", true), radio(res::HD_VERIFY_YES, L"Yes"),
-                  radio(res::HD_VERIFY_PARTIAL, L"Partially"),
-                  radio(res::HD_VERIFY_PARTIAL_EDGE, L"Partially + initial pass with edge heur.")});
-    line(ffmBox, {text(L"Let relax FFM"), field(res::HD_FFM_RELAXATIONS, 4), text(L"time(s)")});
-    left->Add(ffmBox, 0, wxALL | wxEXPAND, 3);
-
-    // Right column: the band relaxation, the pass options and the buttons.
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* band = new wxStaticBoxSizer(wxVERTICAL, this, L"Dynamically relax edge/ext.edge heuristics");
-    line(band, {check(res::HD_BAND_ADVANCED_PAWN, L"on advanced pawn")});
-    line(band, {text(L"on figure(s) captured"), field(res::HD_BAND_CAPTURES, 4), text(L"(0 = off)")});
-    line(band, {text(L"defer check"), field(res::HD_BAND_DEFER, 4), text(L"moves")});
-    line(band, {check(res::HD_BAND_EXT_EDGE_ONLY, L"applicable for ext.edge version ONLY")});
-    line(band, {check(res::HD_BAND_SKIP_DEFER, L"skip defer check if balance change impossible")});
-    line(band, {check(res::HD_BAND_AUTOMATIC, L"let program automatically dyn.relax heuristics")});
-    right->Add(band, 0, wxALL | wxEXPAND, 3);
-    auto* show = new wxButton(this, res::HD_SHOW, L"Show", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    line(right, {check(res::HD_RELAX, L"Let relax heuristics"), show});
-    line(right, {check(res::HD_PASS2, L"Let program run pass 2 (without heuristics)")});
-    line(right, {check(res::HD_FALLBACK, L"Enable heur.fallback")});
-    line(right, {new wxButton(this, res::HD_SORT_INDICATIONS, L"Sort indications...")});
-    auto* ok = new wxButton(this, wxID_OK, L"&OK");
-    ok->SetDefault();
-    line(right, {ok, new wxButton(this, wxID_CANCEL, L"&Cancel")});
-    right->AddStretchSpacer();
-    right->Add(text(wxEmptyString, res::HD_QUICK_MODE_TEXT), 0, wxALL, 6);
-
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(left, 0, wxALL, 4);
-    top->Add(right, 0, wxALL | wxEXPAND, 4);
-    SetSizerAndFit(top);
 }
 
 void THeuristicsDialog::AttachTooltips()

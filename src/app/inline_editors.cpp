@@ -328,11 +328,11 @@ void ApplyComboSelection(bool bFinal)
     auto* combo = dynamic_cast<wxComboBox*>(FindControl(kProblemComboId));
     if (!combo || !IsProblemComboOpen())
         return;
-    // The edit part shows the chosen entry (or what was typed there).
-    std::wstring text = combo->GetValue().ToStdWstring();
+    // The entry chosen in the list, whatever the edit part holds; without one nothing happens.
     const int selection = combo->GetSelection();
-    if (text.empty() && selection >= 0)
-        text = combo->GetString(static_cast<unsigned>(selection)).ToStdWstring();
+    if (selection < 0)
+        return;
+    std::wstring text = combo->GetString(static_cast<unsigned>(selection)).ToStdWstring();
     if (text.size() > 1023)
         text.resize(1023);
     const std::int32_t number = std::atoi(WideToNarrow(text).c_str());
@@ -480,29 +480,35 @@ void VariantComboCommand()
     std::wstring typed = g_variantCombo->GetValue().ToStdWstring();
     if (typed.size() > 512)
         typed.resize(512);
-    if (RunVariantBoxAction(g_variantComboMode, typed, g_renamedVariant)) {
-        if (g_variantComboMode == 4)
-            g_renamedVariant.clear();
+    // Show and present close the box before the variant is played.
+    if (g_variantComboMode == 1 || g_variantComboMode == 2) {
+        const int mode = g_variantComboMode;
         CloseVariantCombo();
+        RunVariantBoxAction(mode, typed, g_renamedVariant);
+        return;
     }
+    if (RunVariantBoxAction(g_variantComboMode, typed, g_renamedVariant))
+        CloseVariantCombo();
 }
 
 bool HandleComboEnterKey()
 {
-    if (IsVariantComboOpen()) {
-        VariantComboCommand();
-        return true;
-    }
-    if (IsTagComboOpen()) {
-        TagComboCommand();
-        return true;
-    }
+    // Each open box acts in turn: the problem number, the tag box, the variant box.
+    bool bActed = false;
     if (IsProblemComboOpen()) {
         // Enter goes to the number typed, which closes the three boxes.
         GoToProblemNumberText(InlineControlText(kProblemComboId));
-        return true;
+        bActed = true;
     }
-    return false;
+    if (IsTagComboOpen()) {
+        TagComboCommand();
+        bActed = true;
+    }
+    if (IsVariantComboOpen()) {
+        VariantComboCommand();
+        bActed = true;
+    }
+    return bActed;
 }
 
 std::wstring InlineControlText(int controlId)

@@ -41,8 +41,8 @@ void CloseVariantCombo();
 // Enter in the variant box.
 void VariantComboCommand();
 
-// Enter pressed while one of the boxes is open: runs its command. False when
-// no box is open.
+// Enter pressed while boxes are open: runs the command of each open box (the
+// problem number, the tag box, the variant box). False when no box is open.
 bool HandleComboEnterKey();
 
 // Text of an open control, for tests and the commands (empty when closed).

@@ -49,7 +49,7 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
     const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made)
-                                                 : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, true));
+                                                 : SettleOwedBlackMoveCuts(*child, MakeBlackMoveDrawCutoffOnly(*child, made, false));
     if (result)
         *result = answer;
     // A refused white move stops half way (the board placed, the record or

@@ -315,7 +315,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
                 SelectTextByLanguage(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
                                      L"This is the last problem.\nDo you want to create a new one?",
                                      L"Це остання задача.\nБажаєте створити нову?"),
-                TCaption::Question, wxYES_NO | wxICON_QUESTION);
+                TCaption::Question, wxYES_NO);
             if (answer == wxYES) {
                 InsertNewProblem(DisplayedProblem().currentProblemNumber.load() + 1, bRecord);
                 bCreated = true;

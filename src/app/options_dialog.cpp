@@ -1,16 +1,21 @@
 #include "app/options_dialog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/dialog_units.h"
 #include "app/file_utils.h"
+#include "platform/invariant_check.h"
 #include "app/language_texts.h"
 #include "app/main_window_owner.h"
 #include "app/main_window_services.h"
@@ -255,6 +260,7 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Opcje", L"Options", L"Параметри"))
 {
     BuildControls();
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(20, 20));
     FillControls();
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnSave, this, OD_SAVE);
@@ -277,16 +283,9 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
 
 void TOptionsDialog::BuildControls()
 {
-    auto* grid = new wxFlexGridSizer(2, 4, 8);
-    auto label = [&](const std::wstring& text) {
-        grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
-    };
-    auto cells = [&](std::initializer_list<wxWindow*> windows) {
-        auto* line = new wxBoxSizer(wxHORIZONTAL);
-        for (wxWindow* w : windows)
-            line->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        grid->Add(line);
-    };
+    std::vector<TOptionsRow> rows;
+    auto label = [&](const std::wstring& text) { rows.push_back({new wxStaticText(this, wxID_ANY, text), {}}); };
+    auto cells = [&](std::initializer_list<wxWindow*> windows) { rows.back().controls.assign(windows); };
     auto field = [&](int id) {
         return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 8, -1));
     };
@@ -377,19 +376,50 @@ void TOptionsDialog::BuildControls()
            radio(OD_MANUAL_YES,
                  SelectTextByLanguage(L"Tak (niezalecane)", L"Yes (not recommended)", L"Так (не рекомендовано)"))});
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(
-        new wxButton(this, OD_SAVE,
-                     SelectTextByLanguage(L"&Zapisz ustawienia", L"&Save settings", L"&Зберегти налаштування")),
-        0, wxRIGHT, 6);
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(grid, 0, wxALL, 8);
-    top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
-    SetSizerAndFit(top);
+    PlaceAsTheTemplate(rows, {new wxButton(this, OD_SAVE, SelectTextByLanguage(L"&Zapisz ustawienia", L"&Save settings",
+                                                                               L"&Зберегти налаштування")),
+                              ok, new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати"))});
+}
+
+// The template's places in dialog units: the labels in a column at x 15, 250
+// wide, the fields and buttons from x 270, one row at each of the tops below,
+// the push buttons at y 250, the client area 430 x 280.
+void TOptionsDialog::PlaceAsTheTemplate(const std::vector<TOptionsRow>& rows, const std::vector<wxButton*>& buttons)
+{
+    constexpr int kRowTops[] = {10, 25, 40, 55, 70, 85, 100, 115, 140, 155, 170, 185, 200, 215, 230};
+    constexpr int kLabelLeft = 15, kLabelWidth = 250, kFieldsLeft = 270, kButtonsTop = 250;
+    constexpr int kRowPitch = 15, kWidth = 430, kHeight = 280;
+    // Pixels between the controls of one row (the template gives the first one's place only).
+    constexpr int kGap = 6;
+    TQ_CHECK(rows.size() == std::size(kRowTops));
+    const int labelWidth = ConvertDialogToPixels(wxSize(kLabelWidth, 0)).x;
+    const int fieldsLeft = ConvertDialogToPixels(wxPoint(kFieldsLeft, 0)).x;
+    const int pitch = ConvertDialogToPixels(wxSize(0, kRowPitch)).y;
+    wxSize room = ConvertDialogToPixels(wxSize(kWidth, kHeight));
+    // Each control at least as large as its text needs; in a row no higher than the row, so that rows do not overlap.
+    const auto placeLeftToRight = [&](const std::vector<wxWindow*>& controls, int top, int highest) {
+        int x = fieldsLeft;
+        for (wxWindow* control : controls) {
+            const wxSize best = control->GetBestSize();
+            const int width = std::max(best.x, control->GetSize().x);
+            control->SetSize(x, top, width, std::min(best.y, highest));
+            x += width + kGap;
+            room.IncTo(wxSize(x, control->GetRect().GetBottom() + kGap));
+        }
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int top = ConvertDialogToPixels(wxPoint(0, kRowTops[i])).y;
+        // A label wider than its column breaks into lines within it.
+        rows[i].label->Wrap(labelWidth);
+        rows[i].label->SetSize(wxRect(ConvertDialogToPixels(wxPoint(kLabelLeft, kRowTops[i])),
+                                      rows[i].label->GetBestSize()));
+        placeLeftToRight(rows[i].controls, top, pitch - 1);
+    }
+    placeLeftToRight(std::vector<wxWindow*>(buttons.begin(), buttons.end()),
+                     ConvertDialogToPixels(wxPoint(0, kButtonsTop)).y, std::numeric_limits<int>::max());
+    SetClientSize(room);
 }
 
 wxCheckBox* TOptionsDialog::Check(int id) const { return static_cast<wxCheckBox*>(FindWindow(id)); }

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/dialog.h>
 
+class wxButton;
 class wxCheckBox;
 class wxRadioButton;
+class wxStaticText;
 class wxTextCtrl;
+class wxWindow;
 
 class TOptionsDialog : public wxDialog {
 public:
@@ -27,6 +31,13 @@ public:
 
 private:
     void BuildControls();
+    // A label and the controls of its row.
+    struct TOptionsRow {
+        wxStaticText* label;
+        std::vector<wxWindow*> controls;
+    };
+    // Places the rows and the push buttons where the dialog's template does.
+    void PlaceAsTheTemplate(const std::vector<TOptionsRow>& rows, const std::vector<wxButton*>& buttons);
     void FillControls();
     void OnOk(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);

@@ -1,17 +1,22 @@
-// Generation, verification and files-scan commands on a worker thread.
+// Generation and verification commands on a worker thread; the files scan on
+// the UI thread, each of its verifications on a thread of its own.
 #include "app/precalc_commands.h"
 
+#include <wx/app.h>
 #include <wx/defs.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <cmath>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +329,8 @@ bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // A generation's progress report in the status text, which ends with the report.
+// It comes on the generation's worker thread, never the UI thread, which keeps
+// serving the window itself: there are no window messages to pump here.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
     PostProgressStatus(
@@ -717,24 +724,56 @@ void GiveDisplayedPositionVerificationPlies()
         displayed->m_shPliesLeft = displayed->m_shPliesAtStart = 13;
 }
 
-// Runs the work on the UI thread and waits for it; nothing when the window is gone.
-void RunOnUiThreadIgnoringClose(void (*work)())
+// True once the main window is closing (or gone): a scan on the UI thread then stops and asks nothing more.
+bool IsMainWindowClosing()
 {
-    try {
-        RunOnUiThread([work] {
-            work();
-            return 0;
-        });
-    } catch (...) {
-    }
+    wxWindow* window = MainWindowOrNull();
+    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
 }
 
+// One type's verification of a files scan: the work runs on a thread of its
+// own while the UI thread serves the window (its status, paints, the stop and
+// pause commands) between waits of 1 ms, until that thread has ended (also
+// before the parallel pass begins, where a wait of 0 ms would only spin).
+TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
+{
+    TVerificationOutcome outcome;
+    std::exception_ptr failure;
+    platform::ThreadHandle thread = platform::StartThread(
+        [&] {
+            try {
+                outcome = VerifyTypeData(name, choice);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        platform::StackSizeForPlies(kMaxPlies));
+    if (!thread)
+        throw std::runtime_error("no verification thread");
+    {
+        std::lock_guard lock(g_workerLock);
+        g_worker = thread;
+    }
+    do {
+        if (IsMainWindowClosing())
+            g_stopRequested = true;
+        PumpWindowMessages(MainWindowOrNull());
+    } while (!platform::WaitForThread(thread, 1));
+    if (failure)
+        std::rethrow_exception(failure);
+    return outcome;
+}
+
+// The files scan runs on the UI thread: its boxes are modal there, and only
+// each type's verification runs on a thread of its own.
 void ScanFiles(bool bVerify, const std::string& resumeName)
 {
     TPrecalcScanHooks hooks;
     hooks.box = [](const std::wstring& text, long style) {
-        return AskOnUiThread(text, TCaption::Information,
-                             style | (style == wxOK ? wxICON_INFORMATION : wxICON_QUESTION));
+        // A closing window ends the scan as a No would.
+        if (IsMainWindowClosing())
+            return static_cast<int>(wxNO);
+        return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, style);
     };
     hooks.isPresent = IsTypePresent;
     hooks.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };
@@ -743,10 +782,12 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         choice.bScan = true;
         DisplaySampleOfType(name);
         // A scan's verification gives the displayed position its plies as the command's does.
-        RunOnUiThreadIgnoringClose(GiveDisplayedPositionVerificationPlies);
+        GiveDisplayedPositionVerificationPlies();
         // Every verification starts with the memory of the registers and of the temporary register freed.
-        RunOnUiThreadIgnoringClose(FreeMemoryForRun);
-        const TVerificationOutcome outcome = VerifyTypeData(name, choice);
+        FreeMemoryForRun();
+        RequestMenuRefresh();
+        const TVerificationOutcome outcome = VerifyTypeServingTheWindow(name, choice);
+        RequestMenuRefresh();
         // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
         // a type that ends before its pass (no data) lets the scan go on.
         bStopped = outcome.bCancelled || g_stopRequested.load() ||
@@ -1027,7 +1068,23 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     TRunSettings settings;
     settings.bPackedOff = true;
     settings.bDiskOff = true;
-    StartWork([bVerify, resumeName] { ScanFiles(bVerify, resumeName); }, settings);
+    bool bExpected = false;
+    if (!g_running.compare_exchange_strong(bExpected, true)) {
+        SetStatusText(kRunningText);
+        return;
+    }
+    g_stopRequested = false;
+    g_pauseRequested = false;
+    settings.Apply();
+    RequestMenuRefresh();
+    try {
+        ScanFiles(bVerify, resumeName);
+    } catch (...) {
+        SetStatusText(L"Failure");
+    }
+    settings.Restore();
+    g_running = false;
+    RequestMenuRefresh();
 }
 
 void StopPrecalcWork() { g_stopRequested = true; }

@@ -1,7 +1,9 @@
 // The window's commands on precalculated data: generating the displayed
 // position's type, verifying its data, and scanning which data is present.
-// The work runs on a worker thread; the window stays live, every box of the
-// worker is shown through the UI dispatcher, and one such run goes at a time.
+// A generation or verification runs on a worker thread; the window stays live,
+// every box of the worker is shown through the UI dispatcher, and one such run
+// goes at a time. The files scan runs on the UI thread and returns when it has
+// ended; the window is served while each of its verifications runs.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,7 @@ void GeneratePrecalcCommand();
 void VerifyPrecalcCommand(bool bPartial);
 // Commands 189 and 199: lists the missing data of the types of up to seven
 // men and verifies the present ones (all of them, or from the displayed
-// position's type on).
+// position's type on). Returns when the scan has ended.
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed);
 // The stop command reaches a running generation or verification.
 void StopPrecalcWork();

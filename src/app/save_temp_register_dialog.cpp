@@ -10,11 +10,11 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/collection_questions.h"
+#include "app/dialog_units.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"
@@ -35,26 +35,26 @@ TSaveTempRegisterDialog::TSaveTempRegisterDialog(wxWindow* parent)
                SelectTextByLanguage(L"Zapis rejestru tymczasowego do pliku", L"Save temporary register data to disk",
                                     L"Запис тимчасового реєстру у файл"))
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY,
-                              SelectTextByLanguage(L"Maksymalny rozmiar pliku:", L"Excpected max.file size:",
-                                                   L"Очікуваний макс. розмір файлу:")),
-             0, wxALL, 6);
-    auto* size = new wxBoxSizer(wxHORIZONTAL);
-    size->Add(new wxTextCtrl(this, STR_SIZE, L"32", wxDefaultPosition, wxSize(GetCharWidth() * 8, -1)), 0,
-              wxRIGHT, 6);
-    size->Add(new wxStaticText(this, wxID_ANY, L"MB"), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(size, 0, wxLEFT | wxRIGHT, 6);
-    top->Add(new wxCheckBox(this, STR_COMPRESS,
-                            SelectTextByLanguage(L"Kompresuj dane", L"Compress data", L"Стиснути дані")),
-             0, wxALL, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // The controls where the dialog's template places them (dialog units), the dialog 130 x 80.
+    PlaceAtDialogUnits(this,
+                       new wxStaticText(this, wxID_ANY,
+                                        SelectTextByLanguage(L"Maksymalny rozmiar pliku:", L"Excpected max.file size:",
+                                                             L"Очікуваний макс. розмір файлу:")),
+                       wxRect(15, 5, 100, 12));
+    PlaceAtDialogUnits(this, new wxTextCtrl(this, STR_SIZE, L"32"), wxRect(35, 20, 30, 12));
+    PlaceAtDialogUnits(this, new wxStaticText(this, wxID_ANY, L"MB"), wxRect(70, 21, 40, 12));
+    PlaceAtDialogUnits(this,
+                       new wxCheckBox(this, STR_COMPRESS,
+                                      SelectTextByLanguage(L"Kompresuj dane", L"Compress data", L"Стиснути дані")),
+                       wxRect(30, 40, 90, 12));
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")));
-    top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 6);
-    SetSizerAndFit(top);
+    PlaceAtDialogUnits(this, ok, wxRect(20, 60, 35, 15));
+    PlaceAtDialogUnits(this,
+                       new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")),
+                       wxRect(60, 60, 50, 15));
+    SizeToDialogUnits(this, wxSize(130, 80));
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(50, 50));
     Bind(wxEVT_BUTTON, &TSaveTempRegisterDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TSaveTempRegisterDialog::OnCancel, this, wxID_CANCEL);
 }

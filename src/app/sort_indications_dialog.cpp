@@ -7,12 +7,12 @@
 
 #include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 
 #include "platform/ini_file.h"
+#include "app/dialog_units.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
@@ -66,24 +66,27 @@ void TakeSortIndicationsClaim()
 TSortIndicationsDialog::TSortIndicationsDialog(wxWindow* parent, TChessProblem& problem)
     : wxDialog(parent, wxID_ANY, L"Sort indications"), m_problem(problem)
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxTextCtrl(this, SI_TEXT, Utf8ToWide(SortIndicationsToText(problem.m_sortIndications),
-                                                      TUtf8Errors::Replace),
-                            wxDefaultPosition, wxSize(GetCharWidth() * 60, -1)),
-             0, wxALL | wxEXPAND, 8);
+    // The controls where the dialog's template places them (dialog units), the dialog 210 x 110.
+    PlaceAtDialogUnits(this,
+                       new wxTextCtrl(this, SI_TEXT, Utf8ToWide(SortIndicationsToText(problem.m_sortIndications),
+                                                                TUtf8Errors::Replace)),
+                       wxRect(15, 10, 170, 12));
     TextField()->SetMaxLength(1022);
-    for (const wchar_t* line : {L"Syntax: [ ~ ] [n.] [F] sqrFrom [| - | : | > ] sqrTo [ + ]",
-                                L"Moves should be separated with a comma or semicolon.",
-                                L"  ~ means a suggestion to sort this move as the worst",
-                                L"  n is an optional move number"})
-        top->Add(new wxStaticText(this, wxID_ANY, line), 0, wxLEFT | wxRIGHT, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    const struct {
+        const wchar_t* text;
+        int top;
+    } lines[] = {{L"Syntax: [ ~ ] [n.] [F] sqrFrom [| - | : | > ] sqrTo [ + ]", 30},
+                 {L"Moves should be separated with a comma or semicolon.", 50},
+                 {L"  ~ means a suggestion to sort this move as the worst", 60},
+                 {L"  n is an optional move number", 70}};
+    for (const auto& line : lines)
+        PlaceAtDialogUnits(this, new wxStaticText(this, wxID_ANY, line.text), wxRect(5, line.top, 200, 12));
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
-    top->Add(buttons, 0, wxALL | wxALIGN_CENTER, 8);
-    SetSizerAndFit(top);
+    PlaceAtDialogUnits(this, ok, wxRect(70, 90, 25, 15));
+    PlaceAtDialogUnits(this, new wxButton(this, wxID_CANCEL, L"&Cancel"), wxRect(100, 90, 30, 15));
+    SizeToDialogUnits(this, wxSize(210, 110));
+    PlaceOverOwnerAtDialogUnits(this, parent, wxPoint(50, 50));
     Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnCancel, this, wxID_CANCEL);
 }

@@ -324,7 +324,7 @@ void SaveMovesAsMainVariant()
     }
 }
 
-bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed)
+bool RunVariantBoxAction(int mode, const std::wstring& typed, std::wstring& renamed)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
@@ -378,6 +378,7 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
             moved.m_name = name;
             variants.erase(old);
             variants[name] = std::move(moved);
+            renamed.clear();
         } else {
             InformUser(SelectTextByLanguage(L"Nie można zmienić nazwy wariantu \"" + renamed + L"\" na \"" + name +
                                             L"\" (wariant o tej nazwie już istnieje)",

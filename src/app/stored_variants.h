@@ -30,8 +30,8 @@ bool StoreVariant(const TProblemVariant& variant);
 void SaveMovesAsMainVariant();
 
 // The variant box's action on its text (braces removed, blanks trimmed).
-// True when the box is to close.
-bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed);
+// True when the box is to close. A rename done forgets the variant chosen for it.
+bool RunVariantBoxAction(int mode, const std::wstring& typed, std::wstring& renamed);
 
 // Starts the move-by-move presentation of a copy of the variant on a thread
 // of its own; command 278 stops it. PlayVariantOnBoard checks the variant first.

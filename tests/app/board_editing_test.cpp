@@ -689,7 +689,7 @@ TEST_F(BoardEditingTest, PicturesWithoutABoardAreRefused)
         {PictureContent(noise), L"Image was not recognized properly"},
         {plain, L"Image was not recognized properly"},
         {tooSmall, L"Image was not recognized properly"},
-        {tooLarge, L"too large"},
+        {tooLarge, L"Program is unable handle this format"},
     };
     for (const Case& c : cases) {
         m_boxes.clear();

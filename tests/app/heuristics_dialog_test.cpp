@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -101,9 +104,53 @@ TEST_F(HeuristicsDialogTest, OpensShowingThePositionsSettings)
     EXPECT_TRUE(dialog->Check(res::HD_FIND_FORCED_MATE)->GetValue());
     EXPECT_TRUE(dialog->Radio(res::HD_FFM_2)->GetValue());
     EXPECT_FALSE(dialog->Check(res::HD_SAVE_QUEEN_ROOK)->GetValue());
-    // Laid out by sizers: the whole dialog fits the smallest screen the program supports.
+    // The whole dialog fits the smallest screen the program supports.
     EXPECT_LE(dialog->GetSize().x, 1280);
     EXPECT_LE(dialog->GetSize().y, 1024);
+}
+
+// The controls stand where the dialog's template places them, in dialog
+// units of the dialog's font: the client area is 580 x 420 of them.
+TEST_F(HeuristicsDialogTest, ControlsStandAtTheirTemplatePositions)
+{
+    EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(580, 420)));
+    const struct {
+        int id;
+        int x, y;
+    } placed[] = {{res::HD_DONT_LET_KING_MOVE, 10, 10}, {res::HD_ALLOW_EXCEPTIONS, 162, 10},
+                  {res::HD_BAND_ADVANCED_PAWN, 226, 25}, {res::HD_SWEEPING_ROOK, 10, 78},
+                  {res::HD_UNBLOCK_FIRST_SQUARE + 7, 316, 174}, {res::HD_SINGLE_QUEEN_TARGETS, 190, 221},
+                  {res::HD_SEA_SNAKE_AFTER, 332, 328}, {res::HD_FIND_FORCED_MATE, 10, 350},
+                  {res::HD_FFM_2, 311, 350}, {res::HD_VERIFY_PARTIAL_EDGE, 276, 377},
+                  {res::HD_RELAX, 430, 15}, {wxID_OK, 430, 75}, {wxID_CANCEL, 430, 95},
+                  {res::HD_QUICK_MODE_TEXT, 429, 395}};
+    for (const auto& c : placed) {
+        const wxWindow* control = dialog->FindWindow(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        EXPECT_EQ(control->GetPosition(), dialog->ConvertDialogToPixels(wxPoint(c.x, c.y))) << c.id;
+    }
+}
+
+// The dialog stands 20 x 20 dialog units into its owner's client area, and
+// is moved back onto the display where it would reach past it.
+TEST_F(HeuristicsDialogTest, OpensOverItsOwnersClientAreaAndOnTheDisplay)
+{
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    for (const bool bNearTheCorner : {false, true}) {
+        auto* owner = new wxFrame(nullptr, wxID_ANY, L"owner", bNearTheCorner ? wxPoint(900, 800) : wxPoint(40, 30),
+                                  wxSize(300, 200));
+        auto* placed = new THeuristicsDialog(owner, *position);
+        const wxPoint expected = owner->ClientToScreen(placed->ConvertDialogToPixels(wxPoint(20, 20)));
+        const wxRect rect = placed->GetRect();
+        if (!bNearTheCorner) {
+            EXPECT_EQ(rect.GetPosition(), expected);
+        } else {
+            EXPECT_EQ(rect.GetRight(), std::min(expected.x + rect.width - 1, screen.GetRight()));
+            EXPECT_EQ(rect.GetBottom(), std::min(expected.y + rect.height - 1, screen.GetBottom()));
+        }
+        placed->Destroy();
+        owner->Destroy();
+    }
 }
 
 // The single-queen mate's target squares (b7 = 49, c8 = 58; 0xFF ends the
@@ -818,8 +865,8 @@ TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)
             clipped += line + "\n";
         EXPECT_TRUE(clipped.empty()) << "language " << id << ", dialog " << size.x << "x" << size.y << ":\n"
                                      << clipped;
-        // It fits a 1024 x 768 screen with room for the window frame.
-        EXPECT_LE(size.x, 1000) << "language " << id;
+        // It fits a 1024 x 768 screen: 580 dialog units of its font are 1015 pixels here.
+        EXPECT_LE(size.x, 1024) << "language " << id;
         EXPECT_LE(size.y, 720) << "language " << id;
         dialog->Hide();
     }

@@ -635,4 +635,26 @@ TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUncha
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 
+// Enter with the tag box and the variant box both open: each box acts on its
+// text, the tag box adding its tag and the variant box saving the moves made
+// under its name, and both close.
+TEST_F(KeyboardTest, EnterRunsTheActionOfEveryOpenBox)
+{
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    ShowTagCombo(0);
+    ASSERT_TRUE(IsTagComboOpen());
+    SetInlineControlText(503, L"endgame");
+    ShowVariantCombo(0);
+    ASSERT_TRUE(IsVariantComboOpen());
+    SetInlineControlText(504, L"Mine");
+    m_frame->SyncAcceleratorsWithEditors();
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    m_simulator.Char(WXK_RETURN);
+    EXPECT_TRUE(Pump([] { return !IsTagComboOpen() && !IsVariantComboOpen(); },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    EXPECT_TRUE(problem->m_tags.count(L"endgame"));
+    EXPECT_TRUE(problem->m_variants.count(L"Mine"));
+}
+
 } // namespace

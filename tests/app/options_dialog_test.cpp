@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -20,6 +21,7 @@
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
+#include "support/control_fit.h"
 #include "support/temp_folder.h"
 #include "wx_test_app.h"
 
@@ -273,6 +275,52 @@ TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
     EXPECT_LE(dialog.GetSize().x, 1280);
     EXPECT_LE(dialog.GetSize().y, 1024);
     SetLanguageId(1);
+}
+
+// Each row's first control stands where the template places it, in dialog
+// units of the dialog's font: from x 270 on the row's top; the push buttons
+// from x 270 at y 250. Nothing is cut, in any language.
+TEST_F(OptionsDialogTest, TheControlsStandAtTheirTemplatePositions)
+{
+    const int language = CurrentLanguageId();
+    const struct {
+        int id;
+        int top;
+    } firsts[] = {{861, 10},  {921, 25},  {951, 40},  {925, 55},  {976, 70},  {926, 85},  {969, 100}, {987, 115},
+                  {966, 140}, {940, 155}, {973, 170}, {982, 185}, {986, 200}, {989, 215}, {995, 230}, {kSave, 250}};
+    for (const int id : {0, 1, 2}) {
+        SetLanguageId(id);
+        TOptionsDialog dialog(nullptr);
+        for (const auto& c : firsts) {
+            const wxWindow* control = dialog.FindWindow(c.id);
+            ASSERT_NE(control, nullptr) << c.id;
+            EXPECT_EQ(control->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(270, c.top)))
+                << "language " << id << ", control " << c.id;
+        }
+        dialog.Show();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        support::SaveScreenshot(&dialog, "options_dialog_" + std::to_string(id));
+        const wxSize client = dialog.GetClientSize();
+        const wxSize templateSize = dialog.ConvertDialogToPixels(wxSize(430, 280));
+        EXPECT_GE(client.x, templateSize.x);
+        EXPECT_GE(client.y, templateSize.y);
+        std::string clipped;
+        for (const std::string& line : support::ClippedControls(&dialog))
+            clipped += line + "\n";
+        EXPECT_TRUE(clipped.empty()) << "language " << id << ":\n" << clipped;
+    }
+    SetLanguageId(language);
+}
+
+// The dialog stands 20 x 20 dialog units into its owner's client area.
+TEST_F(OptionsDialogTest, OpensOverItsOwnersClientArea)
+{
+    auto* owner = new wxFrame(nullptr, wxID_ANY, L"owner", wxPoint(40, 30), wxSize(300, 200));
+    {
+        TOptionsDialog dialog(owner);
+        EXPECT_EQ(dialog.GetPosition(), owner->ClientToScreen(dialog.ConvertDialogToPixels(wxPoint(20, 20))));
+    }
+    owner->Destroy();
 }
 
 // After "Save settings" a note says that the thread settings are not saved

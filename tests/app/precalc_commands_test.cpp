@@ -3,6 +3,8 @@
 // a time.
 #include <gtest/gtest.h>
 
+#include <wx/evtloop.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "app/ui_dispatch.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
@@ -746,6 +749,71 @@ TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
     EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ; R\n\nShould program look for "
                                                    L"missing precalculated data for positions with more pieces?");
     EXPECT_EQ(GuiLog().find("verification"), std::string::npos);
+}
+
+TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhileItVerifies)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxNO}});
+    // A task waiting for the UI thread runs while the scan goes on: the window is served.
+    bool bServedDuringTheScan = false;
+    m_frame->CallAfter([&] { bServedDuringTheScan = IsPrecalcWorkRunning(); });
+    std::vector<bool> boxesOnTheUiThread;
+    std::vector<long> styles;
+    const auto answer = m_answer;
+    m_answer = [&](const std::wstring& text, long style) {
+        boxesOnTheUiThread.push_back(IsUiThread());
+        styles.push_back(style);
+        return answer(text, style);
+    };
+    {
+        // The command runs inside the window's event loop, as a menu choice does.
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    }
+    // The command returns once the scan has ended: both types verified, the first list shown.
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(bServedDuringTheScan);
+    ASSERT_EQ(BoxesStartingWith(kMissing).size(), 1u);
+    EXPECT_EQ(boxesOnTheUiThread, std::vector<bool>(m_boxes.size(), true));
+    // The list of missing types asks with Yes and No and shows no icon.
+    ASSERT_EQ(styles.size(), m_boxes.size());
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i].rfind(kMissing, 0) == 0)
+            EXPECT_EQ(styles[i] & (wxICON_MASK | wxYES_NO | wxOK), wxYES_NO);
+    const std::string log = GuiLog();
+    for (const char* name : {"Q", "R"})
+        EXPECT_NE(log.find(std::string("Verification of precalculated data for position type ") + name +
+                           " complete - all OK"),
+                  std::string::npos)
+            << log;
+}
+
+// The window closed while the scan verifies a type: that verification stops,
+// its line says so, and the scan ends there, asking nothing more.
+TEST_F(PrecalcCommandsTest, TheFilesScanEndsWhenTheWindowClosesDuringAVerification)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxYES}});
+    // Runs while the first verification is served: the window is closed as its close box does.
+    m_frame->CallAfter([this] { m_frame->Close(true); });
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    }
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(BoxesStartingWith(kMissing).empty());
+    const std::string log = GuiLog();
+    EXPECT_NE(log.find(" but stopped by user."), std::string::npos) << log;
+    // The window goes away in the next idle pass.
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
 }
 
 struct TScanCase {

@@ -15,6 +15,7 @@
 #include "registers/register_test_util.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
+#include "support/control_fit.h"
 #include "wx_test_app.h"
 
 using SaveTempRegisterDialog = TRecordedBoxesTest;
@@ -43,6 +44,25 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
     EXPECT_EQ(dialog.Choice().limitMB, 64);
     EXPECT_TRUE(dialog.Choice().bCompress);
+}
+
+// The size field, the check box and the buttons stand where the template
+// places them, in dialog units of the dialog's font; the client area is 130 x 80.
+TEST_F(SaveTempRegisterDialog, ControlsStandAtTheirTemplatePositions)
+{
+    if (ToolkitMissing())
+        return;
+    TSaveTempRegisterDialog dialog(nullptr);
+    EXPECT_EQ(dialog.SizeField()->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(35, 20)));
+    EXPECT_EQ(dialog.SizeField()->GetSize().x, dialog.ConvertDialogToPixels(wxSize(30, 0)).x);
+    EXPECT_EQ(dialog.CompressBox()->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(30, 40)));
+    EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(20, 60)));
+    EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(60, 60)));
+    const wxSize templateSize = dialog.ConvertDialogToPixels(wxSize(130, 80));
+    EXPECT_GE(dialog.GetClientSize().x, templateSize.x);
+    EXPECT_GE(dialog.GetClientSize().y, templateSize.y);
+    // Nothing is cut: each control as large as its text needs, inside the client area.
+    EXPECT_TRUE(support::ClippedControls(&dialog).empty());
 }
 
 TEST(SavedTempRegisterPath, NamedAfterTheStartPositionsId)

@@ -412,8 +412,12 @@ TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistor
     const std::int32_t last = g_openCollection.m_problems.rbegin()->first;
     m_frame->RunCommand(res::ACC_PREVIOUS_PROBLEM);
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last) << "previous wraps from the first to the last";
-    m_answer = [](const std::wstring& text, long) {
-        return text.find(L"This is the last problem.") != std::wstring::npos ? wxNO : wxOK;
+    long lastProblemStyle = 0;
+    m_answer = [&lastProblemStyle](const std::wstring& text, long style) {
+        if (text.find(L"This is the last problem.") == std::wstring::npos)
+            return wxOK;
+        lastProblemStyle = style;
+        return wxNO;
     };
     const std::size_t count = g_openCollection.m_problems.size();
     m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
@@ -421,6 +425,7 @@ TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistor
     EXPECT_EQ(g_openCollection.m_problems.size(), count);
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_NE(m_boxes.back().find(L"Do you want to create a new one?"), std::wstring::npos);
+    EXPECT_EQ(lastProblemStyle & (wxICON_MASK | wxYES_NO), wxYES_NO) << "Yes and No, no icon";
     m_frame->RunCommand(res::ACC_FIRST_PROBLEM);
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_frame->RunCommand(res::ACC_NEXT_PROBLEM);

@@ -9,6 +9,7 @@
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
+#include "support/control_fit.h"
 #include "wx_test_app.h"
 
 using SortIndicationsDialogTest = TRecordedBoxesTest;
@@ -60,6 +61,25 @@ TSortIndicationsDialog* ShownSortIndicationsDialog(const TSortIndicationsDialog*
     return nullptr;
 }
 } // namespace
+
+// The field and the buttons stand where the template places them, in dialog
+// units of the dialog's font; the client area is 210 x 110.
+TEST_F(SortIndicationsDialogTest, ControlsStandAtTheirTemplatePositions)
+{
+    if (ToolkitMissing())
+        return;
+    TChessProblem problem;
+    TSortIndicationsDialog dialog(nullptr, problem);
+    EXPECT_EQ(dialog.TextField()->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(15, 10)));
+    EXPECT_EQ(dialog.TextField()->GetSize().x, dialog.ConvertDialogToPixels(wxSize(170, 0)).x);
+    EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(70, 90)));
+    EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(100, 90)));
+    const wxSize templateSize = dialog.ConvertDialogToPixels(wxSize(210, 110));
+    EXPECT_GE(dialog.GetClientSize().x, templateSize.x);
+    EXPECT_GE(dialog.GetClientSize().y, templateSize.y);
+    // Nothing is cut: each control as large as its text needs, inside the client area.
+    EXPECT_TRUE(support::ClippedControls(&dialog).empty());
+}
 
 TEST_F(SortIndicationsDialogTest, OpensAgainFromWithinTheShownDialogWithoutWaitingOnItself)
 {

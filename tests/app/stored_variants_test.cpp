@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "app/board_painter.h"
 #include "app/displayed_problem.h"
+#include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/menu_state.h"
 #include "app/solve_thread_services.h"
@@ -256,4 +258,44 @@ TEST_F(StoredVariantsTest, AButtonPressOnTheBoardEndsTheWindowsMoveOrSizing)
     EXPECT_FALSE(m_frame->View().window.inSizeMoveLoop);
     m_simulator.MouseUp();
     Pump([] { return false; }, 100ms);
+}
+
+namespace {
+
+// Black Ke8, White Ke6 and Ra1: the stored variant's second move, Ke8-e7, steps next to the white king.
+constexpr const char* kVariantWithAnIllegalMove = "UTF-8\n\n"
+                                                  "1 #2\n"
+                                                  "//!VARIANTS\n"
+                                                  "//!{Bad} Ra1-a7 Ke8-e7\n"
+                                                  "//!ENDVARIANTS\n"
+                                                  "{ Description: Rook and king\n"
+                                                  "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                                  "}\n";
+
+} // namespace
+
+// Show variant, the name typed and Enter: the variant box closes before the
+// variant is played, so the box that tells of its illegal move stands alone.
+TEST_F(StoredVariantsTest, ShowingAVariantClosesTheVariantBoxBeforeItPlays)
+{
+    OpenShellOn(kVariantWithAnIllegalMove, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    std::vector<bool> boxOpenAtMessage;
+    m_answer = [&boxOpenAtMessage](const std::wstring&, long) {
+        boxOpenAtMessage.push_back(IsVariantComboOpen());
+        return wxOK;
+    };
+    ChooseVariantMenuItemWithKeys(res::CMD_SHOW_VARIANT);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Pump([] { return IsVariantComboOpen(); }, 2s));
+    Pump([] { return false; }, 100ms);
+    m_simulator.Text("Bad");
+    Pump([] { return false; }, 100ms);
+    m_simulator.Char(WXK_RETURN);
+    ASSERT_TRUE(Pump([&] { return !boxOpenAtMessage.empty(); }, 3s));
+    EXPECT_EQ(boxOpenAtMessage, std::vector<bool>{false});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"in the stored variant is invalid"), std::wstring::npos);
+    EXPECT_FALSE(IsVariantComboOpen());
 }

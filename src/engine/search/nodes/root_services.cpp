@@ -41,7 +41,8 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     TChessProblem* problem = root.m_pProblem;
     if (problem == nullptr || problem->Run().m_pfnAskHeuristics == nullptr)
         return true;
-    // The time the request kept the solve waiting does not count against its time limit.
+    // The time limit waits for the time the request kept this solve waiting, kept in the solve's own record (0 at
+    // its start): one process-wide value, set to 0 by whichever solve starts next, would take it from this solve.
     const std::uint64_t asked = platform::GetTickCount64();
     const std::int64_t answer = problem->Run().m_pfnAskHeuristics(&root, count, moves);
     problem->Run().m_userCommands.AddHeuristicsWait(platform::GetTickCount64() - asked);
