@@ -360,7 +360,7 @@ BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE 
     TMove moves[kMaxMovesPerMan];
     const BYTE n = board.GenerateWhiteKingMoves(board.m_byWhiteKingFile, board.m_byWhiteKingRank, moves);
     const BYTE given = count;
-    for (BYTE i = 0; i < n && count < kMaxMoves; ++i) {
+    for (BYTE i = 0; i < n && count < kMaxCountedMoves; ++i) {
         if (KingDistance(moves[i].to, bk) != 2)
             continue;
         bool present = false;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Records a count byte can describe.
-constexpr int kCountCapacity = kMaxMoves - 1;
-
 // A line slider sees b from a along the line, nothing between.
 bool SeesAlongLine(const BYTE* board, int a, int b, int emptied = -1)
 {
@@ -56,7 +53,7 @@ class TCheckingMoveGenerator {
     using S = TSide<White>;
 
 public:
-    TCheckingMoveGenerator(const TChessboard& pos, TMove* out) : m_pos(pos), m_b(pos.m_aBoard), m_out{out, kCountCapacity} {}
+    TCheckingMoveGenerator(const TChessboard& pos, TMove* out) : m_pos(pos), m_b(pos.m_aBoard), m_out{out, kMaxCountedMoves} {}
 
     BYTE Run()
     {
@@ -385,7 +382,7 @@ namespace {
 class TBlackAttackMoveGenerator {
 public:
     TBlackAttackMoveGenerator(const TChessboard& pos, int s, int t, TMove* out)
-        : m_pos(pos), m_b(pos.m_aBoard), m_s(s), m_t(t), m_out{out, kCountCapacity}
+        : m_pos(pos), m_b(pos.m_aBoard), m_s(s), m_t(t), m_out{out, kMaxCountedMoves}
     {
     }
 

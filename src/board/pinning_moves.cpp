@@ -60,7 +60,7 @@ struct TOut {
     BYTE n = 0;
     void Add(int from, int to, BYTE flags = 0)
     {
-        if (n >= kMaxMoves)
+        if (n >= kMaxCountedMoves)
             return;
         EmitMove(moves, n, from, to, flags);
         moves[n - 1].key = 0;

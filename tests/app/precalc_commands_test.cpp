@@ -781,9 +781,11 @@ TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhil
     EXPECT_EQ(boxesOnTheUiThread, std::vector<bool>(m_boxes.size(), true));
     // The list of missing types asks with Yes and No and shows no icon.
     ASSERT_EQ(styles.size(), m_boxes.size());
-    for (std::size_t i = 0; i < m_boxes.size(); ++i)
-        if (m_boxes[i].rfind(kMissing, 0) == 0)
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes[i].rfind(kMissing, 0) == 0) {
             EXPECT_EQ(styles[i] & (wxICON_MASK | wxYES_NO | wxOK), wxYES_NO);
+        }
+    }
     const std::string log = GuiLog();
     for (const char* name : {"Q", "R"})
         EXPECT_NE(log.find(std::string("Verification of precalculated data for position type ") + name +

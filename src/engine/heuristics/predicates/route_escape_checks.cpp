@@ -28,7 +28,7 @@ namespace {
 // Appends a move with order key 0 while the list has room.
 void Append(TMove* out, BYTE& count, int from, int to, BYTE flags = 0)
 {
-    if (count >= kMaxMoves)
+    if (count >= kMaxCountedMoves)
         return;
     TMove& move = out[count++];
     move.from = static_cast<BYTE>(from);

@@ -252,7 +252,7 @@ BYTE FilterWhiteMovesAlongRoute(TChessboard& board, int fromFile, int fromRank, 
             continue;
         TMove moves[kMaxMovesPerMan];
         const BYTE count = board.GenerateWhitePieceMoves(s, moves);
-        for (BYTE i = 0; i < count && n < kMaxMoves; ++i) {
+        for (BYTE i = 0; i < count && n < kMaxCountedMoves; ++i) {
             TMove move = moves[i];
             move.key = 0;
             const int rate = RateLegality(board, move);

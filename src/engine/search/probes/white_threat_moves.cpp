@@ -93,7 +93,7 @@ BYTE AppendWhiteThreatMoves(TChessboard& b, BYTE count, TMove* list, TForcingCan
         return count;
     TMove candidates[kMaxMoves];
     const BYTE n = GenerateCandidates(b, candidates);
-    for (BYTE i = 0; i < n && count < kMaxMoves; ++i) {
+    for (BYTE i = 0; i < n && count < kMaxCountedMoves; ++i) {
         TMove move = candidates[i];
         if (IsListed(list, count, move))
             continue;
