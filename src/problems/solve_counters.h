@@ -34,6 +34,9 @@ public:
     std::atomic<std::uint64_t>& MeasuringCounter() { return m_nNodes2; }
     void CountMeasuredNode() { m_nNodes2.fetch_add(1, std::memory_order_relaxed); }
     void AddMeasuredNodes(std::uint64_t count) { m_nNodes2.fetch_add(count); }
+    // Takes a measured span back off the counter in one exchange, so that no
+    // count another thread adds meanwhile is lost.
+    void TakeBackMeasuredNodes(std::uint64_t count) { m_nNodes2.fetch_sub(count); }
     // A solve (or a deepening step) counts afresh.
     void ResetNodes() { m_nNodes.store(0); }
     void ResetMeasuredNodes() { m_nNodes2.store(0); }

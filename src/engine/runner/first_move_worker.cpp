@@ -442,9 +442,14 @@ struct TWorker {
             BYTE tries = 0;
             BYTE workers = 0;
             BYTE k;
+            TMove move;
+            // The move is read in the same hold of the lock as it is taken: the
+            // lock is the hot spot of a solve of short problems on many workers.
             {
                 TCriticalSectionLock lock(M.m_csFirstMoveTable);
                 k = SelectLocked(bAny, tries, workers);
+                if (k != kNoMove)
+                    move = M.m_vFirstMoves[k];
             }
             if (k == kNoMove)
                 return;
@@ -469,11 +474,6 @@ struct TWorker {
             if (!PollBeforeMove()) {
                 GiveBack(k);
                 return;
-            }
-            TMove move;
-            {
-                TCriticalSectionLock lock(M.m_csFirstMoveTable);
-                move = M.m_vFirstMoves[k];
             }
             if (!AnalyseTimed(k, move))
                 return;

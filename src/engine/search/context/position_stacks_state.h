@@ -1,5 +1,6 @@
 // The two stacks of positions a context's searches make their moves on: the
-// ply stack, one slot per plies left, zero bytes when it is had, and the side
+// ply stack, one slot per plies left, zero bytes when it is had (unless it is
+// to be copied over whole at once, as a clone's is), and the side
 // stack of nested sub-searches, left as allocated (every use copies a whole
 // position first). Both are had together or not at all and are freed with the
 // record. The stack pointers are private: the slots are reached through the

@@ -365,11 +365,7 @@ void NoteRefutationSearchMate(TNodeEnv& env)
 {
     // Taken back against the node's own snapshots, not per-depth ones in the problem, which every thread would share.
     if (env.problem != nullptr) {
-        // One exchange, so that no count of another thread's progress read is lost in between.
-        std::atomic<std::uint64_t>& counter = env.Run()->m_counters.MeasuringCounter();
-        std::uint64_t now = counter.load();
-        while (!counter.compare_exchange_weak(now, now - (env.nodesAtMove - env.nodesAtEntry))) {
-        }
+        env.Run()->m_counters.TakeBackMeasuredNodes(env.nodesAtMove - env.nodesAtEntry);
     }
 }
 
