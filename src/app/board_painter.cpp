@@ -502,6 +502,7 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
         }
         return;
     }
+    // From the fourth column on (k >= 63, x 728) a cell lies wholly beyond the 640-pixel window: none is drawn or recorded.
     for (std::size_t k = 0; k < entries.size() && k < 63; ++k) {
         const int c = static_cast<int>(k / 21), r = static_cast<int>(k % 21);
         const wxRect cell(wxPoint(440 + 96 * c, 130 + 16 * r), wxPoint(535 + 96 * c, 145 + 16 * r));
