@@ -123,10 +123,8 @@ void PaintStartup(wxDC& dc, const wxSize& size)
 // The colour of the description's links and of their underlines.
 const wxColour kLinkColour(0, 0, 255);
 
-// Left edge of the next-problem button, and the room kept free on both
-// sides of the header text.
+// Left edge of the next-problem button.
 constexpr int kNextProblemLeft = 599;
-constexpr int kHeaderTextGap = 3;
 
 void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLayout& layout, TWindowView& window)
 {
@@ -156,37 +154,30 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
         layout.description = RecordRect(120, 0, 470, 30);
         return;
     }
-    // The text is centred in the right part of the header as it always was,
-    // but stays in its own box: clear of the number, the stipulation arrows
-    // and the next-problem button.
+    // The text is laid out in the width the header leaves it and centred between s / 2 and the
+    // header's right edge.
     const wxRect area(s / 2, 0, 640 - s / 2, 30);
-    const int boxLeft = layout.stipulation.GetRight() + 1 + kHeaderTextGap;
-    const wxRect box(boxLeft, 0, std::max(1, kNextProblemLeft - kHeaderTextGap - boxLeft), 30);
     std::vector<TLinkSegment> segments;
     const std::wstring wideDescription = description.ToStdWstring();
     const bool bLinks = BuildDatabaseUrl(wideDescription, segments) ||
                         (segments.clear(), SplitAtFirstWebAddress(wideDescription, segments));
     // With links or without, one layout: a text too wide is cut and ends in "...".
     const wxString shown(LayoutTextWithLinks(
-        wideDescription, [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).x; }, box.width,
+        wideDescription, [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).x; }, 580 - s,
         segments));
     const wxSize ext = dc.GetTextExtent(shown);
-    const int centred = area.x + (area.width - ext.x) / 2;
-    const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));
-    layout.descriptionText = wxRect(textLeft, (30 - ext.y) / 2, ext.x, ext.y).Intersect(box);
-    {
-        wxDCClipper clip(dc, box);
-        if (!bLinks) {
-            dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
-        } else {
-            int x = textLeft;
-            for (const TLinkSegment& segment : segments) {
-                dc.SetTextForeground(segment.target.empty() ? *wxBLACK : kLinkColour);
-                dc.DrawText(wxString(segment.displayText), x, (30 - ext.y) / 2);
-                x += dc.GetTextExtent(wxString(segment.displayText)).x;
-            }
-            dc.SetTextForeground(*wxBLACK);
+    const int textLeft = area.x + (area.width - ext.x) / 2;
+    layout.descriptionText = wxRect(textLeft, (30 - ext.y) / 2, ext.x, ext.y);
+    if (!bLinks) {
+        dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+    } else {
+        int x = textLeft;
+        for (const TLinkSegment& segment : segments) {
+            dc.SetTextForeground(segment.target.empty() ? *wxBLACK : kLinkColour);
+            dc.DrawText(wxString(segment.displayText), x, (30 - ext.y) / 2);
+            x += dc.GetTextExtent(wxString(segment.displayText)).x;
         }
+        dc.SetTextForeground(*wxBLACK);
     }
     if (bLinks) {
         const wxRect textRect(wxPoint(textLeft, (30 - ext.y) / 2),
@@ -511,6 +502,7 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
         }
         return;
     }
+    // From the fourth column on (k >= 63, x 728) a cell lies wholly beyond the 640-pixel window: none is drawn or recorded.
     for (std::size_t k = 0; k < entries.size() && k < 63; ++k) {
         const int c = static_cast<int>(k / 21), r = static_cast<int>(k % 21);
         const wxRect cell(wxPoint(440 + 96 * c, 130 + 16 * r), wxPoint(535 + 96 * c, 145 + 16 * r));

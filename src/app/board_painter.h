@@ -37,7 +37,7 @@ struct TMainWindowLayout {
     wxRect problemNumber;
     wxRect stipulation;
     wxRect description;
-    // The description's text line as drawn (clipped to its box); empty
+    // The description's text line as drawn; empty
     // without a description.
     wxRect descriptionText;
     std::array<wxRect, 5> links;

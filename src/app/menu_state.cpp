@@ -49,7 +49,8 @@ struct TTipTexts {
     const wchar_t* ukrainian;
 };
 
-// Creation texts (Polish) and titles of the named tips, in TTip order.
+// Creation texts (Polish) and titles of the named tips, in TTip order. The board turns by its menu
+// item only: no tooltip lies over a board-rotation button, so that title has no tip to go to.
 const TTipTexts kTipTexts[kNamedTipCount] = {
     {L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
      L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",

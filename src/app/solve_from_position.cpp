@@ -165,7 +165,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     TChessProblem& Q = run.problem;
     const std::int32_t number = Q.m_nNumber;
     auto& solutions = run.result.solutions;
-    if (!solutions.empty() && Q.GetType() == 1 && !SolveShared().regression.IsActive()) {
+    if (!solutions.empty() && Q.GetType() == 1) {
         TThreatMap threats;
         if (position.m_byPassMode > 2)
             position.m_byPassMode = 2;

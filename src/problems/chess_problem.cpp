@@ -160,6 +160,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     board->m_pSearchContext = nullptr;
     m_pStartPosition = TStartPositionOwner(std::move(owned));
     m_pCurrentPosition = board;
+    // Bit 2 (a multithreaded start) stays clear whatever the cores: the copy's start is a plain board.
     m_bySolveFlags = 1;
 
     m_byKeyLineFile = source.m_byKeyLineFile;

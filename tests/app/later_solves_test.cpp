@@ -226,6 +226,27 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
     EXPECT_NE(found.find(NarrowToWide(keyText)), std::wstring::npos) << WideToNarrow(found);
 }
 
+// A later-position solve names the threat of its first key also while a regression run is
+// marked active: only the whole problem's solve leaves the threat out for the run's log.
+TEST_F(LaterSolvesTest, ALaterSolveNamesItsKeysThreatAlsoDuringARegressionRun)
+{
+    PlayKeyAndReplyOfTheThreeMover();
+    ASSERT_FALSE(HasFatalFailure());
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
+    auto threatOf = [](const std::wstring& status) {
+        const std::size_t end = status.find(L" sec.)");
+        return end == std::wstring::npos ? std::wstring(L"(no time)") : status.substr(end + 6);
+    };
+    const std::wstring plain = threatOf(Run(res::ACC_SOLVE));
+    ASSERT_EQ(plain.rfind(L"; threat: ", 0), 0u) << WideToNarrow(plain);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), before);
+    SolveShared().regression.Begin();
+    const std::wstring during = threatOf(Run(res::ACC_SOLVE));
+    SolveShared().regression.Stop();
+    EXPECT_EQ(during, plain);
+}
+
 // A later-position solve sets the exact mode as a solve from the start does: a
 // problem marked for safe mode is searched with the thorough repetition rule
 // and pre-evaluation even in quick mode, whatever an earlier solve left. It

@@ -423,6 +423,25 @@ TEST_F(WindowMarksTest, ALinkAtTheEndOfALongDescriptionReachesToX599)
     EXPECT_EQ(layout.links[0].GetRight(), std::min(layout.descriptionText.GetRight() + 1, 599));
 }
 
+// A description too long for the header is cut to the width the header leaves it, 580 less the
+// number, the header text and the arrows (s), and centred between s / 2 and the right edge (640).
+TEST_F(WindowMarksTest, ALongDescriptionIsCutToItsWidthAndCentredInTheHeader)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tDescription: Composed for the anniversary tourney of the club of the town, first printed in "
+         "the weekly paper of the county with a comment by the editor of its chess column\n"
+         "\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    const int headerWidth = layout.stipulation.GetLeft() - 31;
+    const int s = layout.problemNumber.GetWidth() + headerWidth + 22;
+    const wxRect& text = layout.descriptionText;
+    ASSERT_FALSE(text.IsEmpty());
+    EXPECT_LE(text.GetWidth(), 580 - s);
+    EXPECT_GT(text.GetWidth(), 580 - s - 40) << "cut to the header's width, not to a narrower box";
+    EXPECT_NEAR(text.GetLeft() + text.GetWidth() / 2.0, (s / 2 + 640) / 2.0, 1.0);
+}
+
 // In the position-setting mode the right button on the stipulation's arrows adds ten moves in
 // their upper half and takes ten off below it: the halves meet at half the box's height, 15.
 TEST_F(WindowMarksTest, TheStipulationBoxSplitsAtHalfItsHeight)
