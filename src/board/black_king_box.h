@@ -28,8 +28,8 @@ inline BYTE CountBlackKingFlightSquaresLiftedInPlace(TChessboard& position)
 // Open neighbours of the black king by a static look at White's few men; only for
 // White to move, no check, no white queen, at most one white rook, bishop or
 // knight, no white pawn on the seventh rank, valid piece lists, the king off the
-// edge. With 2 open, pairShape tells whether they share a diagonal or file; with 3,
-// rowShape whether they share a rank.
+// edge. With 2 open, pairShape tells whether they lie on one diagonal (two on
+// one file are not a pair); with 3, rowShape whether they share a rank.
 BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowShape);
 // The same answer from the squares of the white men, of the white pawns and of
 // all men, which the caller has at hand.

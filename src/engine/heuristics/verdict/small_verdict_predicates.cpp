@@ -118,10 +118,10 @@ BYTE ClassifyBlackReplyCount(TChessboard& board, TNoReplyShort noReply)
 
 bool HasBlackReplyMakingMateDoubtful(TChessboard& board)
 {
-    // With no legal reply the loop would answer 0; a stalemate is no mate, so it answers 1: White's move let the mate slip.
-    return !AreAllRepliesAnswered(board, [](TChessboard& after) {
+    // Only a reply that is played can spoil the mate: with no legal reply (mate or stalemate) the answer is no.
+    return !IsUnrefuted(ForEachBlackReply(board, [](TChessboard& after) {
         return !verdict::RaisesDoubt(IsMateDoubtful(after)) && SearchMateWithIncreasingDepth(after, 2, 2, true) == 0;
-    });
+    }));
 }
 
 bool FindSingleBlackDefence(TChessboard& board, TMove& out)

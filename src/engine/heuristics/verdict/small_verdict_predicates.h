@@ -28,13 +28,14 @@ enum class TNoReplyShort : BYTE { InCheck, Always };
 BYTE ClassifyBlackReplyCount(TChessboard& board, TNoReplyShort noReply = TNoReplyShort::InCheck);
 
 // Black to move: some reply is a draw cut-off, the verdict rates the position
-// after it doubtful, or White finds no mate within two plies there.
+// after it doubtful, or White finds no mate within two plies there. With no
+// legal reply, mated or stalemated, no reply does so: false.
 bool HasBlackReplyMakingMateDoubtful(TChessboard& board);
 
 // Black to move: 1 when some reply spoils White's quick mate (make-move cuts
 // it off, the heuristic verdict rates the position after it doubtful, or the
-// two-ply mate search there finds Black an escape; a stalemate spoils it
-// too), else 0. Under SH_FINDFORCEDMATE the replies are judged without it:
+// two-ply mate search there finds Black an escape), else 0, also when Black
+// has no legal reply at all (mated or stalemated). Under SH_FINDFORCEDMATE the replies are judged without it:
 // the bit is taken off and the packed parameters recomputed meanwhile, and
 // both are put back before it returns.
 BYTE HasBlackReplySpoilingMate(TChessboard& board);

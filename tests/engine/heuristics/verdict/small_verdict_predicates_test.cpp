@@ -188,8 +188,12 @@ TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
     int escapes = 0, none = 0;
     ForEachFirstMoveOfTwoMovers([&](const auto& row, TChessboard&, const TMove& move, TChessboard& after) {
         const bool bDoubtful = HasBlackReplyMakingMateDoubtful(after);
-        // A stalemate counts as an escape.
-        if (!bruteforce::BlackLosesWithin(after, 2)) {
+        TMove replies[kMaxMoves];
+        if (bruteforce::LegalMoves(after, replies) == 0) {
+            // Mated or stalemated: no reply is played, so none spoils the mate.
+            EXPECT_FALSE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(move);
+            ++none;
+        } else if (!bruteforce::BlackLosesWithin(after, 2)) {
             EXPECT_TRUE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(move);
             ++escapes;
         } else {
@@ -202,6 +206,25 @@ TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
     });
     EXPECT_GT(escapes, 50);
     EXPECT_GT(none, 3);
+}
+
+TEST(BlackReplyMakingMateDoubtful, NoReplySpoilsTheMateWhenBlackHasNone)
+{
+    // Black to move with no legal move: stalemated (Kh8 against Qf7 and Kg6),
+    // mated (Qg7), and Ka8 with its a7 pawn blocked by a6, Kc7 guarding b8 and b7.
+    const char* fens[] = {
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+        "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",
+        "k7/p1K5/P7/8/8/8/8/8 b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 2)) << fen;
+        TMove replies[kMaxMoves];
+        ASSERT_EQ(bruteforce::LegalMoves(root.board, replies), 0) << fen;
+        EXPECT_FALSE(HasBlackReplyMakingMateDoubtful(root.board)) << fen;
+        EXPECT_EQ(HasBlackReplySpoilingMate(root.board), 0) << fen;
+    }
 }
 
 TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
@@ -247,7 +270,8 @@ TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
 }
 
 // A reply spoils White's quick mate when White has no mate at once after
-// it (the brute-force count); a stalemate spoils it too. Under
+// it (the brute-force count); with no reply at all, mate or stalemate,
+// none spoils it. Under
 // SH_FINDFORCEDMATE the replies are judged without it, the packed parameters
 // recomputed for the mask they are judged under, and the position gets its
 // own mask and parameters back.
@@ -262,7 +286,7 @@ TEST(BlackReplySpoilingMate, ReplyTestsJudgedWithoutTheForcedMateHeuristicAndPut
         {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 0, "Kg8 is the only reply, and Ra8 mates"},
         {"r6k/8/6K1/8/8/8/8/R7 b - - 0 1", 1, "the black rook takes on a1 or checks"},
         {"5r1k/8/6K1/8/8/8/8/R7 b - - 0 1", 1, "the rook on f8 keeps the back rank covered"},
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 1, "stalemate: no mate follows"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, "stalemate: Black has no reply to spoil anything"},
         {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 0, "Black is mated already"},
     };
     for (const Case& c : cases) {
@@ -270,7 +294,9 @@ TEST(BlackReplySpoilingMate, ReplyTestsJudgedWithoutTheForcedMateHeuristicAndPut
             matesearch::TPositionSetup setup;
             ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
             TChessboard& p = setup.root;
-            EXPECT_EQ(bruteforce::BlackLosesWithin(p, 2), c.spoils == 0) << c.fen << ": " << c.why;
+            TMove legal[kMaxMoves];
+            const bool bHasReply = bruteforce::LegalMoves(p, legal) > 0;
+            EXPECT_EQ(bHasReply && !bruteforce::BlackLosesWithin(p, 2), c.spoils == 1) << c.fen << ": " << c.why;
             p.m_dwSpecialHeuristics = mask;
             p.m_dwHeurParams = ComputeHeurParams(p);
             TChessboard judged = p;
