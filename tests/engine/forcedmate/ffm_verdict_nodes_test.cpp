@@ -19,6 +19,7 @@
 #include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "platform/program_settings.h"
 #include "support/brute_force_mate.h"
+#include "support/krk_two_key_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/retrograde_kxk.h"
@@ -156,35 +157,6 @@ TEST(FFMVerdictNodes, HandedOverListReplacesTheCandidates)
     }
 }
 
-// The FEN of White's king and rook against Black's king, White to move.
-std::string KingAndRookFen(int whiteKing, int blackKing, int rook)
-{
-    std::string board(64, '.');
-    board[whiteKing] = 'K';
-    board[blackKing] = 'k';
-    board[rook] = 'R';
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char man = board[rank * 8 + file];
-            if (man == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty > 0)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += man;
-        }
-        if (empty > 0)
-            fen += static_cast<char>('0' + empty);
-        if (rank > 0)
-            fen += '/';
-    }
-    return fen + " w - - 0 1";
-}
-
 // The tablebase's answer in the test: the keys of a win in so many plies.
 TWhiteMoveScoreMap g_tablebaseWin;
 bool TablebaseWin(const TChessboard&, TWhiteMoveScoreMap& map)
@@ -206,7 +178,7 @@ std::string KingAndRookMateIn(const retrograde::TKxk& truth, int n, TWhiteMoveSc
                 answer.clear();
                 for (const auto& [from, to] : truth.KeysOfMateIn(wk, bk, rook, n))
                     answer[static_cast<std::int16_t>(2 * n - 1)].push_back(TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0});
-                return KingAndRookFen(wk, bk, rook);
+                return krk::Fen(wk, bk, rook);
             }
     return {};
 }
