@@ -576,6 +576,17 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
         const TChessboard* position = m_displayed.displayedPosition.load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
+    SetFormSize(height);
+    return true;
+}
+
+void MainFrame::AdjustWindowForFrame()
+{
+    SetFormSize(kClientHeight);
+}
+
+void MainFrame::SetFormSize(int height)
+{
     // The sizes are the window's outer sizes, corrected for its frame. The
     // window manager's frame is known only once the window is shown: before
     // that the client area takes them.
@@ -584,18 +595,6 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
     } else {
         const int correction = FrameSizeCorrection();
         SetSize(kClientWidth + correction, height + correction);
-    }
-    Refresh(false);
-    return true;
-}
-
-void MainFrame::AdjustWindowForFrame()
-{
-    if (!IsShown()) {
-        SetClientSize(kClientWidth, kClientHeight);
-    } else {
-        const int correction = FrameSizeCorrection();
-        SetSize(kClientWidth + correction, kClientHeight + correction);
     }
     Refresh(false);
 }

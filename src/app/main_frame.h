@@ -68,6 +68,9 @@ public:
     int FrameSizeCorrection() const;
     // Sets the window to the normal form's outer size, 640 x 557, corrected for the frame.
     void AdjustWindowForFrame();
+    // Sets the window to the outer size 640 x height, corrected for the frame (the client size
+    // while the window is not shown yet), and repaints it.
+    void SetFormSize(int height);
     // The user is moving or sizing the window; a move through the window manager counts until the
     // left button is released.
     bool IsBeingMovedByUser();

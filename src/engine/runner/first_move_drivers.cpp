@@ -271,21 +271,6 @@ private:
     std::vector<int> m_owners;
 };
 
-} // namespace
-
-bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt)
-{
-    TPinnedRookTryState& state = R.m_pSearchContext->m_pinnedRookState;
-    state.ClearPinnedRookKeySquares();
-    TMove returned{};
-    if (!attempt(R, returned))
-        return false;
-    key = state.PinnedRookKey().from != 0 ? state.PinnedRookKey() : returned;
-    return true;
-}
-
-namespace {
-
 // Merges every worker's keys in worker order, each once.
 void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
 {

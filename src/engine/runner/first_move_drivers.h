@@ -75,13 +75,6 @@ signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start
 signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
                                                         TThreadCountProposal proposal);
 
-// The mate with a diagonally pinned rook, tried at the root: true with its
-// key, the move the try's search recorded in the context's key field, else the
-// move the try returned. The field is cleared first: one left from an earlier
-// solve of the context would be taken for this try's key. `attempt` is the try.
-using TPinnedRookAttempt = bool (*)(TChessboard&, TMove&);
-bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt);
-
 // Runs `append` until it no longer throws std::bad_alloc, so that a proved key
 // is not dropped for want of memory: each failure is counted in `failures`,
 // and every retry but the first is preceded by a yield.

@@ -505,10 +505,9 @@ private:
     // and leaves the first moves. True when a stop rule ends the solve.
     bool TakesPinnedRookMate()
     {
-        TMove key{};
-        if (!TryMateWithDiagonallyPinnedRook(R, key))
+        TMove taken{};
+        if (!FindPinnedRookKey(R, taken))
             return false;
-        const TMove taken = X.m_pinnedRookState.PinnedRookKey().from != 0 ? X.m_pinnedRookState.PinnedRookKey() : key;
         AppendUnlessPresent(m_solutions, taken);
         if (StopsAtFirstKey())
             return true;

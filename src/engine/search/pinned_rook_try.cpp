@@ -211,6 +211,17 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
 
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key) { return TryPinnedRook<kSearchKindMain>(root, &key); }
 
+bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt)
+{
+    TPinnedRookTryState& state = R.m_pSearchContext->m_pinnedRookState;
+    state.ClearPinnedRookKeySquares();
+    TMove returned{};
+    if (!attempt(R, returned))
+        return false;
+    key = state.PinnedRookKey().from != 0 ? state.PinnedRookKey() : returned;
+    return true;
+}
+
 bool TryMateWithDiagonallyPinnedRookWithoutKey(TChessboard& position)
 {
     return TryPinnedRook<kSearchKindMain>(position, nullptr);

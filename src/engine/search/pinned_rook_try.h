@@ -26,6 +26,13 @@ bool IsPinnedRookTryDue(const TChessboard& position);
 // entry and the first-move drivers ask it before the passes).
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
 
+// The try at the root with its key as a solve takes it: true with the move the
+// try's search recorded in the context's key field, else the move the try
+// returned. The field is cleared first: one left from an earlier solve of the
+// context would be taken for this try's key. `attempt` is the try.
+using TPinnedRookAttempt = bool (*)(TChessboard&, TMove&);
+bool FindPinnedRookKey(TChessboard& R, TMove& key, TPinnedRookAttempt attempt = TryMateWithDiagonallyPinnedRook);
+
 // The try of the main search where no key is wanted (inside a quicker-mate test).
 bool TryMateWithDiagonallyPinnedRookWithoutKey(TChessboard& position);
 

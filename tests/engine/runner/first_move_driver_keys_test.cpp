@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/runner/first_move_drivers.h"
+#include "engine/search/pinned_rook_try.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
