@@ -438,6 +438,9 @@ bool FindAimedCaptureMate(TChessboard& p)
 
 bool IsCaptureAimedAtBlackKing(const TChessboard& after, int square)
 {
+    // The capturing man is the one now on the square: after a capture that
+    // promotes, the new queen, rook or bishop, whose line is the one aimed at
+    // the king (the aimed-slider test reads the man on the square it is given).
     return IsOnPinLineToBlackKing(after, square) ||
            (IsSlider(after.m_aBoard[square]) && after.IsSliderAimedAtBlackKingThroughOnePiece(square));
 }

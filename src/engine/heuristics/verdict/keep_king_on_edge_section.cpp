@@ -3,8 +3,9 @@
 // (non-strict form). A reply that breaks the rule is doubtful unless a short
 // sub-search shows a quick mate, or an exception applies: relaxation by
 // captured figures or an advanced pawn, or a deferral of the check by some
-// moves. The deferral's deadline belongs to the line it was granted in: it
-// is read from the line's own positions, so that no other line moves it.
+// moves. The deferral's deadline is the context's deferral ply: the verdict
+// writes it when it marks a reply and the black make-move of the marked reply
+// writes it again, and a marked line's check falls due below it.
 #include <algorithm>
 #include <cstdlib>
 

@@ -219,6 +219,9 @@ TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
             d = CountPromotionMovesAfterKingRecapture(p, p.m_LastMove.to);
         if (d == kNoCount)
             return TStepOutcome::Fires(verdict::kDoubtful, 0);
+        // Without a reply record nothing is written: the deadline and the lost
+        // man travel in the marked reply's own hand-off, never in a field of
+        // the context that another reply's make-move could read.
         if (reply != nullptr && p.m_pParent != nullptr) {
             const WORD deadline = static_cast<WORD>(2 * d < plies ? plies - 2 * d : 1);
             const WORD rook = ManOnLastMoveTargetBefore(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
@@ -265,6 +268,7 @@ BYTE FirstShortageAfter(TChessboard& p, TMove* moves, BYTE count)
         TChessboard* after = PrepareChildSlot(p);
         if (!MakeWhiteMove(*after, moves[i]))
             continue;
+        // After a retake or an evasion only a mated Black without a move is short of replies.
         if (const BYTE r = ClassifyBlackReplyCount(*after); r != 0)
             return r;
     }

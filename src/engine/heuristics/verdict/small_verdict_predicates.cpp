@@ -106,6 +106,8 @@ BYTE ClassifyBlackReplyCount(TChessboard& board, TNoReplyShort noReply)
     }
     if (count == 1)
         return 1;
+    // No move: mated is short of replies; stalemated only for the caller that
+    // asks so (the save-queen/rook retake test after White's pass).
     if (count == 0)
         return board.m_chBlackKingChecker != NO_CHECKER || noReply == TNoReplyShort::Always ? 1 : 0;
     if (count != 2 || BlackKingEdgeDistance(board) != 0)

@@ -67,6 +67,10 @@ TEST(PatternMateInTwo, WorkedExamples)
         {"2rkr3/2p1p3/8/3N4/8/8/8/3RK3 w - - 0 1", true, "knight in front of the rook, the king boxed in"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", true, "rook to the back rank"},
         {"6k1/2r2ppp/8/8/8/8/8/1R4K1 w - - 0 1", false, "mate in two needing a quiet second move"},
+        // b7xa8=Q gives no check (the knight on c8 stands between, pinned), and
+        // Kh7, Black's only reply, allows Qh1 mate: the new queen is the
+        // capturing man aimed at the king through one man.
+        {"r1n4k/1P3K2/8/8/8/8/8/8 w - - 0 1", true, "a capture that promotes, the new queen aimed through one man"},
     };
     for (const TPatternCase& c : cases) {
         matesearch::TSearchSetup s;

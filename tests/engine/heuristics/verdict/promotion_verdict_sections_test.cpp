@@ -217,6 +217,34 @@ TEST(SaveQueenRookSection, BlackWithoutAMoveAfterWhitesPassIsShortOfReplies)
     }
 }
 
+TEST(SaveQueenRookSection, AfterARetakeOnlyAMatedBlackIsShortOfRepliesWithoutAMove)
+{
+    // Be3xb6 takes White's last rook; a5xb6, the only retake (Kc8 is two
+    // squares away), leaves Ka8 without a move and out of check: stalemate,
+    // which does not leave Black short of replies after a retake (unlike
+    // after White's pass). With a black pawn on h4 (one push left) Black has
+    // one reply; on h7 two pawn moves with the king boxed in on the edge.
+    struct TCase {
+        const char* fen;
+        BYTE replies; // Black's legal moves after a5xb6, counted by brute force
+        BYTE expected;
+    } const cases[] = {
+        {"k1K5/8/1R6/P7/8/4b3/8/8 b - - 0 1", 0, 0},
+        {"k1K5/8/1R6/P7/7p/4b3/8/8 b - - 0 1", 1, 1},
+        {"k1K5/7p/1R6/P7/8/4b3/8/8 b - - 0 1", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        TLine line;
+        ASSERT_TRUE(line.Play(c.fen, 8, {"e3b6"})) << c.fen;
+        TLine retaken;
+        ASSERT_TRUE(retaken.Play(c.fen, 8, {"e3b6", "a5b6"})) << c.fen;
+        TMove replies[kMaxMoves];
+        ASSERT_EQ(bruteforce::LegalMoves(*retaken.last, replies), c.replies) << c.fen;
+        ASSERT_EQ(retaken.last->m_chBlackKingChecker, NO_CHECKER) << c.fen;
+        EXPECT_EQ(IsDoubtfulSaveQueenRookB(*line.last), c.expected) << c.fen;
+    }
+}
+
 TEST(PromotedFigureSections, JudgeTheMovesOfAPromotedMan)
 {
     constexpr DWORD kFigure = SH_DONTLETPROMOTEDFIGUREMOVE;
