@@ -118,10 +118,10 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
     return TStepOutcome::Pass();
 }
 
-bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&))
+namespace {
+
+bool RunCappedSearchOnce(TChessboard& p, int depth, bool (*search)(TChessboard&))
 {
-    if (IsSubSearchCalledOff(p))
-        return false;
     if (p.m_shPliesLeft == 1)
         return IsMateInOne(p);
     if (p.m_shPliesLeft <= depth)
@@ -132,6 +132,18 @@ bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&)
     return search(*copy);
 }
 
+} // namespace
+
+TCappedSearch RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&))
+{
+    if (IsSubSearchCalledOff(p))
+        return TCappedSearch::CalledOff;
+    if (RunCappedSearchOnce(p, depth, search))
+        return TCappedSearch::Mate;
+    // A search that gave up for a stop answers "no mate" without a proof.
+    return IsSubSearchCalledOff(p) ? TCappedSearch::CalledOff : TCappedSearch::NoMate;
+}
+
 bool MateInTwoByCheck(TChessboard& p) { return HasMateInTwoByCheckWithRegisterProbe(p); }
 bool MateInTwo(TChessboard& p) { return IsMateInTwoByCheckWithSingleReply(p); }
 bool MateInThree(TChessboard& p) { return IsMateInThreeByForcingContinuation(p); }
@@ -139,6 +151,11 @@ bool NarrowMateInThree(TChessboard& p) { return HasMateInThreeNarrowWithRegister
 bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p) != 0; }
 
 TStepOutcome GoodWhenMate(bool bMate) { return bMate ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0); }
+
+TStepOutcome GoodUnlessNoMate(TCappedSearch found)
+{
+    return found == TCappedSearch::NoMate ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Good();
+}
 
 bool PassesAsInterposition(const TChessboard& p)
 {
@@ -217,11 +234,14 @@ bool IsKingBehindPawnWithWinnableNeighbour(TChessboard& p)
 
 TStepOutcome JudgeMateInTwoByChecksTail(TChessboard& p)
 {
-    if (RunCappedMateSearch(p, 3, MateInTwoByCheck))
+    if (RunCappedMateSearch(p, 3, MateInTwoByCheck) != TCappedSearch::NoMate)
         return TStepOutcome::Good();
     if (p.m_shPliesLeft < 5 || WhiteHeavyPieces(p) == 0 || p.m_nBlackQueens + p.m_nBlackRooks != 0)
         return TStepOutcome::Fires(kDoubtful, 0);
-    return GoodWhenMate(IsDoubtfulKeepKingOnTheEdgeC(p));
+    if (IsDoubtfulKeepKingOnTheEdgeC(p))
+        return TStepOutcome::Good();
+    // Its mate in two after the single answer may have given up for a stop: no refutation then.
+    return GoodUnlessNoMate(IsSubSearchCalledOff(p) ? TCappedSearch::CalledOff : TCappedSearch::NoMate);
 }
 
 TStepOutcome JudgeStrictKingMove(TChessboard& p)
@@ -245,12 +265,12 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if ((p.m_shPliesLeft > 1 && IsDoubtfulKeepKingOnTheEdgeA(p)) || IsKingBehindPawnWithWinnableNeighbour(p))
-        return GoodWhenMate(RunCappedMateSearch(p, 9, MateWithinNinePlies));
+        return GoodUnlessNoMate(RunCappedMateSearch(p, 9, MateWithinNinePlies));
     if (p.m_nWhiteQueens == 0 && !CanWhitePawnPromoteSafelyAtOnce(p))
         return JudgeMateInTwoByChecksTail(p);
     if (BlackOfficers(p) == 0 || (IsBlackKingOnEdge(p) && KingsDistance(p) == 2))
-        return GoodWhenMate(RunCappedMateSearch(p, 5, MateInThree));
-    return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwo));
+        return GoodUnlessNoMate(RunCappedMateSearch(p, 5, MateInThree));
+    return GoodUnlessNoMate(RunCappedMateSearch(p, 3, MateInTwo));
 }
 
 // ---- strict form, another black man moved ----
@@ -432,9 +452,13 @@ TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
         (bCorner || CountBlackKingFreeSquaresUpToTwo(p) <= 1 || HasWhiteDiscoveredCheckPiece(p)) &&
         HasMateInTwoByCheckingMove(p))
         return TStepOutcome::Good();
-    if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && CountBlackKingFreeSquaresUpToTwo(p) <= 1 &&
-        RunCappedMateSearch(p, 5, NarrowMateInThree))
-        return TStepOutcome::Good();
+    if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && CountBlackKingFreeSquaresUpToTwo(p) <= 1) {
+        switch (RunCappedMateSearch(p, 5, NarrowMateInThree)) {
+        case TCappedSearch::Mate: return TStepOutcome::Good();
+        case TCappedSearch::CalledOff: return TStepOutcome::Pass();
+        case TCappedSearch::NoMate: break;
+        }
+    }
     return TStepOutcome::Fires(kDoubtful, 0);
 }
 

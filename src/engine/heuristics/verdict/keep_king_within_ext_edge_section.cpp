@@ -45,10 +45,10 @@ TStepOutcome JudgeExtEdgeStrictKingMove(TChessboard& p)
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (p.m_nWhiteQueens == 0 && !CanWhitePawnPromoteSafelyAtOnce(p))
-        return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwoByCheck));
+        return GoodUnlessNoMate(RunCappedMateSearch(p, 3, MateInTwoByCheck));
     if (BlackOfficers(p) >= 1)
-        return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwo));
-    return GoodWhenMate(RunCappedMateSearch(p, 5, MateInThree));
+        return GoodUnlessNoMate(RunCappedMateSearch(p, 3, MateInTwo));
+    return GoodUnlessNoMate(RunCappedMateSearch(p, 5, MateInThree));
 }
 
 // ---- non-strict form ----
@@ -119,9 +119,13 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
         return TStepOutcome::Good();
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bMinorsOrNear = p.m_nWhiteBishops + p.m_nWhiteKnights != 0 || KingsDistance(p) < 3;
-    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_immobilityState.ImmobileFigureCount() == 0 &&
-        RunCappedMateSearch(p, 5, NarrowMateInThree))
-        return TStepOutcome::Good();
+    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_immobilityState.ImmobileFigureCount() == 0) {
+        switch (RunCappedMateSearch(p, 5, NarrowMateInThree)) {
+        case TCappedSearch::Mate: return TStepOutcome::Good();
+        case TCappedSearch::CalledOff: return TStepOutcome::Pass();
+        case TCappedSearch::NoMate: break;
+        }
+    }
     if (context.m_heuristicParams.BandDeferMoves() == 0 || context.m_heuristicParams.BandCaptureCount() == 0)
         return TStepOutcome::Fires(kDoubtful, 0);
     return JudgeDeferral(p, reply);

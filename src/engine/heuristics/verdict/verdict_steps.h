@@ -174,9 +174,12 @@ bool IsDeferredCheckDue(const TChessboard& position);
 // otherwise the reply is marked for a deferral (passes), or fires when the
 // balance cannot change any more.
 TStepOutcome JudgeDeferral(const TChessboard& position, TMove* reply);
+// What a capped sub-search of the edge sections found. One called off (its
+// thread is to stop) proved nothing: its "no mate" is no refutation.
+enum class TCappedSearch : BYTE { Mate, NoMate, CalledOff };
 // The search run on the position itself, or on a copy in the child slot with
 // the plies lowered to depth; a mate in one with one ply left.
-bool RunCappedMateSearch(TChessboard& position, int depth, bool (*search)(TChessboard&));
+TCappedSearch RunCappedMateSearch(TChessboard& position, int depth, bool (*search)(TChessboard&));
 // The sub-searches the edge sections run that way: a mate in two by a check,
 // in two by the checking scheme, in three, the narrow mate in three, and a
 // mate within nine plies (the register-probing and register searches).
@@ -186,6 +189,9 @@ bool MateInThree(TChessboard& position);
 bool NarrowMateInThree(TChessboard& position);
 bool MateWithinNinePlies(TChessboard& position);
 TStepOutcome GoodWhenMate(bool bMate);
+// The tails that take every answer but a plain "no mate" as a mate: a
+// search called off settles the reply as good too.
+TStepOutcome GoodUnlessNoMate(TCappedSearch found);
 // White to move: a seventh-rank pawn promotes safely at once; or, not in
 // check and with a later move left, some sixth-rank pawn gets through; or,
 // in check, a pawn promotes unstoppably (advanced_pawn_relaxation.cpp).

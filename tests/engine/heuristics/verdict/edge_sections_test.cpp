@@ -323,6 +323,60 @@ TEST(EdgeSections, AnOpenQuickerMateAnswerLetsTheStrictReplyPass)
     }
 }
 
+// The capped sub-searches of both sections, run while the thread is to stop
+// (its scheduler level aborted it, or the user stopped every thread): the
+// "no mate" of a search called off is no refutation. The strict tails settle
+// the reply as good, the non-strict quick-mate and escape tests let it pass;
+// each reply is doubtful when the thread runs (no mate in two, by brute force).
+TEST(EdgeSections, ASubSearchCalledOffByAStopIsNoRefutation)
+{
+    enum class TStop { Abort, StopAll };
+    const struct {
+        const char* fen;
+        const char* moves;
+        WORD pliesAfter;
+        DWORD bit;
+        TEdgeParams params;
+        TKind stopped;
+        const char* why;
+    } cases[] = {
+        {"8/8/8/4k3/8/8/8/R3K3 b - - 0 1", "e5d5", 5, SH_KEEPKINGONTHEEDGE, kStrict, TKind::Good,
+         "strict, the king moved, no queen: the mate in two by checks"},
+        {"7K/r7/8/7Q/8/8/8/k7 w - - 0 1", "h5h6 a1b2 h6h5 b2c3", 5, SH_KEEPKINGWITHINEXTEDGE, kExtStrict, TKind::Good,
+         "strict, Kc3 off the edge against a queen: the mate in two"},
+        {"R5k1/4p1p1/4ppp1/8/8/8/8/R3K2R b - - 0 1", "g8f7", 3, SH_KEEPKINGONTHEEDGE, kLoose, TKind::Pass,
+         "Kf7 off the edge, walled in by its pawns, against three rooks: the narrow mate"},
+        {"8/8/8/8/2k5/8/4K1RR/8 b - - 0 1", "c4d4", 3, SH_KEEPKINGWITHINEXTEDGE, kLoose, TKind::Pass,
+         "Kd4 out of the extended edge against two rooks: the narrow mate"},
+    };
+    for (const auto& c : cases) {
+        for (const TStop stop : {TStop::Abort, TStop::StopAll}) {
+            TLine line;
+            ASSERT_TRUE(line.Play(c.fen, c.moves, c.pliesAfter)) << c.fen << " " << c.moves;
+            TChessboard& position = *line.last;
+            ASSERT_FALSE(bruteforce::WhiteMatesIn(position, 2)) << c.fen << " " << c.moves;
+            position.m_dwSpecialHeuristics = c.bit;
+            TSearchContext& context = *position.m_pSearchContext;
+            ApplyParams(context, c.params);
+            const auto judge = [&] {
+                return c.bit == SH_KEEPKINGONTHEEDGE ? verdict::JudgeKeepKingOnTheEdge(position, nullptr).kind
+                                                     : verdict::JudgeKeepKingWithinExtEdge(position, nullptr).kind;
+            };
+            EXPECT_EQ(judge(), TKind::Fires) << c.why << ": the thread runs";
+            TChessProblem problem;
+            if (stop == TStop::Abort) {
+                context.m_pause.Abort();
+            } else {
+                matesearch::AttachProblem(position, &problem);
+                problem.Run().m_schedulerState.Set(3, -1);
+            }
+            EXPECT_EQ(judge(), c.stopped) << c.why << (stop == TStop::Abort ? ": aborted" : ": stopped");
+            context.m_pause.Resume();
+            matesearch::AttachProblem(position, nullptr);
+        }
+    }
+}
+
 TEST(EdgeSections, TheDeferredCheckFallsDueBelowTheStoredPly)
 {
     // Non-strict, D2 and C5: the verdict marks the reply h5g5 (9 plies left
