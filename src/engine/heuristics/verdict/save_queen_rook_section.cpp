@@ -3,8 +3,6 @@
 // once or has a known way back. A reply that leaves White a way back within
 // a few moves is marked, and the black make-move turns the mark into a
 // deadline that travels down that line alone (TChessboard::m_wSaveQueenRookDeadline).
-#include <algorithm>
-
 #include "board/attack_lists.h"
 #include "board/check_info.h"
 #include "board/legality.h"
@@ -24,8 +22,6 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "board/black_attack_reach.h"
-#include "board/black_checking_moves.h"
 #include "board/black_king_box.h"
 #include "board/pawn_races.h"
 #include "engine/search/heur_params.h"
@@ -35,6 +31,7 @@
 #include "engine/heuristics/verdict/save_queen_rook_section.h"
 #include "engine/heuristics/verdict/small_verdict_predicates.h"
 #include "engine/search/make_move/make_move_white.h"
+#include "engine/search/short_mates/forced_promotion.h"
 #include "engine/search/short_mates/mate_in_one.h"
 #include "engine/search/probes/reply_register_probes.h"
 #include "engine/search/nodes/white_child_predicates.h"
@@ -128,54 +125,6 @@ bool PassesGate(const TChessboard& p)
     return (IsWhiteRookOrQueen(ManOnLastMoveTargetBefore(p)) && p.m_nWhiteQueens == 0) || HasMark(p, kMarkSaveQueenDefault);
 }
 
-// A 6th-rank pawn beside which the black king waits on the back rank: both
-// squares ahead are White's and no other black man watches them.
-bool DoesPawnRunPastKing(TChessboard& p, int pawn)
-{
-    const int f = SquareFile(pawn);
-    const int king = p.BlackKingSquare();
-    if (SquareRank(king) != 7 || std::abs(SquareFile(king) - f) != 1)
-        return false;
-    const TSquareLift lifted(p, pawn);
-    if (!p.IsSquareAttackedByWhiteScanningLines(f, 6) || !p.IsSquareAttackedByWhiteScanningLines(f, 7))
-        return false;
-    if (IsWhiteMoveBlockedByPin(p, pawn, pawn + 8))
-        return false;
-    BYTE attacker[kMaxAttackListEntries];
-    return !p.FindBlackAttackerExceptKingMarkPinned(f, 6, attacker) &&
-           !p.FindBlackAttackerExceptKingMarkPinned(f, 7, attacker);
-}
-
-// The pawn steps (or takes) onto the 7th rank and the square ahead of it
-// stays out of Black's reach.
-bool DoesPawnReachSafeSeventh(TChessboard& p, int pawn)
-{
-    const int f = SquareFile(pawn);
-    int targets[3];
-    int n = 0;
-    for (const int file : {f - 1, f + 1})
-        if (file >= 0 && file < 8 && IsBlackPiece(p.m_aBoard[MakeSquare(file, 6)]) &&
-            p.m_aBoard[MakeSquare(file, 7)] == PIECE_EMPTY)
-            targets[n++] = MakeSquare(file, 7);
-    if (p.m_aBoard[pawn + 8] == PIECE_EMPTY && p.m_aBoard[pawn + 16] == PIECE_EMPTY)
-        targets[n++] = pawn + 16;
-    for (int i = 0; i < n; ++i) {
-        const int target = targets[i], seventh = target - 8;
-        if (p.IsSquareAttackedByBlack(SquareFile(seventh), SquareRank(seventh)))
-            continue;
-        TChessboard* after = PrepareChildSlot(p);
-        TMove step{static_cast<BYTE>(pawn), static_cast<BYTE>(seventh), 0, 0};
-        if (!MakeWhiteMove(*after, step))
-            continue;
-        const int tf = SquareFile(target), tr = SquareRank(target);
-        if (after->IsSquareAttackedByBlack(tf, tr) || CanBlackAttackSquareInOneMove(*after, tf, tr) ||
-            HasBlackCheckingMove(*after))
-            continue;
-        return true;
-    }
-    return false;
-}
-
 // White queens at once, or is sure to within a move. The verdict always has
 // White to move, so only the odd-plies form of the check is needed.
 bool CheckPromotion(TChessboard& p)
@@ -186,8 +135,11 @@ bool CheckPromotion(TChessboard& p)
         return HasUnstoppableWhitePawnPromotion(p);
     if (p.m_shPliesLeft == 1)
         return false;
+    // Every 6th-rank pawn, each by the forced-promotion tests of one pawn: it
+    // walks through beside a black king on the back rank, or steps onto the
+    // 7th rank out of Black's reach.
     for (int pawn = 40; pawn < 48; ++pawn)
-        if (p.m_aBoard[pawn] == WHITE_PAWN && (DoesPawnRunPastKing(p, pawn) || DoesPawnReachSafeSeventh(p, pawn)))
+        if (p.m_aBoard[pawn] == WHITE_PAWN && CanWhiteSixthRankPawnGetThrough(p, pawn))
             return true;
     return false;
 }
