@@ -353,7 +353,6 @@ TRingWalk WalkSecondRing(TChessboard& p)
 struct TEdgeTest {
     bool bViolation = false;
     bool bCorner = false;
-    bool bSkipKeyRook = false; // a capture of a black figure goes to the key-rook rule
 };
 
 bool WasOnEdgeTwoPliesUp(const TChessboard& p)
