@@ -256,7 +256,7 @@ private:
 
     // The node's thread is aborted: so is every worker still searching, through
     // its own context, and the driver only waits for them from now on.
-    // Not in the text, whose workers of an aborted thread search on to their end; the abort also stands in for a stop of the branch.
+    // The workers of an aborted thread are aborted too rather than searching on to their end: the abort stands in for a stop of the branch.
     bool PassOnAbort()
     {
         if (!IsAborted(m_ctx))
