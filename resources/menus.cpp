@@ -213,7 +213,7 @@ const std::vector<TMenuText> kItems = {
     {CMD_MAX_MATE_NEXT, L"Wskaż &max #n dla pozycji tego typu + następna pozycja\tCtrl+M",
      L"Show &max #n for positions of this type + next position\tCtrl+M",
      L"Вкажіть max #n для позицій цього типу + наступна позиція\tCtrl+M"},
-    // The English text names Ctrl+Shift+M, the key the accelerator table binds, not Ctrl+M (item 173's).
+    // The English text names Ctrl+Shift+M, the key that runs this item: Ctrl+M runs the next-position item.
     {CMD_MAX_MATE_PREVIOUS, L"Wskaż max #n dla pozycji tego typu - poprzednia pozycja\tCtrl+Shift+M",
      L"Show max #n for positions of this type - previous position\tCtrl+Shift+M",
      L"Вкажіть max #n для позицій цього типу - попередня позиція\tCtrl+Shift+M"},

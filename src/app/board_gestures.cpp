@@ -897,6 +897,7 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     if (old != 0 && old != 255)
         return;
     view.board.illegalTarget = false;
+    // The corner is the start/stop button's: a click left of x 15 elsewhere (the board's edge) is none.
     view.solveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())

@@ -35,7 +35,7 @@ std::string_view TrimWhiteSpace(std::string_view s)
 
 // A FEN text without its leading and trailing spaces; a tab or a line break at either end stays a
 // character of the text, which no placement holds.
-std::string_view TrimSpaces(std::string_view s)
+std::string_view WithoutEndSpaces(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
@@ -303,6 +303,7 @@ TFENFields SplitFEN(std::string_view s)
     skipSpaces();
     skipField(); // castling
     skipSpaces();
+    // A text that ends before this field gives no en-passant square: nothing follows to be one.
     fields.enPassant = i < s.size() && s[i] != '-';
     return fields;
 }
@@ -312,7 +313,7 @@ bool ReadFEN(TChessboard& b, const std::string& text, bool bThrowIfMalformed, bo
 {
     bCastlingDenied = false;
     bEnPassantGiven = false;
-    const TFENFields fields = SplitFEN(TrimSpaces(text));
+    const TFENFields fields = SplitFEN(WithoutEndSpaces(text));
 
     BYTE squares[64];
     char badLetter = 0;

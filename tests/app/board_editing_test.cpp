@@ -1130,9 +1130,10 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
 }
 
-// A black move of the details after which White cannot mate is played as the details list it:
-// Rxh2 leaves king, dark bishop and a-pawn against the king on a8, which the board's make-move
-// answers as a draw (the rook pawn promotes on a light square the bishop never reaches).
+// A black move of the details that the board's make-move answers with its draw cut-off is played
+// as the details list it: Rxh2 takes the knight and leaves White king, dark bishop and a-pawn, the
+// rook pawn promoting on the light a8 where the black king stands with none of his men beside him
+// (the wrong-bishop draw; the black rook on h2 does not count for it). Kf2 and Rxh2 are legal by hand.
 TEST_F(BoardEditingTest, ABlackMoveOfTheDetailsAfterWhichNoMateIsLeftIsPlayed)
 {
     OpenWindow();

@@ -15,7 +15,6 @@
 #include <wx/uiaction.h>
 
 #include "app/app.h"
-#include "app/board_gestures.h"
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
 #include "app/navigation.h"
@@ -571,9 +570,13 @@ TEST_F(CollectionFileCommandsTest, TheSaveIconSaysErrorSavingToFileAfterAFailedS
         Render();
         const wxRect save = m_frame->Layout().save;
         ASSERT_FALSE(save.IsEmpty());
-        const wxPoint at(save.x + save.width / 2, save.y + save.height / 2);
-        StartBoardDrag(at.x, at.y, m_frame->Layout(), m_frame->View());
-        BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(save.x + save.width / 2, save.y + save.height / 2)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick();
+        if (!Pump([this] { return m_boxes.size() >= 2; }, sanitizerbuild::Scaled(5s))) {
+            ADD_FAILURE() << "language " << c.language << ": " << Boxes();
+            break;
+        }
         EXPECT_EQ(m_boxes, c.boxes) << Boxes();
         EXPECT_EQ(m_boxCaptions.size(), 2u);
         if (c.language == 1)
