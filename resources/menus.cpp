@@ -122,12 +122,12 @@ const std::vector<TMenuText> kItems = {
     {CMD_MOVE_COMMENT, L"Dodaj/edytuj &komentarz do ostatniego ruchu\tprawy klawisz myszy",
      L"Add/edit &comment to last move\tright mouseclick",
      L"Додати/змінити коментар до останнього ходу\tправа клавіша миші"},
-    // The texts name the accelerator table's Ctrl+Shift+arrow in every language, where the Polish
-    // (and, for the previous problem, every) text named the plain arrow the board also takes.
-    {CMD_NEXT_PROBLEM, L"N&astępny problem\tCtrl+Shift+Strzałka w prawo", L"&Next problem\tCtrl+Shift+Right arrow",
+    // The plain arrows the window takes run these items as well as the accelerator table's
+    // Ctrl+Shift+arrow, so either key a text names is one that works.
+    {CMD_NEXT_PROBLEM, L"N&astępny problem\tStrzałka w prawo", L"&Next problem\tCtrl+Shift+Right arrow",
      L"Наступна проблема\tCtrl+Shift+стрілка вправо"},
-    {CMD_PREVIOUS_PROBLEM, L"&Poprzedni problem\tCtrl+Shift+Strzałka w lewo",
-     L"&Previous problem\tCtrl+Shift+Left arrow", L"Попередня проблема\tCtrl+Shift+стрілка вліво"},
+    {CMD_PREVIOUS_PROBLEM, L"&Poprzedni problem\tStrzałka w lewo", L"&Previous problem\tLeft arrow",
+     L"Попередня проблема\tстрілка вліво"},
     {CMD_NEW_PROBLEM, L"&Nowy problem\tCtrl+N", L"&New problem\tCtrl+N", L"Нова задача\tCtrl+N"},
     {CMD_FIRST_PROBLEM, L"Przejdź do p&ierwszego problemu\tCtrl+Home", L"Go to &first problem\tCtrl+Home",
      L"Перейти до першої задачі\tCtrl+Home"},
@@ -213,7 +213,7 @@ const std::vector<TMenuText> kItems = {
     {CMD_MAX_MATE_NEXT, L"Wskaż &max #n dla pozycji tego typu + następna pozycja\tCtrl+M",
      L"Show &max #n for positions of this type + next position\tCtrl+M",
      L"Вкажіть max #n для позицій цього типу + наступна позиція\tCtrl+M"},
-    // The English text names Ctrl+Shift+M, the key the accelerator table binds, not Ctrl+M (item 173's).
+    // The English text names Ctrl+Shift+M, the key that runs this item: Ctrl+M runs the next-position item.
     {CMD_MAX_MATE_PREVIOUS, L"Wskaż max #n dla pozycji tego typu - poprzednia pozycja\tCtrl+Shift+M",
      L"Show max #n for positions of this type - previous position\tCtrl+Shift+M",
      L"Вкажіть max #n для позицій цього типу - попередня позиція\tCtrl+Shift+M"},

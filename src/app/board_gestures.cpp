@@ -168,7 +168,7 @@ void AfterSettingEdit()
     RequestMenuRefresh();
 }
 
-// Row 20: a click or a drop on the board while the start position is edited.
+// A click or a drop on the board while the start position is edited.
 void PositionSettingEdit(TBoardView& board, int square, TSettingClick& click)
 {
     TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
@@ -196,7 +196,7 @@ void PositionSettingEdit(TBoardView& board, int square, TSettingClick& click)
     }
 }
 
-// Row 21: a man dragged off the board leaves it.
+// A man dragged off the board leaves it.
 void RemoveDraggedMan(TBoardView& board, TSettingClick& click)
 {
     if (IsCurrentProblemPending() || !IsSettingAtStart()) {
@@ -213,7 +213,7 @@ void RemoveDraggedMan(TBoardView& board, TSettingClick& click)
     AfterSettingEdit();
 }
 
-// Row 13: a man dropped in play mode.
+// A man dropped in play mode.
 void DropInPlayMode(TBoardView& board, int x, int y)
 {
     const int target = SquareAtPoint(x, y, board.boardFlipped);
@@ -240,7 +240,7 @@ void DropInPlayMode(TBoardView& board, int x, int y)
     }
 }
 
-// Row 2: the thread whose progress the panel shows.
+// The thread whose progress the panel shows.
 void CyclePeekedThread(int y, const wxRect& area)
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
@@ -261,7 +261,7 @@ void CyclePeekedThread(int y, const wxRect& area)
     Repaint();
 }
 
-// Row 5: the thread count for new solves.
+// The thread count for new solves.
 void ChangeThreadCount(int y, const wxRect& area)
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
@@ -287,7 +287,7 @@ void ChangeThreadCount(int y, const wxRect& area)
     Repaint();
 }
 
-// Row 12: a click on a listed move takes back or replays moves up to it.
+// A click on a listed move takes back or replays moves up to it.
 bool JumpInMovesList(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
     if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
@@ -507,7 +507,7 @@ std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
     return names.front();
 }
 
-// Row 10: a click on a marker shows one of its variants, the next one in
+// A click on a marker shows one of its variants, the next one in
 // name order at each further click on the same branch.
 void ShowMarkerVariant(const TMarkerHit& hit)
 {
@@ -742,7 +742,7 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& vie
 
 namespace {
 
-// Rows 1 to 9 of the left button: the progress bar, the icons and the header.
+// The left button on the progress bar, the icons and the header, tried first.
 bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     if (RectContains(layout.progressPanel, x, y)) {
@@ -785,7 +785,7 @@ bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindo
     return false;
 }
 
-// Row 11: a move of the position details is played.
+// A move of the position details is played.
 bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
     if (board.dragOriginSquare != -1 || IsCurrentProblemPending() ||
@@ -797,7 +797,7 @@ bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindow
     return false;
 }
 
-// Rows 10 to 14: the moves-made list or the position details, a drop in play
+// Then the moves-made list or the position details, a drop in play
 // mode, the tabs.
 bool ClickOnListOrDrop(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
@@ -824,7 +824,7 @@ bool ClickOnListOrDrop(TMainWindowView& view, int x, int y, const TMainWindowLay
     return false;
 }
 
-// Rows 15 to 19: the hand tool, the move icons, the save icon, the stipulation box.
+// Then the hand tool, the move icons, the save icon, the stipulation box.
 bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
 {
     if (RectContains(layout.hand, x, y)) {
@@ -848,7 +848,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         if (SaveProblemFileWithOutcome() == TSaveOutcome::Failed)
             ShowMessageBoxByLanguage(MainWindowOrNull(),
                                      SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
-                                                          L"Помилка запису у файл"),
+                                                          L"Помилка збереження у файл"),
                                      TCaption::Error, wxOK | wxICON_WARNING);
         return true;
     }
@@ -857,7 +857,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
     return RectContains(layout.stipulation, x, y) && ChangeStipulation(y > (layout.stipulation.GetBottom() - layout.stipulation.y) / 2 ? -1 : 1);
 }
 
-// Rows 20 to 24: the board and the palette while editing, the start/stop
+// Last the board and the palette while editing, the start/stop
 // button and the arrows to the neighbouring problems.
 void ClickOnBoardAndButtons(TBoardView& board, int x, int y)
 {
@@ -897,6 +897,7 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     if (old != 0 && old != 255)
         return;
     view.board.illegalTarget = false;
+    // The corner is the start/stop button's: a click left of x 15 elsewhere (the board's edge) is none.
     view.solveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())

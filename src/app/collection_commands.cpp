@@ -259,11 +259,12 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     std::wstring error;
     TProblemFile loaded;
     try {
-        if (bNewFile &&
-            !CreateNewProblemFile(chosen, [](const std::wstring& question) {
+        // The file at the path is opened whatever the template's write did: a file the user kept is
+        // read as it stands, and one that could not be made fails the load with its open error.
+        if (bNewFile)
+            (void)CreateNewProblemFile(chosen, [](const std::wstring& question) {
                 return Ask(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
-            }))
-            return;
+            });
         SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
         RepaintMainWindow(false);
         PumpWindowMessages(MainWindowOrNull());

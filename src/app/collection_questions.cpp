@@ -244,7 +244,8 @@ TSaveOutcome SaveProblemFileAsWithOutcome()
     }
     const TSaveOutcome outcome = SaveProblemFileWithOutcome();
     if (outcome != TSaveOutcome::Saved) {
-        // The collection keeps the name and the file it had.
+        // The collection keeps the name and the file it had: the title still names that file, and a
+        // later save that went to the unsaved name would leave the file the title shows unwritten.
         TCriticalSectionLock lock(g_collectionLock);
         if (previous.empty()) {
             g_openCollection.CloseChangeNotification();

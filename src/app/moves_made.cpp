@@ -324,7 +324,9 @@ bool PlayListedMove(const TMove& move)
     if (!IsLegalMove(*displayed, move))
         return false;
     const bool bWhite = displayed->IsWhiteToMove();
-    TChessboard* child = PlayOnChild(*displayed, move);
+    // The details list every legal move, also a black one after which White cannot mate: it is
+    // played like any other (only a refused move, a half-made child, is not shown).
+    TChessboard* child = PlayOnChild(*displayed, move, nullptr, TChildShown::WhenItStands);
     if (!child)
         return false;
     const std::wstring text = bWhite ? WhiteMoveThreatText(*problem, *child) : std::wstring();

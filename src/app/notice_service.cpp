@@ -151,6 +151,7 @@ bool FetchNoticeList(const platform::HttpLimits& limits, std::string& body)
         return false;
     platform::HttpLimits bounded = limits;
     bounded.maxBodyBytes = std::min(bounded.maxBodyBytes, kMaxNoticeListBytes);
+    // The connection closes once the list is read: nothing later in the run asks the notice host again.
     HTTPConnect connection(host.c_str(), bounded);
     body = connection.GetHTMLPage(kNoticeListObject);
     return true;

@@ -14,7 +14,9 @@ inline constexpr const char* kNoticeListObject = "cfg/config.cfg";
 // The notice service's own key of "options.ini" (section "chess"); the host
 // is the setting NoticeHost (app/settings.h).
 inline constexpr const char* kLastProcessedMsgIdKey = "LastProcessedMsgId";
-// Longest notice list read.
+// Longest notice list read: the body is kept whole in memory while the start waits for it, so a
+// host that sends without end is cut off here, not when the memory runs out; a list of a few
+// notices is far shorter (a longer body is no list: nothing is shown).
 inline constexpr std::size_t kMaxNoticeListBytes = 64 * 1024;
 
 // Limits of the start-up request: short, so that an unreachable or silent

@@ -33,6 +33,17 @@ std::string_view TrimWhiteSpace(std::string_view s)
     return s;
 }
 
+// A FEN text without its leading and trailing spaces; a tab or a line break at either end stays a
+// character of the text, which no placement holds.
+std::string_view WithoutEndSpaces(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 // Piece type of a letter of either case (Polish letters too), or 0 for a
 // letter that names no man.
 BYTE TypeOfLetter(char letter)
@@ -292,6 +303,7 @@ TFENFields SplitFEN(std::string_view s)
     skipSpaces();
     skipField(); // castling
     skipSpaces();
+    // A text that ends before this field gives no en-passant square: nothing follows to be one.
     fields.enPassant = i < s.size() && s[i] != '-';
     return fields;
 }
@@ -301,7 +313,7 @@ bool ReadFEN(TChessboard& b, const std::string& text, bool bThrowIfMalformed, bo
 {
     bCastlingDenied = false;
     bEnPassantGiven = false;
-    const TFENFields fields = SplitFEN(TrimWhiteSpace(text));
+    const TFENFields fields = SplitFEN(WithoutEndSpaces(text));
 
     BYTE squares[64];
     char badLetter = 0;
@@ -314,7 +326,8 @@ bool ReadFEN(TChessboard& b, const std::string& text, bool bThrowIfMalformed, bo
         return false;
     }
 
-    // The record changes only when the squares make a valid position.
+    // The record changes only when the squares make a valid position: a failed validation puts back
+    // the derived fields (king squares, man counts) of the old squares, which the new ones would not match.
     const TBoardSnapshot before(b);
     std::memcpy(b.m_aBoard, squares, sizeof b.m_aBoard);
     try {

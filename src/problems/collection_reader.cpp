@@ -678,6 +678,7 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
         for (std::string::size_type i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 continue;
+            // The reading cursor ends at a zero byte: every problem after it would be dropped unsaid.
             if (text[i] == '\0')
                 throw std::string("Unsupported text encoding (NUL byte found; collections are UTF-8 text).");
             text[out++] = text[i];

@@ -1130,6 +1130,44 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
 }
 
+// A black move of the details that the board's make-move answers with its draw cut-off is played
+// as the details list it: Rxh2 takes the knight and leaves White king, dark bishop and a-pawn, the
+// rook pawn promoting on the light a8 where the black king stands with none of his men beside him
+// (the wrong-bishop draw; the black rook on h2 does not count for it). Kf2 and Rxh2 are legal by hand.
+TEST_F(BoardEditingTest, ABlackMoveOfTheDetailsAfterWhichNoMateIsLeftIsPlayed)
+{
+    OpenWindow();
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/7r/8/8/P7/8/7N/2B3K1 w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    const auto answer = [](const TChessboard& position, const char* body) {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers()[LichessKeyOfFen(position.GetFENString(false))] = ReadLichessAnswer(body);
+    };
+    answer(*Current().GetStartPosition(),
+           R"({"category":"draw","dtz":0,"dtm":null,"moves":[{"uci":"g1f2","category":"draw","dtz":0,"dtm":null}]})");
+    Render();
+    ASSERT_FALSE(m_frame->Layout().detailsTab.IsEmpty());
+    Click(Centre(m_frame->Layout().detailsTab));
+    Render();
+    ASSERT_EQ(m_frame->Layout().details.size(), 1u);
+    Click(Centre(m_frame->Layout().details[0].rect));
+    const TChessboard* afterKing = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(afterKing->GetFENString(true), "k7/7r/8/8/P7/8/5K1N/2B5");
+    answer(*afterKing, R"({"category":"draw","dtz":0,"dtm":null,"moves":[{"uci":"h7h2","category":"draw","dtz":0,"dtm":null}]})");
+    Render();
+    ASSERT_EQ(m_frame->View().window.rightPanelTab, 1);
+    ASSERT_EQ(m_frame->Layout().details.size(), 1u);
+    EXPECT_EQ(TMove::FromWord(m_frame->Layout().details[0].move).to, Sq("h2"));
+    Click(Centre(m_frame->Layout().details[0].rect));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k7/8/8/8/P7/8/5K1r/2B5");
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers().clear();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -22,6 +22,7 @@
 #include "app/solve_control.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "board/chessboard.h"
@@ -538,6 +539,52 @@ TEST_F(CollectionFileCommandsTest, ASaveThatCannotWriteSaysErrorWritingToFile)
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Error writing to file"}) << Boxes();
     EXPECT_EQ(m_boxCaptions, std::vector<std::wstring>{L"Error"});
     EXPECT_EQ(styles, std::vector<long>{wxOK | wxICON_WARNING}) << "an OK button and the warning icon";
+    m_answer = nullptr;
+    EXPECT_TRUE(IsCurrentProblemModified());
+    g_openCollection.m_path = m_path.wstring();
+}
+
+} // namespace
+
+namespace {
+
+// The save icon on a save that cannot write: the save's "Error writing to file", then "Error
+// saving to file" under the error caption, in each language the same words as the save question's.
+TEST_F(CollectionFileCommandsTest, TheSaveIconSaysErrorSavingToFileAfterAFailedSaveInEachLanguage)
+{
+    g_openCollection.m_path = (m_dir / "no such folder" / "mine.cp").wstring();
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    m_answer = [](const std::wstring&, long) { return wxOK; };
+    const struct {
+        std::int32_t language;
+        std::vector<std::wstring> boxes;
+        std::vector<std::wstring> captions;
+    } cases[] = {
+        {1, {L"Error writing to file", L"Error saving to file"}, {L"Error", L"Error"}},
+        {2, {L"Помилка запису у файл", L"Помилка збереження у файл"}, {L"Помилка", L"Помилка"}},
+    };
+    for (const auto& c : cases) {
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        Render();
+        const wxRect save = m_frame->Layout().save;
+        ASSERT_FALSE(save.IsEmpty());
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(save.x + save.width / 2, save.y + save.height / 2)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick();
+        if (!Pump([this] { return m_boxes.size() >= 2; }, sanitizerbuild::Scaled(5s))) {
+            ADD_FAILURE() << "language " << c.language << ": " << Boxes();
+            break;
+        }
+        EXPECT_EQ(m_boxes, c.boxes) << Boxes();
+        EXPECT_EQ(m_boxCaptions.size(), 2u);
+        if (c.language == 1)
+            EXPECT_EQ(m_boxCaptions, c.captions);
+        else if (m_boxCaptions.size() == 2)
+            EXPECT_EQ(m_boxCaptions[0], m_boxCaptions[1]) << "both under the error caption";
+    }
+    SetLanguageId(1);
     m_answer = nullptr;
     EXPECT_TRUE(IsCurrentProblemModified());
     g_openCollection.m_path = m_path.wstring();

@@ -374,14 +374,14 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), wxString::FromUTF8("Za&kończ"));
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
-    // The shown keys are the accelerator table's, spelt one way.
-    EXPECT_EQ(ItemLabel(res::CMD_NEXT_PROBLEM), res::ToMenuLabel(L"N&astępny problem\tCtrl+Shift+Strzałka w prawo"));
+    // The Polish next-problem text names the plain arrow, which runs the item too.
+    EXPECT_EQ(ItemLabel(res::CMD_NEXT_PROBLEM), res::ToMenuLabel(L"N&astępny problem\tStrzałka w prawo"));
 
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(TopTitle(0), "&File");
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), "E&xit");
     EXPECT_EQ(ItemLabel(res::CMD_SAVE), res::ToMenuLabel(L"&Save changes\tCtrl + S"));
-    EXPECT_EQ(ItemLabel(res::CMD_PREVIOUS_PROBLEM), res::ToMenuLabel(L"&Previous problem\tCtrl+Shift+Left arrow"));
+    EXPECT_EQ(ItemLabel(res::CMD_PREVIOUS_PROBLEM), res::ToMenuLabel(L"&Previous problem\tLeft arrow"));
     EXPECT_EQ(ItemLabel(res::CMD_MAX_MATE_PREVIOUS),
               res::ToMenuLabel(L"Show max #n for positions of this type - previous position\tCtrl+Shift+M"));
     EXPECT_TRUE(ItemLabel(res::CMD_SOLVE).StartsWith("&Solve problem"));

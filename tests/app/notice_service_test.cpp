@@ -173,6 +173,28 @@ TEST_F(NoticeServiceTest, UnreachableOrSilentHostShowsNothingWithinTimeout)
     EXPECT_TRUE(m_shown.empty());
 }
 
+// The list is held whole while the start waits for it: a body longer than the longest list read is
+// no list (nothing shown, nothing stored), also when the caller's limits would take more; a body of
+// exactly that length is read.
+TEST_F(NoticeServiceTest, ABodyLongerThanTheLongestListIsNoList)
+{
+    const std::string notice = "5;ALL;;Within\n";
+    const std::string filler = "//" + std::string(kMaxNoticeListBytes - notice.size() - 3, 'x') + "\n";
+    for (const bool bOver : {true, false}) {
+        SCOPED_TRACE(bOver ? "one byte over" : "at the limit");
+        const std::string body = notice + filler + (bOver ? "/" : "");
+        ASSERT_EQ(body.size(), kMaxNoticeListBytes + (bOver ? 1 : 0));
+        TLoopbackHttpServer server([&body](const TLoopbackRequest&) { return TLoopbackReply{200, body}; });
+        WriteIni("[chess]\nNoticeHost=" + server.Address() + "\nLastProcessedMsgId=4\n");
+        platform::HttpLimits limits = ShortLimits();
+        limits.maxBodyBytes = std::size_t{8} << 20;
+        m_shown.clear();
+        FetchVendorNotices(limits);
+        EXPECT_EQ(ShownTexts(), bOver ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"Within"});
+        EXPECT_EQ(StoredId(), bOver ? "4" : "5");
+    }
+}
+
 // The fetch shows its notice, on the calling thread, and stores its id before it returns:
 // the start-up runs it on the user-interface thread before the main window exists.
 TEST_F(NoticeServiceTest, TheFetchHasShownItsNoticeWhenItReturns)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -974,6 +975,39 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     RefreshMenuStateNow(m_frame->Menus());
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
+}
+
+// A new file onto a file the user keeps opens that file as it stands; a new file that cannot be
+// made fails its open with the open error, and the collection open before stays.
+TEST_F(SolveCommandsTest, NewFileOntoAKeptFileOpensItAndOneThatCannotBeMadeSaysSo)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path kept = m_dir / "kept.cp";
+    const std::string keptText = "UTF-8\n\n7 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    std::ofstream(kept, std::ios::binary) << keptText;
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"already exists") != std::wstring::npos)
+            return wxNO;
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    m_nextPath = kept;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_NEW_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"already exists"), std::wstring::npos);
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), keptText);
+    EXPECT_EQ(g_openCollection.m_path, kept.wstring());
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 7);
+
+    m_nextPath = m_dir / "no such folder" / "new.cp";
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_NEW_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Error opening file: " + m_nextPath.wstring());
+    EXPECT_EQ(g_openCollection.m_path, kept.wstring()) << "a failed open keeps the collection";
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 7);
+    m_answer = nullptr;
 }
 
 TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordUnsaved)

@@ -232,6 +232,10 @@ TEST(FenReading, MalformedTextsAreRefusedAndLeaveThePositionAlone)
         "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
         " w KQkq - 0 1 4k3/8/8/8/8/8/8/4K3",   // the placement must come first
         "4k3//8/8/8/8/8/4K3",
+        "4k3/8/8/8/8/8/8/4K3\t",              // only spaces are trimmed: a tab or a line
+        "\t4k3/8/8/8/8/8/8/4K3 w - - 0 1",    // break at either end is a character of the text
+        "4k3/8/8/8/8/8/8/4K3\n",
+        "4k3/8/8/8/8/8/8/4K3\r",
     };
     for (const char* text : notPlacements) {
         TChessboard b = original;
