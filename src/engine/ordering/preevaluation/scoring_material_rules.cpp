@@ -136,6 +136,7 @@ int FindFigureWonByCheck(const TScoringPass& pass, TScoringMove& mv)
         const int x = PieceValue(node.m_aBoard[s]);
         if (x <= best)
             continue;
+        // "Not a capture": no captured man, an en passant capture counting as none, as it does for the captured man.
         const bool bAlreadyHit = mv.capturedMan == PIECE_EMPTY && DoesPieceAttackSquare(node, s, from) &&
                                  !node.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(s), SquareRank(s), from) &&
                                  CanBlackKingStepOffEdgeOrCapture(after);
