@@ -688,6 +688,135 @@ TEST(FFMInterruptedCandidates, AReplyGivenUpForARequestBelowTheNodeIsPassedByAnd
     EXPECT_GT(checked, 0);
 }
 
+// One request one ply below the searched node, written at the first poll
+// below it while the node's candidate `cut` is in the search of its reply
+// `reply`; with no reply given it writes nothing. Either way the observer
+// notes, in order, the replies of `cut` whose searches poll.
+class TCutBelowDuringReply {
+public:
+    TCutBelowDuringReply(TSearchSetup& setup, const TMove& cut, std::optional<int> reply)
+        : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
+          m_cut(cut), m_reply(reply)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TCutBelowDuringReply() { m_state.SetPollObserver(nullptr, nullptr); }
+    TCutBelowDuringReply(const TCutBelowDuringReply&) = delete;
+    TCutBelowDuringReply& operator=(const TCutBelowDuringReply&) = delete;
+
+    bool Landed() const { return m_bWritten; }
+    const std::vector<int>& Replies() const { return m_replies; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TCutBelowDuringReply*>(user);
+        const auto below = static_cast<std::uint16_t>(self.m_plies - 1);
+        const TPlyMovesState& moves = self.m_context.m_plyMoves;
+        const TMove* list = moves.MoveList(self.m_plies);
+        const BYTE index = moves.CurrentMoveIndex(self.m_plies);
+        if (plies >= below || list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
+            return;
+        const int reply = moves.CurrentMoveIndex(below);
+        if (self.m_replies.empty() || self.m_replies.back() != reply)
+            self.m_replies.push_back(reply);
+        if (!self.m_bWritten && self.m_reply == reply) {
+            state.RequestReorder(self.m_context.m_placement.BranchId(), below, 1);
+            self.m_bWritten = true;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const TSearchContext& m_context;
+    const WORD m_plies;
+    const TMove m_cut;
+    const std::optional<int> m_reply;
+    bool m_bWritten = false;
+    std::vector<int> m_replies;
+};
+
+// The first single-key five-movers of the deeper fixture: one move short,
+// the searches of the key's replies are whole nodes (five plies) that poll.
+std::vector<matesearch::TDirectMate> FiveMoverRows(std::size_t count)
+{
+    std::vector<matesearch::TDirectMate> rows;
+    for (const auto& row : matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv", 5))
+        if (row.keys.size() == 1 && rows.size() < count)
+            rows.push_back(row);
+    return rows;
+}
+
+// The row's key among White's legal moves.
+bool FindKey(const matesearch::TDirectMate& row, TMove& key)
+{
+    TSearchSetup moves;
+    if (!moves.SetUp(row.fen, row.n, 1))
+        return false;
+    TMove legal[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(moves.root, legal);
+    for (BYTE i = 0; i < count; ++i)
+        if (matesearch::IsKey(row, legal[i])) {
+            key = legal[i];
+            return true;
+        }
+    return false;
+}
+
+// A reply passed by for a request below the node is no mated reply: with the
+// node one move short of the row's mate and only the key to search (brute
+// force shows a reply that escapes), giving up the search of any one reply
+// of the key never makes the node answer mate, nor store one. The node
+// template and the verdict's and evaluators' nodes.
+TEST(FFMInterruptedCandidates, AReplyPassedByForARequestBelowTheNodeStillRefutesTheCandidate)
+{
+    const auto rows = FiveMoverRows(3);
+    ASSERT_FALSE(rows.empty());
+    int checked = 0;
+    for (const auto& row : rows) {
+        TMove key{};
+        ASSERT_TRUE(FindKey(row, key)) << row.fen;
+        {
+            TSearchSetup truth;
+            ASSERT_TRUE(truth.SetUp(row.fen, row.n, 1));
+            ASSERT_GT(bruteforce::CountRepliesEscapingMate(truth.root, key, row.n - 2), 0) << row.fen;
+        }
+        for (const TNodeToSearch& node : PublishingNodes()) {
+            TMove handed[1] = {key};
+            const auto shorter = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 1, 2);
+                return node.run(s.root, static_cast<WORD>(row.n - 1));
+            };
+            std::vector<int> replies;
+            {
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+                const TCutBelowDuringReply notes(alone, key, std::nullopt);
+                ASSERT_NE(shorter(alone), SEARCH_MATE) << row.fen << " " << node.name << ": one move short";
+                replies = notes.Replies();
+            }
+            for (const int reply : replies) {
+                TSearchSetup setup;
+                ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+                TSearchResult answer = SEARCH_UNDECIDED;
+                {
+                    const TCutBelowDuringReply request(setup, key, reply);
+                    answer = shorter(setup);
+                    if (!request.Landed())
+                        continue;
+                }
+                ++checked;
+                const std::string what = row.fen + " " + node.name + ", one move short, reply " + std::to_string(reply) + " given up";
+                EXPECT_NE(answer, SEARCH_MATE) << what << ": the reply passed by was taken for mated";
+                TChessboard& R = setup.root;
+                EXPECT_NE(setup.problem->GetTemporaryRegister()->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics, R.m_dwHeurParams),
+                          REGISTER_MATE)
+                    << what << ": stored as a mate";
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCandidateAgain)
 {
     TScriptedRun run;
