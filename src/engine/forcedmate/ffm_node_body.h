@@ -63,7 +63,8 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
 {
     int legal = 0;
     int aside = -1;
-    // The reply set aside for a request below the node comes once more after the others.
+    // The reply set aside for a request below the node comes once more after the others: given up, it is no
+    // mated reply, and a mate of the candidate is stored and may list a key.
     for (int k = 0; k < count + (aside >= 0 ? 1 : 0); ++k) {
         const int j = k < count ? k : aside;
         BYTE made = 0;

@@ -285,7 +285,8 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
 {
     TSearchContext* ctx = node.m_pSearchContext;
     int aside = -1;
-    // The reply set aside for a request below the node comes once more after the others.
+    // The reply set aside for a request below the node comes once more after the others: given up, it is no
+    // mated reply, and a mate of the candidate is stored and may list a key.
     for (int i = 0; i < count + (aside >= 0 ? 1 : 0); ++i) {
         const BYTE k = static_cast<BYTE>(i < count ? i : aside);
         TChessboard* reply = PrepareChildSlot(after);

@@ -138,6 +138,7 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderBelowTheNodeIsSearchedAgainAndKee
     }
     ASSERT_GT(plies.size(), 10u) << "the fallback's search polls";
     int searchedAgain = 0;
+    int forTheRepliesPly = 0;
     for (std::size_t at = 0; at < plies.size(); ++at) {
         TSearchSetup setup;
         ASSERT_TRUE(prepare(setup));
@@ -150,11 +151,19 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderBelowTheNodeIsSearchedAgainAndKee
             outcome = kingAlone(setup);
             // More polls than undisturbed: the reply was searched again after its fallback gave up.
             searchedAgain += request.Polls() > plies.size() ? 1 : 0;
+            // A request for Black's ply below the node gives up the fallback's whole search:
+            // Kh7, the only reply, is searched once more after it (and polls again).
+            if (level + 1 == setup.root.m_shPliesLeft) {
+                ++forTheRepliesPly;
+                EXPECT_GT(request.Polls(), at + 1) << "reorder at " << level << " before poll " << at
+                                                   << ": Kh7 was passed by and not searched again";
+            }
         }
         EXPECT_EQ(outcome, TCandidateOutcome::Mates) << "reorder at " << level << " before poll " << at << " of "
                                                      << plies.size() << ": the interrupted fallback cost Kh7 its mate";
     }
     EXPECT_GT(searchedAgain, 0) << "some request gave the fallback's search up";
+    EXPECT_GT(forTheRepliesPly, 0) << "no request was written for the ply of Black's replies";
 }
 
 // White takes the black queen with check; after Ke4 two rooks have no mate
