@@ -290,10 +290,11 @@ TEST(SchedulerPoll, ABranchStopDuringAServeIsWaitedOutOrEndsThePoll)
     EXPECT_TRUE(own.IsStopOfBranch(kBranch));
 }
 
-// A stop for another branch that the user writes while a reorder is served
-// is a new request (no holder would ever lift it): the poll does not wait for
-// it, goes on, and the stop stays for its branch.
-TEST(SchedulerPoll, AUsersStopForAnotherBranchDuringAServeIsNotWaitedFor)
+// A stop for another branch written as a new request (the unconditional
+// write, not a holder's stop) while a reorder is served: no holder would ever
+// lift it, so the poll does not wait for it, goes on, and the stop stays for
+// its branch.
+TEST(SchedulerPoll, ANewStopRequestForAnotherBranchDuringAServeIsNotWaitedFor)
 {
     TSchedulerState T;
     T.RequestReorder(kAllBranches, kPlies, 1);

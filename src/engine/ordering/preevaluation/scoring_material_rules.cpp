@@ -136,7 +136,7 @@ int FindFigureWonByCheck(const TScoringPass& pass, TScoringMove& mv)
         const int x = PieceValue(node.m_aBoard[s]);
         if (x <= best)
             continue;
-        // "Not a capture": no captured man, an en passant capture counting as none, as it does for the captured man.
+        // A quiet move: no black man on its to square, so an en passant capture counts as quiet here, as for the capture value.
         const bool bAlreadyHit = mv.capturedMan == PIECE_EMPTY && DoesPieceAttackSquare(node, s, from) &&
                                  !node.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(s), SquareRank(s), from) &&
                                  CanBlackKingStepOffEdgeOrCapture(after);
