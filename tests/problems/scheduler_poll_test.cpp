@@ -290,6 +290,35 @@ TEST(SchedulerPoll, ABranchStopDuringAServeIsWaitedOutOrEndsThePoll)
     EXPECT_TRUE(own.IsStopOfBranch(kBranch));
 }
 
+// A stop for another branch written as a new request (the unconditional
+// write, not a holder's stop) while a reorder is served: no holder would ever
+// lift it, so the poll does not wait for it, goes on, and the stop stays for
+// its branch.
+TEST(SchedulerPoll, ANewStopRequestForAnotherBranchDuringAServeIsNotWaitedFor)
+{
+    TSchedulerState T;
+    T.RequestReorder(kAllBranches, kPlies, 1);
+    TList served;
+    std::promise<TPollOutcome> result;
+    std::thread poller([&] {
+        result.set_value(PollSchedulerState(T, {kBranch, kPlies, nullptr}, {},
+                                            [&](const TSchedulerRequest& r) {
+                                                served.Serve(r);
+                                                T.Set(SCHEDULER_STOP, 7);
+                                            }));
+    });
+    std::future<TPollOutcome> polled = result.get_future();
+    if (polled.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        T.StopAll();
+        poller.join();
+        FAIL() << "the poll waited for a stop that nothing lifts";
+    }
+    poller.join();
+    EXPECT_EQ(polled.get().verdict, TPollVerdict::Go);
+    EXPECT_TRUE(T.IsStopOfBranch(7));
+    EXPECT_EQ(served.entries, (std::vector<int>{1, 0, 2, 3, 4}));
+}
+
 // A reorder requested again before the first one was served replaces it:
 // the node serves it once, the state made before the first request comes
 // back, and the next poll takes the next entry (a served request that put a

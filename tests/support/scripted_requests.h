@@ -53,6 +53,8 @@ public:
     bool Landed() const { return m_bWritten; }
     // The request was still standing at the next poll and was withdrawn there.
     bool Withdrawn() const { return m_bWithdrawn; }
+    // The polls seen while it was installed.
+    std::size_t Polls() const { return m_polls; }
 
 private:
     static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t)

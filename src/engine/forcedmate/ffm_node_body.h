@@ -62,7 +62,11 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                                    TMove* replies, int count, bool bKnightCycle)
 {
     int legal = 0;
-    for (int j = 0; j < count; ++j) {
+    int aside = -1;
+    // The reply set aside for a request below the node comes once more after the others: given up, it is no
+    // mated reply, and a mate of the candidate is stored and may list a key.
+    for (int k = 0; k < count + (aside >= 0 ? 1 : 0); ++k) {
+        const int j = k < count ? k : aside;
         BYTE made = 0;
         TChessboard* reply = PlayFFMReply(child, replies[j], made);
         if (reply == nullptr)
@@ -90,8 +94,11 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             }
         }
         WithdrawReorderBelow(node);
-        if (result == TSearchResult::SEARCH_INTERRUPTED)
+        if (result == TSearchResult::SEARCH_INTERRUPTED) {
+            if (k < count && SetAsideReplyGivenUpBelow(node, j, aside))
+                continue;
             return TCandidateOutcome::Interrupted;
+        }
         if (result == TSearchResult::SEARCH_MATE)
             continue;
         // A reply the standard search mates counts as mated; the others
@@ -101,6 +108,8 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             TryFFMStandardFallback<V.log>(node, candidate, child, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
+            if (k < count && SetAsideReplyGivenUpBelow(node, j, aside))
+                continue;
             return TCandidateOutcome::Interrupted;
         }
         if (fallback == TFallbackOutcome::Fails)
@@ -233,9 +242,10 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         if (outcome != TCandidateOutcome::Interrupted)
             continue;
         // Cut short by a request for this node: the candidate counts as
-        // failed. Cut short by a request below the node (withdrawn after the
-        // reply) or above it: no refutation; the candidate is searched again
-        // once the poll has cleared the request, or the node has no verdict.
+        // failed. Cut short by a request below the node (a second reply given
+        // up after one was set aside, the request withdrawn after the reply)
+        // or above it: no refutation; the candidate is searched again once
+        // the poll has cleared the request, or the node has no verdict.
         const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
         if (again == TFFMPoll::EndWithNo)
             return TSearchResult::SEARCH_NO_MATE;

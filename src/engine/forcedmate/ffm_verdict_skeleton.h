@@ -284,7 +284,11 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
                         WORD nMoves, bool bKnightCycle, int& legal)
 {
     TSearchContext* ctx = node.m_pSearchContext;
-    for (BYTE k = 0; k < count; ++k) {
+    int aside = -1;
+    // The reply set aside for a request below the node comes once more after the others: given up, it is no
+    // mated reply, and a mate of the candidate is stored and may list a key.
+    for (int i = 0; i < count + (aside >= 0 ? 1 : 0); ++i) {
+        const BYTE k = static_cast<BYTE>(i < count ? i : aside);
         TChessboard* reply = PrepareChildSlot(after);
         TMove played = replies[k];
         const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played));
@@ -304,12 +308,17 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
         WithdrawReorderBelow(node);
         if (answer == TSearchResult::SEARCH_MATE)
             continue;
-        if (answer == TSearchResult::SEARCH_INTERRUPTED)
+        if (answer == TSearchResult::SEARCH_INTERRUPTED) {
+            if (i < count && SetAsideReplyGivenUpBelow(node, k, aside))
+                continue;
             return TCandidateOutcome::Interrupted;
+        }
         const TFallbackOutcome fallback =
             FallbackMatesWithinBudget(node, move, after, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
+            if (i < count && SetAsideReplyGivenUpBelow(node, k, aside))
+                continue;
             return TCandidateOutcome::Interrupted;
         }
         if (fallback == TFallbackOutcome::Fails)
@@ -449,8 +458,9 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
             return TSearchResult::SEARCH_MATE;
         // Cut short by a request for this node: the candidate counts as
         // failed (the node's 0 is a heuristic's "not found", as for a stop,
-        // and nothing is stored for it). Otherwise it is searched again once
-        // the poll has cleared the request, or the node has no verdict.
+        // and nothing is stored for it). Otherwise (a request above the node,
+        // or a second reply given up below it) it is searched again once the
+        // poll has cleared the request, or the node has no verdict.
         if (verdict == TCandidateOutcome::Interrupted) {
             const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
             if (again != TFFMPoll::Go)

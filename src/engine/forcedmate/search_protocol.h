@@ -67,6 +67,15 @@ bool IsReorderGivenUpBelow(const TChessboard& node);
 // node's own plies left: the node serves it at its next poll.
 bool IsReorderGivenUpAtNode(const TChessboard& node);
 
+// A reply whose search gave up for a reorder request aimed below the node
+// (the node withdrew the request after the reply) is passed by, as the
+// request asks, and the node goes on with the candidate's next reply; it is
+// searched once more after the others (the request withdrawn), since a reply
+// given up is no mated reply and a mate of the node is stored and may list a
+// key. True when the reply at `index` became the one set aside (a candidate
+// sets one aside at most; a second reply given up cuts the candidate short).
+bool SetAsideReplyGivenUpBelow(TChessboard& node, int index, int& setAside);
+
 // The node ends its list on the candidate such a request cut short: no poll
 // follows the last candidate, so the thread's record of the request is
 // dropped here (the request itself is withdrawn by the node above after the

@@ -71,6 +71,10 @@ bool IsOwnBranchStopped(const TSchedulerState& S, std::int16_t branch) { return 
 bool IsStopForAllExactly(const TSchedulerState& S) { return S.IsStopOfBranch(kAllBranches); }
 
 // A stop another branch holds: the forwarding of branch waits until it is released.
+// The wait ends: every stop that names one branch is the engine's own, put by
+// a running search on its branch (the found-key list's stop, a driver's stop
+// of one of its workers) and lifted when that search or worker ends; the
+// user's stop, the watchdog's and the close's are for every branch.
 bool IsStopOfAnotherBranch(const TSchedulerState& S, std::int16_t branch)
 {
     const std::int16_t owner = S.Owner();

@@ -5,13 +5,15 @@
 // another thread that saw it first would; every poll is chosen in turn. A
 // node, root or pass that mates undisturbed must still mate when the request
 // lies one ply above a poll below it (the node above that ply withdraws the
-// request, and the candidate it cut short is searched again); only a request
+// request after the reply it gave up, goes on with the next reply and
+// searches the one given up again after the others); only a request
 // above it may leave it without a verdict, and a position without a mate
 // never answers one. A request for a forced-mate node's own plies is that
 // node's to serve: the candidate it cut short counts as failed there, and a
 // skip, or a cut on the last candidate, may cost the node its mate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -454,11 +456,13 @@ TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesCountACandidateCutShor
     EXPECT_GT(checked, 0);
 }
 
-// A request one ply below the searched node, written while `cut` is the
+// Requests one ply below the searched node, written while `cut` is the
 // candidate it searches (the node's list and current index for its ply say
-// which), cuts that candidate short and is withdrawn by the node after the
-// reply; then, at the node's next poll (the one after the cut), a request
-// for the node itself, when one is given.
+// which): the first cuts a reply's search short, and the node sets that
+// reply aside and goes on with the next; the second, written during the
+// search of another reply, cuts the candidate short. Each is withdrawn by
+// the node after the reply. Then, at the node's next poll (the one after the
+// cut), a request for the node itself, when one is given.
 class TCutBelowThenRequestForTheNode {
 public:
     TCutBelowThenRequestForTheNode(TSearchSetup& setup, const TMove& cut, std::optional<std::uint8_t> then)
@@ -474,20 +478,31 @@ public:
     bool Landed() const { return m_phase == kDone || (m_phase == kCut && !m_then); }
 
 private:
-    enum TPhase { kWaiting, kCut, kDone };
+    enum TPhase { kWaiting, kReplySetAside, kCut, kDone };
+
+    // The reply of `cut` the search below is in, or -1 while another candidate is searched.
+    int ReplyOfCut() const
+    {
+        const TPlyMovesState& moves = m_context.m_plyMoves;
+        const TMove* list = moves.MoveList(m_plies);
+        const BYTE index = moves.CurrentMoveIndex(m_plies);
+        if (list == nullptr || index >= moves.MoveCount(m_plies) || !IsSameMove(list[index], m_cut))
+            return -1;
+        return moves.CurrentMoveIndex(m_plies - 1);
+    }
 
     static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
     {
         auto& self = *static_cast<TCutBelowThenRequestForTheNode*>(user);
         const std::int16_t branch = self.m_context.m_placement.BranchId();
-        if (self.m_phase == kWaiting && plies < self.m_plies) {
-            const TPlyMovesState& moves = self.m_context.m_plyMoves;
-            const TMove* list = moves.MoveList(self.m_plies);
-            const BYTE index = moves.CurrentMoveIndex(self.m_plies);
-            if (list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
+        const auto below = static_cast<std::uint16_t>(self.m_plies - 1);
+        if ((self.m_phase == kWaiting || self.m_phase == kReplySetAside) && plies < below) {
+            const int reply = self.ReplyOfCut();
+            if (reply < 0 || (self.m_phase == kReplySetAside && reply == self.m_setAside))
                 return;
-            state.RequestReorder(branch, static_cast<std::uint16_t>(self.m_plies - 1), 1);
-            self.m_phase = kCut;
+            state.RequestReorder(branch, below, 1);
+            self.m_setAside = reply;
+            self.m_phase = self.m_phase == kWaiting ? kReplySetAside : kCut;
         } else if (self.m_phase == kCut && plies == self.m_plies && self.m_then) {
             state.RequestReorder(branch, self.m_plies, *self.m_then);
             self.m_phase = kDone;
@@ -500,24 +515,30 @@ private:
     const TMove m_cut;
     const std::optional<std::uint8_t> m_then;
     TPhase m_phase = kWaiting;
+    int m_setAside = -1;
 };
 
-// A candidate cut short by a request below the node is searched again, unless
-// a skip for the node itself comes before the poll after the cut: the skip
-// is served there and the candidate counts as failed (a swap or a
-// postponement brings it back). The node template and the verdict's and
-// evaluators' nodes alike.
-TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
+// The node template and the verdict's and evaluators' nodes that publish their lists.
+struct TNodeToSearch {
+    std::string name;
+    std::function<TSearchResult(TChessboard&, WORD)> run;
+};
+std::vector<TNodeToSearch> PublishingNodes()
 {
-    struct TNodeToSearch {
-        std::string name;
-        std::function<TSearchResult(TChessboard&, WORD)> run;
-    };
     std::vector<TNodeToSearch> nodes{{"node template level 3", [](TChessboard& p, WORD n) { return RunFindMateFFM(MainMember(3), p, n); }}};
     for (const TSkeletonNode& node : kPublishingSkeletonNodes)
         nodes.push_back({node.name, node.run});
+    return nodes;
+}
+
+// A candidate cut short by a request below the node (two of its replies
+// given up) is searched again, unless a skip for the node itself comes
+// before the poll after the cut: the skip is served there and the candidate
+// counts as failed (a swap or a postponement brings it back).
+TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
+{
     int checked = 0;
-    for (const TNodeToSearch& node : nodes)
+    for (const TNodeToSearch& node : PublishingNodes())
         for (const auto& row : Rows(4)) {
             TKeyAndOther moves;
             ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
@@ -540,6 +561,15 @@ TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
             ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
             if (search(alone) != SEARCH_MATE)
                 continue; // the node does not find this row's mate undisturbed
+            {
+                // Two of the key's replies must search nodes that poll.
+                TSearchSetup probe;
+                ASSERT_TRUE(SetUpPass(probe, row.fen, row.n, 3));
+                const TCutBelowThenRequestForTheNode cutOnly(probe, moves.key, std::nullopt);
+                search(probe);
+                if (!cutOnly.Landed())
+                    continue;
+            }
             ++checked;
             for (const Case& c : cases) {
                 TSearchSetup setup;
@@ -557,6 +587,233 @@ TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
                 EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
             }
         }
+    EXPECT_GT(checked, 0);
+}
+
+// One request one ply below the searched node, written while the node's
+// candidate `cut` is in the search of a reply after one whose search
+// polled: the observer notes which reply of `cut` each poll below is in.
+class TOneCutBelow {
+public:
+    TOneCutBelow(TSearchSetup& setup, const TMove& cut)
+        : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
+          m_cut(cut)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TOneCutBelow() { m_state.SetPollObserver(nullptr, nullptr); }
+    TOneCutBelow(const TOneCutBelow&) = delete;
+    TOneCutBelow& operator=(const TOneCutBelow&) = delete;
+
+    int CutReply() const { return m_cutReply; }
+    // The replies of `cut` in the order their searches polled, each once in a row.
+    const std::vector<int>& Replies() const { return m_replies; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TOneCutBelow*>(user);
+        const auto below = static_cast<std::uint16_t>(self.m_plies - 1);
+        const TPlyMovesState& moves = self.m_context.m_plyMoves;
+        const TMove* list = moves.MoveList(self.m_plies);
+        const BYTE index = moves.CurrentMoveIndex(self.m_plies);
+        if (plies >= below || list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
+            return;
+        const int reply = moves.CurrentMoveIndex(below);
+        if (self.m_replies.empty() || self.m_replies.back() != reply)
+            self.m_replies.push_back(reply);
+        if (self.m_cutReply < 0 && self.m_replies.size() >= 2) {
+            state.RequestReorder(self.m_context.m_placement.BranchId(), below, 1);
+            self.m_cutReply = reply;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const TSearchContext& m_context;
+    const WORD m_plies;
+    const TMove m_cut;
+    int m_cutReply = -1;
+    std::vector<int> m_replies;
+};
+
+// A request aimed at the ply of Black's replies below the node asks to pass
+// the reply being searched by: the node goes on with the candidate's next
+// reply, not with its first again, and searches the reply given up once more
+// after the others (a reply given up is no mated reply), so the candidate
+// still mates. The node template and the verdict's and evaluators' nodes.
+TEST(FFMInterruptedCandidates, AReplyGivenUpForARequestBelowTheNodeIsPassedByAndSearchedLast)
+{
+    int checked = 0;
+    for (const TNodeToSearch& node : PublishingNodes())
+        for (const auto& row : Rows(4)) {
+            TKeyAndOther moves;
+            ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+            TMove handed[2] = {moves.key, moves.other};
+            const auto search = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 2, 2);
+                return node.run(s.root, static_cast<WORD>(row.n));
+            };
+            TSearchSetup alone;
+            ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+            if (search(alone) != SEARCH_MATE)
+                continue;
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+            TSearchResult answer = SEARCH_UNDECIDED;
+            std::vector<int> replies;
+            int cut = -1;
+            {
+                const TOneCutBelow request(setup, moves.key);
+                answer = search(setup);
+                replies = request.Replies();
+                cut = request.CutReply();
+            }
+            if (cut < 0)
+                continue; // fewer than two of the key's replies search nodes that poll
+            ++checked;
+            const std::string what = row.fen + " " + node.name + ", reply " + std::to_string(cut) + " given up";
+            EXPECT_EQ(answer, SEARCH_MATE) << what;
+            // The replies come in their order but for the one given up, once more at the end.
+            const auto at = std::find(replies.begin(), replies.end(), cut);
+            ASSERT_NE(at, replies.end()) << what;
+            EXPECT_TRUE(std::is_sorted(replies.begin(), at + 1)) << what;
+            EXPECT_EQ(replies.back(), cut) << what << ": the reply given up was not searched last";
+            if (at + 1 < replies.end())
+                EXPECT_TRUE(std::is_sorted(at + 1, replies.end() - 1)) << what;
+            EXPECT_EQ(std::count(replies.begin(), replies.end(), replies.front()), 1)
+                << what << ": the candidate was searched again from its first reply";
+            EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what;
+            EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// One request one ply below the searched node, written at the first poll
+// below it while the node's candidate `cut` is in the search of its reply
+// `reply`; with no reply given it writes nothing. Either way the observer
+// notes, in order, the replies of `cut` whose searches poll.
+class TCutBelowDuringReply {
+public:
+    TCutBelowDuringReply(TSearchSetup& setup, const TMove& cut, std::optional<int> reply)
+        : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
+          m_cut(cut), m_reply(reply)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TCutBelowDuringReply() { m_state.SetPollObserver(nullptr, nullptr); }
+    TCutBelowDuringReply(const TCutBelowDuringReply&) = delete;
+    TCutBelowDuringReply& operator=(const TCutBelowDuringReply&) = delete;
+
+    bool Landed() const { return m_bWritten; }
+    const std::vector<int>& Replies() const { return m_replies; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
+    {
+        auto& self = *static_cast<TCutBelowDuringReply*>(user);
+        const auto below = static_cast<std::uint16_t>(self.m_plies - 1);
+        const TPlyMovesState& moves = self.m_context.m_plyMoves;
+        const TMove* list = moves.MoveList(self.m_plies);
+        const BYTE index = moves.CurrentMoveIndex(self.m_plies);
+        if (plies >= below || list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
+            return;
+        const int reply = moves.CurrentMoveIndex(below);
+        if (self.m_replies.empty() || self.m_replies.back() != reply)
+            self.m_replies.push_back(reply);
+        if (!self.m_bWritten && self.m_reply == reply) {
+            state.RequestReorder(self.m_context.m_placement.BranchId(), below, 1);
+            self.m_bWritten = true;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const TSearchContext& m_context;
+    const WORD m_plies;
+    const TMove m_cut;
+    const std::optional<int> m_reply;
+    bool m_bWritten = false;
+    std::vector<int> m_replies;
+};
+
+// The first single-key five-movers of the deeper fixture: one move short,
+// the searches of the key's replies are whole nodes (five plies) that poll.
+std::vector<matesearch::TDirectMate> FiveMoverRows(std::size_t count)
+{
+    std::vector<matesearch::TDirectMate> rows;
+    for (const auto& row : matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv", 5))
+        if (row.keys.size() == 1 && rows.size() < count)
+            rows.push_back(row);
+    return rows;
+}
+
+// The row's key among White's legal moves.
+bool FindKey(const matesearch::TDirectMate& row, TMove& key)
+{
+    TSearchSetup moves;
+    if (!moves.SetUp(row.fen, row.n, 1))
+        return false;
+    TMove legal[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(moves.root, legal);
+    for (BYTE i = 0; i < count; ++i)
+        if (matesearch::IsKey(row, legal[i])) {
+            key = legal[i];
+            return true;
+        }
+    return false;
+}
+
+// A reply passed by for a request below the node is no mated reply: with the
+// node one move short of the row's mate and only the key to search (brute
+// force shows a reply that escapes), giving up the search of any one reply
+// of the key never makes the node answer mate, nor store one. The node
+// template and the verdict's and evaluators' nodes.
+TEST(FFMInterruptedCandidates, AReplyPassedByForARequestBelowTheNodeStillRefutesTheCandidate)
+{
+    const auto rows = FiveMoverRows(3);
+    ASSERT_FALSE(rows.empty());
+    int checked = 0;
+    for (const auto& row : rows) {
+        TMove key{};
+        ASSERT_TRUE(FindKey(row, key)) << row.fen;
+        {
+            TSearchSetup truth;
+            ASSERT_TRUE(truth.SetUp(row.fen, row.n, 1));
+            ASSERT_GT(bruteforce::CountRepliesEscapingMate(truth.root, key, row.n - 2), 0) << row.fen;
+        }
+        for (const TNodeToSearch& node : PublishingNodes()) {
+            TMove handed[1] = {key};
+            const auto shorter = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 1, 2);
+                return node.run(s.root, static_cast<WORD>(row.n - 1));
+            };
+            std::vector<int> replies;
+            {
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+                const TCutBelowDuringReply notes(alone, key, std::nullopt);
+                ASSERT_NE(shorter(alone), SEARCH_MATE) << row.fen << " " << node.name << ": one move short";
+                replies = notes.Replies();
+            }
+            for (const int reply : replies) {
+                TSearchSetup setup;
+                ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+                TSearchResult answer = SEARCH_UNDECIDED;
+                {
+                    const TCutBelowDuringReply request(setup, key, reply);
+                    answer = shorter(setup);
+                    if (!request.Landed())
+                        continue;
+                }
+                ++checked;
+                const std::string what = row.fen + " " + node.name + ", one move short, reply " + std::to_string(reply) + " given up";
+                EXPECT_NE(answer, SEARCH_MATE) << what << ": the reply passed by was taken for mated";
+                TChessboard& R = setup.root;
+                EXPECT_NE(setup.problem->GetTemporaryRegister()->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics, R.m_dwHeurParams),
+                          REGISTER_MATE)
+                    << what << ": stored as a mate";
+            }
+        }
+    }
     EXPECT_GT(checked, 0);
 }
 

@@ -106,10 +106,10 @@ TEST(FFMSoundForms, AReplyTheFallbackMatesIsOneMatedReplyOfTheNodesLoop)
 
 // The fallback's standard search given up for a reorder request is no
 // refutation either: with a request written before each poll of the reply
-// loop in turn (one ply above that poll, served away at the next poll), Kh7,
-// which only the fallback mates, leaves the candidate mated or undecided,
-// never refuted.
-TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
+// loop in turn (one ply above that poll, below the node, served away at the
+// next poll), Kh7, which only the fallback mates, is set aside and searched
+// again, so the candidate stays mated, never refuted.
+TEST(FFMSoundForms, AFallbackGivenUpForAReorderBelowTheNodeIsSearchedAgainAndKeepsItsMate)
 {
     const TMove candidate = ParseCoordinates("b5a5");
     const auto prepare = [](TSearchSetup& setup) {
@@ -137,7 +137,8 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
         plies = recorder.Plies();
     }
     ASSERT_GT(plies.size(), 10u) << "the fallback's search polls";
-    int interrupted = 0;
+    int searchedAgain = 0;
+    int forTheRepliesPly = 0;
     for (std::size_t at = 0; at < plies.size(); ++at) {
         TSearchSetup setup;
         ASSERT_TRUE(prepare(setup));
@@ -148,12 +149,21 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
             const scriptedrequests::TOnePollReorder request(setup.problem->Run().m_schedulerState, at,
                                                             setup.context->m_placement.BranchId(), level, action);
             outcome = kingAlone(setup);
+            // More polls than undisturbed: the reply was searched again after its fallback gave up.
+            searchedAgain += request.Polls() > plies.size() ? 1 : 0;
+            // A request for Black's ply below the node gives up the fallback's whole search:
+            // Kh7, the only reply, is searched once more after it (and polls again).
+            if (level + 1 == setup.root.m_shPliesLeft) {
+                ++forTheRepliesPly;
+                EXPECT_GT(request.Polls(), at + 1) << "reorder at " << level << " before poll " << at
+                                                   << ": Kh7 was passed by and not searched again";
+            }
         }
-        EXPECT_NE(outcome, TCandidateOutcome::Refuted) << "reorder at " << level << " before poll " << at << " of "
-                                                        << plies.size() << ": the interrupted fallback refuted Kh7";
-        interrupted += outcome == TCandidateOutcome::Interrupted;
+        EXPECT_EQ(outcome, TCandidateOutcome::Mates) << "reorder at " << level << " before poll " << at << " of "
+                                                     << plies.size() << ": the interrupted fallback cost Kh7 its mate";
     }
-    EXPECT_GT(interrupted, 0) << "some request gave the fallback's search up";
+    EXPECT_GT(searchedAgain, 0) << "some request gave the fallback's search up";
+    EXPECT_GT(forTheRepliesPly, 0) << "no request was written for the ply of Black's replies";
 }
 
 // White takes the black queen with check; after Ke4 two rooks have no mate

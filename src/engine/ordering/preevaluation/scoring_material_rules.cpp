@@ -136,6 +136,7 @@ int FindFigureWonByCheck(const TScoringPass& pass, TScoringMove& mv)
         const int x = PieceValue(node.m_aBoard[s]);
         if (x <= best)
             continue;
+        // A quiet move: no black man on its to square, so an en passant capture counts as quiet here, as for the capture value.
         const bool bAlreadyHit = mv.capturedMan == PIECE_EMPTY && DoesPieceAttackSquare(node, s, from) &&
                                  !node.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(s), SquareRank(s), from) &&
                                  CanBlackKingStepOffEdgeOrCapture(after);
