@@ -156,6 +156,10 @@ public:
     // workers (bRetryHoldsBatch); the white node holds only that collection.
     bool m_bRetryHoldsBatch = false;
     bool m_bRetried = false;
+    // When no worker can be started for a move, the root-filter node waits
+    // for one whenever the level has running workers; the white node only
+    // when the level's retry flag is set, else it searches the move itself.
+    bool m_bWaitsWhileWorkersRun = false;
     // Whether a collection may switch workers while more moves of the batch follow.
     bool MaySwitch(bool bMoreMoves) const { return bMoreMoves && !(m_bRetryHoldsBatch && m_bRetried); }
 
@@ -598,6 +602,7 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
                 // to its next batch or concludes.
                 TBatchSchedulerLevel level(env);
                 level.m_bRetryHoldsBatch = RootFilter;
+                level.m_bWaitsWhileWorkersRun = RootFilter;
                 if (const std::optional<TSearchResult> answer =
                         SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
                     return *answer;
