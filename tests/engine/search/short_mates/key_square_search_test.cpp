@@ -120,6 +120,19 @@ TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnceOnlyBelowTheRoot)
         keys.insert(MoveCoordinates(m));
     EXPECT_EQ(keys, kQueensMates);
 
+    // The solve's single-queen step (and a first-move worker's) takes those keys.
+    TSearchSetup step;
+    ASSERT_TRUE(step.SetUp(kFen, 2, 1));
+    prepared(step);
+    step.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    step.root.m_dwHeurParams = ComputeHeurParams(step.root);
+    TMoveVector solutions;
+    ASSERT_TRUE(FindSingleQueenMateByKeySquares(step.root, solutions));
+    std::set<std::string> taken;
+    for (const TMove& m : solutions)
+        taken.insert(MoveCoordinates(m));
+    EXPECT_EQ(taken, kQueensMates);
+
     TSearchSetup onePly;
     ASSERT_TRUE(onePly.SetUp(kFen, 2, 1));
     prepared(onePly);
