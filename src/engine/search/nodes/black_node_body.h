@@ -552,9 +552,13 @@ TSearchResult RunWithKingOnEdgeFirst(TChessboard& position)
     {
         TKingOnEdgeGuard edge(position);
         edge.KeepKingOnEdge();
-        X->m_solveFlags.EnterKingOnEdgeFirst();
+        // The count tells of the solve's king-on-the-edge runs; the defence analysis's wrapper leaves it as it is.
+        constexpr bool bCountsNesting = Kind != kSearchKindRefutation;
+        if constexpr (bCountsNesting)
+            X->m_solveFlags.EnterKingOnEdgeFirst();
         result = FindBlackDefenceNode<Kind, Log>(position);
-        X->m_solveFlags.LeaveKingOnEdgeFirst();
+        if constexpr (bCountsNesting)
+            X->m_solveFlags.LeaveKingOnEdgeFirst();
     }
     if (result != TSearchResult::SEARCH_MATE) {
         TKingOnEdgeGuard restore(position);
