@@ -304,9 +304,10 @@ TSearchResult FindWhiteMateToKeySquare(TChessboard& board, BYTE k)
     const TNodeStopScope stop(*board.m_pSearchContext);
     const std::size_t listedBefore = board.m_pSearchContext->m_foundKeys.Keys().size();
     const TSearchResult r = SearchToKeySquare<true>(board, k);
-    // A mate with no key listed (the mate-in-one test at one ply) would end the
-    // caller's solve, or a first-move worker, without a key: it is no answer,
-    // and the caller's own search finds the key.
+    // A mate for which this search listed no key (the global register, the
+    // mate-in-one test at one ply) would end the caller's solve, or a
+    // first-move worker's share, without its key: it is no answer, and the
+    // caller's own search finds the key.
     if (r == SEARCH_MATE && board.m_pSearchContext->m_foundKeys.Keys().size() == listedBefore)
         return stop.Answer(SEARCH_DOUBTFUL);
     return stop.Answer(r);
