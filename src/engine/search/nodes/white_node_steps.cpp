@@ -377,6 +377,12 @@ void NotePromotedManCapture(TNodeEnv& env, const TMove* moves, int index)
         env.ctx->m_blackMoveSwitches.SetSkipOtherPromotions(moves[index].to == lastBlack.to);
 }
 
+void NoteMateNamingNoMove(TNodeEnv& env)
+{
+    if (env.node.m_LastMove.Promotion() != 0)
+        env.ctx->m_blackMoveSwitches.ClearSkipOtherPromotions();
+}
+
 bool TryRelaxFigureUnblock(TChessboard& node)
 {
     if (!(node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))

@@ -9,6 +9,7 @@
 
 #include "board/legality.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
+#include "engine/search/node_services.h"
 #include "engine/search/nodes/black_node.h"
 #include "engine/search/nodes/black_node_body.h"
 #include "support/brute_force_mate.h"
@@ -389,6 +390,61 @@ TEST(BlackNode, APromotionWhoseSearchGaveUpLeavesTheOtherPromotionsToSearch)
     const TMove* replies = setup.context->m_plyMoves.MoveList(p);
     int promotions = 0;
     for (int i = 0; i < setup.context->m_plyMoves.MoveCount(p); ++i)
+        promotions += replies[i].Promotion() != 0;
+    EXPECT_EQ(promotions, 4);
+}
+
+namespace {
+
+// White's pre-evaluation as a test wants it: after Black's queen promotion it
+// reports a mate (as the tablebase shortcut does, naming no move) and leaves
+// the context's promotion flag set, as its own searches after another
+// promotion may; after any other reply it keeps no move, so White finds no mate.
+TWhiteMoveOrder MateOnlyAfterTheQueen(TChessboard& board, int nMoves, TMove*, bool)
+{
+    TWhiteMoveOrder order;
+    if (board.m_LastMove.Promotion() == TYPE_QUEEN) {
+        board.m_pSearchContext->m_blackMoveSwitches.SetSkipOtherPromotions(true);
+        order.nToTry = nMoves;
+        order.nTablebaseWins = 1;
+    }
+    return order;
+}
+
+// The engine's services with that pre-evaluation, for the length of a test.
+class TMateOnlyAfterTheQueen {
+public:
+    TMateOnlyAfterTheQueen() : m_saved(services::NodeServices())
+    {
+        services::TNodeServices s = m_saved;
+        s.sortWhiteMoves = &MateOnlyAfterTheQueen;
+        services::InstallNodeServices(s);
+    }
+    ~TMateOnlyAfterTheQueen() { services::InstallNodeServices(m_saved); }
+    TMateOnlyAfterTheQueen(const TMateOnlyAfterTheQueen&) = delete;
+    TMateOnlyAfterTheQueen& operator=(const TMateOnlyAfterTheQueen&) = delete;
+
+private:
+    services::TNodeServices m_saved;
+};
+
+} // namespace
+
+// Black's a2-a1 promotions are his only moves. White's mate after the queen
+// is one the pre-evaluation reports, naming no move, with the promotion flag
+// left set by its own searches: whether that mate takes the new queen is
+// unknown, so the node searches the other promotions, and the rook's escapes.
+TEST(BlackNode, AMateNamingNoMoveAfterAPromotionLeavesTheOtherPromotionsToSearch)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/5K1p/7P/8/8/8/p6R/8 b - - 0 1", 5, 1));
+    TChessboard& node = setup.root;
+    ASSERT_EQ(node.m_shPliesLeft, 10);
+    const TMateOnlyAfterTheQueen preEvaluation;
+    EXPECT_EQ(FindBlackDefence(node), SEARCH_NO_MATE);
+    const TMove* replies = setup.context->m_plyMoves.MoveList(node.m_shPliesLeft);
+    int promotions = 0;
+    for (int i = 0; i < setup.context->m_plyMoves.MoveCount(node.m_shPliesLeft); ++i)
         promotions += replies[i].Promotion() != 0;
     EXPECT_EQ(promotions, 4);
 }
