@@ -1,7 +1,9 @@
 // The black node of the mate search and the frame of Black's reply ordering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "engine/search/nodes/black_node_body.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "support/temp_folder.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -447,6 +450,43 @@ TEST(BlackNode, AMateNamingNoMoveAfterAPromotionLeavesTheOtherPromotionsToSearch
     for (int i = 0; i < setup.context->m_plyMoves.MoveCount(node.m_shPliesLeft); ++i)
         promotions += replies[i].Promotion() != 0;
     EXPECT_EQ(promotions, 4);
+}
+
+// Under SH_ZUGZWANGTRIANGLES the child keeps the heuristic only while it
+// still looks like the pinned-rook try's board. Where that board holds a
+// marked black pawn and the child a white rook (the rook took it), the
+// solve's node, comparing square by square, reads any black pawn as free to
+// differ and keeps the heuristic; the defence analysis's nodes match the
+// queen-against-rook pattern, where a marked pawn is no wildcard, and drop it.
+TEST(BlackNode, TheZugzwangTrianglesStayByTheNodesOwnTestAfterAMarkedPawnIsTaken)
+{
+    using enum blacknode::TZugzwangTriangleTest;
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/8/8/3R4/8/1r6/K5Q1 b - - 0 1", 3, 1));
+    TChessboard& node = setup.root;
+    node.m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
+    BYTE reference[64];
+    std::copy(std::begin(node.m_aBoard), std::end(node.m_aBoard), reference);
+    const BYTE noSquares[7] = {NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE};
+    const struct {
+        BYTE onD4;
+        blacknode::TZugzwangTriangleTest test;
+        bool bKept;
+    } cases[] = {
+        {WHITE_ROOK, ReferenceBoard, true},
+        {WHITE_ROOK, QueenVsRookPattern, true},
+        {BLACK_PAWN | BLACK_PAWN_NO_PUSH, ReferenceBoard, true},
+        {BLACK_PAWN | BLACK_PAWN_NO_PUSH, QueenVsRookPattern, false},
+    };
+    for (const auto& c : cases) {
+        reference[Sq("d4")] = c.onD4;
+        setup.context->m_pinnedRookState.BeginPinnedRookTry(noSquares, 1, reference);
+        TChessboard* child = PrepareChildSlot(node);
+        child->m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
+        blacknode::UpdateChildHeuristics(node, *child, c.test);
+        EXPECT_EQ((child->m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0, c.bKept)
+            << int(c.onD4) << " " << (c.test == ReferenceBoard ? "reference board" : "pattern");
+    }
 }
 
 namespace {
