@@ -95,7 +95,8 @@ TMove ParseMoveDescription(const TChessboard& board, TMove& move, const char* te
         if (!bEnPassant)
             throw ChessException("Illegal move");
     }
-    // A promotion only by an own pawn reaching its last rank.
+    // A promotion only by an own pawn reaching its last rank: tested only for other men, a pawn's
+    // promotion short of its last rank would pass and be played, making a man no move can make.
     if (move.Promotion() != 0 && (!bPawn || SquareRank(move.to) != (bWhite ? 7 : 0)))
         throw ChessException("Illegal move");
     if (board.m_shPliesLeft != 0) {

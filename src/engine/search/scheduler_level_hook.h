@@ -44,6 +44,11 @@ public:
     virtual WORD GetRepetitionWord(int slot) = 0;
     // The workers that run now.
     virtual int RunningCount() const = 0;
+    // The level's retry flag, read by the white node when no worker could be
+    // started for its move: set, it waits for a finished worker and tries the
+    // move again; clear, it searches the move itself. The runner's level
+    // starts it clear and no step of it sets it.
+    virtual bool RetryFlag() const { return false; }
     // 1 + the slot of the first worker that found a mate; 0 none.
     virtual BYTE MateSlot() const = 0;
     // The move whose reply search the worker of the slot was started on. The

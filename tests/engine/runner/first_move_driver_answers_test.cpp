@@ -64,6 +64,7 @@ struct TDriverOutcome {
     std::set<std::string> keys;
     std::vector<std::string> listed; // the result list as the driver left it, in order
     std::size_t recorded = 0; // the problem's found keys afterwards
+    BYTE swapMarker = 0;      // the context's relaxation marker afterwards
 };
 
 // A mate in n solved by the driver on two workers, every key wanted, the
@@ -72,7 +73,7 @@ struct TDriverOutcome {
 // solutions callback or without one; a solve mode given replaces the one
 // that asks for every key.
 TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true,
-                                   BYTE solveMode = 0)
+                                   BYTE solveMode = 0, BYTE swapMarkerBefore = 0, bool bLaterPosition = false)
 {
     TDriverOutcome outcome;
     TChessProblem problem;
@@ -95,7 +96,12 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     for (const TMove& move : listed)
         keys.PushBackUnlessPresent(move);
     g_calls.clear();
+    start.m_pSearchContext->m_choiceState.SetSwapFigureHeuristics(swapMarkerBefore);
+    // A solve from a later position keeps the context's search state.
+    if (bLaterPosition)
+        problem.Run().m_bHasMoveHistory = 1;
     outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
+    outcome.swapMarker = start.m_pSearchContext->m_choiceState.SwapFigureHeuristics();
     for (const TMove& key : keys) {
         outcome.keys.insert(MoveCoordinates(key));
         outcome.listed.push_back(MoveCoordinates(key));
@@ -153,6 +159,18 @@ TEST(FirstMoveDriverAnswers, AListedKeyThatAWorkerProvesAgainStaysListedOnce)
     for (const BYTE solveMode : {BYTE{0}, BYTE{SOLVEMODE_STOP_AT_FIRST_KEY}}) {
         const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {listed}, true, solveMode);
         EXPECT_EQ(outcome.listed, std::vector<std::string>{mate}) << int(solveMode);
+    }
+}
+
+// A swap of the unblock and key-figure heuristics left pending in the
+// context by an earlier solve is none of this solve's: the driver starts with
+// the relaxation marker clear, as the single-thread solve does, also in a
+// solve from a later position, which keeps the rest of the context's state.
+TEST(FirstMoveDriverAnswers, TheDriverStartsWithTheRelaxationMarkerClear)
+{
+    for (const bool bLater : {false, true}) {
+        const TDriverOutcome outcome = SolveWithTwoWorkers("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 1, {}, false, 0, 1, bLater);
+        EXPECT_EQ(outcome.swapMarker, 0) << bLater;
     }
 }
 

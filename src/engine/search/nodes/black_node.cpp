@@ -300,10 +300,16 @@ TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, TRegis
     return IsQuickerMateFound(child, bRefutationKind) ? TReplyLookup::QuickerMate : TReplyLookup::Open;
 }
 
-void UpdateChildHeuristics(const TChessboard& position, TChessboard& child)
+void UpdateChildHeuristics(const TChessboard& position, TChessboard& child, TZugzwangTriangleTest test)
 {
-    if (position.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
-        UpdateZugzwangTriangles(child);
+    if (position.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) {
+        if (test == TZugzwangTriangleTest::ReferenceBoard) {
+            UpdateZugzwangTriangles(child);
+        } else if (!MatchesQueenVsRookPattern(child, child.m_pSearchContext->QueenVsRookPattern())) {
+            child.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
+            child.m_dwHeurParams = ComputeHeurParams(child);
+        }
+    }
     if (position.m_byPassMode == 1 && (child.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE))
         TrySetAsideSeparatedBishop(child);
 }

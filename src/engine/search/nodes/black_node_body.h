@@ -150,8 +150,17 @@ bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind);
 // mate of the search kind.
 TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, TRegisterVerdict& known, bool bRefutationKind);
 
+// Which test keeps SH_ZUGZWANGTRIANGLES on the child: the solve's node
+// compares it with the pinned-rook reference board square by square, the
+// defence analysis's nodes match it against the queen-against-rook pattern
+// (the two differ where the reference board holds a marked black pawn).
+enum class TZugzwangTriangleTest : BYTE { ReferenceBoard, QueenVsRookPattern };
+template <int Kind>
+inline constexpr TZugzwangTriangleTest kZugzwangTriangleTest =
+    Kind == kSearchKindMain ? TZugzwangTriangleTest::ReferenceBoard : TZugzwangTriangleTest::QueenVsRookPattern;
+
 // The child's heuristics after Black's reply.
-void UpdateChildHeuristics(const TChessboard& position, TChessboard& child);
+void UpdateChildHeuristics(const TChessboard& position, TChessboard& child, TZugzwangTriangleTest test);
 // White's search of the child with SH_DONTLETFIGUREUNBLOCK first: deep, early, and the blockers still enclosed.
 bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child);
 // White's search ran into a repetition or the forcing-depth end: the node
@@ -442,7 +451,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         TMoveTimer timer(reply, position.m_pProblem, &root.counts);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             NoteKnownEscape(position, reply, root, timer);
-        UpdateChildHeuristics(position, *child);
+        UpdateChildHeuristics(position, *child, kZugzwangTriangleTest<Kind>);
         TReplyMated mated = TReplyMated::Elsewhere;
         if (const std::optional<TSearchResult> answer = AnswerRootReply(position, *child, reply, root, timer, mated))
             return answer;
@@ -453,7 +462,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
     } else {
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return TSearchResult::SEARCH_NO_MATE;
-        UpdateChildHeuristics(position, *child);
+        UpdateChildHeuristics(position, *child, kZugzwangTriangleTest<Kind>);
         TReplyMated mated = TReplyMated::Elsewhere;
         if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, interrupted, mated))
             return answer;
@@ -552,9 +561,13 @@ TSearchResult RunWithKingOnEdgeFirst(TChessboard& position)
     {
         TKingOnEdgeGuard edge(position);
         edge.KeepKingOnEdge();
-        X->m_solveFlags.EnterKingOnEdgeFirst();
+        // The count tells of the solve's king-on-the-edge runs; the defence analysis's wrapper leaves it as it is.
+        constexpr bool bCountsNesting = Kind != kSearchKindRefutation;
+        if constexpr (bCountsNesting)
+            X->m_solveFlags.EnterKingOnEdgeFirst();
         result = FindBlackDefenceNode<Kind, Log>(position);
-        X->m_solveFlags.LeaveKingOnEdgeFirst();
+        if constexpr (bCountsNesting)
+            X->m_solveFlags.LeaveKingOnEdgeFirst();
     }
     if (result != TSearchResult::SEARCH_MATE) {
         TKingOnEdgeGuard restore(position);

@@ -125,6 +125,11 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
             return std::nullopt;
         }
     }
+    // The quicker-mate tests above search this position at other depths and
+    // may leave the promotion-capture flag set; a mate of the search below
+    // that does not set it would then drop this pawn's other promotions
+    // unsearched, one of which may escape. Only the search below sets it.
+    position.m_pSearchContext->m_blackMoveSwitches.ClearSkipOtherPromotions();
     const TSearchResult result = IsUnblockFirstDue(position, child)
                             ? SearchWithFigureUnblockFirst<kSearchKindRefutationRoot, false>(child)
                             : SearchWhiteChild<kSearchKindRefutationRoot, false>(child);

@@ -134,6 +134,8 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
 const TChessboard* FindFirstEarlierEqualPosition(const TChessboard& y)
 {
     const TChessboard* q = &y;
+    // As in the walk above: boards that differ on the arrival square differ.
+    const int arrival = y.m_LastMove.to & 63;
     for (int round = 0;; ++round) {
         const int steps = round == 0 ? 4 : 2;
         for (int i = 0; i < steps; ++i) {
@@ -141,7 +143,7 @@ const TChessboard* FindFirstEarlierEqualPosition(const TChessboard& y)
                 return nullptr;
             q = q->m_pParent;
         }
-        if (IsSamePosition(y, *q))
+        if (q->m_aBoard[arrival] == y.m_aBoard[arrival] && IsSamePosition(y, *q))
             return q;
     }
 }
@@ -248,6 +250,11 @@ WORD StipulationPlies(const TChessboard& position)
 bool RepeatsEarlierPosition(const TChessboard& board)
 {
     return WalkToEarlierEqualPosition(board, StipulationPlies(board)) != 0;
+}
+
+bool RepeatsFirstEarlierEqualPosition(const TChessboard& board)
+{
+    return FirstEarlierRepetitionPlies(board, StipulationPlies(board)) != 0;
 }
 
 WORD GetTempoRepetitionPlies(const TChessboard& board)

@@ -64,6 +64,10 @@ private:
 // Repetitions against the stipulation's plies (engine/search/nodes/white_child_predicates.cpp).
 // The position repeats an ancestor an even number of plies up over reversible moves.
 bool RepeatsEarlierPosition(const TChessboard& board);
+// The same, but the first earlier equal position alone decides: the walk ends
+// there whether or not its plies left count (the safe checks of the
+// defence-search form).
+bool RepeatsFirstEarlierEqualPosition(const TChessboard& board);
 
 // The plies left of an ancestor 3, 5, 7 or 9 plies up (other side to move) that the
 // position repeats; 1 when none of the four matches, 0 when the test does not apply.

@@ -156,6 +156,10 @@ public:
     // workers (bRetryHoldsBatch); the white node holds only that collection.
     bool m_bRetryHoldsBatch = false;
     bool m_bRetried = false;
+    // When no worker can be started for a move, the root-filter node waits
+    // for one whenever the level has running workers; the white node only
+    // when the level's retry flag is set, else it searches the move itself.
+    bool m_bWaitsWhileWorkersRun = false;
     // Whether a collection may switch workers while more moves of the batch follow.
     bool MaySwitch(bool bMoreMoves) const { return bMoreMoves && !(m_bRetryHoldsBatch && m_bRetried); }
 
@@ -448,6 +452,13 @@ void NoteRefutationSearchMate(TNodeEnv& env);
 // same whatever he promoted to, so the black node above skips the other
 // promotions of that pawn; any other mate says they still need a search.
 void NotePromotedManCapture(TNodeEnv& env, const TMove* moves, int index);
+// A mate after Black's promotion that names no move of this node (the
+// pre-evaluation's, the tablebase's, a multithreading level's): whether it
+// takes the promoted man is unknown, so the black node above searches the
+// other promotions. The pre-evaluation's own searches may have left the
+// mark set for another promotion, which would let a promotion that escapes
+// go unsearched.
+void NoteMateNamingNoMove(TNodeEnv& env);
 
 // The node's answer for a verdict that decides it.
 template <int Kind, bool Log, bool RootFilter>
@@ -488,6 +499,8 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
             ctx->m_plyMoves.SetRepetitionWord(p, ctx->m_plyMoves.RepetitionWord(p - 1));
             return TSearchResult::SEARCH_REPETITION;
         }
+        if (IsMateResult(r))
+            NoteMateNamingNoMove(env);
         if (r != TSearchResult::SEARCH_NO_THREAD_STARTED)
             return r;
     }
@@ -585,8 +598,10 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
     BYTE cursor = 0;
     for (;;) {
         PrepareWhiteCandidates(board, env.handOver, cursor, candidates);
-        if (candidates.bMateFound)
+        if (candidates.bMateFound) {
+            NoteMateNamingNoMove(env);
             return TSearchResult::SEARCH_MATE;
+        }
         if (candidates.bPruned)
             ++tally.doubtful;
         TBatch batch{candidates.moves, candidates.count, candidates.schedulerHint, candidates.bMoreBatches};
@@ -598,6 +613,7 @@ TSearchResult AnswerWhiteNode(TChessboard& board, bool bProbeRegister)
                 // to its next batch or concludes.
                 TBatchSchedulerLevel level(env);
                 level.m_bRetryHoldsBatch = RootFilter;
+                level.m_bWaitsWhileWorkersRun = RootFilter;
                 if (const std::optional<TSearchResult> answer =
                         SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
                     return *answer;

@@ -246,8 +246,9 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
         if (attempt < 3 && env.reg != nullptr)
             env.reg->EmptySomeDataWhenRegisterFull(true);
     }
-    // No worker of this level runs to make room: the node searches the move itself.
-    if (workers.RunningCount() == 0)
+    // The node searches the move itself unless it waits for a worker of the level to make room.
+    const bool bWaits = level.m_bWaitsWhileWorkersRun ? workers.RunningCount() != 0 : workers.RetryFlag();
+    if (!bWaits)
         return TMoveVerdict::SearchHere();
     // The move waits for a running worker of the level to finish and is tried again.
     level.m_bRetried = true;
@@ -374,6 +375,12 @@ void NotePromotedManCapture(TNodeEnv& env, const TMove* moves, int index)
     const TMove& lastBlack = env.node.m_LastMove;
     if (lastBlack.Promotion() != 0)
         env.ctx->m_blackMoveSwitches.SetSkipOtherPromotions(moves[index].to == lastBlack.to);
+}
+
+void NoteMateNamingNoMove(TNodeEnv& env)
+{
+    if (env.node.m_LastMove.Promotion() != 0)
+        env.ctx->m_blackMoveSwitches.ClearSkipOtherPromotions();
 }
 
 bool TryRelaxFigureUnblock(TChessboard& node)

@@ -27,7 +27,7 @@ constexpr int kAnyWhiteMan = 64;
 
 enum class TCheckDemand {
     Safe,          // true at the first candidate Black cannot take
-    DefenceSearch, // the same, repetitions of the line skipped
+    DefenceSearch, // the same, a check repeating the line skipped (its first equal position decides)
     Checking,      // true at the first legal candidate that checks
     Counted,       // the number of candidates Black cannot take
     Listed,        // every candidate of the defence-search form, written out
@@ -78,7 +78,7 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* li
             continue;
         }
         const bool bSkipsRepeats = demand == TCheckDemand::DefenceSearch || demand == TCheckDemand::Listed;
-        if (bSkipsRepeats && RepeatsEarlierPosition(*child))
+        if (bSkipsRepeats && RepeatsFirstEarlierEqualPosition(*child))
             continue;
         if (!IsMovedWhiteManSafe(*child))
             continue;

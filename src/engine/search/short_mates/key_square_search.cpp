@@ -225,7 +225,9 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
     TInterruptedMoves interrupted;
     for (int i = X.m_singleQueenState.KeySquareIndex() & 3;;) {
         BYTE count = CollectMoves(P, moves);
-        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.KeySquares(), i), k) == 1)
+        // The ordering's mate in one answers below the root; the root answers a
+        // mate only with its keys listed, and its loop lists the mating moves.
+        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.KeySquares(), i), k) == 1 && !Root)
             return SEARCH_MATE;
         X.m_plyMoves.ListMoves(p, moves, count);
         for (int j = 0; j < count; ++j) {
@@ -300,7 +302,15 @@ TSearchResult FindWhiteMateToKeySquare(TChessboard& board, BYTE k)
     // record of a stop given up for itself, so that no node answers or
     // stores a verdict once it gave up, even when the stop is lifted.
     const TNodeStopScope stop(*board.m_pSearchContext);
-    return stop.Answer(SearchToKeySquare<true>(board, k));
+    const std::size_t listedBefore = board.m_pSearchContext->m_foundKeys.Keys().size();
+    const TSearchResult r = SearchToKeySquare<true>(board, k);
+    // A mate for which this search listed no key (the global register, the
+    // mate-in-one test at one ply) would end the caller's solve, or a
+    // first-move worker's share, without its key: it is no answer, and the
+    // caller's own search finds the key.
+    if (r == SEARCH_MATE && board.m_pSearchContext->m_foundKeys.Keys().size() == listedBefore)
+        return stop.Answer(SEARCH_DOUBTFUL);
+    return stop.Answer(r);
 }
 
 bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)

@@ -1,7 +1,9 @@
 // The black node of the mate search and the frame of Black's reply ordering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -9,10 +11,12 @@
 
 #include "board/legality.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
+#include "engine/search/node_services.h"
 #include "engine/search/nodes/black_node.h"
 #include "engine/search/nodes/black_node_body.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "support/temp_folder.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -391,6 +395,98 @@ TEST(BlackNode, APromotionWhoseSearchGaveUpLeavesTheOtherPromotionsToSearch)
     for (int i = 0; i < setup.context->m_plyMoves.MoveCount(p); ++i)
         promotions += replies[i].Promotion() != 0;
     EXPECT_EQ(promotions, 4);
+}
+
+namespace {
+
+// White's pre-evaluation as a test wants it: after Black's queen promotion it
+// reports a mate (as the tablebase shortcut does, naming no move) and leaves
+// the context's promotion flag set, as its own searches after another
+// promotion may; after any other reply it keeps no move, so White finds no mate.
+TWhiteMoveOrder MateOnlyAfterTheQueen(TChessboard& board, int nMoves, TMove*, bool)
+{
+    TWhiteMoveOrder order;
+    if (board.m_LastMove.Promotion() == TYPE_QUEEN) {
+        board.m_pSearchContext->m_blackMoveSwitches.SetSkipOtherPromotions(true);
+        order.nToTry = nMoves;
+        order.nTablebaseWins = 1;
+    }
+    return order;
+}
+
+// The engine's services with that pre-evaluation, for the length of a test.
+class TMateOnlyAfterTheQueen {
+public:
+    TMateOnlyAfterTheQueen() : m_saved(services::NodeServices())
+    {
+        services::TNodeServices s = m_saved;
+        s.sortWhiteMoves = &MateOnlyAfterTheQueen;
+        services::InstallNodeServices(s);
+    }
+    ~TMateOnlyAfterTheQueen() { services::InstallNodeServices(m_saved); }
+    TMateOnlyAfterTheQueen(const TMateOnlyAfterTheQueen&) = delete;
+    TMateOnlyAfterTheQueen& operator=(const TMateOnlyAfterTheQueen&) = delete;
+
+private:
+    services::TNodeServices m_saved;
+};
+
+} // namespace
+
+// Black's a2-a1 promotions are his only moves. White's mate after the queen
+// is one the pre-evaluation reports, naming no move, with the promotion flag
+// left set by its own searches: whether that mate takes the new queen is
+// unknown, so the node searches the other promotions, and the rook's escapes.
+TEST(BlackNode, AMateNamingNoMoveAfterAPromotionLeavesTheOtherPromotionsToSearch)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/5K1p/7P/8/8/8/p6R/8 b - - 0 1", 5, 1));
+    TChessboard& node = setup.root;
+    ASSERT_EQ(node.m_shPliesLeft, 10);
+    const TMateOnlyAfterTheQueen preEvaluation;
+    EXPECT_EQ(FindBlackDefence(node), SEARCH_NO_MATE);
+    const TMove* replies = setup.context->m_plyMoves.MoveList(node.m_shPliesLeft);
+    int promotions = 0;
+    for (int i = 0; i < setup.context->m_plyMoves.MoveCount(node.m_shPliesLeft); ++i)
+        promotions += replies[i].Promotion() != 0;
+    EXPECT_EQ(promotions, 4);
+}
+
+// Under SH_ZUGZWANGTRIANGLES the child keeps the heuristic only while it
+// still looks like the pinned-rook try's board. Where that board holds a
+// marked black pawn and the child a white rook (the rook took it), the
+// solve's node, comparing square by square, reads any black pawn as free to
+// differ and keeps the heuristic; the defence analysis's nodes match the
+// queen-against-rook pattern, where a marked pawn is no wildcard, and drop it.
+TEST(BlackNode, TheZugzwangTrianglesStayByTheNodesOwnTestAfterAMarkedPawnIsTaken)
+{
+    using enum blacknode::TZugzwangTriangleTest;
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/8/8/3R4/8/1r6/K5Q1 b - - 0 1", 3, 1));
+    TChessboard& node = setup.root;
+    node.m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
+    BYTE reference[64];
+    std::copy(std::begin(node.m_aBoard), std::end(node.m_aBoard), reference);
+    const BYTE noSquares[7] = {NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE};
+    const struct {
+        BYTE onD4;
+        blacknode::TZugzwangTriangleTest test;
+        bool bKept;
+    } cases[] = {
+        {WHITE_ROOK, ReferenceBoard, true},
+        {WHITE_ROOK, QueenVsRookPattern, true},
+        {BLACK_PAWN | BLACK_PAWN_NO_PUSH, ReferenceBoard, true},
+        {BLACK_PAWN | BLACK_PAWN_NO_PUSH, QueenVsRookPattern, false},
+    };
+    for (const auto& c : cases) {
+        reference[Sq("d4")] = c.onD4;
+        setup.context->m_pinnedRookState.BeginPinnedRookTry(noSquares, 1, reference);
+        TChessboard* child = PrepareChildSlot(node);
+        child->m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
+        blacknode::UpdateChildHeuristics(node, *child, c.test);
+        EXPECT_EQ((child->m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0, c.bKept)
+            << int(c.onD4) << " " << (c.test == ReferenceBoard ? "reference board" : "pattern");
+    }
 }
 
 namespace {

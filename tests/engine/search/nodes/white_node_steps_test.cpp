@@ -146,7 +146,9 @@ TEST(WhiteNodeSteps, AWorkersMateNamesTheWorkersMoveWhereverAReorderMovedIt)
 // each collection allowed.
 class TBusyLevel final : public TSchedulerLevel {
 public:
+    explicit TBusyLevel(bool bRetryFlag = true) : m_bRetryFlag(bRetryFlag) {}
     std::vector<bool> switching; // the flag of every pop, in order
+    bool RetryFlag() const override { return m_bRetryFlag; }
     std::int16_t FindFreeSlot() override { return -1; }
     bool StartThread(const TChessboard&, int index, int) override { return index != 0; }
     bool CheckStopRequest() override { return false; }
@@ -160,11 +162,50 @@ public:
     int RunningCount() const override { return 1; }
     BYTE MateSlot() const override { return 0; }
     TMove WorkerMove(int) const override { return TMove{}; }
+
+private:
+    bool m_bRetryFlag;
 };
 
-// The first move finds no worker free and waits for one: that collection
-// never switches workers. The root-filter node lets no later collection of
-// the batch switch either; the white node lets the next move's do it again.
+// No worker can be started for the first move while a worker of the level
+// runs. The root-filter node waits for a finished worker and tries the move
+// again; the white node does so only when the level's retry flag is set, and
+// searches the move itself when it is clear.
+TEST(WhiteNodeSteps, WithNoWorkerStartedTheWhiteNodeWaitsOnlyUnderTheLevelsRetryFlag)
+{
+    struct TCase {
+        bool bRootFilter;
+        bool bRetryFlag;
+        whitenode::TMoveOutcome outcome;
+    };
+    const TCase cases[] = {
+        {false, false, whitenode::TMoveOutcome::SearchHere},
+        {false, true, whitenode::TMoveOutcome::Again},
+        {true, false, whitenode::TMoveOutcome::Again},
+        {true, true, whitenode::TMoveOutcome::Again},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.bRootFilter ? "root filter" : "white node") << ", retry flag " << c.bRetryFlag);
+        TNode node;
+        ASSERT_TRUE(node.SetUp());
+        TMoves moves;
+        whitenode::TNodeEnv env = node.Env();
+        whitenode::TMoveTally tally;
+        TBusyLevel workers(c.bRetryFlag);
+        whitenode::TBatchSchedulerLevel level(env);
+        level.m_pLevel = &workers;
+        level.m_bTakesMoves = true;
+        level.m_bRetryHoldsBatch = c.bRootFilter;
+        level.m_bWaitsWhileWorkersRun = c.bRootFilter;
+        EXPECT_EQ(whitenode::HandMoveToWorker(env, level, tally, node.setup.root, 0, moves.Batch()).outcome, c.outcome);
+        level.m_pLevel = nullptr; // the level is the test's
+    }
+}
+
+// The first move finds no worker free and waits for one (the white node
+// under the level's retry flag): that collection never switches workers.
+// The root-filter node lets no later collection of the batch switch either;
+// the white node lets the next move's do it again.
 TEST(WhiteNodeSteps, AfterAMoveWaitedForAWorkerTheRootFilterNodeSwitchesNoMore)
 {
     for (const bool bRootFilter : {false, true}) {
@@ -180,6 +221,7 @@ TEST(WhiteNodeSteps, AfterAMoveWaitedForAWorkerTheRootFilterNodeSwitchesNoMore)
         level.m_pLevel = &workers;
         level.m_bTakesMoves = true;
         level.m_bRetryHoldsBatch = bRootFilter;
+        level.m_bWaitsWhileWorkersRun = bRootFilter;
         EXPECT_EQ(whitenode::HandMoveToWorker(env, level, tally, node.setup.root, 0, batch).outcome, whitenode::TMoveOutcome::Again);
         EXPECT_EQ(whitenode::HandMoveToWorker(env, level, tally, node.setup.root, 1, batch).outcome, whitenode::TMoveOutcome::Next);
         const std::vector<bool> expected{false, !bRootFilter};

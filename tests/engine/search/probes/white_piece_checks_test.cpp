@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
@@ -83,6 +84,32 @@ TEST(WhitePieceChecks, AnyCheckAndTheCountOfSafeChecks)
     TRoot none("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     EXPECT_TRUE(HasWhitePieceCheckingMove(none.root, Sq("a1")));
     EXPECT_FALSE(HasWhitePieceCheckingMove(none.root, Sq("e1")));
+}
+
+// Ra8+ Kh7 Ra1 Kh8 twice over: the rook's only check, Ra8+, brings back the
+// positions four and eight plies up, so the defence-search form skips it
+// while the base form takes it (the king on h8 cannot reach a8). The first
+// earlier equal position alone decides: when its plies left do not count (set
+// here above the stipulation's, which no search path makes), the check stays
+// a candidate, although the older equal position would count.
+TEST(WhitePieceChecks, TheDefenceSearchFormSkipsACheckByItsFirstRepeatedPosition)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/8/R6K w - - 0 1", 6, 1));
+    TChessboard* pos = &setup.root;
+    std::vector<TChessboard*> line{pos};
+    for (const char* move : {"a1a8", "h8h7", "a8a1", "h7h8", "a1a8", "h8h7", "a8a1", "h7h8"}) {
+        pos = matesearch::Play(*pos, move);
+        ASSERT_NE(pos, nullptr) << move;
+        line.push_back(pos);
+    }
+    EXPECT_TRUE(HasWhitePieceSafeMove(*pos, Sq("a1")));
+    EXPECT_FALSE(HasWhitePieceSafeMoveForDefenceSearch(*pos, Sq("a1")));
+    // The position after the second Ra8+ (four plies above the check's) no longer counts.
+    TChessboard* first = line[5];
+    ASSERT_EQ(first->m_aBoard[Sq("a8")], WHITE_ROOK);
+    first->m_shPliesLeft = static_cast<WORD>(setup.problem->m_shStartPlies + 1);
+    EXPECT_TRUE(HasWhitePieceSafeMoveForDefenceSearch(*pos, Sq("a1")));
 }
 
 TEST(BlockingFigures, RemovingEntriesKeepsTheThreeArraysInStep)

@@ -92,14 +92,53 @@ TEST(KeySquareSearch, WorkersShareTheRootMoves)
     EXPECT_EQ(both, kQueensMates);
 }
 
-TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
+// The black king stands on the key square and White mates in one there:
+// below the root the ordering answers at once; the root answers a mate only
+// with its keys listed (a mate with none would end a first-move worker, or
+// the solve's single-queen step, with no key), so its loop lists the queen's
+// mates; at one ply, where no loop lists a key, the root's mate in one is no
+// answer.
+TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnceOnlyBelowTheRoot)
 {
-    TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
-    setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
-    setup.context->m_singleQueenState.TryKeySquaresInOneNode();
-    EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
-    EXPECT_FALSE(setup.context->m_foundKeys.HasKeys());
+    ASSERT_EQ(MatesInOneByBruteForce(kFen), kQueensMates);
+    const auto prepared = [](TSearchSetup& setup) {
+        setup.context->m_singleQueenState.ChooseKeySquares(0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
+        setup.context->m_singleQueenState.TryKeySquaresInOneNode();
+    };
+    TSearchSetup inner;
+    ASSERT_TRUE(inner.SetUp(kFen, 2, 1));
+    prepared(inner);
+    EXPECT_EQ(FindWhiteMateToKeySquareInner(inner.root, 1), SEARCH_MATE);
+    EXPECT_FALSE(inner.context->m_foundKeys.HasKeys());
+
+    TSearchSetup root;
+    ASSERT_TRUE(root.SetUp(kFen, 2, 1));
+    prepared(root);
+    EXPECT_EQ(FindWhiteMateToKeySquare(root.root, 1), SEARCH_MATE);
+    std::set<std::string> keys;
+    for (const TMove& m : root.context->m_foundKeys.Keys())
+        keys.insert(MoveCoordinates(m));
+    EXPECT_EQ(keys, kQueensMates);
+
+    // The solve's single-queen step (and a first-move worker's) takes those keys.
+    TSearchSetup step;
+    ASSERT_TRUE(step.SetUp(kFen, 2, 1));
+    prepared(step);
+    step.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    step.root.m_dwHeurParams = ComputeHeurParams(step.root);
+    TMoveVector solutions;
+    ASSERT_TRUE(FindSingleQueenMateByKeySquares(step.root, solutions));
+    std::set<std::string> taken;
+    for (const TMove& m : solutions)
+        taken.insert(MoveCoordinates(m));
+    EXPECT_EQ(taken, kQueensMates);
+
+    TSearchSetup onePly;
+    ASSERT_TRUE(onePly.SetUp(kFen, 2, 1));
+    prepared(onePly);
+    onePly.root.m_shPliesLeft = onePly.root.m_shPliesAtStart = 1;
+    EXPECT_EQ(FindWhiteMateToKeySquare(onePly.root, 1), SEARCH_DOUBTFUL);
+    EXPECT_FALSE(onePly.context->m_foundKeys.HasKeys());
 }
 
 TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
