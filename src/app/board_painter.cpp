@@ -192,8 +192,8 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     } else {
         layout.linkTargets.clear();
     }
-    int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
-    int right = std::min(textLeft + ext.x + 5, 540);
+    int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight()});
+    int right = std::min(textLeft + ext.x + 4, 540);
     if (right < left)
         right = left;
     layout.description = wxRect(wxPoint(left, (30 - ext.y) / 2), wxPoint(right, (30 - ext.y) / 2 + ext.y - 1));
@@ -913,7 +913,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
         constexpr int kCountsTop = 492;
         if (!counts.empty())
-            TextVCentred(dc, wxString(counts), wxRect(1, kCountsTop, 99, std::max(15, ext.y)));
+            TextVCentred(dc, wxString(counts), wxRect(1, kCountsTop, 99, 15));
         layout.registerCounts =
             wxRect(wxPoint(1, kCountsTop), wxPoint(std::max(ext.x, 2), std::max(kCountsTop - 1 + ext.y, kCountsTop)));
         dc.SetFont(*wxNORMAL_FONT);

@@ -442,6 +442,42 @@ TEST_F(WindowMarksTest, ALongDescriptionIsCutToItsWidthAndCentredInTheHeader)
     EXPECT_NEAR(text.GetLeft() + text.GetWidth() / 2.0, (s / 2 + 640) / 2.0, 1.0);
 }
 
+// The description's rectangle (its tooltip and click area) stands centred on the drawn text, ten
+// pixels wider, as high as the text. Its left edge is at least x 100 and at least the stipulation
+// box's right edge: for headers wide enough the box's right edge itself, the column the two share.
+// The problems are visited with clicks on the next-problem arrow.
+TEST_F(WindowMarksTest, TheDescriptionsRectangleIsTenPixelsWiderThanItsTextAndStartsAtTheStipulationsRightEdge)
+{
+    const std::string description =
+        "\tDescription: Composed for the anniversary tourney of the club of the town, first printed in the weekly "
+        "paper of the county with a comment by the editor of its chess column\n\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n";
+    std::string text = "UTF-8\n\n1 #2\n{\n\tDescription: Short\n\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n";
+    for (const char* header : {"12 #12", "34 #123", "56 s#12", "78 s#123", "123 #12", "456 #123", "789 s#123"})
+        text += std::string("\n") + header + "\n{\n" + description;
+    Open(text.c_str());
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    const TMainWindowLayout& first = m_frame->Layout();
+    ASSERT_FALSE(first.descriptionText.IsEmpty());
+    EXPECT_EQ(first.description.GetLeft(), first.descriptionText.GetLeft() - 5);
+    EXPECT_EQ(first.description.GetWidth(), first.descriptionText.GetWidth() + 10);
+    EXPECT_EQ(first.description.GetHeight(), first.descriptionText.GetHeight());
+    int boundByTheBox = 0;
+    for (int problem = 0; problem < 7; ++problem) {
+        const std::int32_t before = DisplayedProblem().currentProblemNumber.load();
+        Click(Centre(m_frame->Layout().nextProblem));
+        ASSERT_TRUE(Pump([before] { return DisplayedProblem().currentProblemNumber.load() != before; }, 2s));
+        Render();
+        const TMainWindowLayout& layout = m_frame->Layout();
+        const int box = layout.stipulation.GetRight();
+        const int centred = layout.descriptionText.GetLeft() - 5;
+        EXPECT_EQ(layout.description.GetLeft(), std::max({centred, 100, box}))
+            << "problem " << DisplayedProblem().currentProblemNumber.load();
+        boundByTheBox += box > std::max(centred, 100);
+    }
+    EXPECT_GT(boundByTheBox, 0) << "no header is wide enough for the box to bind the description";
+}
+
 // In the position-setting mode the right button on the stipulation's arrows adds ten moves in
 // their upper half and takes ten off below it: the halves meet at half the box's height, 15.
 TEST_F(WindowMarksTest, TheStipulationBoxSplitsAtHalfItsHeight)
