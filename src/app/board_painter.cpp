@@ -324,10 +324,12 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
         redoShown = std::min(shown, room);
     }
     // The marks of the moves made: the last one listed shows a mate or a
-    // stalemate, every other one its check.
+    // stalemate, every other one its check. The mate is looked for only while
+    // no problem is being solved (an engine job is marked from its start to its
+    // end, paused or not).
+    const bool bMateTested = !IsAnySolvePending();
     for (std::size_t i = 0; i < moves.size(); ++i)
-        cells[i].text +=
-            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && SolveShared().jobs.Busy() == 0);
+        cells[i].text += MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0, bMateTested);
     if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)

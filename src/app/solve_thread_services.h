@@ -225,6 +225,8 @@ private:
     void Count(TBusyEvent event);
     void JobRuns();
     void JobStops();
+    // Never held while a window is touched (the window reads the icons and sets
+    // them itself), so the user-interface thread takes it without serving messages.
     mutable std::mutex m_lock;
     std::atomic<int> m_busy{0};
     std::atomic<int> m_paused{0};

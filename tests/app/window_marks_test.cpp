@@ -121,6 +121,53 @@ TEST_F(WindowMarksTest, AMateTakenBackWaitsAmongTheMovesToRedoWithItsPlainText)
     EXPECT_EQ(listed[0], "Rh4-h8x");
 }
 
+// While a problem is being solved (problem 1, the opening position as a mate in sixteen, running
+// or paused), the last move listed on another problem is not looked at for a mate, but a
+// stalemate is marked: Qc5-b6 on problem 3 (Black Ka8, White Kc7, Qc5) leaves the black king no
+// move; Rh4-h8 on problem 2 (Black Ka8, White Kb6, Rh4) is listed with its check only until the
+// solve has ended.
+TEST_F(WindowMarksTest, WhileAProblemIsSolvedTheLastMoveListedShowsItsCheckOrStalemateButNoMate)
+{
+    Open("UTF-8\n\n1 #16\n{\n\tFEN: r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n}\n"
+         "\n2 #1\n{\n\tDescription: Rook mate\n\tFEN: k7/8/1K6/8/7R/8/8/8\n}\n"
+         "\n3 #2\n{\n\tDescription: Stalemate\n\tFEN: k7/2K5/8/2Q5/8/8/8/8\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Press(WXK_F5);
+    ASSERT_TRUE(Pump([] { return IsCurrentProblemPending(); }, 5s)) << "F5 started no solve";
+    TChessProblem* solved = DisplayedProblem().currentProblem.load();
+    ASSERT_TRUE(Pump([solved] { return !solved->Run().m_counters.IsEngineIdle() && SolveShared().jobs.Busy() > 0; }, 10s));
+    // Asked whether to stop the search when going to another problem: No, it runs on.
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+
+    Click(Centre(m_frame->Layout().nextProblem));
+    Click(Centre(m_frame->Layout().nextProblem));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 3);
+    ASSERT_GT(SolveShared().jobs.Busy(), 0) << "problem 1's solve runs";
+    DragPiece("c5", "b6");
+    std::vector<std::string> listed = MovesListed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Qc5-b6=");
+
+    Click(Centre(m_frame->Layout().previousProblem));
+    Click(Centre(m_frame->Layout().previousProblem));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    m_frame->RunCommand(res::CMD_PAUSE);
+    ASSERT_EQ(SolveShared().jobs.Busy(), 0) << "the paused solve runs no job";
+    Click(Centre(m_frame->Layout().nextProblem));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    ASSERT_TRUE(IsAnySolvePending());
+    DragPiece("h4", "h8");
+    listed = MovesListed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Rh4-h8+");
+
+    StopAllSolves();
+    ASSERT_TRUE(WaitForSolves(20s));
+    listed = MovesListed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Rh4-h8x") << "once nothing is solved the mate is marked";
+}
+
 // White Kg6, Ra1, Pb2, Black Kh8 (a mate in two): after b2-b3 only Ra1-a8 mates at once;
 // the threat is the plain move text, its length after it.
 TEST_F(WindowMarksTest, AThreatThatMatesAtOnceIsThePlainMoveWithItsLength)
