@@ -523,6 +523,7 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
 // single-queen mate pattern fits.
 TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
 {
+    // Nor while a generation, verification or files scan runs: those work on the registers themselves.
     if (IsPrecalcWorkRunning() || GetGlobalRegistersBeingLoadedCount() != 0 || !position.IsRecordSane())
         return nullptr;
     int men = 0;
@@ -592,7 +593,9 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
 
     // In play mode a position the tablebase has answered gets the two tabs
     // in place of the palette.
-    const TGlobalRegisterUse entry(playMode && position && !pending ? DetailsRegisterEntry(*position) : nullptr);
+    // No entry is taken while any problem is being solved (an engine job is marked), whichever is shown.
+    const TGlobalRegisterUse entry(playMode && position && !IsAnySolvePending() ? DetailsRegisterEntry(*position)
+                                                                                 : nullptr);
     const std::optional<TLichessAnswer> answer =
         playMode && position && entry.Get() == nullptr ? CachedTablebaseAnswer(*position) : std::nullopt;
     layout.movesTab = layout.detailsTab = wxRect();
