@@ -523,7 +523,8 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
 // single-queen mate pattern fits.
 TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
 {
-    // Nor while a generation, verification or files scan runs: those work on the registers themselves.
+    // Nor while a generation, verification or files scan runs (engine jobs too, not all of them
+    // marking a problem pending): they write and free the very registers an entry would read.
     if (IsPrecalcWorkRunning() || GetGlobalRegistersBeingLoadedCount() != 0 || !position.IsRecordSane())
         return nullptr;
     int men = 0;

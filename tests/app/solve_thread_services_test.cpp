@@ -215,3 +215,28 @@ TEST(BusyIcons, FollowTheFirstJobStartAndTheLastRunningJobsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// The animation runs through its eight frames and starts again at the first:
+// tick i shows frame i modulo 8, on the small icon and the notification area,
+// the large busy icon standing; a paused job beside the running one changes nothing.
+TEST(BusyIcons, TheAnimationWrapsAfterItsEighthFrame)
+{
+    TBusyJobs jobs;
+    jobs.Note(TBusyEvent::JobStarts);
+    jobs.Note(TBusyEvent::JobStarts);
+    jobs.Note(TBusyEvent::JobPauses);
+    for (int tick = 0; tick < 2 * res::ICON_BUSY_COUNT + 2; ++tick) {
+        ASSERT_TRUE(jobs.AdvanceAnimation()) << "tick " << tick;
+        const TBusyIcons icons = jobs.Icons();
+        const int frame = res::ICON_BUSY_FIRST + tick % 8;
+        EXPECT_EQ(icons.small, frame) << "tick " << tick;
+        EXPECT_EQ(icons.tray, frame) << "tick " << tick;
+        EXPECT_EQ(icons.large, res::ICON_LARGE_BUSY) << "tick " << tick;
+    }
+    EXPECT_EQ(res::ICON_BUSY_FIRST, 311);
+    EXPECT_EQ(res::ICON_BUSY_COUNT, 8);
+}
+
+} // namespace
