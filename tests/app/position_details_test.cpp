@@ -14,7 +14,6 @@
 #include "app/main_window_state.h"
 #include "app/position_utilities.h"
 #include "app/solve_control.h"
-#include "resources/ids.h"
 #include "precalc_shell_fixture.h"
 #include "board/legality.h"
 #include "board/make_move.h"
@@ -155,11 +154,14 @@ TEST_F(PositionDetailsWindow, NoDetailsAreShownWhileAnotherProblemIsBeingSolved)
                 "details_solving.cp");
     ASSERT_FALSE(HasFatalFailure());
     m_frame->View().window.rightPanelTab = 0;
-    m_frame->RunCommand(res::ACC_SOLVE);
-    ASSERT_TRUE(IsCurrentProblemPending());
+    Render();
+    const wxRect start = m_frame->Layout().startStop;
+    Click(start.GetPosition() + wxPoint(start.width / 2, start.height / 2));
+    ASSERT_TRUE(IsCurrentProblemPending()) << "the start button started no solve";
     // Asked whether to stop the search when going to another problem: No, it runs on.
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
-    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    const wxRect next = m_frame->Layout().nextProblem;
+    Click(next.GetPosition() + wxPoint(next.width / 2, next.height / 2));
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     ASSERT_TRUE(IsAnySolvePending());
     Render();
