@@ -89,6 +89,8 @@ const std::vector<TBitmapFile>& BitmapFiles()
 
         {ICON_MAIN, "images/icon_32.png", 32, 32},
         {ICON_SMALL, "images/icon_16.png", 16, 16},
+        {ICON_LARGE_BUSY, "images/icon_busy_32.png", 32, 32},
+        {ICON_LARGE_PAUSED, "images/icon_paused_32.png", 32, 32},
         {ICON_BUSY_FIRST + 0, "images/busy_0.png", 16, 16},
         {ICON_BUSY_FIRST + 1, "images/busy_1.png", 16, 16},
         {ICON_BUSY_FIRST + 2, "images/busy_2.png", 16, 16},

@@ -197,8 +197,8 @@ inline constexpr int TIMER_BUSY_ICON = 1;         // 100 ms, the busy icon's ani
 // ---- Icons ----
 inline constexpr int ICON_MAIN = 300;
 inline constexpr int ICON_SMALL = 301; // also the notification-area icon
-inline constexpr int ICON_302 = 302;
-inline constexpr int ICON_303 = 303;
+inline constexpr int ICON_LARGE_BUSY = 302;   // while an engine job runs
+inline constexpr int ICON_LARGE_PAUSED = 303; // while every running job is paused
 inline constexpr int ICON_BUSY_FIRST = 311; // 311..318, the busy animation
 inline constexpr int ICON_BUSY_COUNT = 8;
 

@@ -643,6 +643,21 @@ void MakeIcons()
     // Program icons and the busy animation.
     Save(ICON_MAIN, [](wxGraphicsContext& gc, int w, int) { DrawPiece(gc, Kind::Knight, true, 0, 0, w); }, kLight);
     Save(ICON_SMALL, [](wxGraphicsContext& gc, int w, int) { DrawPiece(gc, Kind::Knight, true, 0, 0, w); }, kLight);
+    // The large icons while engine jobs run: the knight with a green disc
+    // (busy) or with the orange pause bars (every running job paused).
+    Save(ICON_LARGE_BUSY, [](wxGraphicsContext& gc, int w, int h) {
+        DrawPiece(gc, Kind::Knight, true, 0, 0, w);
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kWhite).Width(1.5)));
+        gc.SetBrush(wxBrush(kGreen));
+        gc.DrawEllipse(w - 14.5, h - 14.5, 13, 13);
+    }, kLight);
+    Save(ICON_LARGE_PAUSED, [](wxGraphicsContext& gc, int w, int h) {
+        DrawPiece(gc, Kind::Knight, true, 0, 0, w);
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kWhite).Width(1)));
+        gc.SetBrush(wxBrush(kResumeOrange));
+        gc.DrawRectangle(w - 13.5, h - 14.5, 4.5, 13);
+        gc.DrawRectangle(w - 6.5, h - 14.5, 4.5, 13);
+    }, kLight);
     for (int i = 0; i < ICON_BUSY_COUNT; ++i) {
         Save(ICON_BUSY_FIRST + i, [i](wxGraphicsContext& gc, int w, int h) {
             for (int k = 0; k < 8; ++k) {

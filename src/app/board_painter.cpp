@@ -192,8 +192,8 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     } else {
         layout.linkTargets.clear();
     }
-    int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
-    int right = std::min(textLeft + ext.x + 5, 540);
+    int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight()});
+    int right = std::min(textLeft + ext.x + 4, 540);
     if (right < left)
         right = left;
     layout.description = wxRect(wxPoint(left, (30 - ext.y) / 2), wxPoint(right, (30 - ext.y) / 2 + ext.y - 1));
@@ -324,10 +324,12 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
         redoShown = std::min(shown, room);
     }
     // The marks of the moves made: the last one listed shows a mate or a
-    // stalemate, every other one its check.
+    // stalemate, every other one its check. The mate is looked for only while
+    // no problem is being solved (an engine job is marked from its start to its
+    // end, paused or not).
+    const bool bMateTested = !IsAnySolvePending();
     for (std::size_t i = 0; i < moves.size(); ++i)
-        cells[i].text +=
-            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && SolveShared().jobs.Busy() == 0);
+        cells[i].text += MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0, bMateTested);
     if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)
@@ -521,6 +523,8 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
 // single-queen mate pattern fits.
 TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
 {
+    // Nor while a generation, verification or files scan runs (engine jobs too, not all of them
+    // marking a problem pending): they write and free the very registers an entry would read.
     if (IsPrecalcWorkRunning() || GetGlobalRegistersBeingLoadedCount() != 0 || !position.IsRecordSane())
         return nullptr;
     int men = 0;
@@ -590,7 +594,9 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
 
     // In play mode a position the tablebase has answered gets the two tabs
     // in place of the palette.
-    const TGlobalRegisterUse entry(playMode && position && !pending ? DetailsRegisterEntry(*position) : nullptr);
+    // No entry is taken while any problem is being solved (an engine job is marked), whichever is shown.
+    const TGlobalRegisterUse entry(playMode && position && !IsAnySolvePending() ? DetailsRegisterEntry(*position)
+                                                                                 : nullptr);
     const std::optional<TLichessAnswer> answer =
         playMode && position && entry.Get() == nullptr ? CachedTablebaseAnswer(*position) : std::nullopt;
     layout.movesTab = layout.detailsTab = wxRect();
@@ -913,7 +919,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
         constexpr int kCountsTop = 492;
         if (!counts.empty())
-            TextVCentred(dc, wxString(counts), wxRect(1, kCountsTop, 99, std::max(15, ext.y)));
+            TextVCentred(dc, wxString(counts), wxRect(1, kCountsTop, 99, 15));
         layout.registerCounts =
             wxRect(wxPoint(1, kCountsTop), wxPoint(std::max(ext.x, 2), std::max(kCountsTop - 1 + ext.y, kCountsTop)));
         dc.SetFont(*wxNORMAL_FONT);

@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/iconbndl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
@@ -106,6 +107,15 @@ void ShowFirstProblem()
 // A menu bar font changed and the window's width waits for its layout.
 bool g_widthAwaitsMenuLayout = false;
 
+// The engine jobs changed the window's icons (on any thread): the window shows them.
+void PostBusyIconsToWindow()
+{
+    PostToUiThread([] {
+        if (auto* frame = dynamic_cast<MainFrame*>(MainWindowOrNull()))
+            frame->ShowBusyIcons();
+    });
+}
+
 } // namespace
 
 MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
@@ -117,9 +127,6 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(kClientWidth, kClientHeight);
-    const wxIcon icon = ShellIcon(res::ICON_MAIN);
-    if (icon.IsOk())
-        SetIcon(icon);
     InitNamedTips(m_menus);
 
     Bind(wxEVT_PAINT, &MainFrame::OnPaint, this);
@@ -138,8 +145,8 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     Bind(wxEVT_TIMER, &MainFrame::OnStatusTimer, this, res::TIMER_STATUS);
     Bind(wxEVT_TIMER, &MainFrame::OnClockTimer, this, res::TIMER_PROBLEM_CLOCKS);
     m_clockTimer.Start(1000);
+    // The busy timer runs while the small icon is animated (ShowBusyIcons).
     Bind(wxEVT_TIMER, &MainFrame::OnBusyTimer, this, res::TIMER_BUSY_ICON);
-    m_busyTimer.Start(100);
     Bind(wxEVT_MOTION, &MainFrame::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &MainFrame::OnLeftDown, this);
     Bind(wxEVT_MOVE_START, [this](wxMoveEvent& event) {
@@ -204,6 +211,8 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     };
     SetDisplayHooks(std::move(hooks));
     SetMainWindowOwner(this);
+    SolveShared().jobs.SetIconsObserver(&PostBusyIconsToWindow);
+    ShowBusyIcons();
 }
 
 MainFrame::~MainFrame()
@@ -218,6 +227,7 @@ MainFrame::~MainFrame()
     if (m_startupThread.joinable())
         m_startupThread.join();
     SetDisplayHooks({});
+    SolveShared().jobs.SetIconsObserver(nullptr);
     SetMainWindowOwner(nullptr);
     SetProgressPanelWindow(nullptr);
     if (m_trayIcon)
@@ -717,21 +727,28 @@ void MainFrame::CloseNow()
 
 void MainFrame::OnBusyTimer(wxTimerEvent&)
 {
-    // The window's icon follows the engine jobs: animated while one runs,
-    // the paused icon while every running job is paused, else the idle one.
-    const bool busy = SolveShared().jobs.Busy() > 0;
-    const bool paused = SolveShared().jobs.Paused() > 0;
-    const unsigned frame = busy ? m_busyFrame++ : 0;
+    if (SolveShared().jobs.AdvanceAnimation())
+        ShowBusyIcons();
+}
+
+void MainFrame::ShowBusyIcons()
+{
+    const TBusyIcons icons = SolveShared().jobs.Icons();
+    if (icons.animating && !m_busyTimer.IsRunning())
+        m_busyTimer.Start(100);
+    else if (!icons.animating && m_busyTimer.IsRunning())
+        m_busyTimer.Stop();
     if (m_trayIcon)
-        m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));
-    const int icon = busy ? res::ICON_BUSY_FIRST + static_cast<int>(frame % res::ICON_BUSY_COUNT)
-                          : paused ? res::ICON_303 : res::ICON_MAIN;
-    if (icon == m_shownIcon)
+        m_trayIcon->ShowIcon(icons.tray, wxString(kProgramTitle));
+    if (icons.large == m_shownIcons.large && icons.small == m_shownIcons.small)
         return;
-    m_shownIcon = icon;
-    const wxIcon image = ShellIcon(icon);
-    if (image.IsOk())
-        SetIcon(image);
+    m_shownIcons = icons;
+    // The title bar and the task switcher take the large icon, the window's menu the small one.
+    wxIconBundle bundle;
+    for (const int id : {icons.large, icons.small})
+        if (const wxIcon icon = ShellIcon(id); icon.IsOk())
+            bundle.AddIcon(icon);
+    SetIcons(bundle);
 }
 
 void MainFrame::OnClockTimer(wxTimerEvent&)

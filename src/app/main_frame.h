@@ -21,6 +21,7 @@
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
+#include "app/solve_thread_services.h"
 
 class wxCheckBox;
 class TKeyboardTarget;
@@ -81,6 +82,9 @@ public:
     // Minimises the window to the notification area (or just minimises it
     // when the desktop has none).
     void HideWindowToTray();
+    // Shows the engine jobs' icons: the large and the small one of the window,
+    // the notification area's; runs the busy timer while the small one is animated.
+    void ShowBusyIcons();
     // Runs a menu or accelerator command as the menus do.
     void RunCommand(int id);
     // The accelerators work only while no inline editor is open.
@@ -128,8 +132,8 @@ private:
     wxTimer m_statusTimer;
     wxTimer m_clockTimer;
     wxTimer m_busyTimer;
-    unsigned m_busyFrame = 0;
-    int m_shownIcon = 0;
+    // The icons the window shows (none yet: 0).
+    TBusyIcons m_shownIcons{0, 0, 0, false};
     wxFont m_menuFont; // the menu bar's own font, before any fitting
     // Room a menu title takes beside its text (the toolkit's item padding).
     static constexpr int kMenuItemPadding = 16;

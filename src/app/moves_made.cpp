@@ -339,11 +339,14 @@ bool PlayListedMove(const TMove& move)
     return true;
 }
 
-std::string MovesMadeMark(const TChessboard& after, bool bLastListed)
+std::string MovesMadeMark(const TChessboard& after, bool bLastListed, bool bMateTested)
 {
     // Only the last listed move can reach a mate or a stalemate; the others show their check.
-    if (bLastListed)
+    if (bLastListed && bMateTested)
         return MoveMarkAfter(after);
     const BYTE check = after.GetCheckState();
-    return check == 2 ? "++" : check == 1 ? "+" : "";
+    if (check != 0)
+        return check == 2 ? "++" : "+";
+    TMove replies[kMaxMoves] = {};
+    return bLastListed && !after.IsWhiteToMove() && GenerateLegalBlackMoves(after, replies) == 0 ? "=" : "";
 }

@@ -43,6 +43,7 @@ enum class TDroppedMove { Made, Illegal, Refused, InvalidStart };
 TDroppedMove PlayDroppedMove(const TMove& move);
 
 // The mark of a move made in the moves list, read from the position it
-// reached: "x" for a mate and "=" for a stalemate of Black when the move is
-// the last one listed, otherwise "++" for a double check, "+" for a check.
-std::string MovesMadeMark(const TChessboard& after, bool bLastListed);
+// reached: "x" for a mate (looked for only when bMateTested) and "=" for a
+// stalemate of Black when the move is the last one listed, otherwise "++" for
+// a double check, "+" for a check.
+std::string MovesMadeMark(const TChessboard& after, bool bLastListed, bool bMateTested = true);

@@ -393,8 +393,9 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
             TestProblem(number, bMirrorPasses);
         }
     } catch (...) {
-        // The run ends; what it changed was given back problem by problem.
-        // The user learns why it ended before its last problem.
+        // An exception leaving the thread would end the program: the run ends
+        // here instead; what it changed was given back problem by problem, and
+        // the user learns why it ended early.
         PostToUiThread([error = SolveErrorText()] {
             ShowMessageBoxByLanguage(MainWindowOrNull(), error, TCaption::Error, wxOK | wxICON_WARNING);
         });

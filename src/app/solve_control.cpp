@@ -292,9 +292,11 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
     if (problem->m_byLastSolveMode & SOLVEMODE_ALL_KEYS)
         if (TChessboardRegister<bool>* reg = problem->GetSolvedSubproblemsRegister())
             reg->m_bNoSave = true;
-    // The plies left at the root of the running solve (the problem's plies,
-    // or a later position's): level 599 names its first moves.
-    problem->Run().m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shStartPlies), action);
+    // Level 599 names the first moves at the problem's stipulated plies (in
+    // plies, not moves: see ResolveReorderLevel); a later position's root lies
+    // below them and serves the request all the same, as a root serves one of
+    // any level.
+    problem->Run().m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
     ClearStatusAndRepaint();
 }
 

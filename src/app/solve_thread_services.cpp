@@ -21,26 +21,83 @@ TSolveThreadProblem::~TSolveThreadProblem() { t_solvingProblem = m_previous; }
 
 void TBusyJobs::Note(TBusyEvent event)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Count(event);
+    }
+    if (void (*observer)() = m_observer.load())
+        observer();
+}
+
+void TBusyJobs::Count(TBusyEvent event)
+{
     switch (event) {
-    case TBusyEvent::JobStarts:
-        ++m_busy;
+    case TBusyEvent::PausedJobResumes:
+        --m_paused;
+        JobRuns();
         return;
-    case TBusyEvent::JobEnds:
-        --m_busy;
+    case TBusyEvent::JobStarts:
+        JobRuns();
         return;
     case TBusyEvent::JobPauses:
         ++m_paused;
-        --m_busy;
+        JobStops();
         return;
-    case TBusyEvent::PausedJobResumes:
-        --m_paused;
-        ++m_busy;
+    case TBusyEvent::JobEnds:
+        JobStops();
         return;
     }
     TQ_CHECK(false);
 }
 
-// The main window's icon follows the counts on its busy timer.
+// The first running job: the large busy icon, and the small one animated from the next tick.
+void TBusyJobs::JobRuns()
+{
+    if (++m_busy != 1)
+        return;
+    m_icons.large = res::ICON_LARGE_BUSY;
+    m_icons.tray = res::ICON_LARGE_BUSY;
+    m_icons.animating = true;
+}
+
+// The last running job ended or paused: the paused pair while a job is paused, else the idle pair.
+void TBusyJobs::JobStops()
+{
+    if (m_busy-- != 1)
+        return;
+    m_icons.animating = false;
+    const bool paused = m_paused.load() != 0;
+    m_icons.small = paused ? res::ICON_BUSY_FIRST + 1 : res::ICON_SMALL;
+    m_icons.large = paused ? res::ICON_LARGE_PAUSED : res::ICON_MAIN;
+    m_icons.tray = m_icons.small;
+}
+
+bool TBusyJobs::AdvanceAnimation()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_icons.animating)
+        return false;
+    m_icons.small = res::ICON_BUSY_FIRST + static_cast<int>(m_frame % res::ICON_BUSY_COUNT);
+    m_icons.tray = m_icons.small;
+    ++m_frame;
+    return true;
+}
+
+TBusyIcons TBusyJobs::Icons() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_icons;
+}
+
+void TBusyJobs::Forget()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_busy = 0;
+    m_paused = 0;
+    m_icons = TBusyIcons{};
+}
+
+// The window's icons follow the counts (the window installs the observer).
 void BusyIndicator(TBusyEvent event) { SolveShared().jobs.Note(event); }
 
 TSolveSharedState& SolveShared()

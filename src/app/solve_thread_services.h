@@ -25,6 +25,7 @@
 #include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
 #include "registers/temporary/spin_lock.h"
+#include "resources/ids.h"
 
 class TChessProblem;
 struct TSearchContext;
@@ -190,23 +191,50 @@ private:
 // What befalls an engine job, as the window's busy icon counts it.
 enum class TBusyEvent : std::uint8_t { JobStarts, JobEnds, JobPauses, PausedJobResumes };
 
-// The engine jobs running and paused, which the window's busy icon follows
+// The window's two icons and the notification area's while engine jobs run:
+// idle, the large idle icon and the small one; from the first job on, the
+// large busy icon, the small one animated on the busy timer; when the last
+// running job ends, the paused pair if a job is paused, else the idle pair.
+struct TBusyIcons {
+    int large = res::ICON_MAIN;
+    int small = res::ICON_SMALL;
+    int tray = res::ICON_SMALL;
+    bool animating = false;
+};
+
+// The engine jobs running and paused, which the window's busy icons follow
 // (BusyIndicator). Any thread.
 class TBusyJobs {
 public:
+    // Counts the event; the icons change when the first job starts or the
+    // last running one ends, and the observer is told then.
     void Note(TBusyEvent event);
+    // The busy timer's tick: the small icon shows the animation's next frame.
+    // False when no animation runs (nothing changed).
+    bool AdvanceAnimation();
+    TBusyIcons Icons() const;
     int Busy() const { return m_busy.load(); }
     int Paused() const { return m_paused.load(); }
-    // No job counted (between the tests of a test program).
-    void Forget()
-    {
-        m_busy = 0;
-        m_paused = 0;
-    }
+    // No job counted and the idle icons (between the tests of a test program).
+    void Forget();
+    // Called on the thread that changed the icons, after the change (null: none).
+    void SetIconsObserver(void (*observer)()) { m_observer = observer; }
 
 private:
+    // Under the lock.
+    void Count(TBusyEvent event);
+    void JobRuns();
+    void JobStops();
+    // Never held while a window is touched (the window reads the icons and sets
+    // them itself), so the user-interface thread takes it without serving messages.
+    mutable std::mutex m_lock;
     std::atomic<int> m_busy{0};
     std::atomic<int> m_paused{0};
+    // Counts the animation's frames; never reset, so an animation goes on from
+    // the frame where the last one stopped.
+    std::uint32_t m_frame = 0;
+    TBusyIcons m_icons;
+    std::atomic<void (*)()> m_observer{nullptr};
 };
 
 // Advanced by StopAllSolves: a solve started in an earlier generation reports

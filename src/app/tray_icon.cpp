@@ -18,20 +18,12 @@ TTrayIcon::TTrayIcon(wxFrame* frame) : m_frame(frame)
     Bind(wxEVT_TASKBAR_LEFT_DOWN, &TTrayIcon::OnLeftDown, this);
 }
 
-int TrayIconForJobs(bool busy, bool paused, unsigned frame)
-{
-    if (busy)
-        return res::ICON_BUSY_FIRST + static_cast<int>(frame % res::ICON_BUSY_COUNT);
-    return paused ? res::ICON_BUSY_FIRST + 1 : res::ICON_SMALL;
-}
-
-void TTrayIcon::ShowJobs(bool busy, bool paused, unsigned frame, const wxString& tooltip)
+void TTrayIcon::ShowIcon(int icon, const wxString& tooltip)
 {
     if (!IsIconInstalled()) {
         m_shownIcon = 0;
         return;
     }
-    const int icon = TrayIconForJobs(busy, paused, frame);
     if (icon == m_shownIcon)
         return;
     if (SetIcon(wxBitmapBundle(ShellBitmap(icon)), tooltip))

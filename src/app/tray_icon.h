@@ -19,9 +19,9 @@ class TTrayIcon : public wxTaskBarIcon {
 public:
     explicit TTrayIcon(wxFrame* frame);
 
-    // Follows the engine jobs while the icon is shown: the busy animation's
-    // frame, the paused icon, or the idle one; nothing when it is unchanged.
-    void ShowJobs(bool busy, bool paused, unsigned frame, const wxString& tooltip);
+    // Shows the icon of that resource id while the icon is installed; nothing
+    // when it is shown already.
+    void ShowIcon(int icon, const wxString& tooltip);
 
 protected:
     wxMenu* CreatePopupMenu() override;
@@ -31,11 +31,6 @@ private:
     wxFrame* m_frame;
     int m_shownIcon = 0;
 };
-
-// The icon of the notification area for the jobs: the busy animation's frame
-// while one runs, its second frame when every running job is paused, else the
-// small idle icon.
-int TrayIconForJobs(bool busy, bool paused, unsigned frame);
 
 // True when the desktop offers a notification area.
 bool IsTrayAvailable();

@@ -10,8 +10,10 @@
 #include <map>
 
 #include "app/board_gestures.h"
+#include "app/displayed_problem.h"
 #include "app/main_window_state.h"
 #include "app/position_utilities.h"
+#include "app/solve_control.h"
 #include "precalc_shell_fixture.h"
 #include "board/legality.h"
 #include "board/make_move.h"
@@ -137,6 +139,37 @@ TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsD
     EXPECT_EQ(m_frame->Layout().details.size(),
               GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal));
     m_frame->View().window.rightPanelTab = 0;
+}
+
+// While a problem is being solved (problem 1, the opening position as a mate in sixteen), the
+// paint takes no register entry for the position another problem shows: its tabs and details
+// wait until the solve has ended.
+TEST_F(PositionDetailsWindow, NoDetailsAreShownWhileAnotherProblemIsBeingSolved)
+{
+    if (ToolkitMissing())
+        return;
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n}\n"
+                "\n2 #16\n{\n\tFEN: 8/8/8/3k4/8/8/1R6/K7\n}\n",
+                "details_solving.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->View().window.rightPanelTab = 0;
+    Render();
+    const wxRect start = m_frame->Layout().startStop;
+    Click(start.GetPosition() + wxPoint(start.width / 2, start.height / 2));
+    ASSERT_TRUE(IsCurrentProblemPending()) << "the start button started no solve";
+    // Asked whether to stop the search when going to another problem: No, it runs on.
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    const wxRect next = m_frame->Layout().nextProblem;
+    Click(next.GetPosition() + wxPoint(next.width / 2, next.height / 2));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    ASSERT_TRUE(IsAnySolvePending());
+    Render();
+    EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty()) << "no tabs while a problem is being solved";
+    StopAllSolves();
+    ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, std::chrono::seconds(20)));
+    Render();
+    EXPECT_FALSE(m_frame->Layout().detailsTab.IsEmpty()) << "the data's tabs once the solve has ended";
 }
 
 // While a register is being loaded, the paint takes no register entry: the

@@ -19,6 +19,8 @@
 
 #include <sys/resource.h>
 
+#include <wx/iconbndl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "app/displayed_problem.h"
@@ -28,6 +30,7 @@
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
+#include "app/shell_bitmaps.h"
 #include "app/signal_close.h"
 #include "app/solve_control.h"
 #include "app/solve_request.h"
@@ -196,6 +199,132 @@ TEST_F(SolveControlTest, PauseFromTheMenuAndResumeFromTheStartButtonAgreeAndStop
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))))
         << "the stop ends the solve in its preparation";
     EXPECT_NE(Status(), kPreparationStatus);
+}
+
+// The window's large and small icons as it shows them: the resource id each
+// one's pixels are (0: none of the ids asked about).
+struct TShownIcons {
+    int large = 0;
+    int small = 0;
+};
+
+bool SamePixels(const wxIcon& icon, int id)
+{
+    const wxBitmap& resource = ShellBitmap(id);
+    if (!icon.IsOk() || !resource.IsOk() || icon.GetWidth() != resource.GetWidth() ||
+        icon.GetHeight() != resource.GetHeight())
+        return false;
+    const wxImage shown = wxBitmap(icon).ConvertToImage();
+    const wxImage expected = resource.ConvertToImage();
+    return std::equal(shown.GetData(), shown.GetData() + 3 * shown.GetWidth() * shown.GetHeight(), expected.GetData());
+}
+
+TShownIcons IconsOf(const wxTopLevelWindow& window)
+{
+    const wxIconBundle& bundle = window.GetIcons();
+    TShownIcons shown;
+    if (bundle.GetIconCount() != 2)
+        return shown;
+    const wxIcon large = bundle.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE);
+    const wxIcon small = bundle.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE);
+    for (const int id : {res::ICON_MAIN, res::ICON_LARGE_BUSY, res::ICON_LARGE_PAUSED})
+        if (SamePixels(large, id))
+            shown.large = id;
+    if (SamePixels(small, res::ICON_SMALL))
+        shown.small = res::ICON_SMALL;
+    for (int frame = 0; frame < res::ICON_BUSY_COUNT; ++frame)
+        if (SamePixels(small, res::ICON_BUSY_FIRST + frame))
+            shown.small = res::ICON_BUSY_FIRST + frame;
+    return shown;
+}
+
+bool IsAnimationFrame(int id)
+{
+    return id >= res::ICON_BUSY_FIRST && id < res::ICON_BUSY_FIRST + res::ICON_BUSY_COUNT;
+}
+
+// The window shows two icons at once, a large and a small one: at rest the
+// program's pair; while the solve runs the large busy icon and the small one
+// animated frame by frame; paused, the large paused icon and the animation's
+// second frame standing; resumed, busy and animated again; stopped, at rest.
+TEST_F(SolveControlTest, TheWindowsLargeAndSmallIconsFollowTheSolveRunningPausedAndEnded)
+{
+    TShownIcons shown = IconsOf(*m_frame);
+    EXPECT_EQ(shown.large, res::ICON_MAIN);
+    EXPECT_EQ(shown.small, res::ICON_SMALL);
+
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    shown = IconsOf(*m_frame);
+    EXPECT_EQ(shown.large, res::ICON_LARGE_BUSY);
+    ASSERT_TRUE(IsAnimationFrame(shown.small)) << shown.small;
+    const int firstFrame = shown.small;
+    EXPECT_TRUE(Pump([this, firstFrame] {
+        const TShownIcons now = IconsOf(*m_frame);
+        return now.large == res::ICON_LARGE_BUSY && IsAnimationFrame(now.small) && now.small != firstFrame;
+    }, Scaled(std::chrono::milliseconds(5000)))) << "the small icon is animated";
+
+    ChooseMenuItem(res::CMD_PAUSE);
+    ASSERT_TRUE(IsPausedForAll(*problem));
+    shown = IconsOf(*m_frame);
+    EXPECT_EQ(shown.large, res::ICON_LARGE_PAUSED);
+    EXPECT_EQ(shown.small, res::ICON_BUSY_FIRST + 1);
+    Pump([] { return false; }, 500ms);
+    EXPECT_EQ(IconsOf(*m_frame).small, res::ICON_BUSY_FIRST + 1) << "the paused frame stands";
+
+    ChooseMenuItem(res::CMD_RESUME);
+    EXPECT_EQ(IconsOf(*m_frame).large, res::ICON_LARGE_BUSY);
+    EXPECT_TRUE(Pump([this] {
+        const TShownIcons now = IconsOf(*m_frame);
+        return IsAnimationFrame(now.small) && now.small != res::ICON_BUSY_FIRST + 1;
+    }, Scaled(std::chrono::milliseconds(5000)))) << "the animation goes on";
+
+    ChooseMenuItem(res::CMD_STOP);
+    ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))));
+    EXPECT_TRUE(Pump([this] {
+        const TShownIcons now = IconsOf(*m_frame);
+        return now.large == res::ICON_MAIN && now.small == res::ICON_SMALL;
+    }, Scaled(std::chrono::milliseconds(2000)))) << "at rest again";
+}
+
+// Bf1-c4 Ng8-f6 played on the board, then F5: White to move with 29 plies
+// left, solved from there. The skip of the first move under analysis names
+// the problem's stipulated plies (31), above that solve's root, which serves
+// it all the same (a root serves a request of any level); the solve goes on.
+TEST_F(SolveControlTest, TheSkipOfTheFirstMoveNamesTheStipulatedPliesAlsoInASolveFromALaterPosition)
+{
+    DragPiece("f1", "c4");
+    DragPiece("g8", "f6");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->IsWhiteToMove()) << "both moves were made";
+    ASSERT_EQ(shown->m_shPliesLeft, 29);
+    m_frame->ReclaimKeyboardFocus();
+    Pump([] { return false; }, 100ms);
+    bool pressed = false;
+    for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+        m_simulator.Char(WXK_F5);
+        pressed = Pump([] { return SolveShared().board.Running(TCountedSolve::FromPosition) != 0; },
+                       Scaled(std::chrono::milliseconds(1500)));
+        if (!pressed)
+            m_frame->ReclaimKeyboardFocus();
+    }
+    ASSERT_TRUE(pressed) << "F5 started no solve from the position";
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    // Well inside its ladder of depths, which lasts minutes.
+    Pump([] { return false; }, 500ms);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    ASSERT_EQ(problem->m_shStartPlies, 29) << "the solve's root plies";
+
+    ChooseMenuItem(res::CMD_SKIP_FIRST_MOVE);
+    EXPECT_EQ(problem->Run().m_schedulerState.ReorderLevel(), 31);
+    EXPECT_TRUE(Pump([problem] { return problem->Run().m_schedulerState.State() == SCHEDULER_NORMAL; },
+                     Scaled(std::chrono::milliseconds(10000))))
+        << "the request is served";
+    EXPECT_TRUE(IsCurrentProblemPending()) << "and the solve goes on";
+    ChooseMenuItem(res::CMD_STOP);
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))));
 }
 
 // While a stop is under way (written, its threads not ended yet, as the stop

@@ -22,11 +22,9 @@
 #include "board/move_text.h"
 #include "engine/search/problem_records.h"
 #include "engine/shell/threats.h"
-#include "app/tray_icon.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
-#include "resources/ids.h"
 #include "support/mate_search_setup.h"
 #include "support/precalc_files.h"
 #include "support/sanitizer_build.h"
@@ -89,15 +87,6 @@ TEST(SolveReports, NoSolutionNotesNameTheSwitchedOffPassesAndQuickMode)
     for (const Case& c : cases)
         EXPECT_EQ(NoSolutionNotes(c.choices, c.bExact, c.plies), c.notes.empty() ? c.notes : L"\n\nNote:\n" + c.notes)
             << WideToNarrow(c.notes);
-}
-
-TEST(TrayIcon, AnimatesWhileAJobRunsAndShowsThePausedFrameOrTheIdleIcon)
-{
-    EXPECT_EQ(TrayIconForJobs(true, false, 0), res::ICON_BUSY_FIRST);
-    EXPECT_EQ(TrayIconForJobs(true, true, 9), res::ICON_BUSY_FIRST + 1);
-    EXPECT_EQ(TrayIconForJobs(true, false, 7), res::ICON_BUSY_FIRST + 7);
-    EXPECT_EQ(TrayIconForJobs(false, true, 3), 312);
-    EXPECT_EQ(TrayIconForJobs(false, false, 3), res::ICON_SMALL);
 }
 
 TEST(ProblemClocks, ReadMinutesAndHoursAndAreKeptPerSolveNotPerNumber)

@@ -160,3 +160,83 @@ TEST(PendingProblems, StayConsistentUnderSolveThreads)
 }
 
 } // namespace
+
+namespace {
+
+// The busy icons through two jobs, one of them paused: the first job start
+// shows the large busy icon (the notification area too) and starts the
+// animation, whose frames the timer's ticks show on the small icon and the
+// notification area; a second job, or one of two pausing, changes nothing;
+// when the last running job ends, a paused one leaves the paused pair (the
+// animation's second frame small), and when the paused job resumes the
+// animation goes on from the frame where it stopped; the last end shows the
+// idle pair.
+TEST(BusyIcons, FollowTheFirstJobStartAndTheLastRunningJobsEnd)
+{
+    enum class TStep { Start, End, Pause, Resume, Tick };
+    struct Case {
+        TStep step;
+        int large, small, tray;
+        bool animating;
+    };
+    constexpr int kIdle = res::ICON_MAIN, kSmall = res::ICON_SMALL, kBusy = res::ICON_LARGE_BUSY,
+                  kPaused = res::ICON_LARGE_PAUSED, kFrame = res::ICON_BUSY_FIRST;
+    const Case cases[] = {
+        {TStep::Start, kBusy, kSmall, kBusy, true},     {TStep::Tick, kBusy, kFrame, kFrame, true},
+        {TStep::Tick, kBusy, kFrame + 1, kFrame + 1, true}, {TStep::Start, kBusy, kFrame + 1, kFrame + 1, true},
+        {TStep::Pause, kBusy, kFrame + 1, kFrame + 1, true}, {TStep::Tick, kBusy, kFrame + 2, kFrame + 2, true},
+        {TStep::End, kPaused, kFrame + 1, kFrame + 1, false}, {TStep::Tick, kPaused, kFrame + 1, kFrame + 1, false},
+        {TStep::Resume, kBusy, kFrame + 1, kBusy, true},  {TStep::Tick, kBusy, kFrame + 3, kFrame + 3, true},
+        {TStep::End, kIdle, kSmall, kSmall, false},
+    };
+    TBusyJobs jobs;
+    const TBusyIcons rest = jobs.Icons();
+    EXPECT_EQ(rest.large, kIdle);
+    EXPECT_EQ(rest.small, kSmall);
+    EXPECT_FALSE(rest.animating);
+    int k = 0;
+    for (const Case& c : cases) {
+        switch (c.step) {
+        case TStep::Start: jobs.Note(TBusyEvent::JobStarts); break;
+        case TStep::End: jobs.Note(TBusyEvent::JobEnds); break;
+        case TStep::Pause: jobs.Note(TBusyEvent::JobPauses); break;
+        case TStep::Resume: jobs.Note(TBusyEvent::PausedJobResumes); break;
+        case TStep::Tick: EXPECT_EQ(jobs.AdvanceAnimation(), c.animating) << "step " << k; break;
+        }
+        const TBusyIcons icons = jobs.Icons();
+        EXPECT_EQ(icons.large, c.large) << "step " << k;
+        EXPECT_EQ(icons.small, c.small) << "step " << k;
+        EXPECT_EQ(icons.tray, c.tray) << "step " << k;
+        EXPECT_EQ(icons.animating, c.animating) << "step " << k;
+        ++k;
+    }
+    EXPECT_EQ(jobs.Busy(), 0);
+    EXPECT_EQ(jobs.Paused(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The animation runs through its eight frames and starts again at the first:
+// tick i shows frame i modulo 8, on the small icon and the notification area,
+// the large busy icon standing; a paused job beside the running one changes nothing.
+TEST(BusyIcons, TheAnimationWrapsAfterItsEighthFrame)
+{
+    TBusyJobs jobs;
+    jobs.Note(TBusyEvent::JobStarts);
+    jobs.Note(TBusyEvent::JobStarts);
+    jobs.Note(TBusyEvent::JobPauses);
+    for (int tick = 0; tick < 2 * res::ICON_BUSY_COUNT + 2; ++tick) {
+        ASSERT_TRUE(jobs.AdvanceAnimation()) << "tick " << tick;
+        const TBusyIcons icons = jobs.Icons();
+        const int frame = res::ICON_BUSY_FIRST + tick % 8;
+        EXPECT_EQ(icons.small, frame) << "tick " << tick;
+        EXPECT_EQ(icons.tray, frame) << "tick " << tick;
+        EXPECT_EQ(icons.large, res::ICON_LARGE_BUSY) << "tick " << tick;
+    }
+    EXPECT_EQ(res::ICON_BUSY_FIRST, 311);
+    EXPECT_EQ(res::ICON_BUSY_COUNT, 8);
+}
+
+} // namespace

@@ -121,6 +121,53 @@ TEST_F(WindowMarksTest, AMateTakenBackWaitsAmongTheMovesToRedoWithItsPlainText)
     EXPECT_EQ(listed[0], "Rh4-h8x");
 }
 
+// While a problem is being solved (problem 1, the opening position as a mate in sixteen, running
+// or paused), the last move listed on another problem is not looked at for a mate, but a
+// stalemate is marked: Qc5-b6 on problem 3 (Black Ka8, White Kc7, Qc5) leaves the black king no
+// move; Rh4-h8 on problem 2 (Black Ka8, White Kb6, Rh4) is listed with its check only until the
+// solve has ended.
+TEST_F(WindowMarksTest, WhileAProblemIsSolvedTheLastMoveListedShowsItsCheckOrStalemateButNoMate)
+{
+    Open("UTF-8\n\n1 #16\n{\n\tFEN: r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n}\n"
+         "\n2 #1\n{\n\tDescription: Rook mate\n\tFEN: k7/8/1K6/8/7R/8/8/8\n}\n"
+         "\n3 #2\n{\n\tDescription: Stalemate\n\tFEN: k7/2K5/8/2Q5/8/8/8/8\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Press(WXK_F5);
+    ASSERT_TRUE(Pump([] { return IsCurrentProblemPending(); }, 5s)) << "F5 started no solve";
+    TChessProblem* solved = DisplayedProblem().currentProblem.load();
+    ASSERT_TRUE(Pump([solved] { return !solved->Run().m_counters.IsEngineIdle() && SolveShared().jobs.Busy() > 0; }, 10s));
+    // Asked whether to stop the search when going to another problem: No, it runs on.
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+
+    Click(Centre(m_frame->Layout().nextProblem));
+    Click(Centre(m_frame->Layout().nextProblem));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 3);
+    ASSERT_GT(SolveShared().jobs.Busy(), 0) << "problem 1's solve runs";
+    DragPiece("c5", "b6");
+    std::vector<std::string> listed = MovesListed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Qc5-b6=");
+
+    Click(Centre(m_frame->Layout().previousProblem));
+    Click(Centre(m_frame->Layout().previousProblem));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    m_frame->RunCommand(res::CMD_PAUSE);
+    ASSERT_EQ(SolveShared().jobs.Busy(), 0) << "the paused solve runs no job";
+    Click(Centre(m_frame->Layout().nextProblem));
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    ASSERT_TRUE(IsAnySolvePending());
+    DragPiece("h4", "h8");
+    listed = MovesListed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Rh4-h8+");
+
+    StopAllSolves();
+    ASSERT_TRUE(WaitForSolves(20s));
+    listed = MovesListed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Rh4-h8x") << "once nothing is solved the mate is marked";
+}
+
 // White Kg6, Ra1, Pb2, Black Kh8 (a mate in two): after b2-b3 only Ra1-a8 mates at once;
 // the threat is the plain move text, its length after it.
 TEST_F(WindowMarksTest, AThreatThatMatesAtOnceIsThePlainMoveWithItsLength)
@@ -440,6 +487,42 @@ TEST_F(WindowMarksTest, ALongDescriptionIsCutToItsWidthAndCentredInTheHeader)
     EXPECT_LE(text.GetWidth(), 580 - s);
     EXPECT_GT(text.GetWidth(), 580 - s - 40) << "cut to the header's width, not to a narrower box";
     EXPECT_NEAR(text.GetLeft() + text.GetWidth() / 2.0, (s / 2 + 640) / 2.0, 1.0);
+}
+
+// The description's rectangle (its tooltip and click area) stands centred on the drawn text, ten
+// pixels wider, as high as the text. Its left edge is at least x 100 and at least the stipulation
+// box's right edge: for headers wide enough the box's right edge itself, the column the two share.
+// The problems are visited with clicks on the next-problem arrow.
+TEST_F(WindowMarksTest, TheDescriptionsRectangleIsTenPixelsWiderThanItsTextAndStartsAtTheStipulationsRightEdge)
+{
+    const std::string description =
+        "\tDescription: Composed for the anniversary tourney of the club of the town, first printed in the weekly "
+        "paper of the county with a comment by the editor of its chess column\n\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n";
+    std::string text = "UTF-8\n\n1 #2\n{\n\tDescription: Short\n\tFEN: 7k/8/6K1/8/8/8/1P6/R7\n}\n";
+    for (const char* header : {"12 #12", "34 #123", "56 s#12", "78 s#123", "123 #12", "456 #123", "789 s#123"})
+        text += std::string("\n") + header + "\n{\n" + description;
+    Open(text.c_str());
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    const TMainWindowLayout& first = m_frame->Layout();
+    ASSERT_FALSE(first.descriptionText.IsEmpty());
+    EXPECT_EQ(first.description.GetLeft(), first.descriptionText.GetLeft() - 5);
+    EXPECT_EQ(first.description.GetWidth(), first.descriptionText.GetWidth() + 10);
+    EXPECT_EQ(first.description.GetHeight(), first.descriptionText.GetHeight());
+    int boundByTheBox = 0;
+    for (int problem = 0; problem < 7; ++problem) {
+        const std::int32_t before = DisplayedProblem().currentProblemNumber.load();
+        Click(Centre(m_frame->Layout().nextProblem));
+        ASSERT_TRUE(Pump([before] { return DisplayedProblem().currentProblemNumber.load() != before; }, 2s));
+        Render();
+        const TMainWindowLayout& layout = m_frame->Layout();
+        const int box = layout.stipulation.GetRight();
+        const int centred = layout.descriptionText.GetLeft() - 5;
+        EXPECT_EQ(layout.description.GetLeft(), std::max({centred, 100, box}))
+            << "problem " << DisplayedProblem().currentProblemNumber.load();
+        boundByTheBox += box > std::max(centred, 100);
+    }
+    EXPECT_GT(boundByTheBox, 0) << "no header is wide enough for the box to bind the description";
 }
 
 // In the position-setting mode the right button on the stipulation's arrows adds ten moves in
