@@ -62,7 +62,8 @@ bool TestLastBlackKingMoveSpecialCase(TChessboard& board)
     if (board.m_aBoard[kingTo] != BLACK_KING || !IsInnerSquare(A.m_LastMove.from))
         return false;
 
-    // White's king stepped onto the first rank behind a black pawn and closed in.
+    // White's king stepped onto the first rank behind a black pawn and closed in
+    // (either pawn byte: one marked as barred from advancing stands there as well).
     const int whiteTo = board.m_LastMove.to;
     const int whiteKing = board.WhiteKingSquare();
     const int blackKing = board.BlackKingSquare();

@@ -295,6 +295,31 @@ TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
     EXPECT_FALSE(TestLastBlackKingMoveSpecialCase(sameColour.Last()));
 }
 
+TEST(BlackNode, WhiteKingBehindABlackPawnClosesInOnAKingWithoutFlight)
+{
+    // Black's king steps to a3, White's Kd2-c1 stands behind the pawn on c2
+    // and comes to two steps of it. By hand: with Rb8 and Nc3 a2, a4, b2, b3
+    // and b4 are all covered (b2 by the king on c1 too), so a3 has no flight.
+    struct TCase {
+        const char* fen;
+        const char* blackMove;
+        bool bExpected;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"1R6/8/8/8/1k6/2N5/2pK4/8 b - - 0 1", "b4a3", true, "no flight, kings three apart before"},
+        {"8/8/8/8/1k6/2N5/2pK4/8 b - - 0 1", "b4a3", false, "b2, b3 and b4 are free"},
+        {"1R6/8/8/8/k7/2N5/2pK4/8 b - - 0 1", "a4a3", false, "the king came from the edge"},
+        {"1R6/8/8/8/1k6/2N5/3K4/8 b - - 0 1", "b4a3", false, "no pawn in front of c1"},
+    };
+    for (const TCase& c : cases) {
+        TLine line(c.fen, 20);
+        ASSERT_TRUE(line.Play(c.blackMove)) << c.why;
+        ASSERT_TRUE(line.Play("d2c1")) << c.why;
+        EXPECT_EQ(TestLastBlackKingMoveSpecialCase(line.Last()), c.bExpected) << c.why;
+    }
+}
+
 TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
 {
     // The analysis log and the king-on-the-edge first try never change a verdict

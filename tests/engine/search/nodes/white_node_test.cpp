@@ -504,6 +504,35 @@ TEST(PostMoveTests, AMoveTheSurroundedKingTestKeepsMeetsTheLaterTests)
     }
 }
 
+// The room the surrounded-king test leaves the black king in the corner a8,
+// whose three neighbours a7, b7 and b8 no white man covers in any of these
+// (counted by hand): two without check, one more for a black officer taken,
+// three in single check.
+TEST(PostMoveTests, TheSurroundedKingKeepsTwoFreeFieldsOrThreeInCheck)
+{
+    struct {
+        const char* fen;
+        const char* move;
+        bool skipped;
+        const char* why;
+    } const cases[] = {
+        {"k7/7p/8/8/8/8/8/3Q3K w - - 0 1", "h1g1", true, "three free, no check: two allowed"},
+        {"k7/7p/8/7n/8/8/8/3Q3K w - - 0 1", "d1h5", false, "the knight taken allows a third"},
+        {"k7/7p/8/1N6/8/8/8/7K w - - 0 1", "b5c7", false, "a single check allows three"},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1)) << c.fen;
+        setup.context->m_heuristicParams.SetSurroundedStrict(0);
+        setup.root.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        TChessboard* y = Play(setup.root, {c.move});
+        ASSERT_NE(y, nullptr) << c.why;
+        DWORD reason = 0;
+        EXPECT_EQ(ApplyPostMoveHeuristics(*y, setup.root, &reason), c.skipped) << c.why;
+        EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED) : 0u) << c.why;
+    }
+}
+
 // The surrounded-king test stands aside in a FindForcedMate pass while the
 // context's automatic verification holds (the default after every reset).
 TEST(PostMoveTests, SurroundedKingStandsAsideUnderAutomaticVerification)
