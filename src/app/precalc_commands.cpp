@@ -18,7 +18,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/clipboard.h"
@@ -56,6 +55,8 @@ std::atomic<bool> g_stopRequested{false};
 std::atomic<bool> g_pauseRequested{false};
 std::mutex g_workerLock;
 platform::ThreadHandle g_worker;
+// Down from the start of a verification until its parallel pass begins, then up.
+std::atomic<bool> g_verifyPassRunning{false};
 
 const wchar_t* const kRunningText = L"A generation or verification of precalculated data is running";
 
@@ -100,7 +101,8 @@ int AskFixOnUiThread(const std::wstring& text, long style)
     }
 }
 
-int WorkerThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64); }
+// A verification's pass runs on at most as many threads as there are physical cores.
+int VerificationThreads() { return std::clamp(static_cast<int>(platform::GetProcessorCount(false)), 1, 64); }
 
 bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std::string::npos; }
 
@@ -635,13 +637,14 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     marks.emplace(!choice.bScan);
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TVerificationOptions options;
-    options.threads = WorkerThreads();
+    options.threads = VerificationThreads();
     options.fixMode = choice.bScan ? TFixMode::Off : choice.mode;
     options.bPartial = choice.bPartial;
     options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
     options.isPaused = IsPrecalcPauseRequested;
     options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
+    options.passBegins = [] { g_verifyPassRunning = true; };
     if (!choice.bScan) {
         options.askTryFix = [] {
             return AskFixOnUiThread(L"Error encountered. Try fix?", wxYES_NO | wxICON_QUESTION) == wxYES;
@@ -733,12 +736,13 @@ bool IsMainWindowClosing()
 
 // One type's verification of a files scan: the work runs on a thread of its
 // own while the UI thread serves the window (its status, paints, the stop and
-// pause commands) between waits of 1 ms, until that thread has ended (also
-// before the parallel pass begins, where a wait of 0 ms would only spin).
+// pause commands) between waits on that thread, until it has ended: waits of
+// 0 ms until the parallel pass begins, of 1 ms from then on.
 TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
 {
     TVerificationOutcome outcome;
     std::exception_ptr failure;
+    g_verifyPassRunning = false;
     platform::ThreadHandle thread = platform::StartThread(
         [&] {
             try {
@@ -758,7 +762,7 @@ TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const T
         if (IsMainWindowClosing())
             g_stopRequested = true;
         PumpWindowMessages(MainWindowOrNull());
-    } while (!platform::WaitForThread(thread, 1));
+    } while (!platform::WaitForThread(thread, PrecalcVerificationWaitMs()));
     if (failure)
         std::rethrow_exception(failure);
     return outcome;
@@ -1045,7 +1049,9 @@ void VerifyPrecalcCommand(bool bPartial)
                                       kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
     GiveDisplayedPositionVerificationPlies();
-    // The second-pass question comes once the type's register has loaded (on the worker).
+    g_verifyPassRunning = false;
+    // The second-pass question comes once the type's register has loaded (on the worker). The command
+    // returns at once: the window's own event loop serves the window while the worker runs.
     StartWork([name, choice] { VerifyTypeData(name, choice); }, settings);
 }
 
@@ -1086,6 +1092,8 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     g_running = false;
     RequestMenuRefresh();
 }
+
+std::uint32_t PrecalcVerificationWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
 
 void StopPrecalcWork() { g_stopRequested = true; }
 

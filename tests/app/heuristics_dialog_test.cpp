@@ -14,6 +14,8 @@
 #include <wx/frame.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -809,6 +811,20 @@ TEST_F(HeuristicsDialogTest, TheSeaSnakeSquareFieldsRefuseWhatWouldNotShowWithin
         simulator.Char(WXK_BACK);
         TypeText(simulator, "5");
         EXPECT_EQ(field->GetValue().ToStdWstring(), typed.substr(0, typed.size() - 1) + L"5") << id;
+    }
+    // A paste keeps of its text what shows within the field.
+    {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(L"h8h8h8h8"));
+        wxTheClipboard->Close();
+        wxTextCtrl* field = dialog->Field(res::HD_SEA_SNAKE_APPROACH);
+        field->ChangeValue(L"");
+        ASSERT_TRUE(ClickInto(simulator, field));
+        simulator.Char('v', wxMOD_CONTROL);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        const std::wstring pasted = field->GetValue().ToStdWstring();
+        EXPECT_EQ(pasted.substr(0, 2), L"h8") << wxString(pasted);
+        EXPECT_LT(pasted.size(), 8u) << wxString(pasted);
     }
     wxTextCtrl* moves = dialog->Field(res::HD_SEA_SNAKE_AFTER);
     moves->ChangeValue(L"");

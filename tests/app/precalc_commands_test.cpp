@@ -295,6 +295,35 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     EXPECT_EQ(BoxesStartingWith(L"Fixes were written, but they are recomputed from data that may be damaged too").size(), 1u);
 }
 
+// While a verification runs, the UI thread waits for it 0 ms at a time until
+// its parallel pass begins (a question before it, about a first-pass log) and
+// 1 ms at a time from then on (the fix question of a damaged value in the pass).
+TEST_F(PrecalcCommandsTest, TheUiThreadWaitsForAVerificationWithoutPauseUntilItsPassBegins)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0;
+    precalc::WriteBytes(data, broken);
+    std::ofstream(m_dir / "PrecalcFailuresQ.txt") << "1,8/8/8/8/8/8/8/8,0,1\n";
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {L"Unempty log file ", wxNO}, {kTryFix, wxNO}});
+    const auto answer = m_answer;
+    std::vector<std::pair<std::wstring, std::uint32_t>> waits;
+    m_answer = [&](const std::wstring& text, long style) {
+        for (const wchar_t* start : {L"Unempty log file ", kTryFix})
+            if (text.rfind(start, 0) == 0)
+                waits.emplace_back(start, PrecalcVerificationWaitMs());
+        return answer(text, style);
+    };
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(waits, (std::vector<std::pair<std::wstring, std::uint32_t>>{{L"Unempty log file ", 0}, {kTryFix, 1}}));
+    EXPECT_EQ(PrecalcVerificationWaitMs(), 1u);
+}
+
 // Before its questions a verification or generation empties the register
 // manager and shrinks the displayed problem's temporary register to 0x4000
 // buckets. While the verification command runs, the problem is marked pending,

@@ -453,6 +453,8 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
             run.fixMode = TFixMode::Off;
         }
     }
+    if (options.passBegins)
+        options.passBegins();
     const int threads = std::clamp(options.threads, 1, 64);
     std::vector<platform::ThreadHandle> handles;
     for (int t = 0; t < threads; ++t) {
