@@ -9,11 +9,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "app/clipboard.h"
 #include "app/displayed_problem.h"
+#include "app/global_register_status.h"
 #include "app/navigation.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
@@ -233,6 +235,30 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
     EXPECT_EQ(m_boxes[0], L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
                           L"R - unavailable/redundant/not enough memory\n");
     MarkGlobalRegisterUsed(held, false);
+}
+
+// A register no longer in use tells the seconds since its last use, rounded:
+// 1499 ms are 1 second, 1500 ms are 2.
+TEST_F(PrecalcCommandsTest, TheStatusBoxRoundsTheTimeSinceARegistersLastUse)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TGlobalRegisterRequest queen;
+    queen.key = KeyOfTypeName("Q");
+    queen.men = 3;
+    TGlobalRegister* held = TGlobalRegisterManager::Instance().GetRegister(queen);
+    ASSERT_NE(held, nullptr);
+    MarkGlobalRegisterUsed(held, false);
+    std::map<std::uint64_t, TGlobalRegisterStatus> registers;
+    TGlobalRegisterManager::Instance().GetRegisterStatus(registers);
+    ASSERT_EQ(registers.size(), 1u);
+    const TGlobalRegisterStatus& status = registers.begin()->second;
+    ASSERT_EQ(status.nUses, 0);
+    for (const auto& [elapsed, seconds] : {std::pair{1499, L"1"}, std::pair{1500, L"2"}})
+        EXPECT_EQ(GlobalRegisterStatusText(status.nLastUseTick + static_cast<std::uint64_t>(elapsed)),
+                  std::wstring(L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB LastAccess ") +
+                      seconds + L" sec(s). ago\n")
+            << elapsed;
 }
 
 // A verification gives a displayed position with fewer than 5 plies left
