@@ -403,7 +403,9 @@ void THeuristicsDialog::BuildControls()
         // A field that does not scroll holds a square's name, which its
         // template width holds in the template's own font and frame.
         auto* field = dynamic_cast<wxTextCtrl*>(control);
-        const int shownWidth = c.kind == K::FixedField ? WidestSquareNameWidth(control) : field ? field->GetTextExtent(L"0").x : 0;
+        const int shownWidth = c.kind == K::FixedField ? WidestSquareNameWidth(control)
+                               : field                 ? field->GetTextExtent(L"0").x
+                                                       : 0;
         const wxSize best = field ? wxSize(field->GetSizeFromTextSize(shownWidth).x,
                                            field->GetTextExtent(L"0").y + kFieldMargin)
                                   : control->GetBestSize();
