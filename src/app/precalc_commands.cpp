@@ -624,6 +624,13 @@ private:
     std::uint64_t m_clock;
 };
 
+// An empty task for the UI thread: it ends the UI thread's sleep in the event
+// wait, so that it looks at the verification's state again.
+void WakeTheUiThread()
+{
+    PostToUiThread([] {});
+}
+
 // Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
 bool RanItsPass(const TVerificationOutcome& outcome)
 {
@@ -644,7 +651,10 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     options.isStopped = [] { return g_stopRequested.load(); };
     options.isPaused = IsPrecalcPauseRequested;
     options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
-    options.passBegins = [] { g_verifyPassRunning = true; };
+    options.passBegins = [] {
+        g_verifyPassRunning = true;
+        WakeTheUiThread();
+    };
     if (!choice.bScan) {
         options.askTryFix = [] {
             return AskFixOnUiThread(L"Error encountered. Try fix?", wxYES_NO | wxICON_QUESTION) == wxYES;
@@ -734,14 +744,35 @@ bool IsMainWindowClosing()
     return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
 }
 
+// The UI thread serves the window (its status, paints, the stop and pause
+// commands) until the verification's thread has `ended`: without pause until
+// the parallel pass begins, sleeping in the event wait, which a window event,
+// the pass's begin and the thread's end (both wake it) break, so that it does
+// not spin while the register loads; from then on between waits of 1 ms on
+// that thread.
+void ServeTheWindowDuringAVerification(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
+{
+    while (!ended.load()) {
+        if (IsMainWindowClosing())
+            g_stopRequested = true;
+        if (PrecalcVerificationWaitMs() == 0) {
+            // Without an event loop there is no window to serve: only the thread to wait for.
+            if (!WaitForWindowMessages())
+                platform::WaitForThread(thread);
+            continue;
+        }
+        PumpWindowMessages(MainWindowOrNull());
+        platform::WaitForThread(thread, PrecalcVerificationWaitMs());
+    }
+}
+
 // One type's verification of a files scan: the work runs on a thread of its
-// own while the UI thread serves the window (its status, paints, the stop and
-// pause commands) between waits on that thread, until it has ended: waits of
-// 0 ms until the parallel pass begins, of 1 ms from then on.
+// own while the UI thread serves the window.
 TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
 {
     TVerificationOutcome outcome;
     std::exception_ptr failure;
+    std::atomic<bool> ended{false};
     g_verifyPassRunning = false;
     platform::ThreadHandle thread = platform::StartThread(
         [&] {
@@ -750,6 +781,8 @@ TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const T
             } catch (...) {
                 failure = std::current_exception();
             }
+            ended = true;
+            WakeTheUiThread();
         },
         platform::StackSizeForPlies(kMaxPlies));
     if (!thread)
@@ -758,11 +791,8 @@ TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const T
         std::lock_guard lock(g_workerLock);
         g_worker = thread;
     }
-    do {
-        if (IsMainWindowClosing())
-            g_stopRequested = true;
-        PumpWindowMessages(MainWindowOrNull());
-    } while (!platform::WaitForThread(thread, PrecalcVerificationWaitMs()));
+    ServeTheWindowDuringAVerification(thread, ended);
+    platform::WaitForThread(thread);
     if (failure)
         std::rethrow_exception(failure);
     return outcome;

@@ -39,7 +39,8 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome);
 void WaitForPrecalcWork();
 // How long the UI thread waits for a verification's thread between its serves
 // of the window: 0 ms from the start of a verification until its parallel
-// pass begins, 1 ms from then on.
+// pass begins (it serves the window without pause, sleeping in the event wait
+// until an event or the thread's signal comes), 1 ms from then on.
 std::uint32_t PrecalcVerificationWaitMs();
 
 // The status text of a generation's progress report: the memory of the
