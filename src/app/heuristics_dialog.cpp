@@ -22,6 +22,7 @@
 #include <wx/tooltip.h>
 
 #include "platform/ini_file.h"
+#include "platform/invariant_check.h"
 #include "app/dialog_units.h"
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
@@ -382,7 +383,46 @@ wxWindow* NewTemplateControl(wxWindow* parent, const TTemplateControl& c)
     return nullptr;
 }
 
+// Whether the template's control is the last radio button of its group.
+bool EndsRadioGroup(const TTemplateControl* c, const TTemplateControl* end)
+{
+    const bool radio = c->kind == K::Radio || c->kind == K::FirstRadio;
+    return radio && (c + 1 == end || (c + 1)->kind != K::Radio);
+}
+
+// This toolkit's radio group always has a button checked: each group ends in
+// a hidden button of its own, which is checked when none of the shown ones is.
+wxRadioButton* NewNoneCheckedButton(wxWindow* parent)
+{
+    auto* none = new wxRadioButton(parent, wxID_ANY, wxEmptyString);
+    none->Hide();
+    none->SetValue(true);
+    return none;
+}
+
+// The hidden button that ends the group of the shown one.
+wxRadioButton* NoneCheckedButtonOf(const wxRadioButton* shown)
+{
+    const wxWindowList& children = shown->GetParent()->GetChildren();
+    for (auto node = children.Find(const_cast<wxRadioButton*>(shown)); node; node = node->GetNext())
+        if (auto* radio = dynamic_cast<wxRadioButton*>(node->GetData()); radio && !radio->IsShown())
+            return radio;
+    return nullptr;
+}
+
 } // namespace
+
+void THeuristicsDialog::SetRadio(int id, bool on)
+{
+    wxRadioButton* radio = Radio(id);
+    if (on)
+        radio->SetValue(true);
+    else if (radio->GetValue()) {
+        wxRadioButton* none = NoneCheckedButtonOf(radio);
+        TQ_CHECK(none != nullptr);
+        none->SetValue(true);
+    }
+}
 
 void THeuristicsDialog::BuildControls()
 {
@@ -416,6 +456,9 @@ void THeuristicsDialog::BuildControls()
         control->SetSize(wxRect(at, size));
         if (c.kind == K::DefaultButton)
             static_cast<wxButton*>(control)->SetDefault();
+        // Radio buttons start unchecked.
+        if (EndsRadioGroup(&c, std::end(kTemplate)))
+            NewNoneCheckedButton(this);
     }
 }
 
@@ -537,8 +580,8 @@ void THeuristicsDialog::FillKingGroup()
     Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.parameters.ExtendedEdgeStrict());
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
     Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.parameters.NearCornerLimit()))));
-    // A distance in king moves checks "moves away": this toolkit's radio group always keeps one button checked.
-    (x.parameters.NearCornerLimit() >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
+    // A distance in king moves unchecks "squares" only: OK reads an unchecked "squares" as moves away.
+    SetRadio(res::HD_NEAR_CORNER_SQUARES, x.parameters.NearCornerLimit() >= 0);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
     Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.parameters.SurroundedStrict());
 }
@@ -568,8 +611,9 @@ void THeuristicsDialog::FillBlackMen()
     Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.parameters.MainDiagonalSquare()));
 
     Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
-    Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
-    Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
+    // Both bits set check only "any figure move": a radio group holds one checked button.
+    SetRadio(res::HD_PROMOTED_QUEEN, (m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
+    SetRadio(res::HD_PROMOTED_ANY, (m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
     Check(res::HD_PROMOTED_STRICT)->SetValue(x.parameters.PromotedStrict() != 0);
 
     const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
@@ -624,10 +668,9 @@ void THeuristicsDialog::FillPassOptions()
                          : x.bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
                                                             : res::HD_VERIFY_PARTIAL;
     Radio(verifyId)->SetValue(true);
-    Radio(res::HD_FFM_CHECK)->SetValue(x.nFFMLevel == kFfmDefaultLevel);
+    SetRadio(res::HD_FFM_CHECK, x.nFFMLevel == kFfmDefaultLevel);
     for (const auto& l : kFfmLevels)
-        if (x.nFFMLevel == l.level)
-            Radio(l.id)->SetValue(true);
+        SetRadio(l.id, x.nFFMLevel == l.level);
     Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.bFFMAddCaptures != 0);
     Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.nFFMRelaxCount));
 }

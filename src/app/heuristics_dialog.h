@@ -55,6 +55,8 @@ public:
 
     wxCheckBox* Check(int id) const;
     wxRadioButton* Radio(int id) const;
+    // Checks the radio button, or unchecks it (its group then has none checked).
+    void SetRadio(int id, bool on);
     wxTextCtrl* Field(int id) const;
     DWORD MaskAtOpen() const { return m_maskAtOpen; }
 

@@ -290,6 +290,39 @@ TEST_F(HeuristicsDialogTest, AFailedCheckLeavesTheBitsOfTheLaterCheckBoxesAsThey
     }
 }
 
+// A radio group whose setting none of its buttons stands for shows none
+// checked: a corner distance in king moves unchecks "squares" and leaves
+// "moves away" unchecked, no promoted-piece bit checks neither of its two, a
+// FindForcedMate level outside 2..9 none of the eight. A click still checks a button.
+TEST_F(HeuristicsDialogTest, ARadioGroupWithoutItsSettingShowsNoButtonChecked)
+{
+    position->m_dwSpecialHeuristics = SH_KEEPKINGNEARCORNER;
+    context->m_heuristicParams.SetNearCornerLimit(-2);
+    context->m_forcedMateState.SetForcedMateLevel(0);
+    dialog->Destroy();
+    dialog = new THeuristicsDialog(nullptr, *position);
+    EXPECT_EQ(dialog->Field(res::HD_NEAR_CORNER_DISTANCE)->GetValue(), L"2");
+    const std::vector<int> radios = {res::HD_NEAR_CORNER_SQUARES, res::HD_NEAR_CORNER_MOVES, res::HD_PROMOTED_QUEEN,
+                                     res::HD_PROMOTED_ANY,        res::HD_FFM_CHECK,         res::HD_FFM_THREAT1,
+                                     res::HD_FFM_1PLUS,           res::HD_FFM_2,             res::HD_FFM_2PLUS,
+                                     res::HD_FFM_3,               res::HD_FFM_4,             res::HD_FFM_5};
+    for (int id : radios)
+        EXPECT_FALSE(dialog->Radio(id)->GetValue()) << id;
+    // Unchecked "squares" is read as moves away.
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(context->m_heuristicParams.NearCornerLimit(), -2);
+    dialog->Show();
+    dialog->Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(ClickInto(simulator, dialog->Radio(res::HD_NEAR_CORNER_SQUARES)));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue(); }));
+    EXPECT_FALSE(dialog->Radio(res::HD_NEAR_CORNER_MOVES)->GetValue());
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(context->m_heuristicParams.NearCornerLimit(), 2);
+    dialog->Hide();
+}
+
 TEST_F(HeuristicsDialogTest, BothExtEdgeVariantsWarnButPass)
 {
     SetCheck(res::HD_DONT_LET_KING_MOVE, false);
