@@ -321,8 +321,9 @@ void KeepWithinVisibleWidth(wxTextCtrl* field)
     const int frame = field->GetSizeFromTextSize(0).x;
     field->Bind(wxEVT_CHAR, [field, frame](wxKeyEvent& event) {
         const wxChar typed = event.GetUnicodeKey();
-        const bool inserts = typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE &&
-                             !event.ControlDown() && !event.AltDown();
+        // Ctrl or Alt alone make a shortcut; both together are AltGr, which types.
+        const bool shortcut = event.ControlDown() != event.AltDown();
+        const bool inserts = typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE && !shortcut;
         if (inserts && !FitsVisibleWidth(field, TextWithInsertion(field, wxString(typed)), frame)) {
             wxBell();
             return;
