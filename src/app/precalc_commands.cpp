@@ -586,9 +586,9 @@ struct TVerifyChoice {
 
 // While a verification runs, the displayed problem is marked pending as
 // during a solve; the verification command also turns the busy indicator on
-// and runs the problem's clock (a files scan does not). Made on the worker
-// thread at the start and undone before the result is shown, whatever the
-// run's end.
+// and runs the problem's clock (a files scan does not). Made before the
+// verification's questions and undone before the result is shown, whatever
+// the run's end.
 class TVerificationCommandMarks {
 public:
     explicit TVerificationCommandMarks(bool bCommand)
@@ -631,18 +631,36 @@ void WakeTheUiThread()
     PostToUiThread([] {});
 }
 
+// What a verification holds from before its questions to the end of its run:
+// the problem's marks, then the type's data file as in use (given back first).
+class TVerificationHold {
+public:
+    TVerificationHold(std::string name, bool bCommand) : m_marks(bCommand), m_name(std::move(name))
+    {
+        TGlobalRegisterManager::Instance().AddFileUser(m_name, true);
+    }
+    ~TVerificationHold() { TGlobalRegisterManager::Instance().AddFileUser(m_name, false); }
+    TVerificationHold(const TVerificationHold&) = delete;
+    TVerificationHold& operator=(const TVerificationHold&) = delete;
+
+private:
+    TVerificationCommandMarks m_marks;
+    std::string m_name;
+};
+
 // Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
 bool RanItsPass(const TVerificationOutcome& outcome)
 {
     return !outcome.bNotRun && outcome.message != kNoInformationText;
 }
 
-// Verifies the precalculated data of one position type as the user chose.
-TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
+// Verifies the precalculated data of one position type as the user chose;
+// without a `hold` of its command it takes its own.
+TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice,
+                                    std::shared_ptr<TVerificationHold> hold = nullptr)
 {
-    std::optional<TVerificationCommandMarks> marks;
-    marks.emplace(!choice.bScan);
-    TGlobalRegisterManager::Instance().AddFileUser(name, true);
+    if (!hold)
+        hold = std::make_shared<TVerificationHold>(name, !choice.bScan);
     TVerificationOptions options;
     options.threads = VerificationThreads();
     options.fixMode = choice.bScan ? TFixMode::Off : choice.mode;
@@ -670,8 +688,7 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
         };
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
-    TGlobalRegisterManager::Instance().AddFileUser(name, false);
-    marks.reset();
+    hold.reset();
     // A run that ends before its pass (no data, an unusable second pass) leaves the status as it was.
     if (RanItsPass(outcome))
         PostStatus(WideFromUtf8(outcome.StatusText()));
@@ -1066,6 +1083,8 @@ void VerifyPrecalcCommand(bool bPartial)
     const std::string name = TypeOfDisplayed();
     if (name.empty())
         return;
+    // The problem's marks and the type's file user come before the questions; a No to one ends them.
+    auto hold = std::make_shared<TVerificationHold>(name, true);
     FreeMemoryForRun();
     TRunSettings settings;
     settings.bKeepReducedTempLimits = true;
@@ -1082,7 +1101,7 @@ void VerifyPrecalcCommand(bool bPartial)
     g_verifyPassRunning = false;
     // The second-pass question comes once the type's register has loaded (on the worker). The command
     // returns at once: the window's own event loop serves the window while the worker runs.
-    StartWork([name, choice] { VerifyTypeData(name, choice); }, settings);
+    StartWork([name, choice, hold = std::move(hold)]() mutable { VerifyTypeData(name, choice, std::move(hold)); }, settings);
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)

@@ -651,6 +651,46 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
 
 // No to a question about a setting that slows the run down cancels the
 // command before anything is marked: the status says "Cancelled".
+// The verification command marks the displayed problem pending, turns the
+// busy indicator on and runs the problem's clock before its first question;
+// a No to a question ends all of it, as the end of the run does.
+TEST_F(PrecalcCommandsTest, TheVerificationCommandMarksItsProblemBeforeItsQuestions)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const int busyBefore = SolveShared().jobs.Busy();
+    std::vector<std::wstring> markedAt;
+    AnswerBoxes({{L"Option to use compressed data", wxYES}, {kFixQuestion, wxNO}});
+    const auto answer = m_answer;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0)
+            markedAt.push_back(text.substr(0, 20));
+        return answer(text, style);
+    };
+    EditSettings().useDataPackedForRandomAccess = 1;
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(markedAt, (std::vector<std::wstring>{L"Option to use compre", L"Option to use data f", L"Should program try t"}));
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+
+    markedAt.clear();
+    AnswerBoxes({{L"Option to use compressed data", wxNO}});
+    m_answer = [&, no = m_answer](const std::wstring& text, long style) {
+        if (IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1)
+            markedAt.push_back(text.substr(0, 20));
+        return no(text, style);
+    };
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(markedAt, std::vector<std::wstring>{L"Option to use compre"});
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+    EXPECT_EQ(ProblemClockSeconds(problem), -1);
+}
+
 TEST_F(PrecalcCommandsTest, NoToASettingQuestionCancelsTheGeneration)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
