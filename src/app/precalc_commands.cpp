@@ -1100,8 +1100,10 @@ void VerifyPrecalcCommand(bool bPartial)
     GiveDisplayedPositionVerificationPlies();
     g_verifyPassRunning = false;
     // The second-pass question comes once the type's register has loaded (on the worker). The command
-    // returns at once: the window's own event loop serves the window while the worker runs.
-    StartWork([name, choice, hold = std::move(hold)]() mutable { VerifyTypeData(name, choice, std::move(hold)); }, settings);
+    // returns at once: the window's own event loop serves the window while the worker runs, and a
+    // second run meanwhile is refused, where one nested in this command would free the registers under it.
+    StartWork([name, choice, hold = std::move(hold)]() mutable { VerifyTypeData(name, choice, std::move(hold)); },
+              settings);
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)

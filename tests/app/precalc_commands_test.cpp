@@ -672,7 +672,8 @@ TEST_F(PrecalcCommandsTest, TheVerificationCommandMarksItsProblemBeforeItsQuesti
     EditSettings().useDataPackedForRandomAccess = 1;
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
-    EXPECT_EQ(markedAt, (std::vector<std::wstring>{L"Option to use compre", L"Option to use data f", L"Should program try t"}));
+    EXPECT_EQ(markedAt,
+              (std::vector<std::wstring>{L"Option to use compre", L"Option to use data f", L"Should program try t"}));
     EXPECT_FALSE(IsAnySolvePending());
     EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
 
