@@ -321,10 +321,11 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     EXPECT_EQ(BoxesStartingWith(L"Fixes were written, but they are recomputed from data that may be damaged too").size(), 1u);
 }
 
-// While a verification runs, the UI thread waits for it 0 ms at a time until
-// its parallel pass begins (a question before it, about a first-pass log) and
-// 1 ms at a time from then on (the fix question of a damaged value in the pass).
-TEST_F(PrecalcCommandsTest, TheUiThreadWaitsForAVerificationWithoutPauseUntilItsPassBegins)
+// A verification's wait, the one a files scan's UI thread takes between its
+// serves of the window, is 0 ms (no pause) until its parallel pass begins (a
+// question before it, about a first-pass log) and 1 ms from then on (the fix
+// question of a damaged value in the pass).
+TEST_F(PrecalcCommandsTest, AVerificationsWaitHasNoPauseUntilItsPassBegins)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
