@@ -283,9 +283,8 @@ struct TVerificationRun {
         position.m_pProblem = nullptr;
         try {
             InitForGenerator(position, reg->GetTypeName());
-            std::uint64_t visited = 0;
-            for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step, ++visited) {
-                if (stop || (visited % 256 == 0 && options->isStopped && options->isStopped()))
+            for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step) {
+                if (stop || (options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
                 WaitWhilePaused();
                 ReportProgress(processed.fetch_add(1, std::memory_order_relaxed) + 1);

@@ -434,6 +434,26 @@ TEST(Verification, StopEndsAsCancelled)
     EXPECT_EQ(outcome.StatusText(), "Cancelled");
 }
 
+// Each index of the pass asks first whether the user stopped: a stop ends the
+// pass at the next index. On one thread the pass visits every index but the
+// first (index 0 holds the file's flags).
+TEST(Verification, EveryIndexOfThePassAsksWhetherTheUserStopped)
+{
+    precalc::TDataFolder folder("tq_verify_stop_each");
+    ASSERT_EQ(GeneratePrecalcData("R", TwoThreads()).result, TGenerationResult::Done);
+    const std::size_t indexes = precalc::ReadBytes(folder.Precalc("R.precalc")).size();
+    ASSERT_GT(indexes, 1000u);
+    TVerificationOptions options;
+    options.threads = 1;
+    std::size_t asked = 0;
+    options.isStopped = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(VerifyPrecalcData("R", options).faults, 0u);
+    EXPECT_EQ(asked, indexes - 1);
+}
+
 // A stored mate one move too long is fixable without a question: the
 // undecided mode writes it back as the on mode does.
 TEST(Verification, AnUndecidedFixModeWritesAFixItDoesNotAskAbout)
