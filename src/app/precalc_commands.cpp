@@ -587,7 +587,7 @@ struct TVerifyChoice {
 // While a verification runs, the displayed problem is marked pending as
 // during a solve; the verification command also turns the busy indicator on
 // and runs the problem's clock (a files scan does not). Made before the
-// verification's questions and undone before the result is shown, whatever
+// verification's questions and undone once its result is shown, whatever
 // the run's end.
 class TVerificationCommandMarks {
 public:
@@ -688,10 +688,6 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
         };
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
-    hold.reset();
-    // A run that ends before its pass (no data, an unusable second pass) leaves the status as it was.
-    if (RanItsPass(outcome))
-        PostStatus(WideFromUtf8(outcome.StatusText()));
     // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
     if (!outcome.missingRegisterPlacement.empty()) {
         PostToUiThread([placement = outcome.missingRegisterPlacement] { CopyTextToClipboard(placement); });
@@ -704,6 +700,11 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
             AskOnUiThread(L"Check failed because of the following reason:\n" + WideFromUtf8(outcome.message), TCaption::Error,
                           wxOK | wxICON_INFORMATION);
     }
+    // The status follows the box of a failed check; a run that ends before its pass (no data, an unusable
+    // second pass) leaves it as it was.
+    if (RanItsPass(outcome))
+        PostStatus(WideFromUtf8(outcome.StatusText()));
+    hold.reset();
     return outcome;
 }
 

@@ -321,6 +321,43 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     EXPECT_EQ(BoxesStartingWith(L"Fixes were written, but they are recomputed from data that may be damaged too").size(), 1u);
 }
 
+// Stopped in its pass, the verification command tells why in a box while its
+// problem is still marked and the busy indicator on; the status "Cancelled"
+// follows the box, and the marks end after both.
+TEST_F(PrecalcCommandsTest, AVerificationStoppedInItsPassTellsWhyBeforeItsStatusAndItsEnd)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0; // asked about in the pass, where the answer comes with the stop
+    precalc::WriteBytes(data, broken);
+    const int busyBefore = SolveShared().jobs.Busy();
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {kTryFix, wxNO}});
+    const auto answer = m_answer;
+    bool bMarkedAtTheBox = false;
+    std::wstring statusAtTheBox = L"no box";
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(kTryFix, 0) == 0)
+            StopPrecalcWork();
+        if (text.rfind(L"Check failed", 0) == 0) {
+            bMarkedAtTheBox = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1;
+            statusAtTheBox = Status();
+        }
+        return answer(text, style);
+    };
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Cancelled")) << Status();
+    EXPECT_EQ(BoxesStartingWith(L"Check failed because of the following reason:\nCancelled by user").size(), 1u);
+    EXPECT_TRUE(bMarkedAtTheBox);
+    EXPECT_EQ(statusAtTheBox, L"");
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+}
+
 // A verification's wait, the one a files scan's UI thread takes between its
 // serves of the window, is 0 ms (no pause) until its parallel pass begins (a
 // question before it, about a first-pass log) and 1 ms from then on (the fix
