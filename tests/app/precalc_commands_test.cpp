@@ -525,8 +525,11 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     // The stop command ends a verification.
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ChooseMenuItem(res::CMD_STOP);
-    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
-    EXPECT_TRUE(Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0) << Status();
+    // The final status is posted as the run ends, after the box of the stop.
+    auto ended = [] {
+        return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0);
+    };
+    EXPECT_TRUE(Pump(ended, std::chrono::seconds(60))) << Status();
 }
 
 // A one-byte level that cannot be saved is told in an error box of its own,
