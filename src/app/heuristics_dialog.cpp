@@ -5,19 +5,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/tooltip.h>
 
 #include "platform/ini_file.h"
+#include "platform/invariant_check.h"
 #include "app/dialog_units.h"
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
@@ -42,23 +47,27 @@
 
 namespace {
 
-// Check boxes that stand for exactly one SH_ bit each.
+// Check boxes that stand for exactly one SH_ bit each, taken over at the point
+// of the checks named by their group: a failed check leaves the bits of the
+// later groups as they were.
+enum class TBitGroup { WithMaterial, AfterPromoted, AfterUnblock, AfterKeyFigure, AfterSeaSnake };
 struct TBitCheck {
     int id;
     DWORD bit;
+    TBitGroup group;
 };
 constexpr TBitCheck kBitChecks[] = {
-    {res::HD_SWEEPING_ROOK, SH_SWEEPINGWHITEROOK},
-    {res::HD_DONT_RECEDE, SH_DONTRECEDEBLACKKING},
-    {res::HD_KINGS_NEAR, SH_AREKINGSNEAR},
-    {res::HD_SAVE_QUEEN_ROOK, SH_SAVEQUEENROOK},
-    {res::HD_QUEEN_CHECK_TWICE, SH_DONTLETBLACKQUEENCHECKTWICE},
-    {res::HD_REDUCTION_TO_GLOBAL_REGISTER, SH_REDUCTIONTOGLOBREGPOS},
-    {res::HD_THREE_MOVES_TO_MATE, SH_3MOVESTOMATE},
-    {res::HD_SINGLE_QUEEN_MATE, SH_SINGLEQUEENMATE},
-    {res::HD_SKIP_WORST_WHITE_MOVES, SH_SKIPWORSTWHITEMOVES},
-    {res::HD_ONE_COLOR_PLAY, SH_ONECOLORPLAYPOSSIBLE},
-    {res::HD_CAPTURE_KNIGHT, SH_CAPTUREKNIGHT},
+    {res::HD_KINGS_NEAR, SH_AREKINGSNEAR, TBitGroup::WithMaterial},
+    {res::HD_DONT_RECEDE, SH_DONTRECEDEBLACKKING, TBitGroup::WithMaterial},
+    {res::HD_SAVE_QUEEN_ROOK, SH_SAVEQUEENROOK, TBitGroup::WithMaterial},
+    {res::HD_QUEEN_CHECK_TWICE, SH_DONTLETBLACKQUEENCHECKTWICE, TBitGroup::AfterPromoted},
+    {res::HD_SINGLE_QUEEN_MATE, SH_SINGLEQUEENMATE, TBitGroup::AfterUnblock},
+    {res::HD_REDUCTION_TO_GLOBAL_REGISTER, SH_REDUCTIONTOGLOBREGPOS, TBitGroup::AfterUnblock},
+    {res::HD_THREE_MOVES_TO_MATE, SH_3MOVESTOMATE, TBitGroup::AfterUnblock},
+    {res::HD_ONE_COLOR_PLAY, SH_ONECOLORPLAYPOSSIBLE, TBitGroup::AfterKeyFigure},
+    {res::HD_SWEEPING_ROOK, SH_SWEEPINGWHITEROOK, TBitGroup::AfterKeyFigure},
+    {res::HD_SKIP_WORST_WHITE_MOVES, SH_SKIPWORSTWHITEMOVES, TBitGroup::AfterKeyFigure},
+    {res::HD_CAPTURE_KNIGHT, SH_CAPTUREKNIGHT, TBitGroup::AfterSeaSnake},
 };
 
 // FindForcedMate levels in the order in which the first checked one wins.
@@ -163,7 +172,8 @@ namespace {
 
 // The dialog's controls as its template places them: x, y, width and height
 // in dialog units of the dialog's font, in the template's order (the tab order).
-enum class TControlKind { Check, Radio, FirstRadio, Label, Field, Box, Button, DefaultButton };
+// A FixedField is a field that does not scroll (the others scroll automatically).
+enum class TControlKind { Check, Radio, FirstRadio, Label, Field, FixedField, Box, Button, DefaultButton };
 struct TTemplateControl {
     int id;
     TControlKind kind;
@@ -241,13 +251,13 @@ constexpr TTemplateControl kTemplate[] = {
     {res::HD_CAPTURE_KNIGHT, K::Check, L"Capture black knight", 10, 300, 180, 12},
     {res::HD_SEA_SNAKE, K::Check, L"Sea snake", 10, 313, 180, 12},
     {wxID_ANY, K::Label, L"approach", 190, 315, 30, 12},
-    {res::HD_SEA_SNAKE_APPROACH, K::Field, L"", 225, 313, 15, 12},
+    {res::HD_SEA_SNAKE_APPROACH, K::FixedField, L"", 225, 313, 15, 12},
     {wxID_ANY, K::Label, L"turn back", 245, 315, 30, 12},
-    {res::HD_SEA_SNAKE_TURN_BACK, K::Field, L"", 277, 313, 15, 12},
+    {res::HD_SEA_SNAKE_TURN_BACK, K::FixedField, L"", 277, 313, 15, 12},
     {wxID_ANY, K::Label, L"pendulum", 190, 330, 34, 12},
-    {res::HD_SEA_SNAKE_PENDULUM1, K::Field, L"", 225, 328, 15, 12},
+    {res::HD_SEA_SNAKE_PENDULUM1, K::FixedField, L"", 225, 328, 15, 12},
     {wxID_ANY, K::Label, L"-", 241, 330, 8, 12},
-    {res::HD_SEA_SNAKE_PENDULUM2, K::Field, L"", 245, 328, 15, 12},
+    {res::HD_SEA_SNAKE_PENDULUM2, K::FixedField, L"", 245, 328, 15, 12},
     {wxID_ANY, K::Label, L"only after", 297, 330, 35, 12},
     {res::HD_SEA_SNAKE_AFTER, K::Field, L"", 332, 328, 35, 12},
     {wxID_ANY, K::Box, L"", 3, 346, 421, 61},
@@ -284,6 +294,69 @@ constexpr int kFieldMargin = 2;
 constexpr int kTemplateWidth = 580;
 constexpr int kTemplateHeight = 420;
 
+// Whether the text shows whole within the field's visible width: its width
+// less `frame`, the pixels of the field's frame and margins.
+bool FitsVisibleWidth(const wxTextCtrl* field, const wxString& text, int frame)
+{
+    return field->GetTextExtent(text).x <= field->GetSize().x - frame;
+}
+
+// The field's text with its selection (or, without one, the caret) replaced by `inserted`.
+wxString TextWithInsertion(const wxTextCtrl* field, const wxString& inserted)
+{
+    long from = 0;
+    long to = 0;
+    field->GetSelection(&from, &to);
+    const wxString text = field->GetValue();
+    return text.Left(static_cast<std::size_t>(from)) + inserted + text.Mid(static_cast<std::size_t>(to));
+}
+
+// A one-line field that does not scroll: as a field without automatic
+// scrolling, it refuses a typed character whose text would not fit its
+// visible width, and takes of a paste only what fits.
+void KeepWithinVisibleWidth(wxTextCtrl* field)
+{
+    // The frame as the toolkit reckons it for a new field: once shown, its
+    // reckoning adds the text's scroll offset, which is no part of the frame.
+    const int frame = field->GetSizeFromTextSize(0).x;
+    field->Bind(wxEVT_CHAR, [field, frame](wxKeyEvent& event) {
+        const wxChar typed = event.GetUnicodeKey();
+        // Ctrl or Alt alone make a shortcut; both together are AltGr, which types.
+        const bool shortcut = event.ControlDown() != event.AltDown();
+        const bool inserts = typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE && !shortcut;
+        if (inserts && !FitsVisibleWidth(field, TextWithInsertion(field, wxString(typed)), frame)) {
+            wxBell();
+            return;
+        }
+        event.Skip();
+    });
+    field->Bind(wxEVT_TEXT_PASTE, [field, frame](wxClipboardTextEvent&) {
+        wxString pasted;
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                pasted = data.GetText();
+            wxTheClipboard->Close();
+        }
+        pasted = pasted.BeforeFirst(L'\n').BeforeFirst(L'\r');
+        while (!pasted.empty() && !FitsVisibleWidth(field, TextWithInsertion(field, pasted), frame))
+            pasted.RemoveLast();
+        if (!pasted.empty())
+            field->WriteText(pasted);
+    });
+}
+
+// The widest square name, which a field that does not scroll must show whole.
+int WidestSquareNameWidth(const wxWindow* field)
+{
+    int widest = 0;
+    for (const wchar_t* files : {L"ABCDEFGH", L"abcdefgh"})
+        for (const wchar_t* file = files; *file != 0; ++file)
+            for (wchar_t rank = L'1'; rank <= L'8'; ++rank)
+                widest = std::max(widest, field->GetTextExtent(wxString(*file) + rank).x);
+    return widest;
+}
+
 wxWindow* NewTemplateControl(wxWindow* parent, const TTemplateControl& c)
 {
     switch (c.kind) {
@@ -297,6 +370,11 @@ wxWindow* NewTemplateControl(wxWindow* parent, const TTemplateControl& c)
         return new wxStaticText(parent, c.id, c.text);
     case K::Field:
         return new wxTextCtrl(parent, c.id);
+    case K::FixedField: {
+        auto* field = new wxTextCtrl(parent, c.id);
+        KeepWithinVisibleWidth(field);
+        return field;
+    }
     case K::Box:
         return new wxStaticBox(parent, c.id, c.text);
     case K::Button:
@@ -306,7 +384,46 @@ wxWindow* NewTemplateControl(wxWindow* parent, const TTemplateControl& c)
     return nullptr;
 }
 
+// Whether the template's control is the last radio button of its group.
+bool EndsRadioGroup(const TTemplateControl* c, const TTemplateControl* end)
+{
+    const bool radio = c->kind == K::Radio || c->kind == K::FirstRadio;
+    return radio && (c + 1 == end || (c + 1)->kind != K::Radio);
+}
+
+// This toolkit's radio group always has a button checked: each group ends in
+// a hidden button of its own, which is checked when none of the shown ones is.
+wxRadioButton* NewNoneCheckedButton(wxWindow* parent)
+{
+    auto* none = new wxRadioButton(parent, wxID_ANY, wxEmptyString);
+    none->Hide();
+    none->SetValue(true);
+    return none;
+}
+
+// The hidden button that ends the group of the shown one.
+wxRadioButton* NoneCheckedButtonOf(const wxRadioButton* shown)
+{
+    const wxWindowList& children = shown->GetParent()->GetChildren();
+    for (auto node = children.Find(const_cast<wxRadioButton*>(shown)); node; node = node->GetNext())
+        if (auto* radio = dynamic_cast<wxRadioButton*>(node->GetData()); radio && !radio->IsShown())
+            return radio;
+    return nullptr;
+}
+
 } // namespace
+
+void THeuristicsDialog::SetRadio(int id, bool on)
+{
+    wxRadioButton* radio = Radio(id);
+    if (on)
+        radio->SetValue(true);
+    else if (radio->GetValue()) {
+        wxRadioButton* none = NoneCheckedButtonOf(radio);
+        TQ_CHECK(none != nullptr);
+        none->SetValue(true);
+    }
+}
 
 void THeuristicsDialog::BuildControls()
 {
@@ -324,8 +441,13 @@ void THeuristicsDialog::BuildControls()
         // or field would hide what it says or holds. A field keeps the
         // template's height, which holds a line of text, so that the fields of
         // adjacent rows do not overlap.
+        // A field that does not scroll holds a square's name, which its
+        // template width holds in the template's own font and frame.
         auto* field = dynamic_cast<wxTextCtrl*>(control);
-        const wxSize best = field ? wxSize(field->GetSizeFromTextSize(field->GetTextExtent(L"0")).x,
+        const int shownWidth = c.kind == K::FixedField ? WidestSquareNameWidth(control)
+                               : field                 ? field->GetTextExtent(L"0").x
+                                                       : 0;
+        const wxSize best = field ? wxSize(field->GetSizeFromTextSize(shownWidth).x,
                                            field->GetTextExtent(L"0").y + kFieldMargin)
                                   : control->GetBestSize();
         if (c.kind != K::Box)
@@ -335,6 +457,9 @@ void THeuristicsDialog::BuildControls()
         control->SetSize(wxRect(at, size));
         if (c.kind == K::DefaultButton)
             static_cast<wxButton*>(control)->SetDefault();
+        // Radio buttons start unchecked.
+        if (EndsRadioGroup(&c, std::end(kTemplate)))
+            NewNoneCheckedButton(this);
     }
 }
 
@@ -342,12 +467,23 @@ void THeuristicsDialog::AttachTooltips()
 {
     // The texts are long: give them room and time to be read.
 #ifdef __WXMSW__
+    // Elsewhere the toolkit's tips take their width from the theme: it offers no maximum to set.
     wxToolTip::SetMaxWidth(750);
 #endif
     wxToolTip::SetAutoPop(32000);
-    for (const auto& tip : HeuristicsDialogTooltips())
-        if (wxWindow* control = FindWindow(tip.id))
-            control->SetToolTip(tip.text);
+    for (const auto& tip : HeuristicsDialogTooltips()) {
+        wxWindow* control = FindWindow(tip.id);
+        if (control == nullptr)
+            continue;
+        control->SetToolTip(tip.text);
+        // The relaxation count's help is made anew each time its field loses the focus.
+        if (tip.id == res::HD_FFM_RELAXATIONS)
+            control->Bind(wxEVT_KILL_FOCUS, [control, text = tip.text](wxFocusEvent& event) {
+                control->UnsetToolTip();
+                control->SetToolTip(text);
+                event.Skip();
+            });
+    }
 }
 
 wxCheckBox* THeuristicsDialog::Check(int id) const { return static_cast<wxCheckBox*>(FindWindow(id)); }
@@ -445,7 +581,8 @@ void THeuristicsDialog::FillKingGroup()
     Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.parameters.ExtendedEdgeStrict());
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
     Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.parameters.NearCornerLimit()))));
-    (x.parameters.NearCornerLimit() >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
+    // A distance in king moves unchecks "squares" only: OK reads an unchecked "squares" as moves away.
+    SetRadio(res::HD_NEAR_CORNER_SQUARES, x.parameters.NearCornerLimit() >= 0);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
     Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.parameters.SurroundedStrict());
 }
@@ -475,8 +612,9 @@ void THeuristicsDialog::FillBlackMen()
     Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.parameters.MainDiagonalSquare()));
 
     Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
-    Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
-    Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
+    // Both bits set check only "any figure move": a radio group holds one checked button.
+    SetRadio(res::HD_PROMOTED_QUEEN, (m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
+    SetRadio(res::HD_PROMOTED_ANY, (m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
     Check(res::HD_PROMOTED_STRICT)->SetValue(x.parameters.PromotedStrict() != 0);
 
     const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
@@ -531,10 +669,9 @@ void THeuristicsDialog::FillPassOptions()
                          : x.bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
                                                             : res::HD_VERIFY_PARTIAL;
     Radio(verifyId)->SetValue(true);
-    Radio(res::HD_FFM_CHECK)->SetValue(x.nFFMLevel == kFfmDefaultLevel);
+    SetRadio(res::HD_FFM_CHECK, x.nFFMLevel == kFfmDefaultLevel);
     for (const auto& l : kFfmLevels)
-        if (x.nFFMLevel == l.level)
-            Radio(l.id)->SetValue(true);
+        SetRadio(l.id, x.nFFMLevel == l.level);
     Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.bFFMAddCaptures != 0);
     Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.nFFMRelaxCount));
 }
@@ -632,10 +769,21 @@ bool THeuristicsDialog::ApplyBandRelaxation()
     return true;
 }
 
-bool THeuristicsDialog::ApplyMaterialGroup()
+namespace {
+
+// The bits of one group's check boxes.
+void TakeBitChecks(const THeuristicsDialog& dialog, DWORD& mask, TBitGroup group)
 {
     for (const auto& c : kBitChecks)
-        SetBit(m_position.m_dwSpecialHeuristics, c.bit, Check(c.id)->GetValue());
+        if (c.group == group)
+            SetBit(mask, c.bit, dialog.Check(c.id)->GetValue());
+}
+
+} // namespace
+
+bool THeuristicsDialog::ApplyMaterialGroup()
+{
+    TakeBitChecks(*this, m_position.m_dwSpecialHeuristics, TBitGroup::WithMaterial);
     const bool pawns = Check(res::HD_INCL_PAWNS)->GetValue();
     const bool promotable = Check(res::HD_INCL_PROMOTABLE_PAWNS)->GetValue();
     if (pawns && promotable)
@@ -654,6 +802,7 @@ bool THeuristicsDialog::ApplyPromoted()
     const bool promoted = Check(res::HD_PROMOTED)->GetValue();
     SetBit(mask, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && Radio(res::HD_PROMOTED_ANY)->GetValue());
     SetBit(mask, SH_DONTLETPROMOTEDQUEENMOVE, promoted && Radio(res::HD_PROMOTED_QUEEN)->GetValue());
+    TakeBitChecks(*this, mask, TBitGroup::AfterPromoted);
     return true;
 }
 
@@ -975,26 +1124,34 @@ bool THeuristicsDialog::ApplyHeuristicsDialog()
 {
     // The groups in the order the user is told about them; the edits of each
     // reach the search context as it ends, before the next group reads it.
-    using TGroup = bool (THeuristicsDialog::*)();
-    static constexpr TGroup kGroups[] = {
-        &THeuristicsDialog::ApplyKingGroup,      &THeuristicsDialog::ApplyBandRelaxation, &THeuristicsDialog::ApplyMaterialGroup,
-        &THeuristicsDialog::ApplyMainDiagonal,   &THeuristicsDialog::ApplyPromoted,       &THeuristicsDialog::ApplyUnblockFigures,
-        &THeuristicsDialog::ApplyKeyWhiteFigure, &THeuristicsDialog::ApplyKeyLines,       &THeuristicsDialog::ApplySeaSnake,
-        &THeuristicsDialog::ApplyZugzwang};
-    for (TGroup group : kGroups)
+    auto bits = [this](TBitGroup group) {
+        return [this, group] {
+            TakeBitChecks(*this, m_position.m_dwSpecialHeuristics, group);
+            return true;
+        };
+    };
+    const std::function<bool()> groups[] = {
+        [this] { return ApplyKingGroup(); },      [this] { return ApplyBandRelaxation(); },
+        [this] { return ApplyMaterialGroup(); },  [this] { return ApplyMainDiagonal(); },
+        [this] { return ApplyPromoted(); },       [this] { return ApplyUnblockFigures(); },
+        bits(TBitGroup::AfterUnblock),            [this] { return ApplyKeyWhiteFigure(); },
+        bits(TBitGroup::AfterKeyFigure),          [this] { return ApplyKeyLines(); },
+        [this] { return ApplySeaSnake(); },       bits(TBitGroup::AfterSeaSnake),
+        [this] { return ApplyZugzwang(); }};
+    for (const auto& group : groups)
         if (!ApplyGroup(group))
             return false;
     ApplyPassOptions();
     CommitEdits();
-    if (!ApplyGroup(&THeuristicsDialog::ApplyFindForcedMate))
+    if (!ApplyGroup([this] { return ApplyFindForcedMate(); }))
         return false;
     m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     return true;
 }
 
-bool THeuristicsDialog::ApplyGroup(bool (THeuristicsDialog::*group)())
+bool THeuristicsDialog::ApplyGroup(const std::function<bool()>& group)
 {
-    const bool passed = (this->*group)();
+    const bool passed = group();
     CommitEdits();
     return passed;
 }

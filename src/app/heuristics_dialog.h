@@ -3,6 +3,7 @@
 // collection entry.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
 
     wxCheckBox* Check(int id) const;
     wxRadioButton* Radio(int id) const;
+    // Checks the radio button, or unchecks it (its group then has none checked).
+    void SetRadio(int id, bool on);
     wxTextCtrl* Field(int id) const;
     DWORD MaskAtOpen() const { return m_maskAtOpen; }
 
@@ -82,7 +85,7 @@ private:
     void ApplyPassOptions();
     // Runs one group of ApplyHeuristicsDialog; its edits reach the engine when
     // it ends, whether its checks passed or not.
-    bool ApplyGroup(bool (THeuristicsDialog::*group)());
+    bool ApplyGroup(const std::function<bool()>& group);
     // Hands the edits made since the last call to the engine, which writes them
     // into the position's search context.
     void CommitEdits();

@@ -18,7 +18,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/clipboard.h"
@@ -56,6 +55,8 @@ std::atomic<bool> g_stopRequested{false};
 std::atomic<bool> g_pauseRequested{false};
 std::mutex g_workerLock;
 platform::ThreadHandle g_worker;
+// Down from the start of a verification until its parallel pass begins, then up.
+std::atomic<bool> g_verifyPassRunning{false};
 
 const wchar_t* const kRunningText = L"A generation or verification of precalculated data is running";
 
@@ -100,7 +101,8 @@ int AskFixOnUiThread(const std::wstring& text, long style)
     }
 }
 
-int WorkerThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64); }
+// A verification's pass runs on at most as many threads as there are physical cores.
+int VerificationThreads() { return std::clamp(static_cast<int>(platform::GetProcessorCount(false)), 1, 64); }
 
 bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std::string::npos; }
 
@@ -584,9 +586,9 @@ struct TVerifyChoice {
 
 // While a verification runs, the displayed problem is marked pending as
 // during a solve; the verification command also turns the busy indicator on
-// and runs the problem's clock (a files scan does not). Made on the worker
-// thread at the start and undone before the result is shown, whatever the
-// run's end.
+// and runs the problem's clock (a files scan does not). Made before the
+// verification's questions and undone once its result is shown, whatever
+// the run's end.
 class TVerificationCommandMarks {
 public:
     explicit TVerificationCommandMarks(bool bCommand)
@@ -622,26 +624,55 @@ private:
     std::uint64_t m_clock;
 };
 
+// An empty task for the UI thread: it ends the UI thread's sleep in the event
+// wait, so that it looks at the verification's state again.
+void WakeTheUiThread()
+{
+    PostToUiThread([] {});
+}
+
+// What a verification holds from before its questions to the end of its run:
+// the problem's marks, then the type's data file as in use (given back first).
+class TVerificationHold {
+public:
+    TVerificationHold(std::string name, bool bCommand) : m_marks(bCommand), m_name(std::move(name))
+    {
+        TGlobalRegisterManager::Instance().AddFileUser(m_name, true);
+    }
+    ~TVerificationHold() { TGlobalRegisterManager::Instance().AddFileUser(m_name, false); }
+    TVerificationHold(const TVerificationHold&) = delete;
+    TVerificationHold& operator=(const TVerificationHold&) = delete;
+
+private:
+    TVerificationCommandMarks m_marks;
+    std::string m_name;
+};
+
 // Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
 bool RanItsPass(const TVerificationOutcome& outcome)
 {
     return !outcome.bNotRun && outcome.message != kNoInformationText;
 }
 
-// Verifies the precalculated data of one position type as the user chose.
-TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
+// Verifies the precalculated data of one position type as the user chose;
+// without a `hold` of its command it takes its own.
+TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice,
+                                    std::shared_ptr<TVerificationHold> hold = nullptr)
 {
-    std::optional<TVerificationCommandMarks> marks;
-    marks.emplace(!choice.bScan);
-    TGlobalRegisterManager::Instance().AddFileUser(name, true);
+    if (!hold)
+        hold = std::make_shared<TVerificationHold>(name, !choice.bScan);
     TVerificationOptions options;
-    options.threads = WorkerThreads();
+    options.threads = VerificationThreads();
     options.fixMode = choice.bScan ? TFixMode::Off : choice.mode;
     options.bPartial = choice.bPartial;
     options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
     options.isPaused = IsPrecalcPauseRequested;
     options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
+    options.passBegins = [] {
+        g_verifyPassRunning = true;
+        WakeTheUiThread();
+    };
     if (!choice.bScan) {
         options.askTryFix = [] {
             return AskFixOnUiThread(L"Error encountered. Try fix?", wxYES_NO | wxICON_QUESTION) == wxYES;
@@ -657,11 +688,6 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
         };
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
-    TGlobalRegisterManager::Instance().AddFileUser(name, false);
-    marks.reset();
-    // A run that ends before its pass (no data, an unusable second pass) leaves the status as it was.
-    if (RanItsPass(outcome))
-        PostStatus(WideFromUtf8(outcome.StatusText()));
     // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
     if (!outcome.missingRegisterPlacement.empty()) {
         PostToUiThread([placement = outcome.missingRegisterPlacement] { CopyTextToClipboard(placement); });
@@ -674,6 +700,11 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
             AskOnUiThread(L"Check failed because of the following reason:\n" + WideFromUtf8(outcome.message), TCaption::Error,
                           wxOK | wxICON_INFORMATION);
     }
+    // The status follows the box of a failed check; a run that ends before its pass (no data, an unusable
+    // second pass) leaves it as it was.
+    if (RanItsPass(outcome))
+        PostStatus(WideFromUtf8(outcome.StatusText()));
+    hold.reset();
     return outcome;
 }
 
@@ -731,14 +762,36 @@ bool IsMainWindowClosing()
     return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
 }
 
+// The UI thread serves the window (its status, paints, the stop and pause
+// commands) until the verification's thread has `ended`: without pause until
+// the parallel pass begins, sleeping in the event wait, which a window event,
+// the pass's begin and the thread's end (both wake it) break, so that it does
+// not spin while the register loads; from then on between waits of 1 ms on
+// that thread.
+void ServeTheWindowDuringAVerification(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
+{
+    while (!ended.load()) {
+        if (IsMainWindowClosing())
+            g_stopRequested = true;
+        if (PrecalcVerificationWaitMs() == 0) {
+            // Without an event loop there is no window to serve: only the thread to wait for.
+            if (!WaitForWindowMessages())
+                platform::WaitForThread(thread);
+            continue;
+        }
+        PumpWindowMessages(MainWindowOrNull());
+        platform::WaitForThread(thread, PrecalcVerificationWaitMs());
+    }
+}
+
 // One type's verification of a files scan: the work runs on a thread of its
-// own while the UI thread serves the window (its status, paints, the stop and
-// pause commands) between waits of 1 ms, until that thread has ended (also
-// before the parallel pass begins, where a wait of 0 ms would only spin).
+// own while the UI thread serves the window.
 TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
 {
     TVerificationOutcome outcome;
     std::exception_ptr failure;
+    std::atomic<bool> ended{false};
+    g_verifyPassRunning = false;
     platform::ThreadHandle thread = platform::StartThread(
         [&] {
             try {
@@ -746,6 +799,8 @@ TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const T
             } catch (...) {
                 failure = std::current_exception();
             }
+            ended = true;
+            WakeTheUiThread();
         },
         platform::StackSizeForPlies(kMaxPlies));
     if (!thread)
@@ -754,11 +809,8 @@ TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const T
         std::lock_guard lock(g_workerLock);
         g_worker = thread;
     }
-    do {
-        if (IsMainWindowClosing())
-            g_stopRequested = true;
-        PumpWindowMessages(MainWindowOrNull());
-    } while (!platform::WaitForThread(thread, 1));
+    ServeTheWindowDuringAVerification(thread, ended);
+    platform::WaitForThread(thread);
     if (failure)
         std::rethrow_exception(failure);
     return outcome;
@@ -1032,6 +1084,8 @@ void VerifyPrecalcCommand(bool bPartial)
     const std::string name = TypeOfDisplayed();
     if (name.empty())
         return;
+    // The problem's marks and the type's file user come before the questions; a No to one ends them.
+    auto hold = std::make_shared<TVerificationHold>(name, true);
     FreeMemoryForRun();
     TRunSettings settings;
     settings.bKeepReducedTempLimits = true;
@@ -1045,8 +1099,12 @@ void VerifyPrecalcCommand(bool bPartial)
                                       kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
     GiveDisplayedPositionVerificationPlies();
-    // The second-pass question comes once the type's register has loaded (on the worker).
-    StartWork([name, choice] { VerifyTypeData(name, choice); }, settings);
+    g_verifyPassRunning = false;
+    // The second-pass question comes once the type's register has loaded (on the worker). The command
+    // returns at once: the window's own event loop serves the window while the worker runs, and a
+    // second run meanwhile is refused, where one nested in this command would free the registers under it.
+    StartWork([name, choice, hold = std::move(hold)]() mutable { VerifyTypeData(name, choice, std::move(hold)); },
+              settings);
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
@@ -1086,6 +1144,8 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     g_running = false;
     RequestMenuRefresh();
 }
+
+std::uint32_t PrecalcVerificationWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
 
 void StopPrecalcWork() { g_stopRequested = true; }
 

@@ -37,6 +37,11 @@ bool IsPrecalcWorkPaused();
 void ReportFailedGeneration(const TGenerationOutcome& outcome);
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
+// How long the UI thread waits for a verification's thread between its serves
+// of the window: 0 ms from the start of a verification until its parallel
+// pass begins (it serves the window without pause, sleeping in the event wait
+// until an event or the thread's signal comes), 1 ms from then on.
+std::uint32_t PrecalcVerificationWaitMs();
 
 // The status text of a generation's progress report: the memory of the
 // temporary and the global register, then the mate length searched, " (b)"

@@ -281,3 +281,17 @@ void PumpWindowMessages(wxWindow* /*window*/)
             break;
     wxTheApp->ProcessPendingEvents();
 }
+
+bool WaitForWindowMessages()
+{
+    if (!wxTheApp || !wxThread::IsMain())
+        return false;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop)
+        return false;
+    // Blocks until the toolkit has an event to dispatch; a task posted from
+    // another thread is one.
+    loop->Dispatch();
+    PumpWindowMessages(nullptr);
+    return true;
+}

@@ -84,3 +84,8 @@ std::string GetClipboardTextAnsi();
 // on the UI thread keeps the window responsive. Returns at once when nothing
 // waits, when the loop is quitting, or off the UI thread.
 void PumpWindowMessages(wxWindow* window);
+// Sleeps in the toolkit's event wait until an event of the user interface
+// comes (a task posted to the UI thread is one), then dispatches the events
+// waiting as PumpWindowMessages does. False, at once, off the UI thread or
+// where no event loop runs to wait in.
+bool WaitForWindowMessages();

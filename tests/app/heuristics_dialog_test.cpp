@@ -1,6 +1,8 @@
 #include "app/heuristics_dialog.h"
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,9 +14,13 @@
 #include <wx/frame.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include "app/language_texts.h"
 #include "app/settings.h"
@@ -74,6 +80,20 @@ protected:
         dialog->ProcessWindowEvent(event);
     }
     void SetCheck(int id, bool on) { dialog->Check(id)->SetValue(on); }
+    // The mouse clicked into a control of the shown dialog, which then has the focus.
+    static bool ClickInto(wxUIActionSimulator& simulator, wxWindow* control)
+    {
+        const wxSize size = control->GetSize();
+        simulator.MouseMove(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        simulator.MouseClick();
+        return PumpUntil([control] { return control->HasFocus(); }, std::chrono::seconds(2));
+    }
+    static void TypeText(wxUIActionSimulator& simulator, const char* text)
+    {
+        simulator.Text(text);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
     void SetField(int id, const wchar_t* text) { dialog->Field(id)->SetValue(text); }
     // The dialog again, on the start position of another problem of the text.
     void ReopenOn(std::int32_t number, std::vector<TMove> firstMoves = {})
@@ -223,6 +243,84 @@ TEST_F(HeuristicsDialogTest, ConflictingChoicesAreRefusedWithTheirMessage)
     SetCheck(res::HD_ALLOW_EXCEPTIONS, false);
     Press(wxID_OK);
     EXPECT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
+}
+
+// The check boxes' bits are taken over step by step: a failed check leaves the
+// bits of the boxes after it as they were, and those before it written.
+TEST_F(HeuristicsDialogTest, AFailedCheckLeavesTheBitsOfTheLaterCheckBoxesAsTheyWere)
+{
+    struct TCase {
+        const char* name;
+        std::function<void()> failing;
+        DWORD written;
+        DWORD untouched;
+    };
+    const TCase cases[] = {
+        {"both pawn options of the lost figures", [&] {
+             SetCheck(res::HD_INCL_PAWNS, true);
+             SetCheck(res::HD_INCL_PROMOTABLE_PAWNS, true);
+         },
+         SH_AREKINGSNEAR,
+         SH_DONTLETBLACKQUEENCHECKTWICE | SH_SINGLEQUEENMATE | SH_ONECOLORPLAYPOSSIBLE | SH_CAPTUREKNIGHT},
+        {"a key white figure without its square", [&] { SetCheck(res::HD_KEY_WHITE_FIGURE, true); },
+         SH_AREKINGSNEAR | SH_DONTLETBLACKQUEENCHECKTWICE | SH_SINGLEQUEENMATE,
+         SH_ONECOLORPLAYPOSSIBLE | SH_CAPTUREKNIGHT},
+        {"a sea snake with FindForcedMate", [&] {
+             SetCheck(res::HD_SEA_SNAKE, true);
+             SetField(res::HD_SEA_SNAKE_APPROACH, L"e4");
+             SetField(res::HD_SEA_SNAKE_PENDULUM1, L"a2");
+             SetField(res::HD_SEA_SNAKE_PENDULUM2, L"a3");
+         },
+         SH_AREKINGSNEAR | SH_DONTLETBLACKQUEENCHECKTWICE | SH_SINGLEQUEENMATE | SH_ONECOLORPLAYPOSSIBLE,
+         SH_CAPTUREKNIGHT},
+    };
+    for (const TCase& c : cases) {
+        ReopenOn(7);
+        position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
+        dialog->FillHeuristicsDialog();
+        for (int id : {res::HD_KINGS_NEAR, res::HD_QUEEN_CHECK_TWICE, res::HD_SINGLE_QUEEN_MATE, res::HD_ONE_COLOR_PLAY,
+                       res::HD_CAPTURE_KNIGHT})
+            SetCheck(id, true);
+        c.failing();
+        messages.clear();
+        EXPECT_FALSE(dialog->ApplyHeuristicsDialog()) << c.name;
+        EXPECT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(position->m_dwSpecialHeuristics & c.written, c.written) << c.name;
+        EXPECT_EQ(position->m_dwSpecialHeuristics & c.untouched, 0u) << c.name;
+    }
+}
+
+// A radio group whose setting none of its buttons stands for shows none
+// checked: a corner distance in king moves unchecks "squares" and leaves
+// "moves away" unchecked, no promoted-piece bit checks neither of its two, a
+// FindForcedMate level outside 2..9 none of the eight. A click still checks a button.
+TEST_F(HeuristicsDialogTest, ARadioGroupWithoutItsSettingShowsNoButtonChecked)
+{
+    position->m_dwSpecialHeuristics = SH_KEEPKINGNEARCORNER;
+    context->m_heuristicParams.SetNearCornerLimit(-2);
+    context->m_forcedMateState.SetForcedMateLevel(0);
+    dialog->Destroy();
+    dialog = new THeuristicsDialog(nullptr, *position);
+    EXPECT_EQ(dialog->Field(res::HD_NEAR_CORNER_DISTANCE)->GetValue(), L"2");
+    const std::vector<int> radios = {res::HD_NEAR_CORNER_SQUARES, res::HD_NEAR_CORNER_MOVES, res::HD_PROMOTED_QUEEN,
+                                     res::HD_PROMOTED_ANY,        res::HD_FFM_CHECK,         res::HD_FFM_THREAT1,
+                                     res::HD_FFM_1PLUS,           res::HD_FFM_2,             res::HD_FFM_2PLUS,
+                                     res::HD_FFM_3,               res::HD_FFM_4,             res::HD_FFM_5};
+    for (int id : radios)
+        EXPECT_FALSE(dialog->Radio(id)->GetValue()) << id;
+    // Unchecked "squares" is read as moves away.
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(context->m_heuristicParams.NearCornerLimit(), -2);
+    dialog->Show();
+    dialog->Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(ClickInto(simulator, dialog->Radio(res::HD_NEAR_CORNER_SQUARES)));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue(); }));
+    EXPECT_FALSE(dialog->Radio(res::HD_NEAR_CORNER_MOVES)->GetValue());
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(context->m_heuristicParams.NearCornerLimit(), 2);
+    dialog->Hide();
 }
 
 TEST_F(HeuristicsDialogTest, BothExtEdgeVariantsWarnButPass)
@@ -724,6 +822,80 @@ TEST_F(HeuristicsDialogTest, EveryHelpTextSitsOnItsControl)
     EXPECT_EQ(count, 39u);
     EXPECT_EQ(dialog->FindWindow(1300)->GetToolTipText(), dialog->FindWindow(1320)->GetToolTipText());
     EXPECT_TRUE(dialog->FindWindow(1608)->GetToolTipText().StartsWith(L"Heuristics dialog window displays"));
+}
+
+// The four sea-snake square fields do not scroll: typed characters that would
+// not show within the field are refused; a square's name always fits. The
+// moves field after them scrolls and takes whatever is typed.
+TEST_F(HeuristicsDialogTest, TheSeaSnakeSquareFieldsRefuseWhatWouldNotShowWithinThem)
+{
+    dialog->Show();
+    dialog->Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    for (int id : {res::HD_SEA_SNAKE_APPROACH, res::HD_SEA_SNAKE_TURN_BACK, res::HD_SEA_SNAKE_PENDULUM1,
+                   res::HD_SEA_SNAKE_PENDULUM2}) {
+        wxTextCtrl* field = dialog->Field(id);
+        field->ChangeValue(L"");
+        ASSERT_TRUE(ClickInto(simulator, field)) << id;
+        TypeText(simulator, "e4e4e4e4");
+        const std::wstring typed = field->GetValue().ToStdWstring();
+        EXPECT_EQ(typed.substr(0, 2), L"e4") << id << ": " << wxString(typed);
+        EXPECT_LT(typed.size(), 8u) << id << ": " << wxString(typed);
+        // Taking characters away and typing again works within the width.
+        simulator.Char(WXK_END);
+        simulator.Char(WXK_BACK);
+        TypeText(simulator, "5");
+        EXPECT_EQ(field->GetValue().ToStdWstring(), typed.substr(0, typed.size() - 1) + L"5") << id;
+    }
+    // A paste keeps of its text what shows within the field.
+    {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(L"h8h8h8h8"));
+        wxTheClipboard->Close();
+        wxTextCtrl* field = dialog->Field(res::HD_SEA_SNAKE_APPROACH);
+        field->ChangeValue(L"");
+        ASSERT_TRUE(ClickInto(simulator, field));
+        simulator.Char('v', wxMOD_CONTROL);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        const std::wstring pasted = field->GetValue().ToStdWstring();
+        EXPECT_EQ(pasted.substr(0, 2), L"h8") << wxString(pasted);
+        EXPECT_LT(pasted.size(), 8u) << wxString(pasted);
+    }
+    wxTextCtrl* moves = dialog->Field(res::HD_SEA_SNAKE_AFTER);
+    moves->ChangeValue(L"");
+    ASSERT_TRUE(ClickInto(simulator, moves));
+    TypeText(simulator, "Nb6-d7 Kf6-g5");
+    EXPECT_EQ(moves->GetValue(), L"Nb6-d7 Kf6-g5");
+    support::SaveScreenshot(dialog, "heuristics_dialog_sea_snake_fields");
+    dialog->Hide();
+}
+
+// The help of the relaxation count's field is made anew, as at the start,
+// whenever the field loses the focus.
+TEST_F(HeuristicsDialogTest, TheRelaxationCountsHelpIsMadeAnewWhenItsFieldLosesTheFocus)
+{
+    dialog->Show();
+    dialog->Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxWindow* relaxations = dialog->FindWindow(res::HD_FFM_RELAXATIONS);
+    ASSERT_NE(relaxations, nullptr);
+    const wxString help = relaxations->GetToolTipText();
+    ASSERT_TRUE(help.StartsWith(L"Use this field to instruct the engine how many FindForcedMate runs"));
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(ClickInto(simulator, relaxations));
+    TypeText(simulator, "1");
+    // A mark on the help as it stands: it goes once the help is made anew.
+    relaxations->GetToolTip()->SetTip(L"marked");
+    ASSERT_TRUE(ClickInto(simulator, dialog->Field(res::HD_SEA_SNAKE_AFTER)));
+    EXPECT_EQ(relaxations->GetToolTipText(), help);
+    // Another control's help stays as it was.
+    dialog->FindWindow(res::HD_RELAX)->GetToolTip()->SetTip(L"marked");
+    ASSERT_TRUE(ClickInto(simulator, relaxations));
+    ASSERT_TRUE(ClickInto(simulator, dialog->Field(res::HD_SEA_SNAKE_AFTER)));
+    EXPECT_EQ(dialog->FindWindow(res::HD_RELAX)->GetToolTipText(), L"marked");
+    EXPECT_EQ(relaxations->GetToolTipText(), help);
+    dialog->Hide();
 }
 
 TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEnglish)

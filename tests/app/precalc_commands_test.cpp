@@ -9,11 +9,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "app/clipboard.h"
 #include "app/displayed_problem.h"
+#include "app/global_register_status.h"
 #include "app/navigation.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
@@ -235,6 +237,30 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
     MarkGlobalRegisterUsed(held, false);
 }
 
+// A register no longer in use tells the seconds since its last use, rounded:
+// 1499 ms are 1 second, 1500 ms are 2.
+TEST_F(PrecalcCommandsTest, TheStatusBoxRoundsTheTimeSinceARegistersLastUse)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TGlobalRegisterRequest queen;
+    queen.key = KeyOfTypeName("Q");
+    queen.men = 3;
+    TGlobalRegister* held = TGlobalRegisterManager::Instance().GetRegister(queen);
+    ASSERT_NE(held, nullptr);
+    MarkGlobalRegisterUsed(held, false);
+    std::map<std::uint64_t, TGlobalRegisterStatus> registers;
+    TGlobalRegisterManager::Instance().GetRegisterStatus(registers);
+    ASSERT_EQ(registers.size(), 1u);
+    const TGlobalRegisterStatus& status = registers.begin()->second;
+    ASSERT_EQ(status.nUses, 0);
+    for (const auto& [elapsed, seconds] : {std::pair{1499, L"1"}, std::pair{1500, L"2"}})
+        EXPECT_EQ(GlobalRegisterStatusText(status.nLastUseTick + static_cast<std::uint64_t>(elapsed)),
+                  std::wstring(L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB LastAccess ") +
+                      seconds + L" sec(s). ago\n")
+            << elapsed;
+}
+
 // A verification gives a displayed position with fewer than 5 plies left
 // (here a mate in two, 3 plies) 13 plies, which it keeps after the run.
 TEST_F(PrecalcCommandsTest, AVerificationGivesAShortDisplayedPositionThirteenPlies)
@@ -293,6 +319,73 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     EXPECT_EQ(precalc::ReadBytes(backup), broken);
     // The window says that the fixed data stays unused until a verification finds no fault in it.
     EXPECT_EQ(BoxesStartingWith(L"Fixes were written, but they are recomputed from data that may be damaged too").size(), 1u);
+}
+
+// Stopped in its pass, the verification command tells why in a box while its
+// problem is still marked and the busy indicator on; the status "Cancelled"
+// follows the box, and the marks end after both.
+TEST_F(PrecalcCommandsTest, AVerificationStoppedInItsPassTellsWhyBeforeItsStatusAndItsEnd)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0; // asked about in the pass, where the answer comes with the stop
+    precalc::WriteBytes(data, broken);
+    const int busyBefore = SolveShared().jobs.Busy();
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {kTryFix, wxNO}});
+    const auto answer = m_answer;
+    bool bMarkedAtTheBox = false;
+    std::wstring statusAtTheBox = L"no box";
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(kTryFix, 0) == 0)
+            StopPrecalcWork();
+        if (text.rfind(L"Check failed", 0) == 0) {
+            bMarkedAtTheBox = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1;
+            statusAtTheBox = Status();
+        }
+        return answer(text, style);
+    };
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Cancelled")) << Status();
+    EXPECT_EQ(BoxesStartingWith(L"Check failed because of the following reason:\nCancelled by user").size(), 1u);
+    EXPECT_TRUE(bMarkedAtTheBox);
+    EXPECT_EQ(statusAtTheBox, L"");
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+}
+
+// A verification's wait, the one a files scan's UI thread takes between its
+// serves of the window, is 0 ms (no pause) until its parallel pass begins (a
+// question before it, about a first-pass log) and 1 ms from then on (the fix
+// question of a damaged value in the pass).
+TEST_F(PrecalcCommandsTest, AVerificationsWaitHasNoPauseUntilItsPassBegins)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0;
+    precalc::WriteBytes(data, broken);
+    std::ofstream(m_dir / "PrecalcFailuresQ.txt") << "1,8/8/8/8/8/8/8/8,0,1\n";
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {L"Unempty log file ", wxNO}, {kTryFix, wxNO}});
+    const auto answer = m_answer;
+    std::vector<std::pair<std::wstring, std::uint32_t>> waits;
+    m_answer = [&](const std::wstring& text, long style) {
+        for (const wchar_t* start : {L"Unempty log file ", kTryFix})
+            if (text.rfind(start, 0) == 0)
+                waits.emplace_back(start, PrecalcVerificationWaitMs());
+        return answer(text, style);
+    };
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(waits, (std::vector<std::pair<std::wstring, std::uint32_t>>{{L"Unempty log file ", 0}, {kTryFix, 1}}));
+    EXPECT_EQ(PrecalcVerificationWaitMs(), 1u);
 }
 
 // Before its questions a verification or generation empties the register
@@ -432,8 +525,11 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     // The stop command ends a verification.
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ChooseMenuItem(res::CMD_STOP);
-    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
-    EXPECT_TRUE(Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0) << Status();
+    // The final status is posted as the run ends, after the box of the stop.
+    auto ended = [] {
+        return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0);
+    };
+    EXPECT_TRUE(Pump(ended, std::chrono::seconds(60))) << Status();
 }
 
 // A one-byte level that cannot be saved is told in an error box of its own,
@@ -596,6 +692,47 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
 
 // No to a question about a setting that slows the run down cancels the
 // command before anything is marked: the status says "Cancelled".
+// The verification command marks the displayed problem pending, turns the
+// busy indicator on and runs the problem's clock before its first question;
+// a No to a question ends all of it, as the end of the run does.
+TEST_F(PrecalcCommandsTest, TheVerificationCommandMarksItsProblemBeforeItsQuestions)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const int busyBefore = SolveShared().jobs.Busy();
+    std::vector<std::wstring> markedAt;
+    AnswerBoxes({{L"Option to use compressed data", wxYES}, {kFixQuestion, wxNO}});
+    const auto answer = m_answer;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0)
+            markedAt.push_back(text.substr(0, 20));
+        return answer(text, style);
+    };
+    EditSettings().useDataPackedForRandomAccess = 1;
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(markedAt,
+              (std::vector<std::wstring>{L"Option to use compre", L"Option to use data f", L"Should program try t"}));
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+
+    markedAt.clear();
+    AnswerBoxes({{L"Option to use compressed data", wxNO}});
+    m_answer = [&, no = m_answer](const std::wstring& text, long style) {
+        if (IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1)
+            markedAt.push_back(text.substr(0, 20));
+        return no(text, style);
+    };
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(markedAt, std::vector<std::wstring>{L"Option to use compre"});
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+    EXPECT_EQ(ProblemClockSeconds(problem), -1);
+}
+
 TEST_F(PrecalcCommandsTest, NoToASettingQuestionCancelsTheGeneration)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");

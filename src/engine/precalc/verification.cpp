@@ -283,9 +283,8 @@ struct TVerificationRun {
         position.m_pProblem = nullptr;
         try {
             InitForGenerator(position, reg->GetTypeName());
-            std::uint64_t visited = 0;
-            for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step, ++visited) {
-                if (stop || (visited % 256 == 0 && options->isStopped && options->isStopped()))
+            for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step) {
+                if (stop || (options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
                 WaitWhilePaused();
                 ReportProgress(processed.fetch_add(1, std::memory_order_relaxed) + 1);
@@ -453,6 +452,8 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
             run.fixMode = TFixMode::Off;
         }
     }
+    if (options.passBegins)
+        options.passBegins();
     const int threads = std::clamp(options.threads, 1, 64);
     std::vector<platform::ThreadHandle> handles;
     for (int t = 0; t < threads; ++t) {

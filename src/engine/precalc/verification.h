@@ -55,6 +55,9 @@ struct TVerificationOptions {
     std::function<bool(const std::filesystem::path& firstLog)> askSecondPass;
     // Reports that end the run before its pass or change how it goes.
     std::function<void(const std::string&)> inform;
+    // Told once, on the calling thread, when the questions are answered and the register has
+    // loaded and the parallel pass begins (never for a run that ends before it).
+    std::function<void()> passBegins;
 };
 
 struct TVerificationOutcome {

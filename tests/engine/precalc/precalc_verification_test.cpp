@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,8 +386,11 @@ TEST(Verification, SecondPassWithoutItsFirstLogSaysSo)
     options.bSecondPass = true;
     std::string told;
     options.inform = [&](const std::string& text) { told = text; };
+    bool bPassBegun = false;
+    options.passBegins = [&] { bPassBegun = true; };
     EXPECT_TRUE(VerifyPrecalcData("Q", options).bNotRun);
     EXPECT_EQ(told, "Cannot open file " + FailureLogPath("Q", false).string());
+    EXPECT_FALSE(bPassBegun);
 }
 
 TEST(Verification, PartialDataIsSoundUpToItsLongestStoredMate)
@@ -428,6 +432,26 @@ TEST(Verification, StopEndsAsCancelled)
     const TVerificationOutcome outcome = VerifyPrecalcData("R", options);
     EXPECT_TRUE(outcome.bCancelled);
     EXPECT_EQ(outcome.StatusText(), "Cancelled");
+}
+
+// Each index of the pass asks first whether the user stopped: a stop ends the
+// pass at the next index. On one thread the pass visits every index but the
+// first (index 0 holds the file's flags).
+TEST(Verification, EveryIndexOfThePassAsksWhetherTheUserStopped)
+{
+    precalc::TDataFolder folder("tq_verify_stop_each");
+    ASSERT_EQ(GeneratePrecalcData("R", TwoThreads()).result, TGenerationResult::Done);
+    const std::size_t indexes = precalc::ReadBytes(folder.Precalc("R.precalc")).size();
+    ASSERT_GT(indexes, 1000u);
+    TVerificationOptions options;
+    options.threads = 1;
+    std::size_t asked = 0;
+    options.isStopped = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(VerifyPrecalcData("R", options).faults, 0u);
+    EXPECT_EQ(asked, indexes - 1);
 }
 
 // A stored mate one move too long is fixable without a question: the
@@ -715,7 +739,45 @@ TEST(Verification, ProgressIsReportedEvery500000Indexes)
 TEST(Verification, ATypeWithoutDataSaysSo)
 {
     precalc::TDataFolder folder("tq_verify_missing");
-    EXPECT_EQ(VerifyPrecalcData("Q", {}).message, "No information about positions of this type");
+    TVerificationOptions options;
+    bool bPassBegun = false;
+    options.passBegins = [&] { bPassBegun = true; };
+    EXPECT_EQ(VerifyPrecalcData("Q", options).message, "No information about positions of this type");
+    EXPECT_FALSE(bPassBegun) << "a run that ends before its pass never begins it";
+}
+
+// The caller is told once that the pass begins: after the questions that
+// come before it (the second-pass question of a first-pass log) and before the
+// first position is checked (the fix question of a damaged value).
+TEST(Verification, TellsItsCallerOnceWhenTheParallelPassBegins)
+{
+    precalc::TDataFolder folder("tq_verify_pass_begins");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(dataFile);
+    broken[FirstMateIn(broken, 10)] = 0; // one of the longest mates stored as no mate: asked about in the pass
+    precalc::WriteBytes(dataFile, broken);
+    std::ofstream(FailureLogPath("Q", false)) << "1,8/8/8/8/8/8/8/8,0,1\n";
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::Undecided;
+    std::mutex lock;
+    std::vector<std::string> events;
+    auto note = [&](const char* event) {
+        std::lock_guard hold(lock);
+        events.push_back(event);
+    };
+    options.askSecondPass = [&](const std::filesystem::path&) {
+        note("second-pass question");
+        return false;
+    };
+    options.passBegins = [&] { note("pass begins"); };
+    options.askTryFix = [&] {
+        note("fix question");
+        return false;
+    };
+    EXPECT_EQ(VerifyPrecalcData("Q", options).faults, 1u);
+    EXPECT_EQ(events, (std::vector<std::string>{"second-pass question", "pass begins", "fix question"}));
 }
 
 } // namespace
