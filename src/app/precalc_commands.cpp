@@ -988,14 +988,7 @@ void GeneratePrecalcCommand()
         RunUnsupportedGeneration();
         return;
     }
-    // The level that reads a missing type fails with its name; its files are looked for before the questions too, so that no setting is asked for a generation that cannot run.
-    if (kind == TGenerationKind::Standard) {
-        if (const std::vector<std::string> missing = SubtypesWithoutDataFiles(name); !missing.empty()) {
-            SetStatusText(L"Failure");
-            InformRefusal(WideFromUtf8(MissingSubtypesText(missing)));
-            return;
-        }
-    }
+    // A type whose data is missing is told by the level that first reads it, which fails with its name.
     FreeMemoryForRun();
     TRunSettings settings;
     if (!AskAboutSlowSettings(true, settings)) {

@@ -671,22 +671,29 @@ TEST_F(PrecalcCommandsTest, TheVerificationsDiskAccessQuestionKeepsItsOwnWords)
     EXPECT_EQ(m_boxCaptions[0], L"Question");
 }
 
-TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
+// Nothing is refused before the generation runs: the settings' questions come first, and a type whose data
+// is missing fails the level that first reads it, which names it (a pawn's promotion to a rook needs the
+// rook's data at level 3), offering to remove the partial files from level 2 on.
+TEST_F(PrecalcCommandsTest, AMissingSubtypeFailsTheLevelThatReadsIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
-    // The rook's type is missing: a promotion to a rook needs its data.
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
-    const wchar_t* const failure = L"No global register found for position type R";
-    // The missing type is told before the questions about the settings.
+    const wchar_t* const failure = L"An error occurred during data generation.\nNo global register found for position type R";
     EditSettings().useDataPackedForRandomAccess = 1;
+    EditSettings().globalRegisterForceDiskAccess = false;
+    AnswerBoxes({{L"Option to use compressed data", wxYES}, {L"An error occurred", wxNO}});
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
-    ASSERT_EQ(m_boxes.size(), 1u) << wxString(m_boxes.front()).ToStdString();
-    ASSERT_FALSE(BoxesStartingWith(failure).empty());
-    // Nothing was generated, so nothing is offered for removal.
-    EXPECT_EQ(BoxesStartingWith(failure)[0].find(L"Should partially generated"), std::wstring::npos);
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"));
+    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && !BoxesStartingWith(failure).empty(); },
+                     std::chrono::seconds(60)));
+    EditSettings().useDataPackedForRandomAccess = 0;
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].rfind(L"Option to use compressed data", 0), 0u);
+    EXPECT_NE(BoxesStartingWith(failure)[0].find(L"\nShould partially generated file(s) be removed from disk?"),
+              std::wstring::npos);
+    // Answered No: the saved levels stay for a run once the rook's data is there.
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"));
 }
 
 // White Ka1, Pb7, Black Kh8, Rh2, in a table of king and pawn against king and

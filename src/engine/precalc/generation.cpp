@@ -820,34 +820,6 @@ std::vector<std::string> MissingSubtypes(const std::string& typeName)
     return missing;
 }
 
-std::vector<std::string> SubtypesWithoutDataFiles(const std::string& typeName)
-{
-    std::vector<std::string> missing;
-    for (const std::string& name : RequiredSubtypes(typeName)) {
-        const std::uint64_t key = KeyOfTypeName(name);
-        if (key == 0) {
-            missing.push_back(name);
-            continue;
-        }
-        const TGlobalRegister reg(key);
-        bool bFound = false;
-        for (const int kind : {kDataFileRaw, kDataFileLz4, kDataFilePackedLzw})
-            for (const bool bAlternative : {false, true})
-                bFound = bFound || DataFileExists(reg.GetDataFileName(kind, false, bAlternative));
-        if (!bFound)
-            missing.push_back(name);
-    }
-    return missing;
-}
-
-std::string MissingSubtypesText(const std::vector<std::string>& missing)
-{
-    std::string text = "No global register found for position type " + (missing.empty() ? std::string() : missing.front());
-    for (std::size_t i = 1; i < missing.size(); ++i)
-        text += ", " + missing[i];
-    return text + "\n(captures and promotions lead to these types: their data must be generated first)";
-}
-
 WORD EstimateLongestSubtypeMate(const std::string& typeName)
 {
     std::set<std::string> names;

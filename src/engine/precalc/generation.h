@@ -122,12 +122,6 @@ std::vector<std::string> RequiredSubtypes(const std::string& typeName);
 // Those of them whose data is missing or refused (each is loaded to find out).
 std::vector<std::string> MissingSubtypes(const std::string& typeName);
 
-// Those of them of which no data file is found in either data folder (a
-// quick look at the files: nothing is loaded).
-std::vector<std::string> SubtypesWithoutDataFiles(const std::string& typeName);
-// The failure text that names the missing types.
-std::string MissingSubtypesText(const std::vector<std::string>& missing);
-
 // The largest mate (in moves) among the data of the types one man fewer, or a
 // pawn promoted, than the named type; 0 when none has data.
 WORD EstimateLongestSubtypeMate(const std::string& typeName);
