@@ -351,7 +351,10 @@ void InstallGlobalRegisterUserInterface()
     ui.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };
     ui.show = [](TGlobalRegisterCaption caption, const std::string& text) {
         const bool bWord = caption == TGlobalRegisterCaption::Info || caption == TGlobalRegisterCaption::QuotaWarning;
-        const long icon = caption == TGlobalRegisterCaption::Information || bWord ? wxICON_INFORMATION : wxICON_WARNING;
+        const long icon = caption == TGlobalRegisterCaption::Information || caption == TGlobalRegisterCaption::WarningNotice ||
+                                  bWord
+                              ? wxICON_INFORMATION
+                              : wxICON_WARNING;
         // Every box is owned by the main window: a box without an owner may open behind it.
         if (bWord || caption == TGlobalRegisterCaption::ErrorWord) {
             const wchar_t* word = caption == TGlobalRegisterCaption::Info         ? L"Info"
@@ -360,7 +363,8 @@ void InstallGlobalRegisterUserInterface()
             ShowMessageBox(MainWindowOrNull(), NarrowToWide(text), word, wxOK | icon);
             return;
         }
-        const TCaption shown = caption == TGlobalRegisterCaption::Warning ? TCaption::Warning
+        const TCaption shown = caption == TGlobalRegisterCaption::Warning || caption == TGlobalRegisterCaption::WarningNotice
+                                   ? TCaption::Warning
                                : caption == TGlobalRegisterCaption::Error ? TCaption::Error
                                                                           : TCaption::Information;
         ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), shown, wxOK | icon);

@@ -362,6 +362,32 @@ TEST_F(PositionsOfTypeTest, AnUnpackingFailureIsCaptionedErrorInEveryLanguage)
     SetLanguageId(1);
 }
 
+// The notice of unfinished data is an information box under the warning caption of the language; the size
+// warning a warning box under the same caption.
+TEST_F(PositionsOfTypeTest, TheUnfinishedDataNoticeIsAnInformationBoxUnderTheWarningCaption)
+{
+    OpenWindow();
+    InstallGlobalRegisterUserInterface();
+    for (const int language : {0, 1}) {
+        SetLanguageId(language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        {
+            const TInteractiveGlobalRegisterScope scope;
+            TellGlobalRegisterUser(TGlobalRegisterCaption::WarningNotice, "notice");
+            TellGlobalRegisterUser(TGlobalRegisterCaption::Warning, "warning");
+        }
+        ASSERT_EQ(m_boxes.size(), 2u) << language;
+        EXPECT_EQ(m_boxCaptions[0], language == 0 ? L"Ostrzeżenie" : L"Warning") << language;
+        EXPECT_EQ(m_boxCaptions[1], m_boxCaptions[0]) << language;
+        EXPECT_NE(m_boxStyles[0] & wxICON_INFORMATION, 0) << language;
+        EXPECT_NE(m_boxStyles[1] & wxICON_WARNING, 0) << language;
+    }
+    SetGlobalRegisterUserInterface({});
+    SetLanguageId(1);
+}
+
 // With Black to move a step is refused, and the position's information
 // that follows it says why too: two boxes, the board as it was.
 TEST_F(PositionsOfTypeTest, WithBlackToMoveAStepAndItsInformationAreRefused)

@@ -319,7 +319,7 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     if (!bToolUsers) {
         for (std::size_t i = 1; i < m_data.size(); ++i)
             if (m_data[i] == 255) {
-                TellGlobalRegisterUser(TGlobalRegisterCaption::Warning,
+                TellGlobalRegisterUser(TGlobalRegisterCaption::WarningNotice,
                                        "Dane dla pozycji typu " + m_typeName +
                                            " wyglądają na nie do końca wygenerowane.");
                 break;
