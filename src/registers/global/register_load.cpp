@@ -78,7 +78,8 @@ bool TGlobalRegister::Load(bool bToolUsers, bool bMemoryAllowed)
     }
 
     // The LZ4 copies, then the raw table. A copy that failed once is not read
-    // again by the second try (its refusal is told once).
+    // again by the second try: it would meet the same file, cap and quota and
+    // fail again, its refusal told twice.
     std::set<std::filesystem::path> failedCopies;
     auto tryMemoryForms = [&](bool& bDone) -> bool {
         for (const std::filesystem::path& name : {R(kDataFileLz4), A(kDataFileLz4)}) {
