@@ -171,7 +171,7 @@ bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& s
     return bAsked && CountMenOnBoard(position) <= kMaxTablebaseMen;
 }
 
-BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
+BYTE EnterTablebaseGate()
 {
     std::atomic<int>& pending = PendingLichessRequests();
     for (int yields = 0; pending.load(std::memory_order_acquire) > 0 && yields < 4097; ++yields)
@@ -181,7 +181,7 @@ BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
         int expected = 0;
         if (pending.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
             return 0;
-        if (sleptMs >= kTablebaseGateWaitMs || (stop && stop->load()))
+        if (sleptMs >= kTablebaseGateWaitMs)
             return TABLEBASE_SKIPPED_AT_GATE;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sleptMs += 50;

@@ -43,9 +43,8 @@ TSolveSettings TablebaseSettingsOf(const TChessboard& position);
 // problem) asks for the tablebase and the board holds at most seven men.
 bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& settings);
 // Waits for the request under way (yielding, then sleeping 50 ms at a time)
-// and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s (or
-// once the stop flag, when given, is raised).
-BYTE EnterTablebaseGate(const std::atomic<bool>* stop = nullptr);
+// and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s.
+BYTE EnterTablebaseGate();
 
 // Starts a request for the position on a side thread; the callback receives
 // the key and the state of QueryLichessWithCache there. The caller waits at
