@@ -509,6 +509,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedLevelCase{"TwoBitYes", 3, true, wxYES, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A finished generation whose compressed copy could not be made tells that first, in a box without an
+// owner, and then its success.
+TEST_F(PrecalcCommandsTest, AFailedCompressionIsToldBeforeTheSuccess)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    TGenerationOutcome outcome;
+    outcome.result = TGenerationResult::Done;
+    outcome.message = "An error occurred during data compression";
+    m_boxes.clear();
+    m_boxOwned.clear();
+    ReportGenerationOutcome(outcome, true);
+    ASSERT_TRUE(Pump([&] { return m_boxes.size() >= 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m_boxes[0], L"An error occurred during data compression");
+    EXPECT_FALSE(m_boxOwned[0]);
+    EXPECT_EQ(m_boxes[1], L"Success");
+}
+
 // A saved level that the next level cannot read back (here the 2-bit form's
 // value file went while level 1 ran) is told in an information box owned by
 // the main window, in the window's language; nothing is offered for removal.
