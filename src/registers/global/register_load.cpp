@@ -517,7 +517,9 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
         return false;
     int answer = g_useDataFromDiskAnswer.load();
     if (answer < 0) {
-        // Only an answer the user gave is kept for the rest of the run.
+        // Only an answer the user gave is kept for the rest of the run. A load on a thread the window did not
+        // start asks nothing: its box would hold the type's load while the window's thread, asking for the same
+        // type (a stored value shown for the board), waits for that load to end.
         if (!IsInteractiveGlobalRegisterLoad())
             return false;
         answer = AskGlobalRegisterUser(GlobalRegisterText(
