@@ -576,6 +576,9 @@ TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
 // analysis, and the answer names the type. Yes gives the pawn its bound; No
 // leaves the bound out, and the estimate of the longest sub-type mate cannot
 // work on such a name: the generation fails with the estimate's text.
+// No comes first: its run fails before it places a man, while a run stopped
+// after its first placements leaves the last one tested in the start position
+// (a position of no pattern then, when the next round would read it).
 TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
 {
     struct TCase {
@@ -583,8 +586,8 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
         const wchar_t* generating;
     };
     const TCase cases[] = {
-        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
         {wxNO, L"Generating Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
     };
     constexpr const wchar_t* kShortAnalysis = L"Should short analysis for unblocked black pawns be used?";
     OpenShellOn("UTF-8\n\n1 #6\n{\n\tFEN: 3Q4/8/4k3/8/ppp5/pbp3p1/p1p2pN1/K1B2N1n\n}\n", "pawns.cp");
