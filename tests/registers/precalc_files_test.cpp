@@ -134,6 +134,25 @@ TEST(PackedBuffer, ABlockStreamMayTakeTheWholeBudget)
     EXPECT_EQ(back, values);
 }
 
+// No elements make an image of the 32-byte header alone: its length 32, no blocks, 8 bytes behind it.
+TEST(PackedBuffer, NoElementsCompressToTheHeaderAlone)
+{
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> buffer;
+    const std::uint8_t none = 0;
+    ASSERT_TRUE(buffer.Compress(0, &none, true, 0, 0));
+    EXPECT_EQ(buffer.GetPackedSize(), 32u + 8u);
+    TDataFolder folder("tq_packed_empty");
+    const std::filesystem::path file = folder.Precalc("empty.packed.lzw");
+    ASSERT_TRUE(buffer.Save(file, false, 0));
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.size(), 32u);
+    TLzwFileHeader header;
+    ParseLzwFileHeader(bytes.data(), header);
+    EXPECT_EQ(header.length, 32u);
+    EXPECT_EQ(header.elements, 0u);
+    EXPECT_EQ(header.blockSize, 16384u);
+}
+
 TEST(PackedBuffer, SavedPlainFileHasBit63AndReadsBackInBothModes)
 {
     TDataFolder folder("tq_packed_save");

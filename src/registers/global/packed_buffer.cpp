@@ -294,8 +294,7 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Compress(std::uint64_t count, c
                                                            std::size_t minimumBlockBytes, std::size_t extraBytes)
 {
     FreeImage();
-    if (count == 0)
-        return false;
+    // No elements: an image of the header alone, with no blocks.
     const std::uint64_t blocks = (count + B - 1) / B;
     const std::uint64_t budget = blocks * (std::max<std::uint64_t>(minimumBlockBytes, B) + 8) + kLzwFileHeaderSize;
     // Eight zero bytes more stand behind the header, the offsets and a full budget: GetPackedSize counts
