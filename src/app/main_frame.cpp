@@ -205,9 +205,8 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     hooks.displayMainVariant = [](bool bClearStatus) { DisplayMainVariant(false, true, false, bClearStatus); };
     hooks.clearLichessAnswers = [] { ClearLichessAnswers(); };
     hooks.loadLichessAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, true); };
-    // The window never waits for another request to end: its request waits on its own thread.
     hooks.startTablebaseQuery = [](const TChessboard& position) {
-        StartOnlineTablebaseQuery(position, TSolveSettings::Current(), OnTablebaseAnswer, true);
+        StartOnlineTablebaseQuery(position, TSolveSettings::Current(), OnTablebaseAnswer);
     };
     SetDisplayHooks(std::move(hooks));
     SetMainWindowOwner(this);

@@ -351,23 +351,27 @@ void InstallGlobalRegisterUserInterface()
     ui.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };
     ui.show = [](TGlobalRegisterCaption caption, const std::string& text) {
         const bool bWord = caption == TGlobalRegisterCaption::Info || caption == TGlobalRegisterCaption::QuotaWarning;
-        const long icon = caption == TGlobalRegisterCaption::Information || bWord ? wxICON_INFORMATION : wxICON_WARNING;
-        // Every box is owned by the main window: a box without an owner may open behind it.
+        const long icon = caption == TGlobalRegisterCaption::Information || caption == TGlobalRegisterCaption::WarningNotice ||
+                                  bWord
+                              ? wxICON_INFORMATION
+                              : wxICON_WARNING;
+        // The stored data's boxes and questions have no owner window.
         if (bWord || caption == TGlobalRegisterCaption::ErrorWord) {
             const wchar_t* word = caption == TGlobalRegisterCaption::Info         ? L"Info"
                                   : caption == TGlobalRegisterCaption::ErrorWord ? L"Error"
                                                                                  : L"Warning";
-            ShowMessageBox(MainWindowOrNull(), NarrowToWide(text), word, wxOK | icon);
+            ShowMessageBox(nullptr, NarrowToWide(text), word, wxOK | icon);
             return;
         }
-        const TCaption shown = caption == TGlobalRegisterCaption::Warning ? TCaption::Warning
+        const TCaption shown = caption == TGlobalRegisterCaption::Warning || caption == TGlobalRegisterCaption::WarningNotice
+                                   ? TCaption::Warning
                                : caption == TGlobalRegisterCaption::Error ? TCaption::Error
                                                                           : TCaption::Information;
-        ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), shown, wxOK | icon);
+        ShowMessageBoxByLanguage(nullptr, NarrowToWide(text), shown, wxOK | icon);
     };
     ui.ask = [](TGlobalRegisterCaption caption, const std::string& text) {
         const TCaption shown = caption == TGlobalRegisterCaption::Information ? TCaption::Information : TCaption::Question;
-        return ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), shown, wxYES_NO | wxICON_QUESTION) ==
+        return ShowMessageBoxByLanguage(nullptr, NarrowToWide(text), shown, wxYES_NO | wxICON_QUESTION) ==
                wxYES;
     };
     ui.ctrlAndShiftHeld = [] { return wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT); };

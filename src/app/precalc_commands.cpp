@@ -356,8 +356,6 @@ int AskAboutSavedData(const wchar_t* english, int moves, long buttons)
         TCaption::Question, buttons | wxICON_QUESTION);
 }
 
-void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
-
 // The displayed problem's stipulation shows the plies of the level run (UI
 // thread; nothing when another problem is shown by then), until the run ends.
 void ShowLevelPlies(TChessProblem* problem, WORD plies)
@@ -539,41 +537,6 @@ bool PrepareCompositeJob(TCompositeJob& job)
     }
     job.reg = std::move(reg);
     return true;
-}
-
-void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval)
-{
-    switch (outcome.result) {
-    case TGenerationResult::Done:
-        // The result is a box; the status line is emptied.
-        PostToUiThread([] {
-            SetStatusText(L"");
-            RepaintMainWindow(true);
-            ShowMessageBoxByLanguage(MainWindowOrNull(), SelectTextByLanguage(L"Sukces", L"Success", L"Успіх"),
-                                     TCaption::Information, wxOK | wxICON_INFORMATION);
-        });
-        if (!outcome.message.empty())
-            PostToUiThread([] {
-                ShowMessageBoxByLanguage(nullptr,
-                                         SelectTextByLanguage(L"Wystąpił błąd podczas kompresowania danych.",
-                                                              L"An error occurred during data compression",
-                                                              L"An error occurred during data compression"),
-                                         TCaption::Information, wxOK | wxICON_INFORMATION);
-            });
-        break;
-    case TGenerationResult::Failed:
-        PostStatus(L"Failure");
-        if (bOfferRemoval)
-            ReportFailedGeneration(outcome);
-        else
-            ReportFailedCompositeGeneration(outcome);
-        break;
-    case TGenerationResult::Cancelled:
-        PostStatus(L"Cancelled");
-        if (!outcome.message.empty())
-            InformOnUiThread(WideFromUtf8(outcome.message));
-        break;
-    }
 }
 
 // What the user chose before a verification.
@@ -855,6 +818,42 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
 
 } // namespace
 
+void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval)
+{
+    switch (outcome.result) {
+    case TGenerationResult::Done:
+        // A failed compression is told as the data is finished, before the run's result.
+        if (!outcome.message.empty())
+            PostToUiThread([] {
+                ShowMessageBoxByLanguage(nullptr,
+                                         SelectTextByLanguage(L"Wystąpił błąd podczas kompresowania danych.",
+                                                              L"An error occurred during data compression",
+                                                              L"An error occurred during data compression"),
+                                         TCaption::Information, wxOK | wxICON_INFORMATION);
+            });
+        // The result is a box; the status line is emptied.
+        PostToUiThread([] {
+            SetStatusText(L"");
+            RepaintMainWindow(true);
+            ShowMessageBoxByLanguage(MainWindowOrNull(), SelectTextByLanguage(L"Sukces", L"Success", L"Успіх"),
+                                     TCaption::Information, wxOK | wxICON_INFORMATION);
+        });
+        break;
+    case TGenerationResult::Failed:
+        PostStatus(L"Failure");
+        if (bOfferRemoval)
+            ReportFailedGeneration(outcome);
+        else
+            ReportFailedCompositeGeneration(outcome);
+        break;
+    case TGenerationResult::Cancelled:
+        PostStatus(L"Cancelled");
+        if (!outcome.message.empty())
+            InformOnUiThread(WideFromUtf8(outcome.message));
+        break;
+    }
+}
+
 bool IsPrecalcWorkRunning() { return g_running.load(); }
 
 // A failed generation: a failed level is told in a box, which from its second
@@ -1040,14 +1039,7 @@ void GeneratePrecalcCommand()
         RunUnsupportedGeneration();
         return;
     }
-    // The level that reads a missing type fails with its name; its files are looked for before the questions too, so that no setting is asked for a generation that cannot run.
-    if (kind == TGenerationKind::Standard) {
-        if (const std::vector<std::string> missing = SubtypesWithoutDataFiles(name); !missing.empty()) {
-            SetStatusText(L"Failure");
-            InformRefusal(WideFromUtf8(MissingSubtypesText(missing)));
-            return;
-        }
-    }
+    // A type whose data is missing is told by the level that first reads it, which fails with its name.
     FreeMemoryForRun();
     TRunSettings settings;
     if (!AskAboutSlowSettings(true, settings)) {

@@ -35,6 +35,9 @@ bool IsPrecalcWorkPaused();
 // from level 2 on asks whether to remove the data file (and a 2-bit form's
 // value file); a one-byte level's save error in an error box; the rest not.
 void ReportFailedGeneration(const TGenerationOutcome& outcome);
+// Tells a generation's end (any thread): "Success" in a box, after the box of a failed compression;
+// a failure as ReportFailedGeneration (or, composite, in a box of its own); a cancel in the status.
+void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
 // How long the UI thread waits for a verification's thread between its serves

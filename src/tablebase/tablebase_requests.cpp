@@ -84,8 +84,6 @@ public:
         m_stop = false;
     }
 
-    const std::atomic<bool>* StopFlag() const { return &m_stop; }
-
 private:
     void ReapFinished()
     {
@@ -173,7 +171,7 @@ bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& s
     return bAsked && CountMenOnBoard(position) <= kMaxTablebaseMen;
 }
 
-BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
+BYTE EnterTablebaseGate()
 {
     std::atomic<int>& pending = PendingLichessRequests();
     for (int yields = 0; pending.load(std::memory_order_acquire) > 0 && yields < 4097; ++yields)
@@ -183,7 +181,7 @@ BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
         int expected = 0;
         if (pending.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
             return 0;
-        if (sleptMs >= kTablebaseGateWaitMs || (stop && stop->load()))
+        if (sleptMs >= kTablebaseGateWaitMs)
             return TABLEBASE_SKIPPED_AT_GATE;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sleptMs += 50;
@@ -191,7 +189,7 @@ BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
 }
 
 BYTE StartOnlineTablebaseQuery(const TChessboard& position, const TSolveSettings& settings,
-                               TLichessQueryCallback callback, bool bGateOnRequestThread)
+                               TLichessQueryCallback callback)
 {
     if (!IsTablebaseQueryWanted(position, settings))
         return TABLEBASE_NOT_ASKED;
@@ -208,18 +206,7 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, const TSolveSettings
     request->legal = LegalLichessMoves(position);
     request->settings = settings;
     std::shared_ptr<CLiChessHTTP> client = LichessClient();
-    if (bGateOnRequestThread) {
-        const std::atomic<bool>* stop = RequestState().StopFlag();
-        RequestState().Start([request, client, stop, callback = std::move(callback)] {
-            if (EnterTablebaseGate(stop) == TABLEBASE_SKIPPED_AT_GATE) {
-                if (callback)
-                    callback(LichessKeyOfFen(request->fen), 0);
-                return;
-            }
-            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, request->settings, callback);
-        });
-        return TABLEBASE_STARTED;
-    }
+    // The caller waits at the gate, the window's thread too (at most 1.5 s): a request skipped there is not started.
     if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
         return TABLEBASE_SKIPPED_AT_GATE;
     try {

@@ -43,17 +43,14 @@ TSolveSettings TablebaseSettingsOf(const TChessboard& position);
 // problem) asks for the tablebase and the board holds at most seven men.
 bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& settings);
 // Waits for the request under way (yielding, then sleeping 50 ms at a time)
-// and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s (or
-// once the stop flag, when given, is raised).
-BYTE EnterTablebaseGate(const std::atomic<bool>* stop = nullptr);
+// and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s.
+BYTE EnterTablebaseGate();
 
 // Starts a request for the position on a side thread; the callback receives
 // the key and the state of QueryLichessWithCache there. The caller waits at
-// the gate, unless it asks that the request thread wait there instead (the
-// user-interface thread, which must not stall): the result is then 1 at once
-// and a request skipped at the gate reports state 0 to the callback.
+// the gate: TABLEBASE_SKIPPED_AT_GATE when it gave up there.
 BYTE StartOnlineTablebaseQuery(const TChessboard& position, const TSolveSettings& settings,
-                               TLichessQueryCallback callback, bool bGateOnRequestThread = false);
+                               TLichessQueryCallback callback);
 // Ends every request thread: asks transfers under way to stop and waits for
 // the threads. Called at exit before the client and the answers go; requests
 // asked for afterwards run as before.

@@ -42,7 +42,10 @@
 #include "resources/bitmaps.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
+#include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
+#include "tablebase/tablebase_requests.h"
+#include "tablebase/tablebase_test_support.h"
 #include "shell_window_fixture.h"
 #include "wx_test_app.h"
 
@@ -254,6 +257,30 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
     EXPECT_EQ(m_frame->GetSize(), wxSize(640 + correction, 557 + 82 + correction));
     EXPECT_NE(m_frame->Menus().menus.menuBar, nullptr);
     EXPECT_EQ(m_frame->Menus().menus.menuBar->GetMenuCount(), 9u);
+}
+
+// The window's request for a displayed position waits at the tablebase gate on the window's thread: while
+// another request holds the gate past its 1.5 s, the window's request is not started, so none is left
+// waiting to go once the gate opens.
+TEST_F(MainWindowTest, TheWindowsTablebaseRequestWaitsAtTheGateItself)
+{
+    OpenWindow();
+    TLoopbackHttpServer server([](const TLoopbackRequest&) {
+        return TLoopbackReply{200, R"({"category":"win","dtz":1,"dtm":1,"moves":[]})"};
+    });
+    tbtest::TTablebaseScope scope(server.Address());
+    SetLichessClientLimits(ShortLimits());
+    ++PendingLichessRequests();
+    GetDisplayHooks().startTablebaseQuery(tbtest::Position("k7/8/1QK5/8/8/8/8/8"));
+    --PendingLichessRequests();
+    // A request left waiting at the gate would go within 50 ms now.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    StopTablebaseRequests();
+    SetLichessClientLimits(DefaultHttpConnectLimits());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(PendingLichessRequests().load(), 0);
 }
 
 TEST_F(MainWindowTest, TheWindowShowsTheDisplayedProblemItWasGiven)

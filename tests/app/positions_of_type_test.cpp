@@ -362,6 +362,58 @@ TEST_F(PositionsOfTypeTest, AnUnpackingFailureIsCaptionedErrorInEveryLanguage)
     SetLanguageId(1);
 }
 
+// The notice of unfinished data is an information box under the warning caption of the language; the size
+// warning a warning box under the same caption.
+TEST_F(PositionsOfTypeTest, TheUnfinishedDataNoticeIsAnInformationBoxUnderTheWarningCaption)
+{
+    OpenWindow();
+    InstallGlobalRegisterUserInterface();
+    for (const int language : {0, 1}) {
+        SetLanguageId(language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        {
+            const TInteractiveGlobalRegisterScope scope;
+            TellGlobalRegisterUser(TGlobalRegisterCaption::WarningNotice, "notice");
+            TellGlobalRegisterUser(TGlobalRegisterCaption::Warning, "warning");
+        }
+        ASSERT_EQ(m_boxes.size(), 2u) << language;
+        EXPECT_EQ(m_boxCaptions[0], language == 0 ? L"Ostrzeżenie" : L"Warning") << language;
+        EXPECT_EQ(m_boxCaptions[1], m_boxCaptions[0]) << language;
+        EXPECT_NE(m_boxStyles[0] & wxICON_INFORMATION, 0) << language;
+        EXPECT_NE(m_boxStyles[1] & wxICON_WARNING, 0) << language;
+    }
+    SetGlobalRegisterUserInterface({});
+    SetLanguageId(1);
+}
+
+// The stored data's boxes, of every caption, and its questions open without an owner window.
+TEST_F(PositionsOfTypeTest, TheStoredDatasBoxesAndQuestionsHaveNoOwner)
+{
+    OpenWindow();
+    InstallGlobalRegisterUserInterface();
+    m_boxes.clear();
+    m_boxOwned.clear();
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    constexpr TGlobalRegisterCaption kCaptions[] = {
+        TGlobalRegisterCaption::Information, TGlobalRegisterCaption::Info,          TGlobalRegisterCaption::Warning,
+        TGlobalRegisterCaption::WarningNotice, TGlobalRegisterCaption::QuotaWarning, TGlobalRegisterCaption::Error,
+        TGlobalRegisterCaption::ErrorWord};
+    {
+        const TInteractiveGlobalRegisterScope scope;
+        for (const TGlobalRegisterCaption caption : kCaptions)
+            TellGlobalRegisterUser(caption, "box");
+        EXPECT_FALSE(AskGlobalRegisterUser("question", TGlobalRegisterCaption::Question));
+        EXPECT_FALSE(AskGlobalRegisterUser("question", TGlobalRegisterCaption::Information));
+    }
+    m_answer = nullptr;
+    ASSERT_EQ(m_boxOwned.size(), std::size(kCaptions) + 2);
+    for (std::size_t i = 0; i < m_boxOwned.size(); ++i)
+        EXPECT_FALSE(m_boxOwned[i]) << wxString(m_boxes[i]).ToStdString() << " " << i;
+    SetGlobalRegisterUserInterface({});
+}
+
 // With Black to move a step is refused, and the position's information
 // that follows it says why too: two boxes, the board as it was.
 TEST_F(PositionsOfTypeTest, WithBlackToMoveAStepAndItsInformationAreRefused)

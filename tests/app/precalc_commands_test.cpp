@@ -605,6 +605,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedLevelCase{"TwoBitYes", 3, true, wxYES, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A finished generation whose compressed copy could not be made tells that first, in a box without an
+// owner, and then its success.
+TEST_F(PrecalcCommandsTest, AFailedCompressionIsToldBeforeTheSuccess)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    TGenerationOutcome outcome;
+    outcome.result = TGenerationResult::Done;
+    outcome.message = "An error occurred during data compression";
+    m_boxes.clear();
+    m_boxOwned.clear();
+    ReportGenerationOutcome(outcome, true);
+    ASSERT_TRUE(Pump([&] { return m_boxes.size() >= 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m_boxes[0], L"An error occurred during data compression");
+    EXPECT_FALSE(m_boxOwned[0]);
+    EXPECT_EQ(m_boxes[1], L"Success");
+}
+
 // A saved level that the next level cannot read back (here the 2-bit form's
 // value file went while level 1 ran) is told in an information box owned by
 // the main window, in the window's language; nothing is offered for removal.
@@ -655,6 +672,9 @@ TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
 // analysis, and the answer names the type. Yes gives the pawn its bound; No
 // leaves the bound out, and the estimate of the longest sub-type mate cannot
 // work on such a name: the generation fails with the estimate's text.
+// No comes first: its run fails before it places a man, while a run stopped
+// after its first placements leaves the last one tested in the start position
+// (a position of no pattern then, when the next round would read it).
 TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
 {
     struct TCase {
@@ -662,8 +682,8 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
         const wchar_t* generating;
     };
     const TCase cases[] = {
-        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
         {wxNO, L"Generating Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
     };
     constexpr const wchar_t* kShortAnalysis = L"Should short analysis for unblocked black pawns be used?";
     OpenShellOn("UTF-8\n\n1 #6\n{\n\tFEN: 3Q4/8/4k3/8/ppp5/pbp3p1/p1p2pN1/K1B2N1n\n}\n", "pawns.cp");
@@ -808,22 +828,29 @@ TEST_F(PrecalcCommandsTest, TheVerificationsDiskAccessQuestionKeepsItsOwnWords)
     EXPECT_EQ(m_boxCaptions[0], L"Question");
 }
 
-TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
+// Nothing is refused before the generation runs: the settings' questions come first, and a type whose data
+// is missing fails the level that first reads it, which names it (a pawn's promotion to a rook needs the
+// rook's data at level 3), offering to remove the partial files from level 2 on.
+TEST_F(PrecalcCommandsTest, AMissingSubtypeFailsTheLevelThatReadsIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
-    // The rook's type is missing: a promotion to a rook needs its data.
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
-    const wchar_t* const failure = L"No global register found for position type R";
-    // The missing type is told before the questions about the settings.
+    const wchar_t* const failure = L"An error occurred during data generation.\nNo global register found for position type R";
     EditSettings().useDataPackedForRandomAccess = 1;
+    EditSettings().globalRegisterForceDiskAccess = false;
+    AnswerBoxes({{L"Option to use compressed data", wxYES}, {L"An error occurred", wxNO}});
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
-    ASSERT_EQ(m_boxes.size(), 1u) << wxString(m_boxes.front()).ToStdString();
-    ASSERT_FALSE(BoxesStartingWith(failure).empty());
-    // Nothing was generated, so nothing is offered for removal.
-    EXPECT_EQ(BoxesStartingWith(failure)[0].find(L"Should partially generated"), std::wstring::npos);
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"));
+    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && !BoxesStartingWith(failure).empty(); },
+                     std::chrono::seconds(60)));
+    EditSettings().useDataPackedForRandomAccess = 0;
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].rfind(L"Option to use compressed data", 0), 0u);
+    EXPECT_NE(BoxesStartingWith(failure)[0].find(L"\nShould partially generated file(s) be removed from disk?"),
+              std::wstring::npos);
+    // Answered No: the saved levels stay for a run once the rook's data is there.
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"));
 }
 
 // White Ka1, Pb7, Black Kh8, Rh2, in a table of king and pawn against king and

@@ -62,6 +62,7 @@ protected:
         SetMessageBoxHandler([this](wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style) {
             m_boxes.push_back(text);
             m_boxCaptions.push_back(caption);
+            m_boxStyles.push_back(style);
             m_boxOwned.push_back(owner != nullptr);
             if (m_answer)
                 return m_answer(text, style);
@@ -191,6 +192,7 @@ protected:
     std::vector<std::wstring> m_boxes;
     // The caption of each box, and whether it had an owner window.
     std::vector<std::wstring> m_boxCaptions;
+    std::vector<long> m_boxStyles;
     std::vector<bool> m_boxOwned;
     std::function<int(const std::wstring&, long)> m_answer;
 };

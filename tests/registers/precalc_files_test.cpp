@@ -96,6 +96,63 @@ TEST(PackedBuffer, LargestValueKeepsItsFirstIndexes)
     EXPECT_EQ(indexes, (std::set<std::uint64_t>{3, 4, 5}));
 }
 
+// A block's stream may take the whole budget of block size + 8 bytes a block (+ 32): the header and the
+// offsets do not count against it. One block whose stream is a little longer than the block itself.
+TEST(PackedBuffer, ABlockStreamMayTakeTheWholeBudget)
+{
+    constexpr std::size_t kBlock = 16384;
+    constexpr std::size_t kBudget = kBlock + 8 + 32;
+    const TLzwInitialDictionary<std::uint8_t> initial = [] {
+        TLzwInitialDictionary<std::uint8_t> dictionary;
+        InitDictionaryPlain(dictionary, kBlock);
+        return dictionary;
+    }();
+    std::vector<std::uint8_t> stream(4 * kBlock);
+    std::uint32_t seed = 12345;
+    std::vector<std::uint8_t> noise(kBlock);
+    for (std::uint8_t& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    // Zeros first, noise after them: the stream grows with the noise; the first length past the block is taken.
+    std::vector<std::uint8_t> values;
+    std::size_t size = 0;
+    for (std::size_t noisy = 0; noisy <= kBlock && size <= kBlock; noisy += 8) {
+        values.assign(kBlock, 0);
+        std::copy(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(noisy),
+                  values.end() - static_cast<std::ptrdiff_t>(noisy));
+        TLzwDictionary<std::uint8_t> measuring(initial);
+        size = measuring.EncodeBlock(stream.data(), stream.size(), values.data(), values.size());
+    }
+    ASSERT_GT(size, kBlock);
+    ASSERT_LE(size, kBudget);
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> buffer;
+    ASSERT_TRUE(buffer.Compress(values.size(), values.data(), false, 0, 0));
+    EXPECT_EQ(buffer.GetPackedSize(), 32 + 8 + size + 8);
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(buffer.DecompressAll(back));
+    EXPECT_EQ(back, values);
+}
+
+// No elements make an image of the 32-byte header alone: its length 32, no blocks, 8 bytes behind it.
+TEST(PackedBuffer, NoElementsCompressToTheHeaderAlone)
+{
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> buffer;
+    const std::uint8_t none = 0;
+    ASSERT_TRUE(buffer.Compress(0, &none, true, 0, 0));
+    EXPECT_EQ(buffer.GetPackedSize(), 32u + 8u);
+    TDataFolder folder("tq_packed_empty");
+    const std::filesystem::path file = folder.Precalc("empty.packed.lzw");
+    ASSERT_TRUE(buffer.Save(file, false, 0));
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.size(), 32u);
+    TLzwFileHeader header;
+    ParseLzwFileHeader(bytes.data(), header);
+    EXPECT_EQ(header.length, 32u);
+    EXPECT_EQ(header.elements, 0u);
+    EXPECT_EQ(header.blockSize, 16384u);
+}
+
 TEST(PackedBuffer, SavedPlainFileHasBit63AndReadsBackInBothModes)
 {
     TDataFolder folder("tq_packed_save");

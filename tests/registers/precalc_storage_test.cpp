@@ -265,11 +265,14 @@ TEST(PrecalcStorage, ARawTableLongerThanItsTypeLoadsAfterAWarning)
         const TInteractiveGlobalRegisterScope fromTheWindow;
         ASSERT_TRUE(reg.Load(false, false));
     }
-    // (The synthetic table's unfinished entries bring the warning of unfinished data after it.)
-    ASSERT_GE(shown.size(), 1u);
+    // The synthetic table's unfinished entries bring the notice of unfinished data after it, in an
+    // information box under the warning caption.
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].first, TGlobalRegisterCaption::Warning);
     EXPECT_EQ(shown[0].second, "Data file size and/or its header seems improper:\n\n" +
                                    folder.Precalc("Q.precalc").string() + "\n\nFile size=40961\nExpected file size=40960");
+    EXPECT_EQ(shown[1].first, TGlobalRegisterCaption::WarningNotice);
+    EXPECT_EQ(shown[1].second.rfind("Dane dla pozycji typu Q ", 0), 0u) << shown[1].second;
     for (const std::uint64_t index : {std::uint64_t{1}, std::uint64_t{777}, kCountQ - 1})
         EXPECT_EQ(reg.GetValueOfIndex(index), ExpectedValue(table[index])) << index;
 }

@@ -124,18 +124,17 @@ TEST(TablebaseRequests, SecondRequestWaitsAndIsSkippedAfterOneAndAHalfSeconds)
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 1400ms);
     EXPECT_LT(waited, 4000ms);
-    // A request of the window waits on its own thread and returns at once.
+    // A request of the window waits at the gate as well, on the window's thread, and is not started when it
+    // gives up there: its callback never hears of it.
     std::atomic<int> windowState{-1};
-    const auto windowStart = std::chrono::steady_clock::now();
-    EXPECT_EQ(StartOnlineTablebaseQuery(Position("k7/8/2K5/2Q5/8/8/8/8"), TSolveSettings::Current(), [&](const std::string&, int s) { windowState = s; },
-                                        true),
-              TABLEBASE_STARTED);
-    EXPECT_LT(std::chrono::steady_clock::now() - windowStart, 200ms);
-    // Stopping abandons the transfer under way and ends both threads.
+    EXPECT_EQ(StartOnlineTablebaseQuery(Position("k7/8/2K5/2Q5/8/8/8/8"), TSolveSettings::Current(),
+                                        [&](const std::string&, int s) { windowState = s; }),
+              TABLEBASE_SKIPPED_AT_GATE);
+    // Stopping abandons the transfer under way and ends its thread.
     const auto stopStart = std::chrono::steady_clock::now();
     StopTablebaseRequests();
     EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 2500ms);
-    EXPECT_EQ(windowState.load(), 0);
+    EXPECT_EQ(windowState.load(), -1);
     EXPECT_EQ(PendingLichessRequests().load(), 0);
     EXPECT_EQ(EnterTablebaseGate(), 0);
     PendingLichessRequests()--;

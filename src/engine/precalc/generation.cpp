@@ -307,26 +307,6 @@ bool WriteValueQueue(TGlobalRegister& reg)
     return bWritten;
 }
 
-// Before the first level whose mates can be 255 moves or longer, the value
-// file's entries become two bytes (the one-byte file stays as its backup).
-bool WidenValueFileAtItsLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level,
-                              std::string& error)
-{
-    if (reg.m_byValueEntrySize != 1 ||
-        std::find(std::begin(kFirstWideLevels), std::end(kFirstWideLevels), level) == std::end(kFirstWideLevels))
-        return true;
-    const std::filesystem::path values = WithSuffix(dataFile, kValueFileSuffix);
-    reg.CloseValueFile();
-    if (!WidenValueFile(values, WithSuffix(values, ".BAK")) || !reg.OpenValueFile(values, 0)) {
-        error = "Cannot widen the value file " + values.string();
-        return false;
-    }
-    reg.m_byValueEntrySize = 2;
-    // The widened header keeps the pawn bit of a type with pawns, as every other header write does: the loader
-    // refuses a table of such a type whose flags lack it, and this value file becomes the type's data.
-    return reg.QueueValueWrite(0, HeaderFlags(reg)) && WriteValueQueue(reg);
-}
-
 // A first try and three more after waits of 0, 100 and 200 ms.
 bool RenameWithRetries(const std::filesystem::path& from, const std::filesystem::path& to)
 {
@@ -758,6 +738,26 @@ BYTE RunLevel(TLevelShared& shared, int threads)
 
 } // namespace
 
+// Before the first level whose mates can be 255 moves or longer, the value
+// file's entries become two bytes (the one-byte file stays as its backup).
+bool WidenValueFileAtItsLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level,
+                              std::string& error)
+{
+    if (reg.m_byValueEntrySize != 1 ||
+        std::find(std::begin(kFirstWideLevels), std::end(kFirstWideLevels), level) == std::end(kFirstWideLevels))
+        return true;
+    const std::filesystem::path values = WithSuffix(dataFile, kValueFileSuffix);
+    reg.CloseValueFile();
+    if (!WidenValueFile(values, WithSuffix(values, ".BAK")) || !reg.OpenValueFile(values, 0)) {
+        error = "Cannot widen the value file " + values.string();
+        return false;
+    }
+    reg.m_byValueEntrySize = 2;
+    // The widened header keeps the pawn bit of a type with pawns, as every other header write does: the loader
+    // refuses a table of such a type whose flags lack it, and this value file becomes the type's data.
+    return reg.QueueValueWrite(0, HeaderFlags(reg)) && WriteValueQueue(reg);
+}
+
 WORD NextGenerationLevel(WORD level, bool bTwoBit, bool bAllDecided, std::uint64_t newCount, int expected)
 {
     // Every index decided by the level of the one-byte form's final level
@@ -818,34 +818,6 @@ std::vector<std::string> MissingSubtypes(const std::string& typeName)
             missing.push_back(name);
     }
     return missing;
-}
-
-std::vector<std::string> SubtypesWithoutDataFiles(const std::string& typeName)
-{
-    std::vector<std::string> missing;
-    for (const std::string& name : RequiredSubtypes(typeName)) {
-        const std::uint64_t key = KeyOfTypeName(name);
-        if (key == 0) {
-            missing.push_back(name);
-            continue;
-        }
-        const TGlobalRegister reg(key);
-        bool bFound = false;
-        for (const int kind : {kDataFileRaw, kDataFileLz4, kDataFilePackedLzw})
-            for (const bool bAlternative : {false, true})
-                bFound = bFound || DataFileExists(reg.GetDataFileName(kind, false, bAlternative));
-        if (!bFound)
-            missing.push_back(name);
-    }
-    return missing;
-}
-
-std::string MissingSubtypesText(const std::vector<std::string>& missing)
-{
-    std::string text = "No global register found for position type " + (missing.empty() ? std::string() : missing.front());
-    for (std::size_t i = 1; i < missing.size(); ++i)
-        text += ", " + missing[i];
-    return text + "\n(captures and promotions lead to these types: their data must be generated first)";
 }
 
 WORD EstimateLongestSubtypeMate(const std::string& typeName)

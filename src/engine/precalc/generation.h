@@ -122,16 +122,15 @@ std::vector<std::string> RequiredSubtypes(const std::string& typeName);
 // Those of them whose data is missing or refused (each is loaded to find out).
 std::vector<std::string> MissingSubtypes(const std::string& typeName);
 
-// Those of them of which no data file is found in either data folder (a
-// quick look at the files: nothing is loaded).
-std::vector<std::string> SubtypesWithoutDataFiles(const std::string& typeName);
-// The failure text that names the missing types.
-std::string MissingSubtypesText(const std::vector<std::string>& missing);
-
 // The largest mate (in moves) among the data of the types one man fewer, or a
 // pawn promoted, than the named type; 0 when none has data.
 WORD EstimateLongestSubtypeMate(const std::string& typeName);
 
+// At level 509 or 510 of the 2-bit form, a value file of one-byte entries becomes one of two-byte entries
+// (the one-byte file kept as its backup) and its header is written anew; true otherwise too. False, with
+// the reason, when the widening failed.
+bool WidenValueFileAtItsLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level,
+                              std::string& error);
 // The level that follows a saved level, 0 when the data is finished: every
 // index decided at level 255 finishes it; a level from 2 on that decided
 // nothing new beyond the longest mate of the smaller types (expected, in

@@ -195,6 +195,8 @@ template <class TIndexOf>
 bool IsWhiteToMoveMatedWithin(TChessboard& p, const TGlobalRegister& reg, int plies, bool bSameType,
                               TIndexOf indexOf)
 {
+    // The material's mate counts only within the plies: its three-ply test also answers for a mate in two,
+    // which taken as mated at one ply left would store a mate one move shorter than the truth.
     if (const int byMaterial = ValueByMatingMaterial(p); byMaterial >= 0)
         return byMaterial >= 1 && byMaterial <= plies;
     int value = 0;

@@ -67,6 +67,8 @@ void TellGlobalRegisterStatus(const std::string& text)
 void TellGlobalRegisterUser(TGlobalRegisterCaption caption, const std::string& text)
 {
     const TGlobalRegisterUserInterface ui = CurrentUi();
+    // Boxes only for loads the window started: a load on another thread that waited for a box would hold the
+    // type while the window's thread may be waiting for that very load; such a load is told in the log.
     if (t_bInteractive && ui.show)
         ui.show(caption, text);
     else if (ui.log)

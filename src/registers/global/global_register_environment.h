@@ -34,8 +34,9 @@ void SetGlobalRegisterSettings(const TGlobalRegisterSettings& settings);
 std::filesystem::path GlobalRegisterBaseFolder();
 
 // Info is the word "Info", QuotaWarning the word "Warning" (an information box) and ErrorWord the word
-// "Error" in every language; the others are captioned in the interface language.
-enum class TGlobalRegisterCaption { Information, Warning, Error, Question, Info, QuotaWarning, ErrorWord };
+// "Error" in every language; the others are captioned in the interface language, WarningNotice as Warning
+// but in an information box.
+enum class TGlobalRegisterCaption { Information, Warning, Error, Question, Info, QuotaWarning, ErrorWord, WarningNotice };
 
 // The shell's side. Each member may be empty. `log` appends one line to the
 // GUI log; `show` and `ask` are called only on the UI thread inside an

@@ -112,7 +112,8 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::DecodeInto(TSlot& slot, std::ui
     const std::uint64_t length = BlockEnd(block) - offset;
     const std::uint8_t* stream = nullptr;
     if (m_pFile) {
-        // The block's whole stream, from its offset to the next block's.
+        // The block's whole stream, from its offset to the next block's: the writer does not keep a stream within
+        // 9011 or 18022 bytes, and one cut there would decode into wrong values.
         try {
             slot.readBuffer.resize(length);
         } catch (const std::bad_alloc&) {
@@ -223,6 +224,7 @@ std::uint16_t CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Get(std::uint64_t inde
     const std::size_t wanted = bWholeBlock ? BlockElements(block) : index % B + 1;
     TSlot& slot = ClaimSlot();
     const bool bOk = DecodeInto(slot, block, wanted);
+    // A damaged block answers unknown, not what its slot held before: that would be another block's value.
     const std::uint16_t value = bOk ? static_cast<std::uint16_t>(slot.block[index % B]) : kPackedUnknown;
     slot.bBusy.store(false);
     return value;
@@ -292,29 +294,34 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Compress(std::uint64_t count, c
                                                            std::size_t minimumBlockBytes, std::size_t extraBytes)
 {
     FreeImage();
-    if (count == 0)
-        return false;
+    // No elements: an image of the header alone, with no blocks.
     const std::uint64_t blocks = (count + B - 1) / B;
     const std::uint64_t budget = blocks * (std::max<std::uint64_t>(minimumBlockBytes, B) + 8) + kLzwFileHeaderSize;
+    // Eight zero bytes more stand behind the header, the offsets and a full budget: GetPackedSize counts
+    // them behind the last block, and a stream that takes the whole budget would leave none.
     try {
-        m_image.assign(budget + 8 * (blocks + 4), 0);
+        m_image.assign(budget + 8 * (blocks + 4) + 8, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
     m_elements = count;
     std::uint64_t length = kLzwFileHeaderSize + 8 * blocks;
+    // The budget counts the block streams only: the header and the offsets lie in the room the allocation adds.
+    std::uint64_t used = 0;
     const T* symbols = static_cast<const T*>(elements);
     TLzwDictionary<T>& dictionary = m_slots[0]->dictionary;
     for (std::uint64_t block = 0; block < blocks; ++block) {
         WriteOffset(m_image.data() + kLzwFileHeaderSize, block, length);
-        const std::size_t capacity = budget > length ? static_cast<std::size_t>(budget - length) : 0;
+        const std::size_t capacity = budget > used ? static_cast<std::size_t>(budget - used) : 0;
         const std::size_t written =
             dictionary.EncodeBlock(m_image.data() + length, capacity, symbols + block * B, BlockElements(block));
         if (written == 0) {
             FreeImage();
             return false;
         }
-        length += std::max<std::uint64_t>(minimumBlockBytes, written);
+        const std::uint64_t taken = std::max<std::uint64_t>(minimumBlockBytes, written);
+        length += taken;
+        used += taken;
     }
     m_length = std::min<std::uint64_t>(length + extraBytes, m_image.size() - 8);
     TLzwFileHeader header;

@@ -78,7 +78,8 @@ bool TGlobalRegister::Load(bool bToolUsers, bool bMemoryAllowed)
     }
 
     // The LZ4 copies, then the raw table. A copy that failed once is not read
-    // again by the second try (its refusal is told once).
+    // again by the second try: it would meet the same file, cap and quota and
+    // fail again, its refusal told twice.
     std::set<std::filesystem::path> failedCopies;
     auto tryMemoryForms = [&](bool& bDone) -> bool {
         for (const std::filesystem::path& name : {R(kDataFileLz4), A(kDataFileLz4)}) {
@@ -319,7 +320,7 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     if (!bToolUsers) {
         for (std::size_t i = 1; i < m_data.size(); ++i)
             if (m_data[i] == 255) {
-                TellGlobalRegisterUser(TGlobalRegisterCaption::Warning,
+                TellGlobalRegisterUser(TGlobalRegisterCaption::WarningNotice,
                                        "Dane dla pozycji typu " + m_typeName +
                                            " wyglądają na nie do końca wygenerowane.");
                 break;
@@ -516,7 +517,9 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
         return false;
     int answer = g_useDataFromDiskAnswer.load();
     if (answer < 0) {
-        // Only an answer the user gave is kept for the rest of the run.
+        // Only an answer the user gave is kept for the rest of the run. A load on a thread the window did not
+        // start asks nothing: its box would hold the type's load while the window's thread, asking for the same
+        // type (a stored value shown for the board), waits for that load to end.
         if (!IsInteractiveGlobalRegisterLoad())
             return false;
         answer = AskGlobalRegisterUser(GlobalRegisterText(

@@ -216,6 +216,28 @@ TEST(Generation, TheFirstSaveDeletesAnOldBackupOnlyInTheTwoBitForm)
     }
 }
 
+// Widened to two-byte entries at level 509, the value file's header keeps the pawn bit of a type with pawns
+// beside the two-byte bit: it becomes the type's data, and the loader refuses such a type's flags without it.
+TEST(Generation, TheWidenedValueFileKeepsThePawnBitOfATypeWithPawns)
+{
+    for (const char* name : {"P", "Q"}) {
+        SCOPED_TRACE(name);
+        precalc::TDataFolder folder("tq_generate_widen");
+        TGlobalRegister reg(KeyOfTypeName(name));
+        const std::filesystem::path data = folder.Precalc(std::string(name) + ".precalc");
+        ASSERT_NE(reg.OpenValueFile(WithSuffix(data, ".details"), 16), nullptr);
+        reg.m_byValueEntrySize = 1;
+        std::string error;
+        ASSERT_TRUE(WidenValueFileAtItsLevel(reg, data, 509, error)) << error;
+        reg.CloseValueFile();
+        const std::vector<std::uint8_t> widened = precalc::ReadBytes(WithSuffix(data, ".details"));
+        ASSERT_EQ(widened.size(), 32u);
+        EXPECT_EQ(widened[0], std::string(name) == "P" ? kDataFlagTwoByteElements | kDataFlagPawnSquares
+                                                       : kDataFlagTwoByteElements);
+        EXPECT_EQ(widened[1], 0);
+    }
+}
+
 // The next level's register cannot be loaded from the saved files (here the
 // 2-bit form's value file went while level 1 ran): the generation fails with
 // the reading error, to be shown in an information box.
