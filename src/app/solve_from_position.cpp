@@ -17,6 +17,7 @@
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -142,7 +143,8 @@ void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
                      : SelectTextByLanguage(L"Nie znaleziono rozwiązań (", L"No solution found (",
                                             L"Розв'язків не знайдено (") +
                            late + L")";
-    PostToUiThread([text] { ShowMessageBox(MainWindowOrNull(), text, ResultCaption(), wxOK | wxICON_INFORMATION); });
+    // The thread ends only once the user has closed the box, as the solve of the whole problem does.
+    ShowResultBoxAndWait(text, ResultCaption());
 }
 
 void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
