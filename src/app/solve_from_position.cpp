@@ -17,7 +17,6 @@
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
 #include "app/solve_reports.h"
-#include "app/solve_thread.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"

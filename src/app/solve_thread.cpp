@@ -92,11 +92,6 @@ std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMod
     return notes.empty() ? notes : L"\n\nNote:\n" + notes;
 }
 
-void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption)
-{
-    RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), text, caption, wxOK | wxICON_INFORMATION); });
-}
-
 namespace {
 
 // "Not found any solutions for #n" of the problem's start position.

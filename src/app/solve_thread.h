@@ -34,10 +34,6 @@ struct TEngineSolveOutcome {
 // solved-problem record answers when it can.
 TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecord = false);
 
-// An information box of a solve's result, shown by the user-interface thread; the
-// calling solve thread returns once the user has closed it.
-void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption);
-
 // The notes of the "no solution" box: the passes the user switched off and the
 // small chance of a miss in quick mode (bExactMode 0) beyond one ply; empty when none.
 std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMode, std::int16_t pliesLeft);
