@@ -142,7 +142,8 @@ void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
                      : SelectTextByLanguage(L"Nie znaleziono rozwiązań (", L"No solution found (",
                                             L"Розв'язків не знайдено (") +
                            late + L")";
-    PostToUiThread([text] { ShowMessageBox(MainWindowOrNull(), text, ResultCaption(), wxOK | wxICON_INFORMATION); });
+    // The thread ends only once the user has closed the box, as the solve of the whole problem does.
+    ShowResultBoxAndWait(text, ResultCaption());
 }
 
 void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)

@@ -76,6 +76,15 @@ void ShowReportBox(const std::wstring& body, const std::wstring& caption, long s
     wait->Wait(generation);
 }
 
+} // namespace
+
+void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption)
+{
+    RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), text, caption, wxOK | wxICON_INFORMATION); });
+}
+
+namespace {
+
 // The problem of the open collection with that number, or null.
 TChessProblem* FindOpenProblem(std::int32_t number)
 {

@@ -4,7 +4,7 @@
 // the reports of a solve whose problem is no longer displayed.
 //
 // Everything here may run on any thread; nothing touches a window. Boxes are
-// handed to the user-interface thread without waiting for them.
+// handed to the user-interface thread; only ShowResultBoxAndWait waits for its box.
 #pragma once
 
 #include <atomic>
@@ -75,6 +75,10 @@ std::wstring SolutionFromDatabaseText(const TChessboard& position, const std::ve
 void ReportSolutionFromDatabase(const std::vector<TMove>& moves, const TSolvedRecordStamp& stamp,
                                 const std::wstring& threats, bool bStopped, const TChessboard& position,
                                 bool allSolutions);
+
+// An information box of a solve's result, shown by the user-interface thread; the
+// calling solve thread returns once the user has closed it.
+void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption);
 
 // End-of-solve report of a problem that is no longer displayed (a box).
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position);

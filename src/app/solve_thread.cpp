@@ -104,9 +104,9 @@ std::wstring NoSolutionText(TChessProblem& problem)
 
 // The thread waits for the user to close each of its result boxes before it goes on (the
 // animation of the key, the next solve of the whole main variant).
-void ShowResultBoxAndWait(const std::wstring& text)
+void ShowMateSearchResultBox(const std::wstring& text)
 {
-    RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION); });
+    ShowResultBoxAndWait(text, MateSearchResultCaption());
 }
 
 void ShowNoSolutionBox(TChessProblem& problem)
@@ -114,7 +114,7 @@ void ShowNoSolutionBox(TChessProblem& problem)
     const TChessboard& start = *problem.GetStartPosition();
     std::wstring text = NoSolutionText(problem);
     text += NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
-    ShowResultBoxAndWait(text);
+    ShowMateSearchResultBox(text);
 }
 
 void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
@@ -130,7 +130,7 @@ void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
         text = SelectTextByLanguage(L"Znaleziono więcej niż jedno rozwiązanie: ", L"More than one solution found: ",
                                     L"Знайдено більше одного розв'язку: ") +
                std::to_wstring(count);
-    ShowResultBoxAndWait(text);
+    ShowMateSearchResultBox(text);
 }
 
 // The status text and the log line of a finished solve; fromRecord when the

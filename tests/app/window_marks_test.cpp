@@ -456,6 +456,32 @@ TEST_F(WindowMarksTest, TheKeyIsShownOnlyOnceTheSeveralSolutionsBoxIsClosed)
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 0) << "the key is played once the box is closed";
 }
 
+// After Rb1-b8+ Kxb8 (White Kc6, Rb1, Black Ka8, a mate in two) White has no mate in the ply
+// left: the solve from that position says so in a box, and its thread runs on until the user
+// has closed it, so no other solve of the displayed position starts under the box.
+TEST_F(WindowMarksTest, TheSolveFromALaterPositionEndsOnlyOnceItsNoSolutionBoxIsClosed)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("b1", "b8");
+    DragPiece("a8", "b8");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 1);
+    bool bBoxSeen = false;
+    bool bEndedUnderTheBox = true;
+    m_answer = [&](const std::wstring& text, long) {
+        if (text == L"No solution found") {
+            bBoxSeen = true;
+            bEndedUnderTheBox = Pump([] { return SolveShared().board.Running(TCountedSolve::FromPosition) == 0; }, 1500ms);
+        }
+        return wxOK;
+    };
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    ASSERT_TRUE(bBoxSeen);
+    EXPECT_FALSE(bEndedUnderTheBox) << "the solve's thread waits for the box";
+    EXPECT_EQ(SolveShared().board.Running(TCountedSolve::FromPosition), 0) << "and ends once it is closed";
+}
+
 // A link at the end of a long description reaches as far as the text does, up to 41 pixels
 // short of the header's right edge (640): to x 599, not 41 pixels short of the text's own box.
 TEST_F(WindowMarksTest, ALinkAtTheEndOfALongDescriptionReachesToX599)
