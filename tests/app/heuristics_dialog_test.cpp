@@ -31,6 +31,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
+#include "support/private_display.h"
 #include "board/special_heuristics.h"
 #include "resources/ids.h"
 #include "support/control_fit.h"
@@ -46,7 +47,8 @@ constexpr const char* kProblemText = "UTF-8\n\n7 #2\n{\n\tDescription: White to 
                                      "9 #3\n{\n\tFEN: 4k3/8/8/4r3/8/8/8/4RK2\n}\n"
                                      "10 #9\n{\n\tFEN: 8/8/8/N6p/8/3p3P/pp1P4/kb2K3\n}\n";
 
-class HeuristicsDialogTest : public TRecordedBoxesTest {
+// The suite clicks and types with the mouse and keyboard simulator, so it runs on a display of its own.
+class HeuristicsDialogTest : public TOnPrivateDisplay<TRecordedBoxesTest> {
 protected:
     void SetUp() override
     {
