@@ -334,7 +334,8 @@ private:
                 return;
             }
             WakeHandedOverThreads(w);
-            thread_detail::RunBody(*job, tid);
+            // The thread's own record: only this thread writes its nice value.
+            thread_detail::RunBody(*job, tid, w->nice);
             const int nice = CurrentNice(tid, w->nice);
             bool bNoneBusy = false;
             {
