@@ -1,5 +1,6 @@
 #include "engine/search/context/position_stacks_state.h"
 
+#include "platform/invariant_check.h"
 #include "platform/kept_blocks.h"
 
 #include <cstring>
@@ -20,6 +21,20 @@ void ClearSlots(TChessboard* slots, int count)
 {
     if (count > 0)
         std::memset(static_cast<void*>(slots), 0, sizeof(TChessboard) * static_cast<std::size_t>(count));
+}
+
+// Are the slots of the stack above highestUsed zero bytes? A clone copies and
+// a stack given back is cleared only up to that slot: a slot written past it
+// would reach the next context that has the stack. (The bytes are all zero
+// when the first is and each equals the one after it.)
+bool AreZeroAbove(const TChessboard* stack, int highestUsed)
+{
+    const int first = highestUsed + 1;
+    if (stack == nullptr || first >= TPositionStacksState::kPlySlots)
+        return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stack + first);
+    const std::size_t size = sizeof(TChessboard) * static_cast<std::size_t>(TPositionStacksState::kPlySlots - first);
+    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
 }
 
 // Ply stacks given back, kept for the next context: the workers of every
@@ -78,6 +93,7 @@ bool TPositionStacksState::AllocateCopyOf(const TPositionStacksState& source)
 {
     if (!Allocate())
         return false;
+    TQ_CHECK(AreZeroAbove(source.m_pPlyStack, source.m_nHighestUsedSlot));
     const int used = source.m_nHighestUsedSlot + 1;
     if (used > 0 && source.m_pPlyStack != nullptr)
         std::memcpy(static_cast<void*>(m_pPlyStack), source.m_pPlyStack, sizeof(TChessboard) * static_cast<std::size_t>(used));
@@ -87,6 +103,7 @@ bool TPositionStacksState::AllocateCopyOf(const TPositionStacksState& source)
 
 void TPositionStacksState::Release()
 {
+    TQ_CHECK(AreZeroAbove(m_pPlyStack, m_nHighestUsedSlot));
     FreePlyStacks().Give(m_pPlyStack, m_nHighestUsedSlot);
     ::operator delete(m_pSideStack, kSlotAlignment);
     m_pPlyStack = nullptr;

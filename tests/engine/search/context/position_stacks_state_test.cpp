@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/search/context/position_stacks_state.h"
+#include "platform/invariant_check.h"
 #include "support/record_probes.h"
 
 TQ_RECORD_HAS_FIELD(TPositionStacksState, m_pPlyStack);
@@ -96,6 +97,26 @@ TEST(PositionStacksState, AStackHadAgainIsZeroBytesAndACopyHoldsItsSourcesSlots)
     EXPECT_EQ(std::memcmp(static_cast<const void*>(copy.PlyStack()), static_cast<const void*>(fresh.PlyStack()),
                           sizeof(TChessboard) * TPositionStacksState::kPlySlots),
               0);
+}
+
+// A slot written where the record did not hand it out (past the highest one
+// it knows) would stay in the stack given back and in a copy's source: the
+// checked builds stop on it when the stack is given back.
+TEST(PositionStacksState, ASlotWrittenAboveTheHighestUsedOneIsAFault)
+{
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TPositionStacksState stacks;
+            if (stacks.Allocate()) {
+                stacks.UseSlot(2).m_shPliesLeft = 2;
+                const_cast<TChessboard*>(stacks.PlyStack())[5].m_shPliesLeft = 5;
+                stacks.Release();
+            }
+        },
+        "invariant broken");
 }
 
 } // namespace
