@@ -105,11 +105,13 @@ TChessboard* WritableParent(const TChessboard& node)
 TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
 {
     // The clone's stack holds the slots this context used, copied; the others
-    // are zero bytes in both and become positions only when a search writes them.
+    // are zero bytes in both and are given the clone as their context when a
+    // search first takes them.
     auto* clone = new TSearchContext(newOwner, *this);
     const TChessboard* slots = clone->m_stacks.PlyStack();
     for (int i = 0; i <= m_stacks.HighestUsedSlot(); ++i)
         clone->PlySlot(i).m_pSearchContext = clone;
+    clone->m_stacks.NameNewSlotsAfter(clone);
     clone->CopyMembersBesideBlock(*this);
     // The hand-offs of the owner and of the stacked positions belong to the
     // clone's copies of them; those of other positions stay where they are.

@@ -119,9 +119,9 @@ TEST(SearchContext, CloneKeepsTheSaveQueenRookHandOffsOfItsCopies)
 
 // A clone's stack may be memory another context used and gave back, written
 // all over or slot by slot: every byte of every slot is its source's all the
-// same (only the context of the slots the source used is the clone; the
-// others are zero bytes in both), and so is every member the source had at
-// its defaults.
+// same (only the slots' context is the clone, the slots the source never used
+// getting it when a search first takes them), and so is every member the
+// source had at its defaults.
 TEST(SearchContext, ACloneOnAStackUsedBeforeHoldsExactlyItsSourcesSlots)
 {
     for (int round = 0; round < 4; ++round) {
@@ -142,12 +142,11 @@ TEST(SearchContext, ACloneOnAStackUsedBeforeHoldsExactlyItsSourcesSlots)
     TChessboard worker = owner;
     const std::unique_ptr<TSearchContext> clone(source.Clone(&worker));
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
-        const TChessboard& slot = clone->m_stacks.PlyStack()[i];
+        // Every slot a search takes names the clone.
+        const TChessboard& slot = clone->PlySlot(i);
+        ASSERT_EQ(slot.m_pSearchContext, clone.get()) << i;
         TChessboard seen = slot;
-        if (i <= 5) {
-            ASSERT_EQ(slot.m_pSearchContext, clone.get()) << i;
-            seen.m_pSearchContext = source.m_stacks.PlyStack()[i].m_pSearchContext;
-        }
+        seen.m_pSearchContext = source.m_stacks.PlyStack()[i].m_pSearchContext;
         ASSERT_EQ(std::memcmp(static_cast<const void*>(&seen), static_cast<const void*>(&source.m_stacks.PlyStack()[i]), sizeof(TChessboard)), 0) << i;
     }
     for (int p : {0, 3, 599}) {

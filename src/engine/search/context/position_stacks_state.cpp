@@ -109,4 +109,14 @@ void TPositionStacksState::Release()
     m_pPlyStack = nullptr;
     m_pSideStack = nullptr;
     m_nHighestUsedSlot = -1;
+    m_pSlotContext = nullptr;
+}
+
+void TPositionStacksState::UseSlotsUpTo(int index)
+{
+    if (m_pSlotContext != nullptr)
+        for (int i = m_nHighestUsedSlot + 1; i <= index; ++i)
+            m_pPlyStack[i].m_pSearchContext = m_pSlotContext;
+    if (index > m_nHighestUsedSlot)
+        m_nHighestUsedSlot = index;
 }

@@ -11,6 +11,9 @@
 // above it still holds zero bytes. A clone copies the slots up to it, since
 // the rest are zero bytes in both, and a stack given back is cleared up to
 // it, so that the next context gets zero bytes without clearing 600 slots.
+// A clone's slots all name the clone as their context: those above the copied
+// ones are given that name when they are first handed out, so that no slot a
+// search can reach differs from a whole copy re-pointed slot by slot.
 #pragma once
 
 #include "board/chessboard.h"
@@ -39,7 +42,7 @@ public:
     // The ply stack to write anywhere: every slot counts as used from then on.
     TChessboard* WritablePlyStack()
     {
-        m_nHighestUsedSlot = kPlySlots - 1;
+        UseSlotsUpTo(kPlySlots - 1);
         return m_pPlyStack;
     }
     TChessboard* SideStack() { return m_pSideStack; }
@@ -50,14 +53,22 @@ public:
     TChessboard& UseSlot(int index)
     {
         if (index > m_nHighestUsedSlot)
-            m_nHighestUsedSlot = index;
+            UseSlotsUpTo(index);
         return m_pPlyStack[index];
     }
     // The highest slot used since the stack was had; -1 for none.
     int HighestUsedSlot() const { return m_nHighestUsedSlot; }
+    // The context that every slot handed out from now on for the first time
+    // names (a clone's); null, as a stack is had, leaves them zero bytes.
+    void NameNewSlotsAfter(TSearchContext* context) { m_pSlotContext = context; }
 
 private:
+    // Counts the slots up to the index as used, naming the context of those
+    // used for the first time.
+    void UseSlotsUpTo(int index);
+
     TChessboard* m_pPlyStack = nullptr;
     TChessboard* m_pSideStack = nullptr;
     int m_nHighestUsedSlot = -1;
+    TSearchContext* m_pSlotContext = nullptr;
 };
