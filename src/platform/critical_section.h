@@ -1,12 +1,19 @@
 // Recursive critical section and its scoped lock.
 #pragma once
 
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 
 namespace platform {
 
-// A recursive mutex that may spin a little before it blocks, as the search's
-// short critical paths expect.
+// A recursive lock that may spin a little before it blocks, as the search's
+// short critical paths expect. The spin count is the number of looks at the
+// lock before the thread sleeps; a look only reads the lock word (a try that
+// writes it would pull its cache line away from the holder at every round),
+// each round pauses the core, and every few rounds the thread lets another
+// runnable thread have its core, so that a holder the system took off its
+// core is not kept from finishing by the threads that wait for it. A thread
+// that has spun its count sleeps until a leave wakes it.
 class CriticalSection {
 public:
     explicit CriticalSection(unsigned spinCount = 0) : m_spinCount(spinCount) {}
@@ -14,11 +21,21 @@ public:
     CriticalSection& operator=(const CriticalSection&) = delete;
 
     void Enter();
-    bool TryEnter() { return m_mutex.try_lock(); }
-    void Leave() { m_mutex.unlock(); }
+    bool TryEnter();
+    void Leave();
 
 private:
-    std::recursive_mutex m_mutex;
+    // The lock word: free, held, or held with a thread asleep on it.
+    enum : int { kFree = 0, kHeld = 1, kHeldWithSleepers = 2 };
+
+    bool TryTakeFree();
+    void TakeAsOwner();
+
+    std::atomic<int> m_word{kFree};
+    // The holder (a number of the calling thread; 0 none) and its depth of
+    // entries; the depth is written by the holder only.
+    std::atomic<std::uintptr_t> m_owner{0};
+    unsigned m_depth = 0;
     unsigned m_spinCount;
 };
 

@@ -160,10 +160,13 @@ namespace thread_detail {
 
 void SetStateId(ThreadState& state, std::uint64_t id) { state.id.store(id); }
 
-void RunBody(ThreadState& state, long tid)
+void RunBody(ThreadState& state, long tid, int threadNice)
 {
     state.tid.store(tid);
-    ApplyNice(tid, state.pendingNice.load());
+    // Most bodies ask for the value their thread runs at already: the system
+    // is called for a change only.
+    if (const int nice = state.pendingNice.load(); nice != threadNice)
+        ApplyNice(tid, nice);
     try {
         state.body();
     } catch (...) {

@@ -37,6 +37,9 @@ struct Worker {
     bool bExit = false;
     // Starts still waking the thread after they gave up its hand-over mutex.
     std::atomic<int> nWaking{0};
+    // Woken to run its body, it wakes threads whose bodies were handed over
+    // meanwhile before it runs its own (guarded by the pool mutex).
+    bool bWaker = false;
     std::size_t stack = 0;
     // The thread's nice value as last seen (guarded by the pool mutex).
     int nice = 0;
@@ -75,6 +78,20 @@ public:
             ++m_nBusy;
             m_nStarts.fetch_add(1);
             thread_detail::SetStateId(*state, w->id);
+            if (m_nWakersOnTheirWay > 0) {
+                // A thread woken for an earlier start and not yet running its
+                // body will wake this one: starts of many bodies at once pay
+                // one wake-up in the starting thread, and the woken threads
+                // wake the rest side by side.
+                {
+                    const std::lock_guard<std::mutex> handOver(w->handOver);
+                    w->job = state;
+                }
+                m_toWake.push_back(w);
+                return true;
+            }
+            ++m_nWakersOnTheirWay;
+            w->bWaker = true;
             lock.unlock();
             // Out of the idle list, the thread is this start's alone. Woken
             // after the unlock, so that it does not wake only to wait for the
@@ -263,6 +280,43 @@ private:
         return std::move(w->job);
     }
 
+    // Threads a woken thread wakes before it runs its body; each of them does
+    // the same, so that the wake-ups of a start of many spread like a tree.
+    static constexpr std::size_t kWakesHandedOn = 2;
+
+    // A thread that has its body: a waker wakes up to kWakesHandedOn of the
+    // threads whose bodies were handed over while it was on its way. A thread
+    // that found its body before anybody woke it leaves the list itself.
+    void WakeHandedOverThreads(Worker* w)
+    {
+        Worker* toWake[kWakesHandedOn];
+        std::size_t n = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto self = std::find(m_toWake.begin(), m_toWake.end(), w);
+            if (self != m_toWake.end())
+                m_toWake.erase(self);
+            if (!w->bWaker)
+                return;
+            w->bWaker = false;
+            --m_nWakersOnTheirWay;
+            while (n < kWakesHandedOn && !m_toWake.empty()) {
+                Worker* next = m_toWake.front();
+                m_toWake.erase(m_toWake.begin());
+                next->bWaker = true;
+                next->nWaking.fetch_add(1);
+                ++m_nWakersOnTheirWay;
+                toWake[n++] = next;
+            }
+        }
+        // Their bodies were handed over under their hand-over mutex before
+        // they were listed: each either finds its body or is asleep on its wake.
+        for (std::size_t i = 0; i < n; ++i) {
+            toWake[i]->wake.notify_one();
+            toWake[i]->nWaking.fetch_sub(1);
+        }
+    }
+
     void Loop(Worker* w)
     {
         const long tid = CurrentSystemThreadId();
@@ -279,7 +333,9 @@ private:
                 delete w;
                 return;
             }
-            thread_detail::RunBody(*job, tid);
+            WakeHandedOverThreads(w);
+            // The thread's own record: only this thread writes its nice value.
+            thread_detail::RunBody(*job, tid, w->nice);
             const int nice = CurrentNice(tid, w->nice);
             bool bNoneBusy = false;
             {
@@ -301,6 +357,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_idleSignal;
     std::vector<Worker*> m_idle;
+    // Threads handed a body whose wake-up is left to a waker on its way, and
+    // the number of such wakers (both guarded by the pool mutex).
+    std::vector<Worker*> m_toWake;
+    std::size_t m_nWakersOnTheirWay = 0;
     std::size_t m_nThreads = 0;
     std::size_t m_nBusy = 0;
     const std::size_t m_nKept;

@@ -63,9 +63,10 @@ bool Run(const std::shared_ptr<ThreadState>& state, std::size_t stackBytes, int 
 namespace thread_detail {
 // Names the thread (ThreadId) before its body runs.
 void SetStateId(ThreadState& state, std::uint64_t id);
-// Runs the body on the calling thread (system id tid): applies the pending
-// priority, swallows an escaping exception and releases the body.
-void RunBody(ThreadState& state, long tid);
+// Runs the body on the calling thread (system id tid, running at the nice
+// value threadNice): applies the pending priority, swallows an escaping
+// exception and releases the body.
+void RunBody(ThreadState& state, long tid, int threadNice);
 // Marks the thread ended and wakes the waiters.
 void AnnounceEnd(ThreadState& state);
 } // namespace thread_detail

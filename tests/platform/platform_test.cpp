@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"
@@ -32,6 +34,59 @@ TEST(CriticalSection, RecursiveAndScoped)
     std::thread t([&] { entered = cs.TryEnter(); if (entered) cs.Leave(); });
     t.join();
     EXPECT_TRUE(entered);
+}
+
+// Threads that spin their count (a long one, a short one, none) and then
+// sleep take turns: every increment made under the lock is kept, entries
+// nested inside a hold included.
+class CriticalSectionSpin : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(CriticalSectionSpin, KeepsEveryIncrementOfThreadsThatTakeTurns)
+{
+    platform::CriticalSection cs(GetParam());
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 20000;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                TCriticalSectionLock outer(cs);
+                const long seen = counter;
+                {
+                    TCriticalSectionLock inner(cs);
+                    counter = seen + 1;
+                }
+                if (i % 7 == 0)
+                    std::this_thread::yield(); // a holder off its core now and then
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(counter, long{kThreads} * kRounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpinCounts, CriticalSectionSpin, ::testing::Values(0u, 100u, 64000u));
+
+TEST(CriticalSection, AThreadAsleepOnTheLockWakesWhenTheHolderLeaves)
+{
+    platform::CriticalSection cs(0);
+    cs.Enter();
+    std::atomic<bool> bEntered{false};
+    std::thread waiter([&] {
+        cs.Enter();
+        bEntered = true;
+        cs.Leave();
+    });
+    // Held here: the other thread cannot be in.
+    EXPECT_FALSE(bEntered.load());
+    EXPECT_TRUE(cs.TryEnter()); // the holder enters again
+    cs.Leave();
+    cs.Leave();
+    waiter.join();
+    EXPECT_TRUE(bEntered.load());
+    EXPECT_TRUE(cs.TryEnter());
+    cs.Leave();
 }
 
 TEST(Ticks, MonotonicMilliseconds)

@@ -98,6 +98,52 @@ TEST(PlatformThreadPool, BodiesRunningAtOnceEachHaveAThreadOfTheirOwn)
     EXPECT_TRUE(pool::WaitUntilIdle(5000));
 }
 
+// Bodies started one right after the other on idle threads all run at once:
+// the starting thread wakes the first, and woken threads wake the others, so
+// none is left asleep with its body handed over. Each body waits until every
+// body of its burst has begun.
+TEST(PlatformThreadPool, ABurstOfStartsOnIdleThreadsRunsEveryBodyAtOnce)
+{
+    ASSERT_TRUE(pool::WaitUntilIdle(5000));
+    constexpr int kBodies = 14;
+    {
+        TGate gate;
+        std::atomic<int> running{0};
+        std::vector<platform::ThreadHandle> warm;
+        for (int i = 0; i < kBodies; ++i)
+            warm.push_back(platform::StartThread([&] {
+                running.fetch_add(1);
+                gate.Wait();
+            }, 1u << 20));
+        for (int tries = 0; running.load() < kBodies && tries < 5000; ++tries)
+            std::this_thread::sleep_for(1ms);
+        gate.bOpen.store(true);
+        ASSERT_TRUE(platform::WaitForAllThreads(warm.data(), warm.size()));
+    }
+    ASSERT_TRUE(pool::WaitUntilIdle(5000));
+    pool::ResetCounters();
+    constexpr int kBursts = 20;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        std::atomic<int> begun{0};
+        std::vector<platform::ThreadHandle> threads;
+        for (int i = 0; i < kBodies; ++i) {
+            threads.push_back(platform::StartThread([&] {
+                begun.fetch_add(1);
+                // A hang guard only: every body of the burst begins long before it.
+                const auto giveUp = std::chrono::steady_clock::now() + 20s;
+                while (begun.load() < kBodies && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+            }, 1u << 20));
+            ASSERT_NE(threads.back(), nullptr);
+        }
+        ASSERT_TRUE(platform::WaitForAllThreads(threads.data(), threads.size()));
+        EXPECT_EQ(begun.load(), kBodies) << "burst " << burst;
+    }
+    const pool::Figures f = pool::GetFigures();
+    EXPECT_EQ(f.nStarts, static_cast<std::uint64_t>(kBursts * kBodies));
+    EXPECT_EQ(f.nCreated, 0u);
+}
+
 TEST(PlatformThreadPool, ALargerStackThanAnyIdleThreadHasGetsANewThread)
 {
     ASSERT_TRUE(pool::WaitUntilIdle(5000));

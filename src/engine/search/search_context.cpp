@@ -54,7 +54,7 @@ TSearchContext::TSearchContext(TChessboard* newOwner, const TSearchContext& sour
 {
     SetSearchRootLookup(&RootBoardOfContext);
     SetSingleQueenStayLookup(&IsOnSingleQueenStayList);
-    if (!m_stacks.Allocate(TPositionStacksState::TPlyStackFill::Unfilled))
+    if (!m_stacks.AllocateCopyOf(source.m_stacks))
         throw std::runtime_error("Cannot allocate memory");
 }
 
@@ -89,7 +89,7 @@ TChessboard* TSearchContext::WritableNode(const TChessboard* node)
     if (const std::ptrdiff_t i = IndexOfRecord(m_placement.HeldChain(), m_placement.HeldChainLength(), node); i >= 0)
         return m_placement.HeldChain() + i;
     if (const std::ptrdiff_t i = IndexOfRecord(m_stacks.PlyStack(), kPlyStackSize, node); i >= 0)
-        return m_stacks.PlyStack() + i;
+        return &PlySlot(static_cast<int>(i));
     if (const std::ptrdiff_t i = IndexOfRecord(m_stacks.SideStack(), kSideStackSize, node); i >= 0)
         return m_stacks.SideStack() + i;
     return nullptr;
@@ -104,11 +104,14 @@ TChessboard* WritableParent(const TChessboard& node)
 
 TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
 {
+    // The clone's stack holds the slots this context used, copied; the others
+    // are zero bytes in both and are given the clone as their context when a
+    // search first takes them.
     auto* clone = new TSearchContext(newOwner, *this);
-    TChessboard* slots = clone->m_stacks.PlyStack();
-    std::memcpy(static_cast<void*>(slots), m_stacks.PlyStack(), sizeof(TChessboard) * kPlyStackSize);
-    for (int i = 0; i < kPlyStackSize; ++i)
-        slots[i].m_pSearchContext = clone;
+    const TChessboard* slots = clone->m_stacks.PlyStack();
+    for (int i = 0; i <= m_stacks.HighestUsedSlot(); ++i)
+        clone->PlySlot(i).m_pSearchContext = clone;
+    clone->m_stacks.NameNewSlotsAfter(clone);
     clone->CopyMembersBesideBlock(*this);
     // The hand-offs of the owner and of the stacked positions belong to the
     // clone's copies of them; those of other positions stay where they are.

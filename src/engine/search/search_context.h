@@ -105,7 +105,8 @@ struct TSearchContext : TSearchContextBlock {
     TSearchContext(const TSearchContext&) = delete;
     TSearchContext& operator=(const TSearchContext&) = delete;
 
-    // A new context with a copy of the ply stack re-pointed to it, the members
+    // A new context with a copy of the ply stack (the slots this one used; the
+    // others are zero bytes in both) re-pointed to it, the members
     // copied, and the given position as owner and root.
     TSearchContext* Clone(TChessboard* newOwner) const;
 
@@ -131,7 +132,7 @@ struct TSearchContext : TSearchContextBlock {
     TChessboard& PlySlot(int index)
     {
         TQ_CHECK(m_stacks.PlyStack() != nullptr && index >= 0 && index < kPlyStackSize);
-        return m_stacks.PlyStack()[index];
+        return m_stacks.UseSlot(index);
     }
 
     // The slot in which the child of a position with the given plies left is made.

@@ -418,7 +418,7 @@ struct TNodeInPlyStack {
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         // A driver deals the moves of a node that lies in its context's ply stack.
-        node = &X.m_stacks.PlyStack()[setup.root.m_shPliesLeft + 1];
+        node = &X.m_stacks.WritablePlyStack()[setup.root.m_shPliesLeft + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;

@@ -134,7 +134,7 @@ struct TFFMLevelNode : ::testing::Test {
     {
         TSearchContext& X = *setup.context;
         const WORD p = setup.root.m_shPliesLeft;
-        node = &X.m_stacks.PlyStack()[p + 1];
+        node = &X.m_stacks.WritablePlyStack()[p + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
@@ -893,7 +893,7 @@ struct TRealNode {
         X.m_levelWorker.SetThreadCap(4);
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        node = &X.m_stacks.PlyStack()[setup.root.m_shPliesLeft + 1];
+        node = &X.m_stacks.WritablePlyStack()[setup.root.m_shPliesLeft + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;

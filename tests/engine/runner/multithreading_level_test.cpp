@@ -108,7 +108,7 @@ struct TLevelNode {
             return false;
         TSearchContext& X = *setup.context;
         const WORD p = setup.root.m_shPliesLeft;
-        node = &X.m_stacks.PlyStack()[p + 1];
+        node = &X.m_stacks.WritablePlyStack()[p + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;
@@ -146,8 +146,8 @@ TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelAnswe
     ASSERT_TRUE(level.SetUpFirstTwoMover(4));
     TSearchContext& X = *level.setup.context;
     auto outside = std::make_unique<TChessboard>(*level.node);
-    TChessboard* const nodes[] = {&X.m_stacks.PlyStack()[0], outside.get()};
-    X.m_stacks.PlyStack()[0] = *level.node;
+    TChessboard* const nodes[] = {&X.m_stacks.WritablePlyStack()[0], outside.get()};
+    X.m_stacks.WritablePlyStack()[0] = *level.node;
     for (TChessboard* node : nodes) {
         ASSERT_EQ(CountRunningLevelWorkers(), 0);
         TakePeakRunningLevelWorkers();

@@ -77,7 +77,7 @@ struct TBandNode {
             return false;
         TSearchContext& X = *setup.context;
         const WORD p = setup.root.m_shPliesLeft;
-        node = &X.m_stacks.PlyStack()[p + 1];
+        node = &X.m_stacks.WritablePlyStack()[p + 1];
         *node = setup.root;
         node->m_pSearchContext = &X;
         node->m_pParent = nullptr;

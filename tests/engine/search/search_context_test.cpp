@@ -43,8 +43,8 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
     auto* original = new TSearchContext(&owner);
     owner.m_pSearchContext = original;
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
-        original->m_stacks.PlyStack()[i].m_pSearchContext = original;
-        original->m_stacks.PlyStack()[i].m_shPliesLeft = static_cast<WORD>(i);
+        original->m_stacks.WritablePlyStack()[i].m_pSearchContext = original;
+        original->m_stacks.WritablePlyStack()[i].m_shPliesLeft = static_cast<WORD>(i);
     }
     original->m_forcedMateState.SetForcedMateLevel(7);
     original->m_foundKeys.AddKey(TMove{12, 28, 0, 0});
@@ -80,7 +80,7 @@ TEST(SearchContext, CloneKeepsTheSaveQueenRookHandOffsOfItsCopies)
     owner.m_shPliesLeft = 12;
     auto* original = new TSearchContext(&owner);
     owner.m_pSearchContext = original;
-    TChessboard* stack = original->m_stacks.PlyStack();
+    TChessboard* stack = original->m_stacks.WritablePlyStack();
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i)
         stack[i].m_shPliesLeft = static_cast<WORD>(i);
     TChessboard outside;
@@ -117,29 +117,37 @@ TEST(SearchContext, CloneKeepsTheSaveQueenRookHandOffsOfItsCopies)
     DeleteSearchContext(owner);
 }
 
-// A clone's stack may be memory another context used and gave back: every
-// byte of every slot is its source's all the same (only the slots' context is
-// the clone), and so is every member the source had at its defaults.
+// A clone's stack may be memory another context used and gave back, written
+// all over or slot by slot: every byte of every slot is its source's all the
+// same (only the slots' context is the clone, the slots the source never used
+// getting it when a search first takes them), and so is every member the
+// source had at its defaults.
 TEST(SearchContext, ACloneOnAStackUsedBeforeHoldsExactlyItsSourcesSlots)
 {
     for (int round = 0; round < 4; ++round) {
         TChessboard used;
         auto* dirty = new TSearchContext(&used);
-        std::memset(static_cast<void*>(dirty->m_stacks.PlyStack()), 0xA5, sizeof(TChessboard) * TSearchContext::kPlyStackSize);
+        if (round % 2 == 0)
+            std::memset(static_cast<void*>(dirty->m_stacks.WritablePlyStack()), 0xA5, sizeof(TChessboard) * TSearchContext::kPlyStackSize);
+        else
+            for (int i = 0; i < 40; i += 3)
+                std::memset(static_cast<void*>(&dirty->PlySlot(i)), 0x5A, sizeof(TChessboard));
         dirty->m_plyMoves.SetMoveCount(3, 9);
         delete dirty;
     }
     TChessboard owner;
     TSearchContext source(&owner);
-    source.m_stacks.PlyStack()[5].m_shPliesLeft = 5;
+    source.PlySlot(5).m_shPliesLeft = 5;
+    source.PlySlot(2).m_pSearchContext = &source;
     TChessboard worker = owner;
     const std::unique_ptr<TSearchContext> clone(source.Clone(&worker));
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
-        TChessboard& slot = clone->m_stacks.PlyStack()[i];
+        // Every slot a search takes names the clone.
+        const TChessboard& slot = clone->PlySlot(i);
         ASSERT_EQ(slot.m_pSearchContext, clone.get()) << i;
-        slot.m_pSearchContext = source.m_stacks.PlyStack()[i].m_pSearchContext;
-        ASSERT_EQ(std::memcmp(static_cast<const void*>(&slot), static_cast<const void*>(&source.m_stacks.PlyStack()[i]), sizeof(TChessboard)), 0) << i;
-        slot.m_pSearchContext = clone.get();
+        TChessboard seen = slot;
+        seen.m_pSearchContext = source.m_stacks.PlyStack()[i].m_pSearchContext;
+        ASSERT_EQ(std::memcmp(static_cast<const void*>(&seen), static_cast<const void*>(&source.m_stacks.PlyStack()[i]), sizeof(TChessboard)), 0) << i;
     }
     for (int p : {0, 3, 599}) {
         EXPECT_EQ(clone->m_plyMoves.MoveCount(p), 0) << p;

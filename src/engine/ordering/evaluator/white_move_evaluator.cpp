@@ -197,10 +197,9 @@ public:
         const TChessboard& R = *call.R;
         m_first = R.m_shPliesLeft + 1;
         m_last = plies + 1;
-        TChessboard* stack = m_context.m_stacks.PlyStack();
         for (int i = m_first; i <= m_last; ++i) {
             const int k = i - m_first;
-            m_kept[k] = stack[i];
+            m_kept[k] = m_context.PlySlot(i);
             m_words[k] = m_context.m_plyMoves.RepetitionWord(i);
             m_moveIndex[k] = m_context.m_plyMoves.CurrentMoveIndex(i);
             m_moveIndex2[k] = m_context.m_plyMoves.ListedMoveIndex(i);
@@ -211,7 +210,7 @@ public:
         for (int i = m_first; i <= m_last; ++i)
             m_kept[i - m_first].m_pParent = Relinked(m_kept[i - m_first].m_pParent);
         // The kept copy of R's parent stands in for A.
-        TChessboard* copy = &stack[m_last];
+        TChessboard* copy = &m_context.PlySlot(m_last);
         *copy = R;
         copy->m_pParent = Relinked(R.m_pParent);
         copy->m_shPliesLeft = plies;
@@ -220,11 +219,11 @@ public:
     }
     ~TLengthenedSearch()
     {
-        TChessboard* stack = m_context.m_stacks.PlyStack();
         for (int i = m_first; i <= m_last; ++i) {
             const int k = i - m_first;
-            stack[i] = m_kept[k];
-            stack[i].m_pParent = Unlinked(stack[i].m_pParent);
+            TChessboard& slot = m_context.PlySlot(i);
+            slot = m_kept[k];
+            slot.m_pParent = Unlinked(slot.m_pParent);
             m_context.m_plyMoves.SetRepetitionWord(i, m_words[k]);
             m_context.m_plyMoves.SetMoveIndices(i, m_moveIndex[k], m_moveIndex2[k]);
             m_context.m_plyMoves.ListMoves(i, m_moveList[k], m_moveCount[k]);

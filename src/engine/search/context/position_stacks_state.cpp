@@ -1,5 +1,6 @@
 #include "engine/search/context/position_stacks_state.h"
 
+#include "platform/invariant_check.h"
 #include "platform/kept_blocks.h"
 
 #include <cstring>
@@ -16,22 +17,50 @@ TChessboard* AllocateSlots(int count)
     return static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * count, kSlotAlignment, std::nothrow));
 }
 
+void ClearSlots(TChessboard* slots, int count)
+{
+    if (count > 0)
+        std::memset(static_cast<void*>(slots), 0, sizeof(TChessboard) * static_cast<std::size_t>(count));
+}
+
+// Are the slots of the stack above highestUsed zero bytes? A clone copies and
+// a stack given back is cleared only up to that slot: a slot written past it
+// would reach the next context that has the stack. (The bytes are all zero
+// when the first is and each equals the one after it.)
+bool AreZeroAbove(const TChessboard* stack, int highestUsed)
+{
+    const int first = highestUsed + 1;
+    if (stack == nullptr || first >= TPositionStacksState::kPlySlots)
+        return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stack + first);
+    const std::size_t size = sizeof(TChessboard) * static_cast<std::size_t>(TPositionStacksState::kPlySlots - first);
+    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
+}
+
 // Ply stacks given back, kept for the next context: the workers of every
 // solve and every level have a context each, and a stack had afresh from the
 // system each time cost more page faults than a small problem's search
-// (the heap gives freed stacks back to the system). A few dozen are kept;
-// more go back to the heap.
+// (the heap gives freed stacks back to the system). A few dozen are kept,
+// each all zero bytes; more go back to the heap.
 class TFreePlyStacks {
 public:
+    // A stack of zero bytes; null when none can be had.
     TChessboard* Take()
     {
         if (TChessboard* stack = m_kept.TakeKept())
             return stack;
-        return AllocateSlots(TPositionStacksState::kPlySlots);
+        TChessboard* stack = AllocateSlots(TPositionStacksState::kPlySlots);
+        if (stack != nullptr)
+            ClearSlots(stack, TPositionStacksState::kPlySlots);
+        return stack;
     }
-    void Give(TChessboard* stack)
+    // Takes back a stack whose slots above highestUsed are zero bytes.
+    void Give(TChessboard* stack, int highestUsed)
     {
-        if (stack != nullptr && !m_kept.Keep(stack))
+        if (stack == nullptr)
+            return;
+        ClearSlots(stack, highestUsed + 1);
+        if (!m_kept.Keep(stack))
             ::operator delete(stack, kSlotAlignment);
     }
 
@@ -48,7 +77,7 @@ TFreePlyStacks& FreePlyStacks()
 
 } // namespace
 
-bool TPositionStacksState::Allocate(TPlyStackFill fill)
+bool TPositionStacksState::Allocate()
 {
     Release();
     m_pPlyStack = FreePlyStacks().Take();
@@ -57,15 +86,37 @@ bool TPositionStacksState::Allocate(TPlyStackFill fill)
         Release();
         return false;
     }
-    if (fill == TPlyStackFill::Zeroed)
-        std::memset(static_cast<void*>(m_pPlyStack), 0, sizeof(TChessboard) * kPlySlots);
+    return true;
+}
+
+bool TPositionStacksState::AllocateCopyOf(const TPositionStacksState& source)
+{
+    if (!Allocate())
+        return false;
+    TQ_CHECK(AreZeroAbove(source.m_pPlyStack, source.m_nHighestUsedSlot));
+    const int used = source.m_nHighestUsedSlot + 1;
+    if (used > 0 && source.m_pPlyStack != nullptr)
+        std::memcpy(static_cast<void*>(m_pPlyStack), source.m_pPlyStack, sizeof(TChessboard) * static_cast<std::size_t>(used));
+    m_nHighestUsedSlot = source.m_nHighestUsedSlot;
     return true;
 }
 
 void TPositionStacksState::Release()
 {
-    FreePlyStacks().Give(m_pPlyStack);
+    TQ_CHECK(AreZeroAbove(m_pPlyStack, m_nHighestUsedSlot));
+    FreePlyStacks().Give(m_pPlyStack, m_nHighestUsedSlot);
     ::operator delete(m_pSideStack, kSlotAlignment);
     m_pPlyStack = nullptr;
     m_pSideStack = nullptr;
+    m_nHighestUsedSlot = -1;
+    m_pSlotContext = nullptr;
+}
+
+void TPositionStacksState::UseSlotsUpTo(int index)
+{
+    if (m_pSlotContext != nullptr)
+        for (int i = m_nHighestUsedSlot + 1; i <= index; ++i)
+            m_pPlyStack[i].m_pSearchContext = m_pSlotContext;
+    if (index > m_nHighestUsedSlot)
+        m_nHighestUsedSlot = index;
 }

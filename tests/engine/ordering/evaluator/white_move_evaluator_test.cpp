@@ -249,8 +249,8 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
 
     TChessboard sentinel = s.root;
     sentinel.m_shPliesLeft = 99;
-    X.m_stacks.PlyStack()[8] = sentinel;
-    X.m_stacks.PlyStack()[9] = sentinel;
+    X.m_stacks.WritablePlyStack()[8] = sentinel;
+    X.m_stacks.WritablePlyStack()[9] = sentinel;
     TMove ownList[1] = {};
     for (int i = 5; i <= 9; ++i) {
         X.m_plyMoves.SetRepetitionWord(i, static_cast<WORD>(100 + i));
