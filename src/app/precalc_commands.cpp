@@ -409,8 +409,68 @@ void MarkOneSolutionRequest(TChessProblem* problem)
     });
 }
 
+// While a generation or a verification runs, the displayed problem is marked
+// pending as during a solve; the generation and verification commands also
+// turn the busy indicator on, run the problem's clock and put its scheduler
+// back to normal (a files scan does not). Made on the UI thread before the
+// run starts (so that a solve asked for at once finds the problem pending) and
+// undone before the run's result is shown, whatever the run's end.
+class TVerificationCommandMarks {
+public:
+    explicit TVerificationCommandMarks(bool bCommand)
+        : TVerificationCommandMarks(DisplayedProblem().currentProblem.load(),
+                                    DisplayedProblem().currentProblemNumber.load(), bCommand)
+    {
+    }
+    TVerificationCommandMarks(TChessProblem* problem, std::int32_t number, bool bCommand)
+        : m_problem(problem), m_number(number), m_bCommand(bCommand), m_clock(bCommand ? NewSolveId() : 0)
+    {
+        if (m_problem)
+            MarkProblemPending(true, m_number);
+        if (!m_bCommand)
+            return;
+        BusyIndicator(TBusyEvent::JobStarts);
+        ResetProblemClock(m_clock, m_problem);
+        SetProblemClockRunning(m_clock, true);
+        // A pause or stop left by an earlier run does not hold this one.
+        if (m_problem)
+            m_problem->Run().m_schedulerState.SetNormal();
+    }
+    ~TVerificationCommandMarks()
+    {
+        if (m_bCommand) {
+            ForgetProblemClock(m_clock);
+            BusyIndicator(TBusyEvent::JobEnds);
+        }
+        if (m_problem)
+            MarkProblemPending(false, m_number);
+        PostToUiThread([] { RepaintMainWindow(true); });
+    }
+    TVerificationCommandMarks(const TVerificationCommandMarks&) = delete;
+    TVerificationCommandMarks& operator=(const TVerificationCommandMarks&) = delete;
+
+private:
+    TChessProblem* m_problem;
+    std::int32_t m_number;
+    bool m_bCommand;
+    std::uint64_t m_clock;
+};
+
+// The marks of a generation command, made on the UI thread and ended by the
+// run on the worker (emptied there, whichever copy of the handle lives on).
+using TGenerationMarks = std::shared_ptr<std::optional<TVerificationCommandMarks>>;
+
+// Marks the displayed problem for a generation about to start (UI thread).
+TGenerationMarks MarkGenerationOf(TChessProblem* problem)
+{
+    auto marks = std::make_shared<std::optional<TVerificationCommandMarks>>();
+    marks->emplace(problem, DisplayedProblem().currentProblemNumber.load(), true);
+    return marks;
+}
+
 // Generates the precalculated data of one position type that is not composite.
-void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKeptStipulation& kept)
+void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKeptStipulation& kept,
+                      TGenerationMarks marks)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
@@ -436,6 +496,7 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKe
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    marks->reset();
     RestoreStipulation(kept);
     ReportGenerationOutcome(outcome, true);
 }
@@ -453,7 +514,7 @@ struct TCompositeJob {
     TFixedSquareSet capturable;
 };
 
-void GenerateComposite(const TCompositeJob& job)
+void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
 {
     const std::string name = job.reg->GetTypeName();
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
@@ -472,6 +533,7 @@ void GenerateComposite(const TCompositeJob& job)
     };
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    marks->reset();
     // The run works on its own copy of the displayed problem, since the window
     // paints the start position meanwhile; what the run left there is handed over now.
     try {
@@ -545,46 +607,6 @@ struct TVerifyChoice {
     bool bPartial = false;
     bool bSecondPass = false;
     bool bScan = false; // a files scan: no question, no fix, no error box
-};
-
-// While a verification runs, the displayed problem is marked pending as
-// during a solve; the verification command also turns the busy indicator on
-// and runs the problem's clock (a files scan does not). Made before the
-// verification's questions and undone once its result is shown, whatever
-// the run's end.
-class TVerificationCommandMarks {
-public:
-    explicit TVerificationCommandMarks(bool bCommand)
-        : m_problem(DisplayedProblem().currentProblem.load()),
-          m_number(DisplayedProblem().currentProblemNumber.load()), m_bCommand(bCommand),
-          m_clock(bCommand ? NewSolveId() : 0)
-    {
-        if (m_problem)
-            MarkProblemPending(true, m_number);
-        if (!m_bCommand)
-            return;
-        BusyIndicator(TBusyEvent::JobStarts);
-        ResetProblemClock(m_clock, m_problem);
-        SetProblemClockRunning(m_clock, true);
-    }
-    ~TVerificationCommandMarks()
-    {
-        if (m_bCommand) {
-            ForgetProblemClock(m_clock);
-            BusyIndicator(TBusyEvent::JobEnds);
-        }
-        if (m_problem)
-            MarkProblemPending(false, m_number);
-        PostToUiThread([] { RepaintMainWindow(true); });
-    }
-    TVerificationCommandMarks(const TVerificationCommandMarks&) = delete;
-    TVerificationCommandMarks& operator=(const TVerificationCommandMarks&) = delete;
-
-private:
-    const TChessProblem* m_problem;
-    std::int32_t m_number;
-    bool m_bCommand;
-    std::uint64_t m_clock;
 };
 
 // An empty task for the UI thread: it ends the UI thread's sleep in the event
@@ -1057,7 +1079,8 @@ void GeneratePrecalcCommand()
         if (!PrepareCompositeJob(job))
             return;
         const std::string composite = job.reg->GetTypeName();
-        if (StartWork([job] { GenerateComposite(job); }, settings))
+        auto marks = MarkGenerationOf(job.target);
+        if (StartWork([job, marks]() mutable { GenerateComposite(job, std::move(marks)); }, settings))
             SetStatusText(L"Generating " + WideFromUtf8(composite));
         return;
     }
@@ -1065,7 +1088,11 @@ void GeneratePrecalcCommand()
         SetStatusText(L"Failure");
         return;
     }
-    if (StartWork([name, problem, kept = KeepStipulation(problem)] { GenerateTypeData(name, problem, kept); }, settings))
+    auto marks = MarkGenerationOf(problem);
+    auto generate = [name, problem, kept = KeepStipulation(problem), marks]() mutable {
+        GenerateTypeData(name, problem, kept, std::move(marks));
+    };
+    if (StartWork(std::move(generate), settings))
         SetStatusText(L"Generating " + WideFromUtf8(name));
 }
 

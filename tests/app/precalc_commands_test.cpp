@@ -24,6 +24,7 @@
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
@@ -106,15 +107,20 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ChooseMenuItem(res::CMD_PRECALCULATE);
-    // While it runs, another generation, a verification or a solve is refused.
+    // While it runs, another generation or a verification is refused with the status text, a
+    // solve as for any problem being solved (with a box); none of them starts.
     for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_SOLVE}) {
         if (!IsPrecalcWorkRunning())
             break;
         SetStatusText(L"");
+        m_boxes.clear();
         ChooseMenuItem(command);
         if (IsPrecalcWorkRunning()) {
-            EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running") << command;
-            EXPECT_FALSE(IsAnySolvePending()) << command;
+            if (command == res::CMD_SOLVE)
+                EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
+            else
+                EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running") << command;
+            EXPECT_EQ(RunningSolveThreadCount(), 0u) << command;
         }
     }
     // The result is a box; the status line is emptied.
@@ -443,6 +449,39 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
 }
 
+// While the generation command runs, the displayed problem is marked pending,
+// the busy indicator is on and the problem's clock runs; all of it ends with
+// the run, before its result box.
+TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const int busyBefore = SolveShared().jobs.Busy();
+    bool bMarksAtTheBox = true;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"Success", 0) == 0)
+            bMarksAtTheBox = IsAnySolvePending() || SolveShared().jobs.Busy() != busyBefore ||
+                             ProblemClockSeconds(problem) != -1;
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    // Held by the pause from its start, so that its marks can be seen.
+    PausePrecalcWork(true);
+    ASSERT_TRUE(IsPrecalcWorkRunning());
+    const bool bMarked = Pump(
+        [&] { return IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().jobs.Busy() << " "
+                         << ProblemClockSeconds(problem);
+    PausePrecalcWork(false);
+    ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    EXPECT_FALSE(bMarksAtTheBox) << "the marks end before the result box";
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+    EXPECT_EQ(ProblemClockSeconds(problem), -1);
+}
+
 // A saved level found by the generation command is offered for resuming with
 // Yes, No and Cancel; Cancel ends the command as cancelled, the files as they were.
 TEST_F(PrecalcCommandsTest, CancelAtTheResumeQuestionLeavesTheSavedLevel)
@@ -482,18 +521,18 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
         m_frame->Refresh();
         return false;
     };
-    // The pawn's type takes seconds: a solve asked for once its progress shows is refused,
-    // and the next progress report takes the status strip back.
-    std::wstring refusal;
-    bool bSolvePendingAfterRefusal = true;
+    // The pawn's type takes seconds: a solve asked for once its progress shows is refused
+    // as for any problem being solved, with the box that says so, and starts no thread.
+    bool bAsked = false;
+    bool bSolveStartedAfterRefusal = true;
     auto watchAndAskSolve = [&] {
         if (!IsPrecalcWorkRunning())
             return true;
-        if (refusal.empty() && Status().rfind(L"TR=", 0) == 0) {
+        if (!bAsked && Status().rfind(L"TR=", 0) == 0) {
+            bAsked = true;
             seen.insert(Status());
             ChooseMenuItem(res::CMD_SOLVE);
-            refusal = Status();
-            bSolvePendingAfterRefusal = IsAnySolvePending();
+            bSolveStartedAfterRefusal = RunningSolveThreadCount() != 0;
         }
         return watch();
     };
@@ -501,8 +540,9 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     ASSERT_TRUE(IsPrecalcWorkRunning());
     paints = 0;
     ASSERT_TRUE(Pump(watchAndAskSolve, sanitizerbuild::Scaled(std::chrono::milliseconds(60000))));
-    EXPECT_EQ(refusal, L"A generation or verification of precalculated data is running");
-    EXPECT_FALSE(bSolvePendingAfterRefusal);
+    ASSERT_TRUE(bAsked);
+    EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
+    EXPECT_FALSE(bSolveStartedAfterRefusal);
     EXPECT_GT(paints, 0);
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
     ASSERT_TRUE(WaitForSuccessBox()) << Status();

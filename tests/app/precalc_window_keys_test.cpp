@@ -17,6 +17,7 @@
 #include "app/menu_state.h"
 #include "app/precalc_commands.h"
 #include "app/progress_panel.h"
+#include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/precalc/generation.h"
@@ -119,23 +120,21 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(IsPrecalcWorkRunning());
     EXPECT_TRUE(IsMenuItemEnabled(res::CMD_STOP));
-    // F5 is refused with its reason, and no solve starts beside the generation. The next
-    // progress report takes the status back at once, so the reason is read as the command
-    // leaves it, before any report is handled.
-    const std::wstring refused = L"A generation or verification of precalculated data is running";
-    m_frame->RunCommand(res::ACC_SOLVE);
-    EXPECT_EQ(Status(), refused);
+    // The problem is being worked on as during a solve: F5 says so in a box and no solve
+    // starts beside the generation.
+    const std::wstring pending = L"Search for solution of the current problem is pending";
+    m_boxes.clear();
     m_simulator.Char(WXK_F5, wxMOD_NONE);
-    Pump([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_FALSE(IsAnySolvePending());
-    // So is Alt+F5, which leaves no main-variant play waiting for it.
-    SetStatusText(L"");
-    m_frame->RunCommand(res::ACC_SOLVE_SHOW_MAIN_VARIANT);
-    EXPECT_EQ(Status(), refused);
+    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
+    EXPECT_EQ(m_boxes.back(), pending);
+    EXPECT_EQ(RunningSolveThreadCount(), 0u);
+    // Alt+F5 does nothing for a problem being worked on, and leaves no main-variant play waiting.
+    m_boxes.clear();
     m_simulator.Char(WXK_F5, wxMOD_ALT);
     Pump([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(SolveShared().mainVariantPlay.IsActive());
-    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(RunningSolveThreadCount(), 0u);
     // The progress shows the memory and the mate length searched, and ends with the percent done.
     ASSERT_TRUE(Pump([] { return Status().find(L" Searching for #") != std::wstring::npos; },
                      sanitizerbuild::Scaled(std::chrono::seconds(60))))
