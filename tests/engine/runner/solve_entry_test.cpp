@@ -455,9 +455,13 @@ TEST(SolveEntry, FirstMoveSkippedByARequestIsSearchedAgainInTheSamePass)
         std::vector<std::string> keys;
         std::uint64_t nodes = 0;
         std::string reason;
-        const bool bSolved = matesearch::SolveBenchProblem(fen, row->n, 1, {}, keys, nodes, reason);
+        // The script is taken off the problem's scheduler state while the problem still lives.
+        const bool bSolved = matesearch::SolveBenchProblem(fen, row->n, 1, {}, keys, nodes, reason,
+                                                           [&skips](TChessProblem&, const std::function<void()>& solve) {
+                                                               solve();
+                                                               skips.script.reset();
+                                                           });
         g_pfnProgressCallback.store(saved);
-        skips.script.reset();
         g_pFirstMoveSkips = nullptr;
         ASSERT_TRUE(bSolved) << reason;
         // A search answered from the register makes no poll: the second skip may find none.
@@ -531,10 +535,14 @@ TEST(SolveEntry, FirstMoveLeftWithoutAVerdictByASkipBelowTheRootIsSearchedAgain)
     std::vector<std::string> keys;
     std::uint64_t nodes = 0;
     std::string reason;
-    const bool bSolved = matesearch::SolveBenchProblem(fen, row->n, 1, {}, keys, nodes, reason);
+    // The script is taken off the problem's scheduler state while the problem still lives.
+    const bool bSolved = matesearch::SolveBenchProblem(fen, row->n, 1, {}, keys, nodes, reason,
+                                                       [&skips](TChessProblem&, const std::function<void()>& solve) {
+                                                           solve();
+                                                           skips.script.reset();
+                                                       });
     g_pfnProgressCallback.store(saved);
     engine_settings::QuickMode = bQuick;
-    skips.script.reset();
     g_pSkipsBelowTheRoot = nullptr;
     ASSERT_TRUE(bSolved) << reason;
     EXPECT_GE(skips.written, 1);
