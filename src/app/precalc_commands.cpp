@@ -415,14 +415,14 @@ void MarkOneSolutionRequest(TChessProblem* problem)
 // back to normal (a files scan does not). Made on the UI thread before the
 // run starts (so that a solve asked for at once finds the problem pending) and
 // undone before the run's result is shown, whatever the run's end.
-class TVerificationCommandMarks {
+class TPrecalcCommandMarks {
 public:
-    explicit TVerificationCommandMarks(bool bCommand)
-        : TVerificationCommandMarks(DisplayedProblem().currentProblem.load(),
+    explicit TPrecalcCommandMarks(bool bCommand)
+        : TPrecalcCommandMarks(DisplayedProblem().currentProblem.load(),
                                     DisplayedProblem().currentProblemNumber.load(), bCommand)
     {
     }
-    TVerificationCommandMarks(TChessProblem* problem, std::int32_t number, bool bCommand)
+    TPrecalcCommandMarks(TChessProblem* problem, std::int32_t number, bool bCommand)
         : m_problem(problem), m_number(number), m_bCommand(bCommand), m_clock(bCommand ? NewSolveId() : 0)
     {
         if (m_problem)
@@ -436,7 +436,7 @@ public:
         if (m_problem)
             m_problem->Run().m_schedulerState.SetNormal();
     }
-    ~TVerificationCommandMarks()
+    ~TPrecalcCommandMarks()
     {
         if (m_bCommand) {
             ForgetProblemClock(m_clock);
@@ -446,8 +446,8 @@ public:
             MarkProblemPending(false, m_number);
         PostToUiThread([] { RepaintMainWindow(true); });
     }
-    TVerificationCommandMarks(const TVerificationCommandMarks&) = delete;
-    TVerificationCommandMarks& operator=(const TVerificationCommandMarks&) = delete;
+    TPrecalcCommandMarks(const TPrecalcCommandMarks&) = delete;
+    TPrecalcCommandMarks& operator=(const TPrecalcCommandMarks&) = delete;
 
 private:
     TChessProblem* m_problem;
@@ -458,12 +458,12 @@ private:
 
 // The marks of a generation command, made on the UI thread and ended by the
 // run on the worker (emptied there, whichever copy of the handle lives on).
-using TGenerationMarks = std::shared_ptr<std::optional<TVerificationCommandMarks>>;
+using TGenerationMarks = std::shared_ptr<std::optional<TPrecalcCommandMarks>>;
 
 // Marks the displayed problem for a generation about to start (UI thread).
 TGenerationMarks MarkGenerationOf(TChessProblem* problem)
 {
-    auto marks = std::make_shared<std::optional<TVerificationCommandMarks>>();
+    auto marks = std::make_shared<std::optional<TPrecalcCommandMarks>>();
     marks->emplace(problem, DisplayedProblem().currentProblemNumber.load(), true);
     return marks;
 }
@@ -629,7 +629,7 @@ public:
     TVerificationHold& operator=(const TVerificationHold&) = delete;
 
 private:
-    TVerificationCommandMarks m_marks;
+    TPrecalcCommandMarks m_marks;
     std::string m_name;
 };
 
@@ -1018,20 +1018,14 @@ void RunUnsupportedGeneration()
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
-    const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
-    const std::uint64_t clock = NewSolveId();
-    MarkProblemPending(true, number);
-    BusyIndicator(TBusyEvent::JobStarts);
-    ResetProblemClock(clock, problem);
-    SetProblemClockRunning(clock, true);
-    TGlobalRegisterManager::Instance().Reset(false);
-    if (TChessboard* start = problem->GetStartPosition()) {
-        start->m_dwSpecialHeuristics = 0;
-        start->m_dwHeurParams = ComputeHeurParams(*start);
+    {
+        const TPrecalcCommandMarks marks(problem, DisplayedProblem().currentProblemNumber.load(), true);
+        TGlobalRegisterManager::Instance().Reset(false);
+        if (TChessboard* start = problem->GetStartPosition()) {
+            start->m_dwSpecialHeuristics = 0;
+            start->m_dwHeurParams = ComputeHeurParams(*start);
+        }
     }
-    ForgetProblemClock(clock);
-    BusyIndicator(TBusyEvent::JobEnds);
-    MarkProblemPending(false, number);
     SetStatusText(L"Failure");
     RepaintMainWindow(true);
 }

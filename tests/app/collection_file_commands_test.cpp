@@ -579,10 +579,11 @@ TEST_F(CollectionFileCommandsTest, TheSaveIconSaysErrorSavingToFileAfterAFailedS
         }
         EXPECT_EQ(m_boxes, c.boxes) << Boxes();
         EXPECT_EQ(m_boxCaptions.size(), 2u);
-        if (c.language == 1)
+        if (c.language == 1) {
             EXPECT_EQ(m_boxCaptions, c.captions);
-        else if (m_boxCaptions.size() == 2)
+        } else if (m_boxCaptions.size() == 2) {
             EXPECT_EQ(m_boxCaptions[0], m_boxCaptions[1]) << "both under the error caption";
+        }
     }
     SetLanguageId(1);
     m_answer = nullptr;

@@ -62,11 +62,11 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                                    TMove* replies, int count, bool bKnightCycle)
 {
     int legal = 0;
-    int aside = -1;
     // The reply set aside for a request below the node comes once more after the others: given up, it is no
     // mated reply, and a mate of the candidate is stored and may list a key.
-    for (int k = 0; k < count + (aside >= 0 ? 1 : 0); ++k) {
-        const int j = k < count ? k : aside;
+    TRepliesWithOneSetAside order(count);
+    for (int k = 0; k < order.Searches(); ++k) {
+        const int j = order.ReplyAt(k);
         BYTE made = 0;
         TChessboard* reply = PlayFFMReply(child, replies[j], made);
         if (reply == nullptr)
@@ -95,7 +95,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         }
         WithdrawReorderBelow(node);
         if (result == TSearchResult::SEARCH_INTERRUPTED) {
-            if (k < count && SetAsideReplyGivenUpBelow(node, j, aside))
+            if (order.SetAside(node, k))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
@@ -108,7 +108,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             TryFFMStandardFallback<V.log>(node, candidate, child, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
-            if (k < count && SetAsideReplyGivenUpBelow(node, j, aside))
+            if (order.SetAside(node, k))
                 continue;
             return TCandidateOutcome::Interrupted;
         }

@@ -284,11 +284,11 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
                         WORD nMoves, bool bKnightCycle, int& legal)
 {
     TSearchContext* ctx = node.m_pSearchContext;
-    int aside = -1;
     // The reply set aside for a request below the node comes once more after the others: given up, it is no
     // mated reply, and a mate of the candidate is stored and may list a key.
-    for (int i = 0; i < count + (aside >= 0 ? 1 : 0); ++i) {
-        const BYTE k = static_cast<BYTE>(i < count ? i : aside);
+    TRepliesWithOneSetAside order(count);
+    for (int i = 0; i < order.Searches(); ++i) {
+        const BYTE k = static_cast<BYTE>(order.ReplyAt(i));
         TChessboard* reply = PrepareChildSlot(after);
         TMove played = replies[k];
         const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played));
@@ -309,7 +309,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
         if (answer == TSearchResult::SEARCH_MATE)
             continue;
         if (answer == TSearchResult::SEARCH_INTERRUPTED) {
-            if (i < count && SetAsideReplyGivenUpBelow(node, k, aside))
+            if (order.SetAside(node, i))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
@@ -317,7 +317,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             FallbackMatesWithinBudget(node, move, after, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
-            if (i < count && SetAsideReplyGivenUpBelow(node, k, aside))
+            if (order.SetAside(node, i))
                 continue;
             return TCandidateOutcome::Interrupted;
         }

@@ -76,6 +76,28 @@ bool IsReorderGivenUpAtNode(const TChessboard& node);
 // sets one aside at most; a second reply given up cuts the candidate short).
 bool SetAsideReplyGivenUpBelow(TChessboard& node, int index, int& setAside);
 
+// A candidate's replies in the order of their searches: each in its place,
+// then the one set aside (if any) once more after the others.
+class TRepliesWithOneSetAside {
+public:
+    explicit TRepliesWithOneSetAside(int count) : m_count(count) {}
+
+    // The number of searches so far due: the replies, and the one set aside.
+    int Searches() const { return m_count + (m_aside >= 0 ? 1 : 0); }
+    // The reply the search at `search` takes.
+    int ReplyAt(int search) const { return search < m_count ? search : m_aside; }
+    // True when the reply of the search at `search`, given up for a request
+    // below the node, is set aside (never the search of the one set aside).
+    bool SetAside(TChessboard& node, int search)
+    {
+        return search < m_count && SetAsideReplyGivenUpBelow(node, ReplyAt(search), m_aside);
+    }
+
+private:
+    const int m_count;
+    int m_aside = -1;
+};
+
 // The node ends its list on the candidate such a request cut short: no poll
 // follows the last candidate, so the thread's record of the request is
 // dropped here (the request itself is withdrawn by the node above after the

@@ -590,21 +590,32 @@ TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
     EXPECT_GT(checked, 0);
 }
 
-// One request one ply below the searched node, written while the node's
-// candidate `cut` is in the search of a reply after one whose search
-// polled: the observer notes which reply of `cut` each poll below is in.
-class TOneCutBelow {
+// One request one ply below the searched node, written at the first poll
+// below it while the node's candidate `cut` is in the search of its reply
+// `reply`, or (`kAtSecondPollingReply`) of the first reply after one whose
+// search polled; with no reply given it writes nothing. Either way the
+// observer notes, in order, the replies of `cut` whose searches poll.
+class TCutBelow {
 public:
-    TOneCutBelow(TSearchSetup& setup, const TMove& cut)
+    struct TAtSecondPollingReply {};
+    static constexpr TAtSecondPollingReply kAtSecondPollingReply{};
+
+    TCutBelow(TSearchSetup& setup, const TMove& cut, std::optional<int> reply)
         : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
-          m_cut(cut)
+          m_cut(cut), m_reply(reply)
     {
         m_state.SetPollObserver(&Observe, this);
     }
-    ~TOneCutBelow() { m_state.SetPollObserver(nullptr, nullptr); }
-    TOneCutBelow(const TOneCutBelow&) = delete;
-    TOneCutBelow& operator=(const TOneCutBelow&) = delete;
+    TCutBelow(TSearchSetup& setup, const TMove& cut, TAtSecondPollingReply) : TCutBelow(setup, cut, std::nullopt)
+    {
+        m_bAtSecondPollingReply = true;
+    }
+    ~TCutBelow() { m_state.SetPollObserver(nullptr, nullptr); }
+    TCutBelow(const TCutBelow&) = delete;
+    TCutBelow& operator=(const TCutBelow&) = delete;
 
+    bool Landed() const { return m_cutReply >= 0; }
+    // The reply whose search the request was written in; -1 when none was.
     int CutReply() const { return m_cutReply; }
     // The replies of `cut` in the order their searches polled, each once in a row.
     const std::vector<int>& Replies() const { return m_replies; }
@@ -612,7 +623,7 @@ public:
 private:
     static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
     {
-        auto& self = *static_cast<TOneCutBelow*>(user);
+        auto& self = *static_cast<TCutBelow*>(user);
         const auto below = static_cast<std::uint16_t>(self.m_plies - 1);
         const TPlyMovesState& moves = self.m_context.m_plyMoves;
         const TMove* list = moves.MoveList(self.m_plies);
@@ -622,7 +633,8 @@ private:
         const int reply = moves.CurrentMoveIndex(below);
         if (self.m_replies.empty() || self.m_replies.back() != reply)
             self.m_replies.push_back(reply);
-        if (self.m_cutReply < 0 && self.m_replies.size() >= 2) {
+        const bool bDue = self.m_bAtSecondPollingReply ? self.m_replies.size() >= 2 : self.m_reply == reply;
+        if (self.m_cutReply < 0 && bDue) {
             state.RequestReorder(self.m_context.m_placement.BranchId(), below, 1);
             self.m_cutReply = reply;
         }
@@ -632,6 +644,8 @@ private:
     const TSearchContext& m_context;
     const WORD m_plies;
     const TMove m_cut;
+    const std::optional<int> m_reply;
+    bool m_bAtSecondPollingReply = false;
     int m_cutReply = -1;
     std::vector<int> m_replies;
 };
@@ -663,7 +677,7 @@ TEST(FFMInterruptedCandidates, AReplyGivenUpForARequestBelowTheNodeIsPassedByAnd
             std::vector<int> replies;
             int cut = -1;
             {
-                const TOneCutBelow request(setup, moves.key);
+                const TCutBelow request(setup, moves.key, TCutBelow::kAtSecondPollingReply);
                 answer = search(setup);
                 replies = request.Replies();
                 cut = request.CutReply();
@@ -678,8 +692,9 @@ TEST(FFMInterruptedCandidates, AReplyGivenUpForARequestBelowTheNodeIsPassedByAnd
             ASSERT_NE(at, replies.end()) << what;
             EXPECT_TRUE(std::is_sorted(replies.begin(), at + 1)) << what;
             EXPECT_EQ(replies.back(), cut) << what << ": the reply given up was not searched last";
-            if (at + 1 < replies.end())
+            if (at + 1 < replies.end()) {
                 EXPECT_TRUE(std::is_sorted(at + 1, replies.end() - 1)) << what;
+            }
             EXPECT_EQ(std::count(replies.begin(), replies.end(), replies.front()), 1)
                 << what << ": the candidate was searched again from its first reply";
             EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what;
@@ -687,53 +702,6 @@ TEST(FFMInterruptedCandidates, AReplyGivenUpForARequestBelowTheNodeIsPassedByAnd
         }
     EXPECT_GT(checked, 0);
 }
-
-// One request one ply below the searched node, written at the first poll
-// below it while the node's candidate `cut` is in the search of its reply
-// `reply`; with no reply given it writes nothing. Either way the observer
-// notes, in order, the replies of `cut` whose searches poll.
-class TCutBelowDuringReply {
-public:
-    TCutBelowDuringReply(TSearchSetup& setup, const TMove& cut, std::optional<int> reply)
-        : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
-          m_cut(cut), m_reply(reply)
-    {
-        m_state.SetPollObserver(&Observe, this);
-    }
-    ~TCutBelowDuringReply() { m_state.SetPollObserver(nullptr, nullptr); }
-    TCutBelowDuringReply(const TCutBelowDuringReply&) = delete;
-    TCutBelowDuringReply& operator=(const TCutBelowDuringReply&) = delete;
-
-    bool Landed() const { return m_bWritten; }
-    const std::vector<int>& Replies() const { return m_replies; }
-
-private:
-    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t plies)
-    {
-        auto& self = *static_cast<TCutBelowDuringReply*>(user);
-        const auto below = static_cast<std::uint16_t>(self.m_plies - 1);
-        const TPlyMovesState& moves = self.m_context.m_plyMoves;
-        const TMove* list = moves.MoveList(self.m_plies);
-        const BYTE index = moves.CurrentMoveIndex(self.m_plies);
-        if (plies >= below || list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
-            return;
-        const int reply = moves.CurrentMoveIndex(below);
-        if (self.m_replies.empty() || self.m_replies.back() != reply)
-            self.m_replies.push_back(reply);
-        if (!self.m_bWritten && self.m_reply == reply) {
-            state.RequestReorder(self.m_context.m_placement.BranchId(), below, 1);
-            self.m_bWritten = true;
-        }
-    }
-
-    TSchedulerState& m_state;
-    const TSearchContext& m_context;
-    const WORD m_plies;
-    const TMove m_cut;
-    const std::optional<int> m_reply;
-    bool m_bWritten = false;
-    std::vector<int> m_replies;
-};
 
 // The first single-key five-movers of the deeper fixture: one move short,
 // the searches of the key's replies are whole nodes (five plies) that poll.
@@ -790,7 +758,7 @@ TEST(FFMInterruptedCandidates, AReplyPassedByForARequestBelowTheNodeStillRefutes
             {
                 TSearchSetup alone;
                 ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
-                const TCutBelowDuringReply notes(alone, key, std::nullopt);
+                const TCutBelow notes(alone, key, std::nullopt);
                 ASSERT_NE(shorter(alone), SEARCH_MATE) << row.fen << " " << node.name << ": one move short";
                 replies = notes.Replies();
             }
@@ -799,7 +767,7 @@ TEST(FFMInterruptedCandidates, AReplyPassedByForARequestBelowTheNodeStillRefutes
                 ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
                 TSearchResult answer = SEARCH_UNDECIDED;
                 {
-                    const TCutBelowDuringReply request(setup, key, reply);
+                    const TCutBelow request(setup, key, reply);
                     answer = shorter(setup);
                     if (!request.Landed())
                         continue;

@@ -27,7 +27,7 @@ void ClearSlots(TChessboard* slots, int count)
 // a stack given back is cleared only up to that slot: a slot written past it
 // would reach the next context that has the stack. (The bytes are all zero
 // when the first is and each equals the one after it.)
-bool AreZeroAbove(const TChessboard* stack, int highestUsed)
+[[maybe_unused]] bool AreZeroAbove(const TChessboard* stack, int highestUsed)
 {
     const int first = highestUsed + 1;
     if (stack == nullptr || first >= TPositionStacksState::kPlySlots)
