@@ -457,6 +457,44 @@ TEST_F(AggregatedRegister, MaintenanceWhileSearchingKeepsCountsExact)
     EXPECT_EQ(reg.GetCount(), regtest::Contents(reg).size());
 }
 
+// An analysis sets the register aside and resizes it while the user's command
+// to delete the temporary data clears it on another thread: the contents and
+// the counts still agree afterwards.
+TEST_F(AggregatedRegister, SwapsAndResizesBesideAClearOnAnotherThreadKeepCountsExact)
+{
+    std::atomic<bool> stop{false};
+    std::thread analysis([&] {
+        for (int i = 0; i < 400; ++i) {
+            TAggregatedTemporaryChessboardRegister scratch;
+            scratch.ResizeBuckets(kSmallRegisterBuckets, false);
+            reg.ResizeBuckets(kSmallRegisterBuckets, true);
+            reg.SwapTables(scratch);
+            const TChessboard q = NthPosition(i % 500);
+            reg.Insert(5, q, true);
+            reg.InsertDoubtful(7, q, kMask, static_cast<DWORD>(i % 3));
+            reg.SwapTables(scratch);
+            reg.Insert(7, q, (i & 1) != 0);
+            reg.InsertDoubtful(9, q, kMask, static_cast<DWORD>(i % 3));
+        }
+        stop = true;
+    });
+    std::thread command([&] {
+        while (!stop) {
+            reg.Clear(0, true);
+            reg.ResizeBuckets(kSmallRegisterBuckets, true);
+            std::this_thread::yield();
+        }
+    });
+    analysis.join();
+    command.join();
+    reg.ResizeBuckets(kSmallRegisterBuckets, true);
+    DWORD subEntries = 0;
+    for (const auto& [key, sub] : reg.m_Subregisters)
+        subEntries += sub->GetCount();
+    EXPECT_EQ(reg.GetSubregistersCount(), subEntries);
+    EXPECT_EQ(reg.GetCount(), regtest::Contents(reg).size());
+}
+
 TEST_F(AggregatedRegister, InformationLogRecordsRemovals)
 {
     regtest::TScratchFolder folder;

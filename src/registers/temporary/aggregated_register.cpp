@@ -337,6 +337,7 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
 
 void TAggregatedTemporaryChessboardRegister::ResizeBuckets(DWORD count, bool keep)
 {
+    // Locked: the command deleting the temporary data may clear this register on the UI thread meanwhile.
     TWriteSpinLockGuard guard(m_RegisterLock);
     m_nSubregisterBuckets = count;
     {
@@ -385,6 +386,7 @@ void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboard
 {
     if (this == &other)
         return;
+    // Locked: the command deleting the temporary data may clear this register on the UI thread meanwhile.
     TPairWriteLock registers(m_RegisterLock, other.m_RegisterLock);
     TPairWriteLock tables(m_TableLock, other.m_TableLock);
     TChessboardRegister<bool>::Swap(other);
@@ -398,6 +400,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTables(TAggregatedTemporaryChes
 {
     if (this == &other)
         return;
+    // Locked: the command deleting the temporary data may clear this register on the UI thread meanwhile.
     TPairWriteLock registers(m_RegisterLock, other.m_RegisterLock);
     TPairWriteLock tables(m_TableLock, other.m_TableLock);
     SwapTablesLocked(other);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "board/black_mobility.h"
 #include "board/material_counts.h"
@@ -597,14 +598,13 @@ bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE 
     if (!IsInProblemSearch(pos))
         return true;
     if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
-        bool bDropped = false;
-        for (BYTE& square : pos.m_aBlockingFigureSquares)
-            if (square == capturedSquare) {
-                square = NO_SQUARE;
-                bDropped = true;
-            }
-        if (bDropped)
+        // The taken figure's first entry leaves the list; a square listed twice keeps its later entry.
+        BYTE* const end = std::end(pos.m_aBlockingFigureSquares);
+        BYTE* const entry = std::find(std::begin(pos.m_aBlockingFigureSquares), end, static_cast<BYTE>(capturedSquare));
+        if (entry != end) {
+            *entry = NO_SQUARE;
             DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
+        }
     }
     DecideGlobalRegister(pos, move);
     if (bCutOffs && !ApplyKnightsOnlyRule(pos))

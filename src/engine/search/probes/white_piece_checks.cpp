@@ -78,6 +78,8 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* li
             continue;
         }
         const bool bSkipsRepeats = demand == TCheckDemand::DefenceSearch || demand == TCheckDemand::Listed;
+        // The walk ends at the search's root: a solve from a later position counts its start plies
+        // from there, so no position before the root could pass the start-plies test anyway.
         if (bSkipsRepeats && RepeatsFirstEarlierEqualPosition(*child))
             continue;
         if (!IsMovedWhiteManSafe(*child))

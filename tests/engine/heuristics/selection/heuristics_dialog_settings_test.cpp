@@ -99,6 +99,19 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
 
 // A list the dialog stopped making at a bad square: the squares read so far
 // are listed, and the count stays 0 as the list was cleared.
+TEST(HeuristicsDialogSettings, TheFallbackChoiceAlsoSwitchesTheKingMoveSpecialCase)
+{
+    TDialogRoot r;
+    ASSERT_EQ(r.X().m_solveFlags.KingMoveSpecialCaseEnabled(), 1) << "on before any dialog";
+    for (const BYTE fallback : {BYTE{0}, BYTE{1}}) {
+        THeuristicsDialogSettings s;
+        s.heuristicsFallback = fallback;
+        ApplyHeuristicsDialogSettings(r.Position(), s);
+        EXPECT_EQ(r.X().m_solveFlags.HeuristicsFallback(), fallback);
+        EXPECT_EQ(r.X().m_solveFlags.KingMoveSpecialCaseEnabled(), fallback);
+    }
+}
+
 TEST(HeuristicsDialogSettings, AnUnfinishedBlockingListKeepsItsFirstSquaresAndNoCount)
 {
     TDialogRoot r;

@@ -133,6 +133,23 @@ TEST(MakeMoveHooks, UnblockListFollowsBlackFiguresAndForgetsCapturedOnes)
     }
 }
 
+// A square listed twice: a capture there drops its first entry only, in the
+// search's make-move and in the one outside the search alike.
+TEST(MakeMoveHooks, ACaptureDropsOnlyTheFirstUnblockEntryOfItsSquare)
+{
+    for (const bool bSearch : {true, false}) {
+        THookSetup white;
+        ASSERT_TRUE(white.SetUpWithPlies("4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", 9, SH_DONTLETFIGUREUNBLOCK));
+        white.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e2"));
+        white.root.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("e2"));
+        TChessboard* child = PrepareChildSlot(white.root);
+        TMove m{static_cast<BYTE>(Sq("e1")), static_cast<BYTE>(Sq("e2")), 0, 0};
+        ASSERT_TRUE(bSearch ? MakeWhiteMove(*child, m) : MakeWhiteMoveUnpruned(*child, m) == 1);
+        EXPECT_EQ(child->m_aBlockingFigureSquares[0], NO_SQUARE) << (bSearch ? "search" : "outside the search");
+        EXPECT_EQ(child->m_aBlockingFigureSquares[1], Sq("e2")) << (bSearch ? "search" : "outside the search");
+    }
+}
+
 TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
 {
     struct Case {
