@@ -1,7 +1,8 @@
 // The flags a solve runs with in a search context: the heuristics dialog's
 // choices (relax the heuristics after a pass, fall back to stricter ones
 // deeper in a line, allow the second pass), the black node's king-move
-// special case (on until the dialog's fallback choice sets it) and the nesting of its king-on-the-edge wrappers, the SH_
+// special case (on until the dialog's fallback choice sets it) and the
+// nesting of its king-on-the-edge wrappers, the SH_
 // masks of the solve's start and of the current pass, whether this thread's
 // searches open no scheduler level, whether the defence analysis's root
 // lost its reply measurements, and the time after which a deep step of the
@@ -37,13 +38,10 @@ public:
     // The heuristics dialog's choices.
     void SetAllowSecondPass(BYTE allow) { m_bAllowSecondPass = allow; }
     void SetRelaxHeuristics(BYTE relax) { m_bRelaxHeuristics = relax; }
-    // "Enable heur.fallback" also switches the black node's king-move special
-    // case (the king-on-the-edge first try after the black king's step).
-    void SetHeuristicsFallback(BYTE fallback)
-    {
-        m_bHeuristicsFallback = fallback;
-        m_bEnableKingMoveSpecialCase = fallback;
-    }
+    void SetHeuristicsFallback(BYTE fallback) { m_bHeuristicsFallback = fallback; }
+    // The black node's king-move special case (the king-on-the-edge first try
+    // after the black king's step); the dialog's fallback choice switches it.
+    void SetKingMoveSpecialCase(BYTE enable) { m_bEnableKingMoveSpecialCase = enable; }
     // A king-on-the-edge wrapper of the black node begins and ends; the automatic choice clears the nesting.
     void EnterKingOnEdgeFirst() { ++m_bKingOnEdgeFirst; }
     void LeaveKingOnEdgeFirst() { --m_bKingOnEdgeFirst; }

@@ -74,6 +74,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     x.m_forcedMateState.SetForcedMateLevel(7);
     x.m_forcedMateState.SetVerifyHeuristicsSource(0);
     x.m_solveFlags.SetHeuristicsFallback(1);
+    x.m_solveFlags.SetKingMoveSpecialCase(0);
     line.problem.m_byKeyLineFile = 3;
 
     THeuristicsSettings snapshot;
@@ -86,6 +87,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     x.m_forcedMateState.SetForcedMateLevel(2);
     x.m_forcedMateState.SetVerifyHeuristicsSource(-1);
     x.m_solveFlags.SetHeuristicsFallback(0);
+    x.m_solveFlags.SetKingMoveSpecialCase(1);
     x.m_unblockState.SetBlockingFigureCount(0);
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
@@ -101,6 +103,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 7);
     EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
     EXPECT_EQ(x.m_solveFlags.HeuristicsFallback(), 1);
+    EXPECT_EQ(x.m_solveFlags.KingMoveSpecialCaseEnabled(), 0); // kept apart from the fallback choice
     EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
 
     THeuristicsSettings fromLater;

@@ -75,8 +75,11 @@ void ApplyPassOptions(TSearchContext& x, const TSettings& s)
 {
     if (s.relaxHeuristics)
         x.m_solveFlags.SetRelaxHeuristics(*s.relaxHeuristics);
-    if (s.heuristicsFallback)
+    // "Enable heur.fallback" also switches the black node's king-move special case.
+    if (s.heuristicsFallback) {
         x.m_solveFlags.SetHeuristicsFallback(*s.heuristicsFallback);
+        x.m_solveFlags.SetKingMoveSpecialCase(*s.heuristicsFallback);
+    }
     if (s.allowSecondPass)
         x.m_solveFlags.SetAllowSecondPass(*s.allowSecondPass);
 }

@@ -97,8 +97,6 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_EQ(r.X().m_solveFlags.RelaxHeuristics(), 1);
 }
 
-// A list the dialog stopped making at a bad square: the squares read so far
-// are listed, and the count stays 0 as the list was cleared.
 TEST(HeuristicsDialogSettings, TheFallbackChoiceAlsoSwitchesTheKingMoveSpecialCase)
 {
     TDialogRoot r;
@@ -112,6 +110,8 @@ TEST(HeuristicsDialogSettings, TheFallbackChoiceAlsoSwitchesTheKingMoveSpecialCa
     }
 }
 
+// A list the dialog stopped making at a bad square: the squares read so far
+// are listed, and the count stays 0 as the list was cleared.
 TEST(HeuristicsDialogSettings, AnUnfinishedBlockingListKeepsItsFirstSquaresAndNoCount)
 {
     TDialogRoot r;

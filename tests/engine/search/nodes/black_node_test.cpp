@@ -320,13 +320,13 @@ TEST(BlackNode, WhiteKingBehindABlackPawnClosesInOnAKingWithoutFlight)
     }
 }
 
-TEST(BlackNode, TheKingMoveSpecialCaseFollowsTheDialogsFallbackChoice)
+TEST(BlackNode, TheKingMoveSpecialCaseHoldsOnlyWhileItIsSwitchedOn)
 {
     // The first position above, where the special case holds, with the
-    // heuristics dialog's "Enable heur.fallback" unticked and ticked again.
+    // special case switched off and on again.
     for (const BYTE fallback : {BYTE{0}, BYTE{1}}) {
         TLine line("1R6/8/8/8/1k6/2N5/2pK4/8 b - - 0 1", 20);
-        line.root.context->m_solveFlags.SetHeuristicsFallback(fallback);
+        line.root.context->m_solveFlags.SetKingMoveSpecialCase(fallback);
         ASSERT_TRUE(line.Play("b4a3"));
         ASSERT_TRUE(line.Play("d2c1"));
         EXPECT_EQ(TestLastBlackKingMoveSpecialCase(line.Last()), fallback != 0) << int(fallback);
