@@ -34,7 +34,6 @@ using enum TSearchResult;
 
 namespace {
 
-constexpr TSearchResult kNotAnalysed = SEARCH_UNDECIDED;
 constexpr BYTE kNoMove = 0xFF;
 // The times-taken count of a move left undecided when no relaxation is left:
 // the dealing takes only moves taken fewer times.

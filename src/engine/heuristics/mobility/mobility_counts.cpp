@@ -167,7 +167,7 @@ void AddUnlessListed(TMove* list, BYTE& count, const TMove& m)
     for (BYTE i = 0; i < count; ++i)
         if (IsSameMove(list[i], m))
             return;
-    if (count < kMaxMoves)
+    if (count < kMaxCountedMoves)
         list[count++] = m;
 }
 
@@ -182,7 +182,7 @@ BYTE CollectPromotionCandidates(TChessboard& b, TMove* list)
         if (b.m_aBoard[s] != WHITE_PAWN)
             continue;
         const BYTE n = b.GenerateWhitePieceMoves(s, moves);
-        for (BYTE i = 0; i < n && count < kMaxMoves; ++i)
+        for (BYTE i = 0; i < n && count < kMaxCountedMoves; ++i)
             list[count++] = moves[i];
     }
     count = AddWhiteChecksAndThreatsToList(b, count, list);

@@ -170,7 +170,7 @@ BYTE AddRookMovesThreateningMateInOne(TChessboard& board, int square, BYTE count
         return count;
     TMove own[kMaxMovesPerMan + 8];
     const BYTE generated = board.GenerateWhitePieceMoves(square, own);
-    for (BYTE i = 0; i < generated && count < kMaxMoves; ++i) {
+    for (BYTE i = 0; i < generated && count < kMaxCountedMoves; ++i) {
         TChessboard* after = PrepareChildSlot(board);
         TMove move = own[i];
         if (!MakeWhiteMove(*after, move) || after->m_chBlackKingChecker != NO_CHECKER)

@@ -191,7 +191,7 @@ BYTE GenerateBlackCandidates(const TChessboard& b, TMove* moves)
         if (IsBlackPiece(b.m_aBoard[s]))
             count = static_cast<BYTE>(count + b.GenerateBlackPieceMoves(s, moves + count));
     const int king = b.BlackKingSquare();
-    if (IsOneColourPlay(b) && king >= 0 && count < kMaxMoves)
+    if (IsOneColourPlay(b) && king >= 0 && count < kMaxCountedMoves)
         moves[count++] = TMove{static_cast<BYTE>(king), static_cast<BYTE>(king), 0, 0};
     return count;
 }

@@ -36,8 +36,6 @@ namespace verdict {
 namespace unblock {
 namespace {
 
-constexpr int kListCapacity = 8;
-
 // The position this thread's search started from: the context's root, which
 // the thread owns (positions above it may belong to another thread), or the
 // oldest ancestor when no root is set.

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kListCapacity = 8;
 constexpr int kImmobileCapacity = 16;
 
 bool IsMobile(const TChessboard& board, int square) { return CountBlackManFreeRuns(board, square) >= 2; }

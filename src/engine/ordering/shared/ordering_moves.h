@@ -37,7 +37,7 @@ inline BYTE GenerateBlackTrialMoves(const TChessboard& b, TMove* out)
     if (b.m_chBlackKingChecker != NO_CHECKER)
         return b.GenerateBlackMovesOutOfCheck(out);
     BYTE count = GenerateAllBlackMoves(b, out);
-    if (IsOneColourPlay(b) && count < kMaxMoves) {
+    if (IsOneColourPlay(b) && count < kMaxCountedMoves) {
         const BYTE k = static_cast<BYTE>(b.BlackKingSquare());
         out[count++] = TMove{k, k, 0, 0};
     }
