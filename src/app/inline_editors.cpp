@@ -413,8 +413,8 @@ void TagComboCommand()
                                    L"Are you sure you want to create a new tag:\n",
                                    L"Ви впевнені, що бажаєте створити нову мітку:\n") +
                   tag;
-    // The delete question carries the question icon; the question about a new tag none.
-    const long icon = g_tagComboMode == 1 ? wxICON_QUESTION : wxICON_NONE;
+    // The delete question carries the question icon; the question about a new tag none (no icon flag).
+    const long icon = g_tagComboMode == 1 ? wxICON_QUESTION : 0;
     if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question, wxOK | wxCANCEL | icon) != wxOK)
         return;
     RecordChangeOfCurrentProblem();

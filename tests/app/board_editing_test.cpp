@@ -715,7 +715,8 @@ TEST_F(BoardEditingTest, TagsAreAddedAndRemovedThroughTheTagBox)
     HandleComboEnterKey();
     EXPECT_TRUE(BoxSaid(L"Are you sure you want to create a new tag:\nendgame"));
     ASSERT_EQ(styles.size(), 1u);
-    EXPECT_EQ(styles[0] & (wxICON_QUESTION | wxICON_INFORMATION | wxICON_WARNING | wxICON_ERROR), 0) << "no icon";
+    // No icon flag at all: the box draws a picture for the explicit "none" too.
+    EXPECT_EQ(styles[0] & wxICON_MASK, 0) << "no icon";
     EXPECT_TRUE(problem.m_tags.count(L"endgame"));
     EXPECT_FALSE(IsTagComboOpen());
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
