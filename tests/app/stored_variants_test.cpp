@@ -299,3 +299,73 @@ TEST_F(StoredVariantsTest, ShowingAVariantClosesTheVariantBoxBeforeItPlays)
     EXPECT_NE(m_boxes[0].find(L"in the stored variant is invalid"), std::wstring::npos);
     EXPECT_FALSE(IsVariantComboOpen());
 }
+
+namespace {
+
+// The main variant Ra1-a7 Ke8-f8 Ra7-a8 and another, Ra1-a8, of the rook mate.
+constexpr const char* kTwoVariants = "UTF-8\n\n"
+                                     "1 #2\n"
+                                     "//!VARIANTS\n"
+                                     "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
+                                     "//!{Other} Ra1-a8\n"
+                                     "//!ENDVARIANTS\n"
+                                     "{ Description: Rook and king\n"
+                                     "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                     "}\n";
+
+} // namespace
+
+// The variant box's delete and rename boxes, the name typed and Enter: a name that no variant has, the delete question (answered No) and
+// the refused rename each stand without an icon.
+TEST_F(StoredVariantsTest, TheVariantBoxsDeleteAndRenameBoxesCarryNoIcon)
+{
+    OpenShellOn(kTwoVariants, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    std::vector<long> styles;
+    m_answer = [&styles](const std::wstring&, long style) {
+        styles.push_back(style);
+        return (style & wxYES_NO) ? wxNO : wxOK;
+    };
+    // The rename item stands in the main-variant mark's menu only: its command is run.
+    const auto typeIntoVariantBox = [this](int command, const char* text) {
+        if (command == res::CMD_RENAME_VARIANT)
+            m_frame->RunCommand(command);
+        else
+            ChooseVariantMenuItemWithKeys(command);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Pump([] { return IsVariantComboOpen(); }, 2s));
+        Pump([] { return false; }, 100ms);
+        m_simulator.Text(text);
+        Pump([] { return false; }, 100ms);
+        m_simulator.Char(WXK_RETURN);
+        ASSERT_TRUE(Pump([] { return !IsVariantComboOpen(); }, 3s));
+    };
+    typeIntoVariantBox(res::CMD_REMOVE_VARIANT, "Missing");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"An error occurred");
+    EXPECT_EQ(m_boxCaptions[0], L"Information");
+    EXPECT_EQ(styles[0], wxOK);
+
+    typeIntoVariantBox(res::CMD_REMOVE_VARIANT, "Other");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1], L"Do you really want to delete variant \"Other\"?");
+    EXPECT_EQ(m_boxCaptions[1], L"Question");
+    EXPECT_EQ(styles[1], wxYES_NO);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    EXPECT_EQ(problem->m_variants.count(L"Other"), 1u) << "No keeps the variant";
+
+    // Shown, the other variant waits in the redo list: the rename offers it.
+    typeIntoVariantBox(res::CMD_SHOW_VARIANT, "Other");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(MovesToRedo(), 1u);
+    typeIntoVariantBox(res::CMD_RENAME_VARIANT, "Main variant");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[2], L"Cannot rename variant \"Other\" to \"Main variant\" (such variant already exists)");
+    EXPECT_EQ(m_boxCaptions[2], L"Information");
+    EXPECT_EQ(styles[2], wxOK);
+    EXPECT_EQ(problem->m_variants.size(), 2u) << "the refused rename keeps both";
+}
