@@ -370,11 +370,14 @@ void ShowTagCombo(int mode)
             if ((problem->m_tags.count(tag) != 0) == (mode == 1))
                 combo->Append(wxString(tag));
     }
+    // Nothing to remove: the box says so over the empty tag box, which goes once it is answered.
     if (mode == 1 && combo->GetCount() == 0) {
-        combo->Destroy();
+        const wxWeakRef<wxComboBox> empty(combo); // the window may take it with it meanwhile
         InformUser(SelectTextByLanguage(L"Do tego problemu nie przypisano żadnych tagów",
-                                    L"No tags are assigned to this problem",
-                                    L"Цій задачі не призначено жодних міток"));
+                                        L"No tags are assigned to this problem",
+                                        L"Цій задачі не призначено жодних міток"));
+        if (empty)
+            empty->Destroy();
         return;
     }
     combo->ChangeValue(wxString(prompt));
