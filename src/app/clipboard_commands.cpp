@@ -497,6 +497,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
     }
     TChessboard* start = problem.GetStartPosition();
     std::copy(recognizer.m_squares.begin(), recognizer.m_squares.end(), start->m_aBoard);
+    // The squares alone would leave the kings' squares, the counts and the checks of the old
+    // position: they are derived again, and a position that does not validate keeps its squares as read.
     start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
     start->TryValidatePosition(true);
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
