@@ -330,9 +330,10 @@ bool PlayListedMove(const TMove& move)
     if (!child)
         return false;
     const std::wstring text = bWhite ? WhiteMoveThreatText(*problem, *child) : std::wstring();
+    // The position-setting flag stays as it is: the details are listed in play mode only, and a
+    // later position shown is play mode whatever the flag holds.
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    SetPositionSettingMode(false);
     SetStatusText(text);
     RepaintMainWindow(false);
     RequestMenuRefresh();

@@ -1155,6 +1155,44 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
 }
 
+// A move of the details plays the move and leaves the position-setting flag as
+// it was: with the flag raised beside a later position (play mode all the
+// same, as another position than the start is shown), it stays raised.
+TEST_F(BoardEditingTest, AMoveOfTheDetailsLeavesThePositionSettingFlagAsItWas)
+{
+    OpenWindow();
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    const auto answer = [](const TChessboard& position, const char* body) {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers()[LichessKeyOfFen(position.GetFENString(false))] = ReadLichessAnswer(body);
+    };
+    answer(*Current().GetStartPosition(),
+           R"({"category":"win","dtz":3,"dtm":3,"moves":[{"uci":"h1h2","category":"loss","dtz":-2,"dtm":-2}]})");
+    Render();
+    ASSERT_FALSE(m_frame->Layout().detailsTab.IsEmpty());
+    Click(Centre(m_frame->Layout().detailsTab));
+    Render();
+    ASSERT_EQ(m_frame->Layout().details.size(), 1u);
+    Click(Centre(m_frame->Layout().details[0].rect));
+    const TChessboard* afterRook = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(afterRook->GetFENString(true), "k7/8/1K6/8/8/8/7R/8");
+    answer(*afterRook, R"({"category":"loss","dtz":-2,"dtm":-2,"moves":[{"uci":"a8b8","category":"win","dtz":1,"dtm":1}]})");
+    m_frame->View().board.positionSettingMode = true;
+    Render();
+    ASSERT_TRUE(IsMovePlayMode(m_frame->View().board)) << "another position than the start is shown";
+    ASSERT_EQ(m_frame->Layout().details.size(), 1u);
+    Click(Centre(m_frame->Layout().details[0].rect));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode);
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers().clear();
+    }
+}
+
 // A black move of the details that the board's make-move answers with its draw cut-off is played
 // as the details list it: Rxh2 takes the knight and leaves White king, dark bishop and a-pawn, the
 // rook pawn promoting on the light a8 where the black king stands with none of his men beside him
