@@ -229,8 +229,9 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
         return false;
     for (const TMove& move : played)
         SyncRedoMovesWithMove(move, -1);
+    // The position-setting flag stays as it is: the paste left the mode first when it stood at
+    // the start, and a later position shown is play mode.
     SetDisplayedPosition(reached, false, false);
-    SetPositionSettingMode(false);
     return true;
 }
 

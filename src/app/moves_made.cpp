@@ -299,9 +299,9 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     } else if (!ReportKnownMateFromRegister(*child)) {
         SetStatusText(KnownMateText(*problem, *child));
     }
+    // The position-setting flag stays as it is (a later position shown is play mode).
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    SetPositionSettingMode(false);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return TDroppedMove::Made;

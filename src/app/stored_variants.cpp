@@ -120,10 +120,9 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
             current = child;
         }
     }
-    if (DisplayedProblem().currentProblem.load() == &problem && current != start) {
+    // The position-setting flag stays as it is; taking the first move back raises it.
+    if (DisplayedProblem().currentProblem.load() == &problem && current != start)
         SetDisplayedPosition(current, false, false);
-        SetPositionSettingMode(false);
-    }
     if (bReturnToStart)
         ReturnToStartPosition(false);
     return true;

@@ -1193,6 +1193,32 @@ TEST_F(BoardEditingTest, AMoveOfTheDetailsLeavesThePositionSettingFlagAsItWas)
     }
 }
 
+// Moves pasted and a move dragged on the board leave the position-setting
+// flag as it was too.
+TEST_F(BoardEditingTest, PastedAndDraggedMovesLeaveThePositionSettingFlagAsItWas)
+{
+    OpenWindow();
+    const auto paste = [this](const wchar_t* text) {
+        m_clipboard = {};
+        m_clipboard.kind = TClipboardContent::TKind::Text;
+        m_clipboard.text = text;
+        m_frame->RunCommand(res::ACC_PASTE);
+        Render();
+    };
+    paste(L"k7/8/1K6/8/8/8/8/7R w - - 0 1");
+    paste(L"1. Rh1-h2");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k7/8/1K6/8/8/8/7R/8");
+    m_frame->View().board.positionSettingMode = true;
+    Render();
+    ASSERT_TRUE(IsMovePlayMode(m_frame->View().board));
+    paste(L"Ka8-b8");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "pasted moves";
+    Drag(SquareCentre(Sq("b6")), SquareCentre(Sq("c6")));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/2K5/8/8/8/7R/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "a dragged move";
+}
+
 // A black move of the details that the board's make-move answers with its draw cut-off is played
 // as the details list it: Rxh2 takes the knight and leaves White king, dark bishop and a-pawn, the
 // rook pawn promoting on the light a8 where the black king stands with none of his men beside him
