@@ -120,7 +120,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
             current = child;
         }
     }
-    // The position-setting flag stays as it is; taking the first move back raises it.
+    // The position-setting flag stays as it is; taking the moves back to the start lowers it there.
     if (DisplayedProblem().currentProblem.load() == &problem && current != start)
         SetDisplayedPosition(current, false, false);
     if (bReturnToStart)

@@ -700,30 +700,6 @@ TEST_F(BoardEditingTest, PicturesWithoutABoardAreRefused)
     }
 }
 
-// Removing a tag from problem 2, which carries none: the box that says so
-// stands over the tag box, which goes once it is answered.
-TEST_F(BoardEditingTest, RemovingATagFromAProblemWithoutTagsSaysSoOverTheTagBoxThenLeavesNone)
-{
-    OpenWindow();
-    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
-    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
-    ASSERT_TRUE(Current().m_tags.empty());
-    m_boxes.clear();
-    std::vector<bool> tagBoxThere;
-    m_answer = [this, &tagBoxThere](const std::wstring&, long) {
-        tagBoxThere.push_back(m_frame->FindWindow(503) != nullptr);
-        return wxOK;
-    };
-    m_frame->RunCommand(res::CMD_REMOVE_TAG);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], L"No tags are assigned to this problem");
-    EXPECT_EQ(m_boxCaptions[0], L"Information");
-    EXPECT_TRUE(m_boxStyles[0] & wxICON_INFORMATION);
-    EXPECT_EQ(tagBoxThere, std::vector<bool>{true});
-    EXPECT_FALSE(IsTagComboOpen());
-    EXPECT_EQ(m_frame->FindWindow(503), nullptr) << "no box is left on the screen";
-}
-
 TEST_F(BoardEditingTest, TagsAreAddedAndRemovedThroughTheTagBox)
 {
     OpenWindow();

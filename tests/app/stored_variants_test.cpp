@@ -315,8 +315,9 @@ constexpr const char* kTwoVariants = "UTF-8\n\n"
 
 } // namespace
 
-// The variant box's delete and rename boxes, the name typed and Enter: a name that no variant has, the delete question (answered No) and
-// the refused rename each stand without an icon.
+// The variant box's delete and rename boxes, the name typed and Enter: a name
+// that no variant has, the delete question (answered No) and the refused
+// rename each stand without an icon.
 TEST_F(StoredVariantsTest, TheVariantBoxsDeleteAndRenameBoxesCarryNoIcon)
 {
     OpenShellOn(kTwoVariants, "variants.cp");
