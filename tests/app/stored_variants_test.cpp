@@ -15,6 +15,7 @@
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/menu_state.h"
+#include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/stored_variants.h"
 #include "board/move_text.h"
@@ -369,4 +370,56 @@ TEST_F(StoredVariantsTest, TheVariantBoxsDeleteAndRenameBoxesCarryNoIcon)
     EXPECT_EQ(m_boxCaptions[2], L"Information");
     EXPECT_EQ(styles[2], wxOK);
     EXPECT_EQ(problem->m_variants.size(), 2u) << "the refused rename keeps both";
+}
+
+namespace {
+
+// Ke8-e7 passes the check of a stored move (a king's step to an empty square)
+// but puts the black king beside White's on e6, which the make-move refuses;
+// Rb1-b8 fails the check itself (no man of White's stands on b1).
+constexpr const char* kTwoRefusedVariants = "UTF-8\n\n"
+                                            "1 #2\n"
+                                            "//!VARIANTS\n"
+                                            "//!{Beside the king} Ra1-a7 Ke8-e7\n"
+                                            "//!{From an empty square} Rb1-b8\n"
+                                            "//!ENDVARIANTS\n"
+                                            "{ Description: Rook and king\n"
+                                            "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                            "}\n";
+
+} // namespace
+
+// In Ukrainian the box for a stored move the make-move refuses words it
+// otherwise than the box for a move found invalid before it is made; each is
+// met by Show variant, the name typed and Enter.
+TEST_F(StoredVariantsTest, InUkrainianAMoveTheMakeMoveRefusesIsToldInWordsOfItsOwn)
+{
+    OpenShellOn(kTwoRefusedVariants, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    // The menus are walked in English; the box is told in Ukrainian.
+    const auto showWithKeys = [this](const char* name) {
+        SetLanguageId(1);
+        ChooseVariantMenuItemWithKeys(res::CMD_SHOW_VARIANT);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Pump([] { return IsVariantComboOpen(); }, 2s));
+        Pump([] { return false; }, 100ms);
+        m_simulator.Text(name);
+        Pump([] { return false; }, 100ms);
+        const std::size_t before = m_boxes.size();
+        SetLanguageId(2);
+        m_simulator.Char(WXK_RETURN);
+        ASSERT_TRUE(Pump([this, before] { return m_boxes.size() > before; }, 3s));
+        Pump([] { return !IsVariantComboOpen(); }, 1s);
+    };
+    showWithKeys("Beside the king");
+    ASSERT_FALSE(HasFatalFailure());
+    showWithKeys("From an empty square");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], L"Хід Ke8-e7 у збереженому варіанті недійсний");
+    EXPECT_EQ(m_boxes[1], L"Хід Rb1-b8 у збереженому варіанті неправильний");
+    EXPECT_EQ(m_boxCaptions[0], L"Інформація");
+    EXPECT_TRUE(m_boxStyles[0] & wxICON_INFORMATION);
+    EXPECT_EQ(Shown(), "4k3/8/4K3/8/8/8/8/R7") << "the start position stays";
 }
