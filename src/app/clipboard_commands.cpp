@@ -229,8 +229,9 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
         return false;
     for (const TMove& move : played)
         SyncRedoMovesWithMove(move, -1);
+    // The position-setting flag stays as it is: the paste left the mode first when it stood at
+    // the start, and a later position shown is play mode.
     SetDisplayedPosition(reached, false, false);
-    SetPositionSettingMode(false);
     return true;
 }
 
@@ -497,6 +498,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
     }
     TChessboard* start = problem.GetStartPosition();
     std::copy(recognizer.m_squares.begin(), recognizer.m_squares.end(), start->m_aBoard);
+    // The squares alone would leave the kings' squares, the counts and the checks of the old
+    // position: they are derived again, and a position that does not validate keeps its squares as read.
     start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
     start->TryValidatePosition(true);
     if (auto* reg = problem.GetSolvedSubproblemsRegister())

@@ -240,8 +240,9 @@ TSquareFigure TDiagramRecognizer::MeasureSquareFigure(const TSquareRect& square)
                     ((ink(row, c) && light(row, c - 1)) || (light(row, c) && ink(row, c - 1))))
                     ++transitions;
             }
+            // A 16-bit field that counts modulo 256, as the figure table reads it.
             if (transitions >= 2)
-                ++f.transitionRows;
+                f.transitionRows = static_cast<std::uint16_t>((f.transitionRows + 1) & 0xFF);
         }
     }
     f.averageSpan = static_cast<std::int16_t>(f.rows > 0 ? spanSum / f.rows : 0);

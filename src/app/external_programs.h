@@ -27,7 +27,7 @@ void SetProcessLauncher(TProcessLauncher launcher);
 // The help picture and the readme shipped with the program (the program folder's copy, else
 // the one beside the executable), opened with the desktop's viewer or, when none opens
 // them, in the program's own window (the picture with its text); false when neither shows
-// it, after a box that names the missing file or the file that nothing could open.
+// it, without a word.
 bool OpenHelpPicture();
 bool OpenReadme();
 // Starts the program's own executable with the path as its only argument, in the program

@@ -370,11 +370,14 @@ void ShowTagCombo(int mode)
             if ((problem->m_tags.count(tag) != 0) == (mode == 1))
                 combo->Append(wxString(tag));
     }
+    // Nothing to remove: the box says so over the empty tag box, which goes once it is answered.
     if (mode == 1 && combo->GetCount() == 0) {
-        combo->Destroy();
+        const wxWeakRef<wxComboBox> empty(combo); // the window may take it with it meanwhile
         InformUser(SelectTextByLanguage(L"Do tego problemu nie przypisano żadnych tagów",
-                                    L"No tags are assigned to this problem",
-                                    L"Цій задачі не призначено жодних міток"));
+                                        L"No tags are assigned to this problem",
+                                        L"Цій задачі не призначено жодних міток"));
+        if (empty)
+            empty->Destroy();
         return;
     }
     combo->ChangeValue(wxString(prompt));
@@ -413,8 +416,8 @@ void TagComboCommand()
                                    L"Are you sure you want to create a new tag:\n",
                                    L"Ви впевнені, що бажаєте створити нову мітку:\n") +
                   tag;
-    // The delete question carries the question icon; the question about a new tag none.
-    const long icon = g_tagComboMode == 1 ? wxICON_QUESTION : wxICON_NONE;
+    // The delete question carries the question icon; the question about a new tag none (no icon flag).
+    const long icon = g_tagComboMode == 1 ? wxICON_QUESTION : 0;
     if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question, wxOK | wxCANCEL | icon) != wxOK)
         return;
     RecordChangeOfCurrentProblem();

@@ -299,9 +299,9 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     } else if (!ReportKnownMateFromRegister(*child)) {
         SetStatusText(KnownMateText(*problem, *child));
     }
+    // The position-setting flag stays as it is (a later position shown is play mode).
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    SetPositionSettingMode(false);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return TDroppedMove::Made;
@@ -330,9 +330,10 @@ bool PlayListedMove(const TMove& move)
     if (!child)
         return false;
     const std::wstring text = bWhite ? WhiteMoveThreatText(*problem, *child) : std::wstring();
+    // The position-setting flag stays as it is: the details are listed in play mode only, and a
+    // later position shown is play mode whatever the flag holds.
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    SetPositionSettingMode(false);
     SetStatusText(text);
     RepaintMainWindow(false);
     RequestMenuRefresh();

@@ -27,6 +27,8 @@
 
 namespace {
 
+// Read and set without a lock: every navigation and new-problem command runs
+// on the UI thread, which is the only one that touches it.
 bool g_navigating = false;
 
 // Clears the navigation-in-progress flag on every way out.
@@ -320,6 +322,8 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool b
                 InsertNewProblem(DisplayedProblem().currentProblemNumber.load() + 1, bRecord);
                 bCreated = true;
                 ResizePanelAndRepaint();
+                // Both sides, as for every new problem: a redo step left from the old problem
+                // would write that problem's position, description and variants over the new one.
                 ClearChangeHistories();
             }
         }

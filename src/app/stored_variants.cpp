@@ -73,24 +73,33 @@ void SayVariantTooLong(const TProblemVariant& variant)
                                        L"Збережений варіант задовгий: " + moves + L" ходів"));
 }
 
-void SayMoveInvalid(const TVariantMove& move)
+// A move found invalid, or (bRefusedByMakeMove) one the make-move refused; only
+// the Ukrainian wording tells the two apart.
+void SayMoveInvalid(const TVariantMove& move, bool bRefusedByMakeMove)
 {
     const std::wstring text = NarrowToWide(move.m_text);
     InformUser(SelectTextByLanguage(L"Posunięcie " + text + L" w zapisanym wariancie jest niepoprawne",
-                                L"Move " + text + L" in the stored variant is invalid",
-                                L"Хід " + text + L" у збереженому варіанті неправильний"));
+                                    L"Move " + text + L" in the stored variant is invalid",
+                                    bRefusedByMakeMove ? L"Хід " + text + L" у збереженому варіанті недійсний"
+                                                       : L"Хід " + text + L" у збереженому варіанті неправильний"));
 }
 
-// One move of a variant on a child of the position; null when it fails.
+// One move of a variant on a child of the position; null when it fails, after the box that says so.
 TChessboard* PlayVariantMove(TChessboard& position, const TVariantMove& stored)
 {
-    if (!IsStoredVariantMoveValid(position, stored))
+    if (!IsStoredVariantMoveValid(position, stored)) {
+        SayMoveInvalid(stored, false);
         return nullptr;
+    }
     TChessboard* child = PrepareChildSlot(position);
     TMove move = stored.m_move;
     const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveNoRegister(*child, move)
                                                  : SettleOwedBlackMoveCuts(*child, MakeBlackMoveNoCutoff(*child, move));
-    return IsMoveMade(answer) ? child : nullptr;
+    if (!IsMoveMade(answer)) {
+        SayMoveInvalid(stored, true);
+        return nullptr;
+    }
+    return child;
 }
 
 bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool bReturnToStart)
@@ -106,17 +115,14 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
                 break;
             }
             TChessboard* child = PlayVariantMove(*current, stored);
-            if (!child) {
-                SayMoveInvalid(stored);
+            if (!child)
                 return false;
-            }
             current = child;
         }
     }
-    if (DisplayedProblem().currentProblem.load() == &problem && current != start) {
+    // The position-setting flag stays as it is; taking the moves back to the start lowers it there.
+    if (DisplayedProblem().currentProblem.load() == &problem && current != start)
         SetDisplayedPosition(current, false, false);
-        SetPositionSettingMode(false);
-    }
     if (bReturnToStart)
         ReturnToStartPosition(false);
     return true;
@@ -175,7 +181,7 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem, TStartHeu
                     return nullptr;
                 }
                 if (!IsStoredVariantMoveValid(*shown, stored)) {
-                    SayMoveInvalid(stored);
+                    SayMoveInvalid(stored, false);
                     return nullptr;
                 }
                 return shown;
@@ -226,7 +232,7 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
     TPlayCounter counting;
     if (bClearStatus)
         SetStatusText(L"");
-    ReturnToStartPosition(false);
+    ReturnToStartPosition(true);
     ClearCurrentRedoMoves();
     if (bAnimated) {
         // Checked whole first: an invalid move shows nothing moving. The check
@@ -249,6 +255,8 @@ void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool b
     if (!problem)
         return;
     const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+    // The displayed position, not the problem's own record: while the problem is solved the window
+    // shows a copy of its start position, and no variant is played over the position the solve reads.
     if (!bForce && (DisplayedProblem().displayedPosition.load() != problem->GetStartPosition() ||
                     (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty())))
         return;
@@ -353,16 +361,16 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, std::wstring& rena
         auto it = variants.find(name);
         if (it == variants.end())
             it = variants.find(typed);
+        // This box and the two below carry no icon.
         if (it == variants.end()) {
-            InformUser(L"An error occurred");
+            ShowMessageBoxByLanguage(MainWindowOrNull(), L"An error occurred", TCaption::Information, wxOK);
             return true;
         }
         const std::wstring question =
             SelectTextByLanguage(L"Czy na pewno chcesz usunąć wariant \"" + it->first + L"\"?",
                                  L"Do you really want to delete variant \"" + it->first + L"\"?",
                                  L"Ви дійсно бажаєте видалити варіант \"" + it->first + L"\"?");
-        if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
-            wxYES) {
+        if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question, wxYES_NO) == wxYES) {
             RecordVariantsChange(*problem);
             variants.erase(it);
         }
@@ -380,12 +388,14 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, std::wstring& rena
             variants[name] = std::move(moved);
             renamed.clear();
         } else {
-            InformUser(SelectTextByLanguage(L"Nie można zmienić nazwy wariantu \"" + renamed + L"\" na \"" + name +
-                                            L"\" (wariant o tej nazwie już istnieje)",
-                                        L"Cannot rename variant \"" + renamed + L"\" to \"" + name +
-                                            L"\" (such variant already exists)",
-                                        L"Не вдається перейменувати варіант \"" + renamed + L"\" на\n\"" + name +
-                                            L"\" (такий варіант уже існує)"));
+            ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                     SelectTextByLanguage(L"Nie można zmienić nazwy wariantu \"" + renamed + L"\" na \"" +
+                                                              name + L"\" (wariant o tej nazwie już istnieje)",
+                                                          L"Cannot rename variant \"" + renamed + L"\" to \"" + name +
+                                                              L"\" (such variant already exists)",
+                                                          L"Не вдається перейменувати варіант \"" + renamed +
+                                                              L"\" на\n\"" + name + L"\" (такий варіант уже існує)"),
+                                     TCaption::Information, wxOK);
         }
         return true;
     }

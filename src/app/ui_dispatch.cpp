@@ -124,6 +124,10 @@ int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring
         std::fprintf(stderr, "%s: %s\n", WideToNarrow(caption).c_str(), WideToNarrow(text).c_str());
         return UnseenAnswer(style);
     }
+    // A box with no icon carries no icon flag: the generic box draws a picture for every
+    // flag it is given, the explicit "none" included (it takes that for an unknown icon).
+    if ((style & wxICON_NONE) != 0)
+        style &= ~wxICON_MASK;
     // A box of our own (not the toolkit's native one) can be ended from outside its loop.
     wxGenericMessageDialog dialog(owner, wxString(text), wxString(caption), style | wxCENTRE);
     dialog.SetMessage(WrapBoxText(wxString(text), MessageBoxTextWidth(owner)));

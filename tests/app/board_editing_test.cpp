@@ -20,6 +20,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "app/board_gestures.h"
 #include "app/board_painter.h"
@@ -55,6 +56,7 @@
 #include "problems/problem_text.h"
 #include "resources/ids.h"
 #include "tablebase/lichess_cache.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "shell_window_fixture.h"
 #include "wx_test_app.h"
@@ -715,7 +717,8 @@ TEST_F(BoardEditingTest, TagsAreAddedAndRemovedThroughTheTagBox)
     HandleComboEnterKey();
     EXPECT_TRUE(BoxSaid(L"Are you sure you want to create a new tag:\nendgame"));
     ASSERT_EQ(styles.size(), 1u);
-    EXPECT_EQ(styles[0] & (wxICON_QUESTION | wxICON_INFORMATION | wxICON_WARNING | wxICON_ERROR), 0) << "no icon";
+    // No icon flag at all: the box draws a picture for the explicit "none" too.
+    EXPECT_EQ(styles[0] & wxICON_MASK, 0) << "no icon";
     EXPECT_TRUE(problem.m_tags.count(L"endgame"));
     EXPECT_FALSE(IsTagComboOpen());
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
@@ -1130,6 +1133,33 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
 }
 
+// Moves pasted and a move dragged on the board leave the position-setting
+// flag as it was (the flag raised by hand: a dragged move in free play is
+// answered by the engine, whose own move is not this test's).
+TEST_F(BoardEditingTest, PastedAndDraggedMovesLeaveThePositionSettingFlagAsItWas)
+{
+    OpenWindow();
+    const auto paste = [this](const wchar_t* text) {
+        m_clipboard = {};
+        m_clipboard.kind = TClipboardContent::TKind::Text;
+        m_clipboard.text = text;
+        m_frame->RunCommand(res::ACC_PASTE);
+        Render();
+    };
+    paste(L"k7/8/1K6/8/8/8/8/7R w - - 0 1");
+    paste(L"1. Rh1-h2");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k7/8/1K6/8/8/8/7R/8");
+    m_frame->View().board.positionSettingMode = true;
+    Render();
+    ASSERT_TRUE(IsMovePlayMode(m_frame->View().board));
+    paste(L"Ka8-b8");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "pasted moves";
+    Drag(SquareCentre(Sq("b6")), SquareCentre(Sq("c6")));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/2K5/8/8/8/7R/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "a dragged move";
+}
+
 // A black move of the details that the board's make-move answers with its draw cut-off is played
 // as the details list it: Rxh2 takes the knight and leaves White king, dark bishop and a-pawn, the
 // rook pawn promoting on the light a8 where the black king stands with none of his men beside him
@@ -1265,3 +1295,106 @@ TEST_F(BoardEditingTest, GoingToTheNextProblemClosesTheVariantBox)
 }
 
 } // namespace
+
+namespace {
+
+// A free-play problem (no stipulation): Black Ka8, White Kb6 and Rh1.
+constexpr const char* kFreePlay = "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+
+class PositionSettingFlagTest : public TOnPrivateDisplay<TShellWindowTest> {
+protected:
+    PositionSettingFlagTest() : TOnPrivateDisplay("tq_setting_flag") {}
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetClipboardBackend({[](const std::wstring&, bool) { return true; },
+                             [this](TClipboardContent& content) {
+                                 content = {};
+                                 content.kind = TClipboardContent::TKind::Text;
+                                 content.text = m_clipboardText;
+                                 return true;
+                             }});
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(10s);
+        SetClipboardBackend({});
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers().clear();
+    }
+    void Click(const wxPoint& client)
+    {
+        Render();
+        m_simulator.MouseMove(m_frame->ClientToScreen(client));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick(wxMOUSE_BTN_LEFT);
+        Pump([] { return false; }, 200ms);
+        Render();
+    }
+    static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+    static std::string Shown() { return DisplayedProblem().displayedPosition.load()->GetFENString(true); }
+    // Ctrl+V (again, with the focus taken back, when it did not arrive) until the board shows the placement.
+    bool PasteWithKeys(const wchar_t* text, const std::string& placement)
+    {
+        m_clipboardText = text;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_simulator.Char('V', wxMOD_CONTROL);
+            if (Pump([&placement] { return Shown() == placement; }, 1500ms))
+                return true;
+            m_frame->ReclaimKeyboardFocus();
+        }
+        return false;
+    }
+    // A click on the hand tool away from the start position of a free-play problem asks whether to
+    // edit the position reached; Cancel keeps the position and leaves the flag raised beside it.
+    void RaiseTheFlagBesideTheMovesMade()
+    {
+        m_answer = [](const std::wstring& text, long) {
+            return text.find(L"start editting current position") != std::wstring::npos ? wxCANCEL : wxOK;
+        };
+        const std::string before = Shown();
+        Click(Centre(m_frame->Layout().hand));
+        ASSERT_TRUE(m_frame->View().board.positionSettingMode);
+        ASSERT_EQ(Shown(), before);
+        ASSERT_TRUE(IsMovePlayMode(m_frame->View().board)) << "another position than the start is shown";
+    }
+
+    std::wstring m_clipboardText;
+    wxUIActionSimulator m_simulator;
+};
+
+} // namespace
+
+// Moves pasted with Ctrl+V and a move clicked in the position details leave
+// the position-setting flag as it was: raised beside the moves made, it stays
+// raised after each of them.
+TEST_F(PositionSettingFlagTest, PastedMovesAndAMoveOfTheDetailsLeaveTheFlagAsItWas)
+{
+    OpenShellOn(kFreePlay, "free.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_TRUE(PasteWithKeys(L"1. Rh1-h2", "k7/8/1K6/8/8/8/7R/8"));
+    RaiseTheFlagBesideTheMovesMade();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PasteWithKeys(L"Ka8-b8", "1k6/8/1K6/8/8/8/7R/8"));
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "pasted moves";
+
+    // Rh2-h8 mates: the king on b8 has a8 and c8 on the rook's rank, a7, b7 and c7 beside White's king.
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers()[LichessKeyOfFen(DisplayedProblem().displayedPosition.load()->GetFENString(false))] =
+            ReadLichessAnswer(R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"h2h8","category":"loss","dtz":0,"dtm":0}]})");
+    }
+    RaiseTheFlagBesideTheMovesMade();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(m_frame->Layout().detailsTab.IsEmpty());
+    Click(Centre(m_frame->Layout().detailsTab));
+    ASSERT_EQ(m_frame->Layout().details.size(), 1u);
+    Click(Centre(m_frame->Layout().details[0].rect));
+    ASSERT_EQ(Shown(), "1k5R/8/1K6/8/8/8/8/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "a move of the details";
+}

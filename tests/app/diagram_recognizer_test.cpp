@@ -202,4 +202,39 @@ TEST(DiagramRecognizer, APictureWithoutAlternatingSquaresHasNoBoard)
     EXPECT_FALSE(reader.Recognize(0, 0, plain.data()));
 }
 
+// A white man as tall as a square 300 pixels wide allows, hollow with two
+// thin inner lines: each of its 257 interior rows crosses ink four times. The
+// count of such rows is a byte's, taken modulo 256: 1.
+TEST(DiagramRecognizer, TheRowsWithTransitionsAreCountedModulo256)
+{
+    constexpr int kSide = 2400, kSquare = kSide / 8;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide);
+    const auto set = [&pixels](int x, int y, std::uint32_t grey) {
+        pixels[static_cast<std::size_t>(kSide - 1 - y) * kSide + x] = grey | (grey << 8) | (grey << 16);
+    };
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int file = x / kSquare, rank = 7 - y / kSquare;
+            set(x, y, (file + rank) % 2 == 1 ? 230 : 150);
+        }
+    // On a8 (light): the outline at inner columns 50-51 and 247-248, rows 10 and 270, the fill white,
+    // ink lines at inner columns 100 and 150.
+    constexpr int kTop = 10, kBottom = 270, kLeft = 50, kRight = 248;
+    for (int row = kTop; row <= kBottom; ++row)
+        for (int c = kLeft; c <= kRight; ++c) {
+            const bool bOutline = row == kTop || row == kBottom || c <= kLeft + 1 || c >= kRight - 1;
+            const bool bLine = c == 100 || c == 150;
+            set(1 + c, 1 + row, bOutline || bLine ? 0 : 255);
+        }
+    TDiagramRecognizer reader;
+    ASSERT_TRUE(reader.Recognize(kSide, kSide, pixels.data()));
+    ASSERT_EQ(reader.m_left, 0);
+    ASSERT_EQ(reader.m_top, 0);
+    const TSquareFigure f = reader.MeasureSquareFigure({0, 0, kSquare - 1, kSquare - 1});
+    EXPECT_EQ(f.figureHeight, kBottom - kTop + 1);
+    // The interior rows lie strictly inside the figure's top + 1 and bottom - 1.
+    EXPECT_EQ((kBottom - 2) - (kTop + 2) + 1, 257);
+    EXPECT_EQ(f.transitionRows, 257 % 256);
+}
+
 } // namespace

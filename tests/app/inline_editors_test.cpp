@@ -1,12 +1,14 @@
 // The description editor as a user meets it: a real click on a long
 // description opens the editor over the description's rectangle, and keys
-// typed there change the description.
+// typed there change the description; the tag box asked to remove a tag from
+// a problem that carries none says so and goes.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -139,4 +141,57 @@ TEST_F(DescriptionEditorTest, ATooWideDescriptionWithoutLinksEndsInThreeDots)
             !SameImage(shown, HeaderWith(std::wstring(n + 1, L'W') + L"...", render)))
             cutWithDots = n;
     EXPECT_GE(cutWithDots, 6) << "the header shows W's followed by \"...\"";
+}
+
+namespace {
+
+constexpr const char* kProblemWithoutTags = "UTF-8\n\n1 #2\n{\n\tDescription: No tags\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+
+// The tag box's own window.
+constexpr int kTagBoxId = 503;
+
+class TagBoxTest : public TOnPrivateDisplay<TShellWindowTest> {
+protected:
+    TagBoxTest() : TOnPrivateDisplay("tq_tag_box") {}
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(10s);
+    }
+    wxUIActionSimulator m_simulator;
+};
+
+} // namespace
+
+// Ctrl+Shift+T on a problem that carries no tag: the box that says so stands
+// over the tag box, which goes once the box is answered.
+TEST_F(TagBoxTest, RemovingATagFromAProblemWithoutTagsSaysSoOverTheTagBoxThenLeavesNone)
+{
+    OpenShellOn(kProblemWithoutTags, "untagged.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(DisplayedProblem().currentProblem.load()->m_tags.empty());
+    TakeKeyboardFocus(m_simulator);
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    m_boxStyles.clear();
+    std::vector<bool> tagBoxThere;
+    m_answer = [this, &tagBoxThere](const std::wstring&, long) {
+        tagBoxThere.push_back(m_frame->FindWindow(kTagBoxId) != nullptr);
+        return wxOK;
+    };
+    // The key again, with the focus taken back, when it did not arrive.
+    for (int attempt = 0; attempt < 3 && m_boxes.empty(); ++attempt) {
+        m_simulator.Char('T', wxMOD_CONTROL | wxMOD_SHIFT);
+        if (!Pump([this] { return !m_boxes.empty(); }, 1500ms))
+            m_frame->ReclaimKeyboardFocus();
+    }
+    Pump([] { return false; }, 200ms);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"No tags are assigned to this problem");
+    EXPECT_EQ(m_boxCaptions[0], L"Information");
+    EXPECT_TRUE(m_boxStyles[0] & wxICON_INFORMATION);
+    EXPECT_EQ(tagBoxThere, std::vector<bool>{true});
+    EXPECT_FALSE(IsTagComboOpen());
+    EXPECT_EQ(m_frame->FindWindow(kTagBoxId), nullptr) << "no box is left on the screen";
 }

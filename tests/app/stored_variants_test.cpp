@@ -15,6 +15,7 @@
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/menu_state.h"
+#include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/stored_variants.h"
 #include "board/move_text.h"
@@ -298,4 +299,127 @@ TEST_F(StoredVariantsTest, ShowingAVariantClosesTheVariantBoxBeforeItPlays)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"in the stored variant is invalid"), std::wstring::npos);
     EXPECT_FALSE(IsVariantComboOpen());
+}
+
+namespace {
+
+// The main variant Ra1-a7 Ke8-f8 Ra7-a8 and another, Ra1-a8, of the rook mate.
+constexpr const char* kTwoVariants = "UTF-8\n\n"
+                                     "1 #2\n"
+                                     "//!VARIANTS\n"
+                                     "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
+                                     "//!{Other} Ra1-a8\n"
+                                     "//!ENDVARIANTS\n"
+                                     "{ Description: Rook and king\n"
+                                     "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                     "}\n";
+
+} // namespace
+
+// The variant box's delete and rename boxes, the name typed and Enter: a name
+// that no variant has, the delete question (answered No) and the refused
+// rename each stand without an icon.
+TEST_F(StoredVariantsTest, TheVariantBoxsDeleteAndRenameBoxesCarryNoIcon)
+{
+    OpenShellOn(kTwoVariants, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    std::vector<long> styles;
+    m_answer = [&styles](const std::wstring&, long style) {
+        styles.push_back(style);
+        return (style & wxYES_NO) ? wxNO : wxOK;
+    };
+    // The rename item stands in the main-variant mark's menu only: its command is run.
+    const auto typeIntoVariantBox = [this](int command, const char* text) {
+        if (command == res::CMD_RENAME_VARIANT)
+            m_frame->RunCommand(command);
+        else
+            ChooseVariantMenuItemWithKeys(command);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Pump([] { return IsVariantComboOpen(); }, 2s));
+        Pump([] { return false; }, 100ms);
+        m_simulator.Text(text);
+        Pump([] { return false; }, 100ms);
+        m_simulator.Char(WXK_RETURN);
+        ASSERT_TRUE(Pump([] { return !IsVariantComboOpen(); }, 3s));
+    };
+    typeIntoVariantBox(res::CMD_REMOVE_VARIANT, "Missing");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"An error occurred");
+    EXPECT_EQ(m_boxCaptions[0], L"Information");
+    EXPECT_EQ(styles[0], wxOK);
+
+    typeIntoVariantBox(res::CMD_REMOVE_VARIANT, "Other");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1], L"Do you really want to delete variant \"Other\"?");
+    EXPECT_EQ(m_boxCaptions[1], L"Question");
+    EXPECT_EQ(styles[1], wxYES_NO);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    EXPECT_EQ(problem->m_variants.count(L"Other"), 1u) << "No keeps the variant";
+
+    // Shown, the other variant waits in the redo list: the rename offers it.
+    typeIntoVariantBox(res::CMD_SHOW_VARIANT, "Other");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(MovesToRedo(), 1u);
+    typeIntoVariantBox(res::CMD_RENAME_VARIANT, "Main variant");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[2], L"Cannot rename variant \"Other\" to \"Main variant\" (such variant already exists)");
+    EXPECT_EQ(m_boxCaptions[2], L"Information");
+    EXPECT_EQ(styles[2], wxOK);
+    EXPECT_EQ(problem->m_variants.size(), 2u) << "the refused rename keeps both";
+}
+
+namespace {
+
+// Ke8-e7 passes the check of a stored move (a king's step to an empty square)
+// but puts the black king beside White's on e6, which the make-move refuses;
+// Rb1-b8 fails the check itself (no man of White's stands on b1).
+constexpr const char* kTwoRefusedVariants = "UTF-8\n\n"
+                                            "1 #2\n"
+                                            "//!VARIANTS\n"
+                                            "//!{Beside the king} Ra1-a7 Ke8-e7\n"
+                                            "//!{From an empty square} Rb1-b8\n"
+                                            "//!ENDVARIANTS\n"
+                                            "{ Description: Rook and king\n"
+                                            "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                            "}\n";
+
+} // namespace
+
+// In Ukrainian the box for a stored move the make-move refuses words it
+// otherwise than the box for a move found invalid before it is made; each is
+// met by Show variant, the name typed and Enter.
+TEST_F(StoredVariantsTest, InUkrainianAMoveTheMakeMoveRefusesIsToldInWordsOfItsOwn)
+{
+    OpenShellOn(kTwoRefusedVariants, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    // The menus are walked in English; the box is told in Ukrainian.
+    const auto showWithKeys = [this](const char* name) {
+        SetLanguageId(1);
+        ChooseVariantMenuItemWithKeys(res::CMD_SHOW_VARIANT);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Pump([] { return IsVariantComboOpen(); }, 2s));
+        Pump([] { return false; }, 100ms);
+        m_simulator.Text(name);
+        Pump([] { return false; }, 100ms);
+        const std::size_t before = m_boxes.size();
+        SetLanguageId(2);
+        m_simulator.Char(WXK_RETURN);
+        ASSERT_TRUE(Pump([this, before] { return m_boxes.size() > before; }, 3s));
+        Pump([] { return !IsVariantComboOpen(); }, 1s);
+    };
+    showWithKeys("Beside the king");
+    ASSERT_FALSE(HasFatalFailure());
+    showWithKeys("From an empty square");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], L"Хід Ke8-e7 у збереженому варіанті недійсний");
+    EXPECT_EQ(m_boxes[1], L"Хід Rb1-b8 у збереженому варіанті неправильний");
+    EXPECT_EQ(m_boxCaptions[0], L"Інформація");
+    EXPECT_TRUE(m_boxStyles[0] & wxICON_INFORMATION);
+    EXPECT_EQ(Shown(), "4k3/8/4K3/8/8/8/8/R7") << "the start position stays";
 }

@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 // After the toolkit's own box, which the generic one builds on.
 #include <wx/generic/msgdlgg.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "app/language_texts.h"
@@ -219,6 +220,34 @@ TEST_F(UiDispatchTest, ALongTextIsBrokenIntoLinesThatTheBoxShowsWhole)
     while (words.Replace("  ", " ") > 0) {
     }
     EXPECT_EQ(words.ToStdWstring(), expected.ToStdWstring());
+}
+
+// The pictures a box shows beside its text, by the icon of its style: none
+// without an icon flag and none for the explicit "none", one for an icon.
+TEST_F(UiDispatchTest, ABoxAskedWithoutAnIconShowsNoPicture)
+{
+    struct TCase {
+        long style;
+        int pictures;
+    };
+    const TCase cases[] = {{wxYES_NO, 0}, {wxOK | wxCANCEL, 0}, {wxOK | wxCANCEL | wxICON_NONE, 0},
+                           {wxOK | wxICON_INFORMATION, 1}, {wxYES_NO | wxICON_QUESTION, 1}};
+    for (const TCase& c : cases) {
+        int pictures = -1;
+        wxTheApp->CallAfter([&pictures] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* box = dynamic_cast<wxGenericMessageDialog*>(window);
+                if (!box)
+                    continue;
+                pictures = 0;
+                for (wxWindow* child : box->GetChildren())
+                    pictures += dynamic_cast<wxStaticBitmap*>(child) != nullptr ? 1 : 0;
+            }
+            DismissOpenMessageBoxes();
+        });
+        ShowMessageBox(nullptr, L"Are you sure you want to create a new tag:\nendgame", L"Question", c.style);
+        EXPECT_EQ(pictures, c.pictures) << "style " << std::hex << c.style;
+    }
 }
 
 } // namespace
