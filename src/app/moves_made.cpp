@@ -236,9 +236,9 @@ bool MakeMoveOnBoard(const TMove& move)
 
     if (!child)
         return false;
+    // The position-setting flag stays as it is (a later position shown is play mode).
     SetDisplayedPosition(child, false, false);
     SyncRedoMovesWithMove(move, -1);
-    SetPositionSettingMode(false);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return true;

@@ -1160,6 +1160,23 @@ TEST_F(BoardEditingTest, PastedAndDraggedMovesLeaveThePositionSettingFlagAsItWas
     EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "a dragged move";
 }
 
+// The board step of a found move's showing leaves the flag as it stands too.
+TEST_F(BoardEditingTest, AShownMoveLeavesThePositionSettingFlagAsItWas)
+{
+    OpenWindow();
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    m_clipboard.text = L"1. Rh1-h2";
+    m_frame->RunCommand(res::ACC_PASTE);
+    Render();
+    m_frame->View().board.positionSettingMode = true;
+    ASSERT_TRUE(MakeMoveOnBoard(TMove{static_cast<BYTE>(Sq("a8")), static_cast<BYTE>(Sq("b8")), 0, 0}));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode);
+}
+
 // A black move of the details that the board's make-move answers with its draw cut-off is played
 // as the details list it: Rxh2 takes the knight and leaves White king, dark bishop and a-pawn, the
 // rook pawn promoting on the light a8 where the black king stands with none of his men beside him
