@@ -121,15 +121,12 @@ bool IsReorderGivenUpAtNode(const TChessboard& node)
     return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.Level() == node.m_shPliesLeft;
 }
 
-bool SetAsideReplyGivenUpBelow(TChessboard& node, int index, int& setAside)
+bool TakeReplyGivenUpBelow(TChessboard& node)
 {
     TSearchContext* ctx = node.m_pSearchContext;
-    if (setAside >= 0 || ctx == nullptr || ctx->m_stopUnwinding.IsSet() || !IsReorderGivenUpBelow(node))
+    if (ctx == nullptr || ctx->m_stopUnwinding.IsSet() || !IsReorderGivenUpBelow(node))
         return false;
-    // The node answers for the request now: the searches of the next replies
-    // lie below its level and must not give up for it again.
     ctx->m_abandonedReorder.Forget();
-    setAside = index;
     return true;
 }
 
