@@ -126,7 +126,14 @@ bool TakeReplyGivenUpBelow(TChessboard& node)
     TSearchContext* ctx = node.m_pSearchContext;
     if (ctx == nullptr || ctx->m_stopUnwinding.IsSet() || !IsReorderGivenUpBelow(node))
         return false;
+    const TSchedulerRequest given = ctx->m_abandonedReorder.Request();
     ctx->m_abandonedReorder.Forget();
+    // Ended as a served request is, whoever it names: one for a worker below
+    // (the withdrawal after the reply leaves it) would have every later
+    // search of the replies give up again, round after round.
+    if (node.m_pProblem != nullptr)
+        (void)EndServedReorder(node.m_pProblem->Run().m_schedulerState, given, BranchOf(ctx), true,
+                               [ctx] { return ctx->m_pause.IsAborted(); });
     return true;
 }
 

@@ -74,8 +74,9 @@ bool IsReorderGivenUpAtNode(const TChessboard& node);
 // below the node (the node withdrew the request after the reply): the node
 // now answers for the request, so the thread's record of it is dropped (the
 // searches of the next replies lie below its level and must not give up for
-// it again). False when the reply gave up for anything else, or the thread
-// unwinds from a stop.
+// it again) and the request, if it still stands, is ended as a served one is
+// (a newer one stays). False when the reply gave up for anything else, or the
+// thread unwinds from a stop.
 bool TakeReplyGivenUpBelow(TChessboard& node);
 
 // A candidate's replies in the order of their searches: each in its place,

@@ -27,6 +27,7 @@
 #include "engine/forcedmate/ffm_queen_cap_nodes.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
 #include "engine/forcedmate/forced_mate.h"
+#include "engine/forcedmate/search_protocol.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
@@ -780,6 +781,70 @@ TEST(FFMInterruptedCandidates, EveryReplyGivenUpForARequestBelowTheNodeIsPassedB
             EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
         }
     EXPECT_GT(checked, 0);
+}
+
+// A reply's search given up for a request below the node, as the thread's
+// record of it says (written as a worker's driver hands a worker's record up):
+// the request to pass one reply by, one ply below the node, for a branch the
+// node neither is nor starts.
+void GiveUpBelow(TSearchSetup& setup, std::uint8_t action)
+{
+    TSchedulerState& state = setup.problem->Run().m_schedulerState;
+    constexpr std::int16_t kWorkerBelow = 57;
+    ASSERT_NE(setup.context->m_placement.BranchId(), kWorkerBelow);
+    state.RequestReorder(kWorkerBelow, static_cast<std::uint16_t>(setup.root.m_shPliesLeft - 1), action);
+    setup.context->m_abandonedReorder.Note(state.Read());
+}
+
+// The node that passes the reply by answers for that request: it no longer
+// stands, though it names a branch the withdrawal after the reply leaves
+// alone (standing, it would have every later search of the replies give up
+// again, round after round, without end). A request written since stays.
+TEST(FFMInterruptedCandidates, TheRequestAReplyWasPassedByForEndsWhoeverItNames)
+{
+    const matesearch::TDirectMate row = Rows(1).front();
+    for (const bool bNewer : {false, true}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
+        TSchedulerState& state = setup.problem->Run().m_schedulerState;
+        GiveUpBelow(setup, 1);
+        if (bNewer)
+            state.RequestReorder(state.Owner(), state.ReorderLevel(), 2);
+        TReplySearchOrder order(3);
+        int reply = -1;
+        ASSERT_TRUE(order.Next(reply));
+        EXPECT_TRUE(order.SetAside(setup.root, reply));
+        EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet());
+        if (bNewer) {
+            EXPECT_EQ(state.State(), SCHEDULER_REORDER) << "a request written since was ended";
+            EXPECT_EQ(state.ReorderAction(), 2);
+        } else {
+            EXPECT_EQ(state.State(), SCHEDULER_NORMAL) << "the request the reply was passed by for still stands";
+        }
+    }
+}
+
+// The order of a candidate's searches: the replies in their places, then a
+// round over the ones set aside, in their places' order; one set aside again
+// comes in the next round. Four replies, 0 and 2 given up, 0 given up again.
+TEST(FFMInterruptedCandidates, RepliesSetAsideAreSearchedAgainInRoundsAfterTheOthers)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(Rows(1).front().fen, Rows(1).front().n, 1));
+    TReplySearchOrder order(4);
+    std::vector<int> searched;
+    int givenUpOfReplyZero = 0;
+    for (int reply = 0; order.Next(reply);) {
+        searched.push_back(reply);
+        ASSERT_LT(searched.size(), 10U) << "the searches do not end";
+        const bool bGivenUp = (reply == 0 && givenUpOfReplyZero++ < 2) || (reply == 2 && searched.size() == 3);
+        if (!bGivenUp)
+            continue;
+        GiveUpBelow(setup, 1);
+        EXPECT_TRUE(order.SetAside(setup.root, reply));
+    }
+    EXPECT_EQ(searched, (std::vector<int>{0, 1, 2, 3, 0, 2, 0}));
+    EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL);
 }
 
 // The first single-key five-movers of the deeper fixture: one move short,

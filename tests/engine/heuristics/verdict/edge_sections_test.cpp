@@ -382,8 +382,10 @@ TEST(EdgeSections, ASubSearchCalledOffByAStopIsNoRefutation)
 // king is free and unguarded) and the material-gain test (three plies of
 // captures) answer the position's fact whether the thread runs or is to
 // stop: each is true here by hand. Rb1-b7 takes g7, Kh8's one inner
-// neighbour; Ra1xa8+ wins the queen with the rooks a8 and g1 and the knight
-// g5 bearing on the king's zone, Black left with the king alone.
+// neighbour; Ra1xa8+ wins the queen, Kg7 is forced (the rook holds g8, the
+// knight h7), and Ng5-e6+ opens the g-file: the rooks a8 (f8) and g1 (g6)
+// and the knight e6 (f8) bear on the king's ring, Black left with the king
+// alone.
 TEST(EdgeSections, TheSealAndGainTestsAnswerTheFactWhileTheThreadIsToStop)
 {
     enum class TStop { None, Abort, StopAll };
