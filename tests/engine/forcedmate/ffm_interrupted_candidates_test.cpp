@@ -1016,4 +1016,65 @@ TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
     EXPECT_GT(run.landed, 0);
 }
 
+// A root's hint (a key) with two of its replies given up, each for a request
+// one ply below the root (the second and the third of the replies whose
+// searches poll): each is passed by and searched again after the others, in
+// the order they were given up; the hint is never searched again from its
+// first reply, and still mates.
+TEST(FFMInterruptedCandidates, ARootPassesByEveryReplyGivenUpForARequestBelowItAndSearchesItLast)
+{
+    int checked = 0;
+    for (const auto& row : Rows(4)) {
+        TSearchSetup moves;
+        ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
+        TMove list[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(moves.root, list);
+        const TMove* key = nullptr;
+        for (BYTE i = 0; i < count && key == nullptr; ++i)
+            if (matesearch::IsKey(row, list[i]))
+                key = &list[i];
+        ASSERT_NE(key, nullptr) << row.fen;
+        for (const int level : {3, 9}) {
+            // The root's own entries name the hint as the move under analysis,
+            // as the first-move loop above a root leaves them.
+            const auto search = [&](TSearchSetup& s) {
+                TMove listed[1] = {*key};
+                s.context->m_plyMoves.ListMoves(s.root.m_shPliesLeft, listed, 1);
+                s.context->m_plyMoves.NoteCurrentMove(s.root.m_shPliesLeft, 0);
+                return RunFindMateFFMRoot(level, 1, false, s.root);
+            };
+            const std::string what = row.fen + " level " + std::to_string(level);
+            {
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpRoot(alone, row, level, *key));
+                const TCutBelow notes(alone, *key, std::nullopt);
+                if (search(alone) != SEARCH_MATE || notes.Replies().size() < 4)
+                    continue;
+            }
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpRoot(setup, row, level, *key));
+            TSearchResult answer = SEARCH_UNDECIDED;
+            std::vector<int> replies;
+            std::vector<int> givenUp;
+            {
+                const TCutBelow requests(setup, *key, TCutBelow::TAtPollingReplies{{2, 3}});
+                answer = search(setup);
+                replies = requests.Replies();
+                givenUp = requests.CutReplies();
+            }
+            ++checked;
+            EXPECT_EQ(answer, SEARCH_MATE) << what;
+            ASSERT_EQ(givenUp.size(), 2U) << what;
+            ASSERT_GT(replies.size(), 2U) << what;
+            const std::vector<int> last(replies.end() - 2, replies.end());
+            EXPECT_EQ(last, givenUp) << what << ": the replies given up were not searched last, in their order";
+            EXPECT_EQ(std::count(replies.begin(), replies.end(), replies.front()), 1)
+                << what << ": the hint was searched again from its first reply";
+            EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what;
+            EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 } // namespace
