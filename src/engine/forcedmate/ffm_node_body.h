@@ -62,11 +62,10 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                                    TMove* replies, int count, bool bKnightCycle)
 {
     int legal = 0;
-    // The reply set aside for a request below the node comes once more after the others: given up, it is no
+    // Each reply set aside for a request below the node comes once more after the others: given up, it is no
     // mated reply, and a mate of the candidate is stored and may list a key.
-    TRepliesWithOneSetAside order(count);
-    for (int k = 0; k < order.Searches(); ++k) {
-        const int j = order.ReplyAt(k);
+    TReplySearchOrder order(count);
+    for (int j = 0; order.Next(j);) {
         BYTE made = 0;
         TChessboard* reply = PlayFFMReply(child, replies[j], made);
         if (reply == nullptr)
@@ -95,7 +94,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         }
         WithdrawReorderBelow(node);
         if (result == TSearchResult::SEARCH_INTERRUPTED) {
-            if (order.SetAside(node, k))
+            if (order.SetAside(node, j))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
@@ -108,7 +107,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             TryFFMStandardFallback<V.log>(node, candidate, child, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
-            if (order.SetAside(node, k))
+            if (order.SetAside(node, j))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
@@ -242,10 +241,12 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         if (outcome != TCandidateOutcome::Interrupted)
             continue;
         // Cut short by a request for this node: the candidate counts as
-        // failed. Cut short by a request below the node (a second reply given
-        // up after one was set aside, the request withdrawn after the reply)
-        // or above it: no refutation; the candidate is searched again once
-        // the poll has cleared the request, or the node has no verdict.
+        // failed. A request below the node never cuts it short (each reply
+        // given up for one is set aside). Cut short otherwise (a request above
+        // the node, a stop, a search given up below with no request left for
+        // the node to answer for): no refutation; the candidate is searched
+        // again once the poll has cleared the request, or the node has no
+        // verdict.
         const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
         if (again == TFFMPoll::EndWithNo)
             return TSearchResult::SEARCH_NO_MATE;

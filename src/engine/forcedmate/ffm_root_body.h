@@ -177,9 +177,11 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
             continue;
         const TRootVerdict verdict =
             SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
-        // A reply's search given up for a reorder below the root: the hint is
-        // searched again once the root's poll has cleared it (past it when
-        // that poll serves a skip for the root's own plies). A reorder for the
+        // A reply's search given up for a reorder below the root is passed by
+        // and searched again after the others; one the reply loop could not
+        // set aside (the thread unwinds from a stop): the hint is searched
+        // again once the root's poll has cleared it (past it when that poll
+        // serves a skip for the root's own plies). A reorder for the
         // root's own plies: the hint fails here, as any unproved hint does (a
         // later place of it serves the request), and the thread keeps the
         // request for the loop over the first moves, which serves it and

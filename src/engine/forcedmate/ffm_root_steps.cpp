@@ -149,7 +149,10 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
     const WORD plies = afterHint.m_shPliesLeft;
     X.m_plyMoves.ListMoves(plies, replies, static_cast<BYTE>(std::clamp(count, 0, 255)));
     int played = 0;
-    for (int j = 0; j < count; ++j) {
+    // Each reply set aside for a request below the root comes once more after the others: given up, it is no
+    // mated reply, and a mate of the hint lists a key.
+    TReplySearchOrder order(count);
+    for (int j = 0; order.Next(j);) {
         TChessboard* afterReply = PrepareChildSlot(afterHint);
         TMove reply = replies[j];
         const TMakeMoveResult made = SettleOwedBlackMoveCuts(*afterReply, MakeBlackMove(*afterReply, reply));
@@ -168,7 +171,10 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
         switch (SearchOneRootReply(root, hint, afterHint, *afterReply, nodes, bKnightCycle)) {
         case TReplyVerdict::Mated: break;
         case TReplyVerdict::Escapes: return TRootVerdict::Fails;
-        case TReplyVerdict::Interrupted: return TRootVerdict::Interrupted;
+        case TReplyVerdict::Interrupted:
+            if (order.SetAside(root, j))
+                break;
+            return TRootVerdict::Interrupted;
         }
     }
     // Every reply is mated; without any reply and not in check Black is stalemated.

@@ -89,8 +89,10 @@ int CollectRootReplies(const TChessboard& afterHint, TMove* list);
 // the first reply none of them mates fails the hint. A reply the fallback
 // mates counts as mated and the loop goes on. With nodes.bLog every reply
 // played gets its move line before it is searched. bCheckOnly is the level-0
-// shape (no stalemate test at the end). An interrupted node answer ends the
-// loop as Interrupted.
+// shape (no stalemate test at the end). A reply whose search gave up for a
+// request below the root is set aside and searched again after the others
+// (TReplySearchOrder); any other interrupted answer ends the loop as
+// Interrupted.
 TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard& afterHint, TMove* replies,
                                int count, const TRootNodes& nodes, bool bKnightCycle, bool bCheckOnly);
 

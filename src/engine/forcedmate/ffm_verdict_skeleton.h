@@ -19,9 +19,10 @@
 //
 // A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
 // up for a reorder request is neither; a candidate whose search a request for
-// the node's own plies cut short counts as failed, one cut short by a request
-// below or above the node is searched again once the node's poll has cleared
-// the request.
+// the node's own plies cut short counts as failed; a reply whose search a
+// request below the node cut short is passed by and searched again after the
+// others; a candidate cut short by a request above the node is searched again
+// once the node's poll has cleared the request.
 //
 // The skeleton allocates nothing: both lists live in the frame and every
 // child in the search context's slots.
@@ -284,11 +285,11 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
                         WORD nMoves, bool bKnightCycle, int& legal)
 {
     TSearchContext* ctx = node.m_pSearchContext;
-    // The reply set aside for a request below the node comes once more after the others: given up, it is no
+    // Each reply set aside for a request below the node comes once more after the others: given up, it is no
     // mated reply, and a mate of the candidate is stored and may list a key.
-    TRepliesWithOneSetAside order(count);
-    for (int i = 0; i < order.Searches(); ++i) {
-        const BYTE k = static_cast<BYTE>(order.ReplyAt(i));
+    TReplySearchOrder order(count);
+    for (int j = 0; order.Next(j);) {
+        const BYTE k = static_cast<BYTE>(j);
         TChessboard* reply = PrepareChildSlot(after);
         TMove played = replies[k];
         const BYTE made = SettleOwedBlackMoveCuts(*reply, MakeBlackMove(*reply, played));
@@ -309,7 +310,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
         if (answer == TSearchResult::SEARCH_MATE)
             continue;
         if (answer == TSearchResult::SEARCH_INTERRUPTED) {
-            if (order.SetAside(node, i))
+            if (order.SetAside(node, k))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
@@ -317,7 +318,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             FallbackMatesWithinBudget(node, move, after, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
-            if (order.SetAside(node, i))
+            if (order.SetAside(node, k))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
@@ -458,9 +459,10 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
             return TSearchResult::SEARCH_MATE;
         // Cut short by a request for this node: the candidate counts as
         // failed (the node's 0 is a heuristic's "not found", as for a stop,
-        // and nothing is stored for it). Otherwise (a request above the node,
-        // or a second reply given up below it) it is searched again once the
-        // poll has cleared the request, or the node has no verdict.
+        // and nothing is stored for it). A request below the node never cuts
+        // it short (each reply given up for one is set aside). Otherwise (a
+        // request above the node, a stop) it is searched again once the poll
+        // has cleared the request, or the node has no verdict.
         if (verdict == TCandidateOutcome::Interrupted) {
             const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
             if (again != TFFMPoll::Go)

@@ -121,15 +121,19 @@ bool IsReorderGivenUpAtNode(const TChessboard& node)
     return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.Level() == node.m_shPliesLeft;
 }
 
-bool SetAsideReplyGivenUpBelow(TChessboard& node, int index, int& setAside)
+bool TakeReplyGivenUpBelow(TChessboard& node)
 {
     TSearchContext* ctx = node.m_pSearchContext;
-    if (setAside >= 0 || ctx == nullptr || ctx->m_stopUnwinding.IsSet() || !IsReorderGivenUpBelow(node))
+    if (ctx == nullptr || ctx->m_stopUnwinding.IsSet() || !IsReorderGivenUpBelow(node))
         return false;
-    // The node answers for the request now: the searches of the next replies
-    // lie below its level and must not give up for it again.
+    const TSchedulerRequest given = ctx->m_abandonedReorder.Request();
     ctx->m_abandonedReorder.Forget();
-    setAside = index;
+    // Ended as a served request is, whoever it names: one for a worker below
+    // (the withdrawal after the reply leaves it) would have every later
+    // search of the replies give up again, round after round.
+    if (node.m_pProblem != nullptr)
+        (void)EndServedReorder(node.m_pProblem->Run().m_schedulerState, given, BranchOf(ctx), true,
+                               [ctx] { return ctx->m_pause.IsAborted(); });
     return true;
 }
 

@@ -4,7 +4,10 @@
 // proven mate and the standard-search fallback on an unmated reply.
 #pragma once
 
+#include <cstdint>
+
 #include "board/chessboard.h"
+#include "platform/invariant_check.h"
 #include "engine/search/search_results.h"
 
 // What became of one candidate of a FindForcedMate node: a reply refutes it,
@@ -67,35 +70,71 @@ bool IsReorderGivenUpBelow(const TChessboard& node);
 // node's own plies left: the node serves it at its next poll.
 bool IsReorderGivenUpAtNode(const TChessboard& node);
 
-// A reply whose search gave up for a reorder request aimed below the node
-// (the node withdrew the request after the reply) is passed by, as the
-// request asks, and the node goes on with the candidate's next reply; it is
-// searched once more after the others (the request withdrawn), since a reply
-// given up is no mated reply and a mate of the node is stored and may list a
-// key. True when the reply at `index` became the one set aside (a candidate
-// sets one aside at most; a second reply given up cuts the candidate short).
-bool SetAsideReplyGivenUpBelow(TChessboard& node, int index, int& setAside);
+// The search of the reply just searched gave up for a reorder request aimed
+// below the node (the node withdrew the request after the reply): the node
+// now answers for the request, so the thread's record of it is dropped (the
+// searches of the next replies lie below its level and must not give up for
+// it again) and the request, if it still stands, is ended as a served one is
+// (a newer one stays). False when the reply gave up for anything else, or the
+// thread unwinds from a stop.
+bool TakeReplyGivenUpBelow(TChessboard& node);
 
 // A candidate's replies in the order of their searches: each in its place,
-// then the one set aside (if any) once more after the others.
-class TRepliesWithOneSetAside {
+// then every one set aside, once more after the others. A reply whose search
+// gave up for a request below the node is passed by, as the request asks,
+// and the node goes on with the next reply; since a reply given up is no
+// mated reply (a mate of the node is stored and may list a key), it is set
+// aside and searched again once the replies before it in the order are done,
+// however many were given up (one given up again is set aside again).
+class TReplySearchOrder {
 public:
-    explicit TRepliesWithOneSetAside(int count) : m_count(count) {}
+    static constexpr int kCapacity = 256;
+    explicit TReplySearchOrder(int count) : m_count(count) { TQ_CHECK(count >= 0 && count <= kCapacity); }
 
-    // The number of searches so far due: the replies, and the one set aside.
-    int Searches() const { return m_count + (m_aside >= 0 ? 1 : 0); }
-    // The reply the search at `search` takes.
-    int ReplyAt(int search) const { return search < m_count ? search : m_aside; }
-    // True when the reply of the search at `search`, given up for a request
-    // below the node, is set aside (never the search of the one set aside).
-    bool SetAside(TChessboard& node, int search)
+    // The reply of the next search; false when every search is done.
+    bool Next(int& reply)
     {
-        return search < m_count && SetAsideReplyGivenUpBelow(node, ReplyAt(search), m_aside);
+        if (m_next < m_count) {
+            reply = m_next++;
+            return true;
+        }
+        if (m_setAside == 0)
+            return false;
+        // A round over the replies set aside, in their places' order; one set
+        // aside again during a round waits for the next round.
+        for (;; m_sweep = 0)
+            for (; m_sweep < m_count; ++m_sweep)
+                if (IsSetAside(m_sweep)) {
+                    reply = m_sweep++;
+                    Mark(reply, false);
+                    return true;
+                }
+    }
+    // True when `reply`, whose search just gave up for a request below the
+    // node, is set aside (searched again after the others).
+    bool SetAside(TChessboard& node, int reply)
+    {
+        if (!TakeReplyGivenUpBelow(node))
+            return false;
+        Mark(reply, true);
+        return true;
     }
 
 private:
+    bool IsSetAside(int reply) const { return ((m_words[reply / 64] >> (reply % 64)) & 1u) != 0; }
+    void Mark(int reply, bool bSet)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << (reply % 64);
+        if (bSet != IsSetAside(reply))
+            m_setAside += bSet ? 1 : -1;
+        m_words[reply / 64] = bSet ? m_words[reply / 64] | bit : m_words[reply / 64] & ~bit;
+    }
+
     const int m_count;
-    int m_aside = -1;
+    int m_next = 0;     // the next reply of the pass in place
+    int m_sweep = 0;    // the next place of the round over the replies set aside
+    int m_setAside = 0; // replies set aside and not yet searched again
+    std::uint64_t m_words[kCapacity / 64] = {};
 };
 
 // The node ends its list on the candidate such a request cut short: no poll

@@ -423,6 +423,7 @@ private:
             const THandOverHeld held(kTakesHandOverLock<Slot>);
             bool bOwnStopped = false;
             bool bAborted = false;
+            // No time-out: the stop's holder lifts it (IsStopOfAnotherBranch), or a stop for all ends the wait.
             while (IsStopOfAnotherBranch(m_state, target)) {
                 if ((bOwnStopped = IsOwnBranchStopped(m_state, m_branch)) || (bAborted = PassOnAbort()))
                     break;

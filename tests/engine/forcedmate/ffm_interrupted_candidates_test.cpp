@@ -27,6 +27,7 @@
 #include "engine/forcedmate/ffm_queen_cap_nodes.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
 #include "engine/forcedmate/forced_mate.h"
+#include "engine/forcedmate/search_protocol.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
@@ -460,9 +461,10 @@ TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesCountACandidateCutShor
 // candidate it searches (the node's list and current index for its ply say
 // which): the first cuts a reply's search short, and the node sets that
 // reply aside and goes on with the next; the second, written during the
-// search of another reply, cuts the candidate short. Each is withdrawn by
-// the node after the reply. Then, at the node's next poll (the one after the
-// cut), a request for the node itself, when one is given.
+// search of another reply, has that one set aside too. Each is withdrawn by
+// the node after the reply. Then, at the next poll below the node while
+// `cut` is searched (a later reply's, or a reply's searched again), a request
+// for the node itself, when one is given.
 class TCutBelowThenRequestForTheNode {
 public:
     TCutBelowThenRequestForTheNode(TSearchSetup& setup, const TMove& cut, std::optional<std::uint8_t> then)
@@ -475,10 +477,10 @@ public:
     TCutBelowThenRequestForTheNode(const TCutBelowThenRequestForTheNode&) = delete;
     TCutBelowThenRequestForTheNode& operator=(const TCutBelowThenRequestForTheNode&) = delete;
 
-    bool Landed() const { return m_phase == kDone || (m_phase == kCut && !m_then); }
+    bool Landed() const { return m_phase == kDone || (m_phase == kBothSetAside && !m_then); }
 
 private:
-    enum TPhase { kWaiting, kReplySetAside, kCut, kDone };
+    enum TPhase { kWaiting, kReplySetAside, kBothSetAside, kDone };
 
     // The reply of `cut` the search below is in, or -1 while another candidate is searched.
     int ReplyOfCut() const
@@ -502,8 +504,8 @@ private:
                 return;
             state.RequestReorder(branch, below, 1);
             self.m_setAside = reply;
-            self.m_phase = self.m_phase == kWaiting ? kReplySetAside : kCut;
-        } else if (self.m_phase == kCut && plies == self.m_plies && self.m_then) {
+            self.m_phase = self.m_phase == kWaiting ? kReplySetAside : kBothSetAside;
+        } else if (self.m_phase == kBothSetAside && plies < below && self.m_then && self.ReplyOfCut() >= 0) {
             state.RequestReorder(branch, self.m_plies, *self.m_then);
             self.m_phase = kDone;
         }
@@ -531,11 +533,12 @@ std::vector<TNodeToSearch> PublishingNodes()
     return nodes;
 }
 
-// A candidate cut short by a request below the node (two of its replies
-// given up) is searched again, unless a skip for the node itself comes
-// before the poll after the cut: the skip is served there and the candidate
-// counts as failed (a swap or a postponement brings it back).
-TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
+// Two replies of a candidate given up below the node and set aside, then a
+// request for the node itself while the candidate's other replies are
+// searched: that request cuts the candidate short, and it counts as failed
+// (a skip never brings it back; a swap or a postponement does, and its
+// search starts afresh from its first reply).
+TEST(FFMInterruptedCandidates, ARequestForTheNodeAfterRepliesSetAsideBelowItIsServed)
 {
     int checked = 0;
     for (const TNodeToSearch& node : PublishingNodes())
@@ -547,7 +550,7 @@ TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
                 bool bMates;
             };
             const Case cases[] = {
-                {std::nullopt, true}, // the cut alone: the key is searched again
+                {std::nullopt, true}, // the replies set aside alone: the key mates
                 {0, false},           // then a skip: the key is not searched again
                 {1, true},            // then a swap: the key comes back after the other
                 {2, true},            // then a postponement: the key comes back last
@@ -593,12 +596,17 @@ TEST(FFMInterruptedCandidates, ASkipForTheNodeAfterACutBelowItIsServed)
 // One request one ply below the searched node, written at the first poll
 // below it while the node's candidate `cut` is in the search of its reply
 // `reply`, or (`kAtSecondPollingReply`) of the first reply after one whose
-// search polled; with no reply given it writes nothing. Either way the
-// observer notes, in order, the replies of `cut` whose searches poll.
+// search polled, or (TAtPollingReplies) one such request at the first poll of
+// each of the n-th, m-th ... replies whose searches poll (counting from 1);
+// with no reply given it writes nothing. Either way the observer notes, in
+// order, the replies of `cut` whose searches poll.
 class TCutBelow {
 public:
     struct TAtSecondPollingReply {};
     static constexpr TAtSecondPollingReply kAtSecondPollingReply{};
+    struct TAtPollingReplies {
+        std::vector<std::size_t> ordinals;
+    };
 
     TCutBelow(TSearchSetup& setup, const TMove& cut, std::optional<int> reply)
         : m_state(setup.problem->Run().m_schedulerState), m_context(*setup.context), m_plies(setup.root.m_shPliesLeft),
@@ -610,6 +618,10 @@ public:
     {
         m_bAtSecondPollingReply = true;
     }
+    TCutBelow(TSearchSetup& setup, const TMove& cut, TAtPollingReplies at) : TCutBelow(setup, cut, std::nullopt)
+    {
+        m_ordinals = std::move(at.ordinals);
+    }
     ~TCutBelow() { m_state.SetPollObserver(nullptr, nullptr); }
     TCutBelow(const TCutBelow&) = delete;
     TCutBelow& operator=(const TCutBelow&) = delete;
@@ -617,6 +629,8 @@ public:
     bool Landed() const { return m_cutReply >= 0; }
     // The reply whose search the request was written in; -1 when none was.
     int CutReply() const { return m_cutReply; }
+    // Every reply whose search a request was written in, in order.
+    const std::vector<int>& CutReplies() const { return m_cutReplies; }
     // The replies of `cut` in the order their searches polled, each once in a row.
     const std::vector<int>& Replies() const { return m_replies; }
 
@@ -631,12 +645,20 @@ private:
         if (plies >= below || list == nullptr || index >= moves.MoveCount(self.m_plies) || !IsSameMove(list[index], self.m_cut))
             return;
         const int reply = moves.CurrentMoveIndex(below);
-        if (self.m_replies.empty() || self.m_replies.back() != reply)
+        const bool bNewReply = self.m_replies.empty() || self.m_replies.back() != reply;
+        if (bNewReply)
             self.m_replies.push_back(reply);
-        const bool bDue = self.m_bAtSecondPollingReply ? self.m_replies.size() >= 2 : self.m_reply == reply;
-        if (self.m_cutReply < 0 && bDue) {
+        bool bDue = false;
+        if (!self.m_ordinals.empty())
+            bDue = bNewReply && std::find(self.m_ordinals.begin(), self.m_ordinals.end(), self.m_replies.size()) !=
+                                    self.m_ordinals.end();
+        else
+            bDue = self.m_cutReply < 0 && (self.m_bAtSecondPollingReply ? self.m_replies.size() >= 2 : self.m_reply == reply);
+        if (bDue) {
             state.RequestReorder(self.m_context.m_placement.BranchId(), below, 1);
-            self.m_cutReply = reply;
+            if (self.m_cutReply < 0)
+                self.m_cutReply = reply;
+            self.m_cutReplies.push_back(reply);
         }
     }
 
@@ -646,7 +668,9 @@ private:
     const TMove m_cut;
     const std::optional<int> m_reply;
     bool m_bAtSecondPollingReply = false;
+    std::vector<std::size_t> m_ordinals;
     int m_cutReply = -1;
+    std::vector<int> m_cutReplies;
     std::vector<int> m_replies;
 };
 
@@ -701,6 +725,126 @@ TEST(FFMInterruptedCandidates, AReplyGivenUpForARequestBelowTheNodeIsPassedByAnd
             EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
         }
     EXPECT_GT(checked, 0);
+}
+
+// Two replies of the same candidate given up, each for a request below the
+// node (the second and the third of the key's replies whose searches poll):
+// each is passed by, the node going on with the next reply, and both are
+// searched again after the others, in the order they were given up. The
+// candidate is never searched again from its first reply, and still mates.
+// The node template and the verdict's and evaluators' nodes.
+TEST(FFMInterruptedCandidates, EveryReplyGivenUpForARequestBelowTheNodeIsPassedByAndSearchedLast)
+{
+    int checked = 0;
+    for (const TNodeToSearch& node : PublishingNodes())
+        for (const auto& row : Rows(4)) {
+            TKeyAndOther moves;
+            ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+            TMove handed[2] = {moves.key, moves.other};
+            const auto search = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 2, 2);
+                return node.run(s.root, static_cast<WORD>(row.n));
+            };
+            {
+                // Four of the key's replies must search nodes that poll, so
+                // that one comes after the two given up.
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+                const TCutBelow notes(alone, moves.key, std::nullopt);
+                if (search(alone) != SEARCH_MATE || notes.Replies().size() < 4)
+                    continue;
+            }
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+            TSearchResult answer = SEARCH_UNDECIDED;
+            std::vector<int> replies;
+            std::vector<int> givenUp;
+            {
+                const TCutBelow requests(setup, moves.key, TCutBelow::TAtPollingReplies{{2, 3}});
+                answer = search(setup);
+                replies = requests.Replies();
+                givenUp = requests.CutReplies();
+            }
+            ++checked;
+            const std::string what = row.fen + " " + node.name;
+            EXPECT_EQ(answer, SEARCH_MATE) << what;
+            ASSERT_EQ(givenUp.size(), 2U) << what;
+            ASSERT_GT(replies.size(), 2U) << what;
+            const std::vector<int> pass(replies.begin(), replies.end() - 2);
+            const std::vector<int> last(replies.end() - 2, replies.end());
+            EXPECT_EQ(last, givenUp) << what << ": the replies given up were not searched last, in their order";
+            EXPECT_TRUE(std::is_sorted(pass.begin(), pass.end()) && std::adjacent_find(pass.begin(), pass.end()) == pass.end())
+                << what << ": the replies before them came out of their order";
+            EXPECT_EQ(std::count(replies.begin(), replies.end(), replies.front()), 1)
+                << what << ": the candidate was searched again from its first reply";
+            EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what;
+            EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// A reply's search given up for a request below the node, as the thread's
+// record of it says (written as a worker's driver hands a worker's record up):
+// the request to pass one reply by, one ply below the node, for a branch the
+// node neither is nor starts.
+void GiveUpBelow(TSearchSetup& setup, std::uint8_t action)
+{
+    TSchedulerState& state = setup.problem->Run().m_schedulerState;
+    constexpr std::int16_t kWorkerBelow = 57;
+    ASSERT_NE(setup.context->m_placement.BranchId(), kWorkerBelow);
+    state.RequestReorder(kWorkerBelow, static_cast<std::uint16_t>(setup.root.m_shPliesLeft - 1), action);
+    setup.context->m_abandonedReorder.Note(state.Read());
+}
+
+// The node that passes the reply by answers for that request: it no longer
+// stands, though it names a branch the withdrawal after the reply leaves
+// alone (standing, it would have every later search of the replies give up
+// again, round after round, without end). A request written since stays.
+TEST(FFMInterruptedCandidates, TheRequestAReplyWasPassedByForEndsWhoeverItNames)
+{
+    const matesearch::TDirectMate row = Rows(1).front();
+    for (const bool bNewer : {false, true}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
+        TSchedulerState& state = setup.problem->Run().m_schedulerState;
+        GiveUpBelow(setup, 1);
+        if (bNewer)
+            state.RequestReorder(state.Owner(), state.ReorderLevel(), 2);
+        TReplySearchOrder order(3);
+        int reply = -1;
+        ASSERT_TRUE(order.Next(reply));
+        EXPECT_TRUE(order.SetAside(setup.root, reply));
+        EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet());
+        if (bNewer) {
+            EXPECT_EQ(state.State(), SCHEDULER_REORDER) << "a request written since was ended";
+            EXPECT_EQ(state.ReorderAction(), 2);
+        } else {
+            EXPECT_EQ(state.State(), SCHEDULER_NORMAL) << "the request the reply was passed by for still stands";
+        }
+    }
+}
+
+// The order of a candidate's searches: the replies in their places, then a
+// round over the ones set aside, in their places' order; one set aside again
+// comes in the next round. Four replies, 0 and 2 given up, 0 given up again.
+TEST(FFMInterruptedCandidates, RepliesSetAsideAreSearchedAgainInRoundsAfterTheOthers)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(Rows(1).front().fen, Rows(1).front().n, 1));
+    TReplySearchOrder order(4);
+    std::vector<int> searched;
+    int givenUpOfReplyZero = 0;
+    for (int reply = 0; order.Next(reply);) {
+        searched.push_back(reply);
+        ASSERT_LT(searched.size(), 10U) << "the searches do not end";
+        const bool bGivenUp = (reply == 0 && givenUpOfReplyZero++ < 2) || (reply == 2 && searched.size() == 3);
+        if (!bGivenUp)
+            continue;
+        GiveUpBelow(setup, 1);
+        EXPECT_TRUE(order.SetAside(setup.root, reply));
+    }
+    EXPECT_EQ(searched, (std::vector<int>{0, 1, 2, 3, 0, 2, 0}));
+    EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL);
 }
 
 // The first single-key five-movers of the deeper fixture: one move short,
@@ -870,6 +1014,67 @@ TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
             }
         }
     EXPECT_GT(run.landed, 0);
+}
+
+// A root's hint (a key) with two of its replies given up, each for a request
+// one ply below the root (the second and the third of the replies whose
+// searches poll): each is passed by and searched again after the others, in
+// the order they were given up; the hint is never searched again from its
+// first reply, and still mates.
+TEST(FFMInterruptedCandidates, ARootPassesByEveryReplyGivenUpForARequestBelowItAndSearchesItLast)
+{
+    int checked = 0;
+    for (const auto& row : Rows(4)) {
+        TSearchSetup moves;
+        ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
+        TMove list[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(moves.root, list);
+        const TMove* key = nullptr;
+        for (BYTE i = 0; i < count && key == nullptr; ++i)
+            if (matesearch::IsKey(row, list[i]))
+                key = &list[i];
+        ASSERT_NE(key, nullptr) << row.fen;
+        for (const int level : {3, 9}) {
+            // The root's own entries name the hint as the move under analysis,
+            // as the first-move loop above a root leaves them.
+            const auto search = [&](TSearchSetup& s) {
+                TMove listed[1] = {*key};
+                s.context->m_plyMoves.ListMoves(s.root.m_shPliesLeft, listed, 1);
+                s.context->m_plyMoves.NoteCurrentMove(s.root.m_shPliesLeft, 0);
+                return RunFindMateFFMRoot(level, 1, false, s.root);
+            };
+            const std::string what = row.fen + " level " + std::to_string(level);
+            {
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpRoot(alone, row, level, *key));
+                const TCutBelow notes(alone, *key, std::nullopt);
+                if (search(alone) != SEARCH_MATE || notes.Replies().size() < 4)
+                    continue;
+            }
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpRoot(setup, row, level, *key));
+            TSearchResult answer = SEARCH_UNDECIDED;
+            std::vector<int> replies;
+            std::vector<int> givenUp;
+            {
+                const TCutBelow requests(setup, *key, TCutBelow::TAtPollingReplies{{2, 3}});
+                answer = search(setup);
+                replies = requests.Replies();
+                givenUp = requests.CutReplies();
+            }
+            ++checked;
+            EXPECT_EQ(answer, SEARCH_MATE) << what;
+            ASSERT_EQ(givenUp.size(), 2U) << what;
+            ASSERT_GT(replies.size(), 2U) << what;
+            const std::vector<int> last(replies.end() - 2, replies.end());
+            EXPECT_EQ(last, givenUp) << what << ": the replies given up were not searched last, in their order";
+            EXPECT_EQ(std::count(replies.begin(), replies.end(), replies.front()), 1)
+                << what << ": the hint was searched again from its first reply";
+            EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what;
+            EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace

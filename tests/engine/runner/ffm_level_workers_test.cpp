@@ -4,9 +4,9 @@
 // combinations start nothing or end their worker with 0; long deals stay in
 // their table; ids past 16 bits, no threads per level and failed allocations
 // start nothing; a stop of the node's own branch met while the others are
-// stopped after a mate is served; what was in force comes back after a mate;
-// the worker's quantum gives back only its own branch's stop; an abort of the
-// node's thread reaches the workers.
+// stopped after a mate is served, another branch's stop is waited out; what
+// was in force comes back after a mate; the worker's quantum gives back only
+// its own branch's stop; an abort of the node's thread reaches the workers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -492,6 +492,47 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
     State().Set(SCHEDULER_STOP, Branch());
     EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_MATE)) << "a worker's mate stays the level's answer";
     EXPECT_TRUE(State().IsStopOfBranch(Branch()));
+}
+
+// A mate while another branch's stop stands: the level waits that stop out
+// (never overwriting it, stopping none of its workers meanwhile) until its
+// holder lifts it, then stops the others and answers the mate. A stop for one
+// branch that nothing lifts keeps the level waiting until a stop for all,
+// and the mate is still the level's answer.
+TEST_F(TFFMLevelNode, AMateWaitsOutAnotherBranchsStopUntilItIsLifted)
+{
+    for (const bool bLifted : {true, false}) {
+        g_calls.clear();
+        State().SetNormal();
+        Place(8, 4);
+        State().Set(SCHEDULER_STOP, 999);
+        std::atomic<bool> bMated{false};
+        g_behaviour = [&bMated](int worker, TChessboard& node) {
+            if (worker == 0) {
+                bMated = true;
+                return SEARCH_MATE;
+            }
+            return RunUntilStopped(node);
+        };
+        auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[5]); });
+        while (!bMated.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::string what = bLifted ? "lifted by its holder" : "never lifted";
+        EXPECT_TRUE(State().IsStopOfBranch(999)) << what << ": another branch's stop was overwritten";
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+            << what << ": the level ended while its workers searched";
+        if (bLifted)
+            State().ReleaseBranchStop();
+        else
+            State().StopAll();
+        EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_MATE)) << what;
+        if (bLifted) {
+            EXPECT_EQ(State().State(), SCHEDULER_NORMAL) << what << ": what was in force before the worker's stop";
+        } else {
+            EXPECT_TRUE(State().IsStopForAll()) << what;
+        }
+    }
 }
 
 // The node's branch is stopped while its workers search; the first worker,

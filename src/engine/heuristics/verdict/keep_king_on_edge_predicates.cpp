@@ -214,6 +214,9 @@ bool IsDoubtfulKeepKingOnTheEdgeD(TChessboard& board)
         return false;
     TMove checks[kMaxMoves];
     const BYTE count = board.GenerateWhiteCheckingMoves(checks);
+    // A stop ends the look between checks with "no", which becomes no answer:
+    // the thread is unwinding, its search nodes (which note the stop) answer
+    // interrupted, a forced-mate node 0 (which proves nothing) at its next poll.
     for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
         TChessboard* after = PrepareChildSlot(board);
         TMove check = checks[i];

@@ -556,7 +556,10 @@ bool CanWhiteSealBlackKingOnEdge(TChessboard& board)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
+    // Every move is tried, a stop standing or not: a one-move look with
+    // attack tests only answers the position's fact, and a "no" cut short
+    // would pass for one.
+    for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(board);
         TMove move = moves[i];
         if (!MakeWhiteMove(*after, move))
@@ -618,6 +621,8 @@ private:
 
 } // namespace
 
+// Three plies of captures and promotions with no stop test: its "no" is
+// always the position's, never a search cut short.
 bool CanWhiteWinMaterialNearBlackKing(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft < 5)

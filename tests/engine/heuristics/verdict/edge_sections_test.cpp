@@ -16,6 +16,7 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_section.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
@@ -375,6 +376,44 @@ TEST(EdgeSections, ASubSearchCalledOffByAStopIsNoRefutation)
             matesearch::AttachProblem(position, nullptr);
         }
     }
+}
+
+// The seal test (a white move after which no inner square next to the black
+// king is free and unguarded) and the material-gain test (three plies of
+// captures) answer the position's fact whether the thread runs or is to
+// stop: each is true here by hand. Rb1-b7 takes g7, Kh8's one inner
+// neighbour; Ra1xa8+ wins the queen, Kg7 is forced (the rook holds g8, the
+// knight h7), and Ng5-e6+ opens the g-file: the rooks a8 (f8) and g1 (g6)
+// and the knight e6 (f8) bear on the king's ring, Black left with the king
+// alone.
+TEST(EdgeSections, TheSealAndGainTestsAnswerTheFactWhileTheThreadIsToStop)
+{
+    enum class TStop { None, Abort, StopAll };
+    const struct {
+        const char* fen;
+        bool (*test)(TChessboard&);
+        const char* why;
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/KR6 w - - 0 1", &CanWhiteSealBlackKingOnEdge, "Rb1-b7 seals g7"},
+        {"q6k/8/8/6N1/8/2K5/8/R5R1 w - - 0 1", &CanWhiteWinMaterialNearBlackKing, "Ra1xa8+ wins the queen"},
+    };
+    for (const auto& c : cases)
+        for (const TStop stop : {TStop::None, TStop::Abort, TStop::StopAll}) {
+            TLine line;
+            ASSERT_TRUE(line.Play(c.fen, "", 7)) << c.fen;
+            TChessboard& position = *line.last;
+            TSearchContext& context = *position.m_pSearchContext;
+            TChessProblem problem;
+            if (stop == TStop::Abort)
+                context.m_pause.Abort();
+            if (stop == TStop::StopAll) {
+                matesearch::AttachProblem(position, &problem);
+                problem.Run().m_schedulerState.StopAll();
+            }
+            EXPECT_TRUE(c.test(position)) << c.why << (stop == TStop::None ? "" : stop == TStop::Abort ? ", aborted" : ", stopped");
+            context.m_pause.Resume();
+            matesearch::AttachProblem(position, nullptr);
+        }
 }
 
 TEST(EdgeSections, TheDeferredCheckFallsDueBelowTheStoredPly)

@@ -8,6 +8,8 @@
 
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/search/scheduler_requests.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
@@ -151,6 +153,35 @@ TEST(EdgeTests, BlackPawnPush)
     TChessboard* after = AfterReply(root, "7k/8/8/3p4/8/4P3/8/K7 b - - 0 1", "h8g8", 5);
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(IsDoubtfulKeepKingOnTheEdgeD(*after));
+}
+
+// The push test's last step, a check after which every reply allows a mate
+// within two, cut short by a stop: its "no" is no answer, since the thread
+// unwinds. After a7-a6 (the walk ends: the white king is seven files away,
+// and the b-file rooks reach the path), Rb2-b8+ Rxb8 Rb1xb8# (brute force);
+// with the thread stopped inside a search node the look gives up and the
+// node's answer, unless a mate, reads as interrupted.
+TEST(EdgeTests, APushTestCutShortByAStopLeavesItsThreadUnwinding)
+{
+    using enum TSearchResult;
+    perft::TRoot root;
+    TChessboard* after = AfterReply(root, "r6k/p5pp/8/8/8/8/1R6/1R5K b - - 0 1", "a7a6", 5);
+    ASSERT_NE(after, nullptr);
+    ASSERT_TRUE(bruteforce::WhiteMatesIn(*after, 2));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(*after, 1));
+    EXPECT_TRUE(IsDoubtfulKeepKingOnTheEdgeD(*after)) << "the thread runs";
+    TSearchContext& context = *after->m_pSearchContext;
+    {
+        const TNodeStopScope node(context);
+        EXPECT_EQ(node.Answer(SEARCH_NO_MATE), SEARCH_NO_MATE) << "the thread runs";
+        context.m_pause.Abort();
+        EXPECT_FALSE(IsDoubtfulKeepKingOnTheEdgeD(*after)) << "the look was not cut short";
+        EXPECT_TRUE(context.m_stopUnwinding.IsSet()) << "the thread does not unwind";
+        EXPECT_EQ(node.Answer(SEARCH_NO_MATE), SEARCH_INTERRUPTED) << "a no mate of the stopped thread was taken for an answer";
+        EXPECT_EQ(node.Answer(SEARCH_MATE), SEARCH_MATE);
+        context.m_pause.Resume();
+    }
+    EXPECT_FALSE(context.m_stopUnwinding.IsSet()) << "the outermost node's return ends the record";
 }
 
 TEST(EdgeTests, AdvancedPawnRelaxation)
