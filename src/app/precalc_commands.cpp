@@ -922,7 +922,6 @@ bool RefuseWhilePrecalcWorkRuns()
 
 namespace {
 
-// A generation, verification or scan waits for the solves, which hold registers of the manager.
 // A refusal of the generation command: a box under the information caption.
 void InformRefusal(const std::wstring& text)
 {
@@ -1030,6 +1029,8 @@ void RunUnsupportedGeneration()
     RepaintMainWindow(true);
 }
 
+// A run frees every loaded register, also those a solve or another run holds: while either goes on,
+// a generation, verification or files scan is refused with the status text.
 bool RefuseWhileSolving()
 {
     if (RefuseWhilePrecalcWorkRuns())

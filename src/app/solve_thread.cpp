@@ -66,6 +66,8 @@ std::wstring ThreatTextOfKey(TChessProblem& problem, const std::vector<TMove>& s
     return text.empty() ? text : L"; " + text;
 }
 
+// The time is the engine run's: the user's pauses count in it (only the heuristics dialog's wait is
+// taken off), while the problem's clock stands during a pause of the whole solve.
 std::wstring ResultText(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
                         const std::wstring& threat)
 {

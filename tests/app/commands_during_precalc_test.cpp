@@ -1,0 +1,130 @@
+// Commands given with real keys and the window's menu while a generation of
+// precalculated data runs for another problem than the one shown: the
+// generation's problem is pending as during a solve, so the regression tests
+// say "Solving is pending." in a box and start nothing; a solve of the shown
+// problem is refused with the status text (the run frees every loaded
+// register, also one a solve would hold).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "app/displayed_problem.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/precalc_commands.h"
+#include "app/solve_control.h"
+#include "app/solve_thread_services.h"
+#include "app/status_text.h"
+#include "engine/precalc/generation.h"
+#include "resources/ids.h"
+#include "precalc_shell_fixture.h"
+#include "shell_window_fixture.h"
+#include "support/private_display.h"
+#include "support/sanitizer_build.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sanitizerbuild::Scaled;
+
+class CommandsDuringPrecalcTest : public TPrecalcShellTest<TOnPrivateDisplay<TShellWindowTest>> {
+protected:
+    CommandsDuringPrecalcTest() : TPrecalcShellTest("tq_cmds_precalc") {}
+
+    // The window's own menu event, as choosing the item sends it.
+    void ChooseMenuItem(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    bool IsMenuItemEnabled(int id)
+    {
+        RefreshMenuStateNow(m_frame->Menus());
+        wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
+        return item && item->IsEnabled();
+    }
+    // Presses the key until the condition holds; false after three tries.
+    template <class F>
+    bool PressUntil(int key, F&& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_simulator.Char(key, wxMOD_NONE);
+            if (Pump(done, Scaled(1500ms)))
+                return true;
+            m_frame->ReclaimKeyboardFocus();
+        }
+        return false;
+    }
+    static std::wstring Status() { return SolveShared().status.Message(); }
+
+    // While the generation of problem 1 runs: Right arrow shows problem 2
+    // (the question about the pending problem answered No, so it runs on),
+    // then the regression commands and F5 are given there.
+    void ActOnTheOtherProblem()
+    {
+        ASSERT_TRUE(IsPrecalcWorkRunning());
+        ASSERT_TRUE(IsAnySolvePending()) << "the generation's problem is pending";
+        ASSERT_TRUE(PressUntil(WXK_RIGHT, [] { return DisplayedProblem().currentProblemNumber.load() == 2; }));
+        EXPECT_FALSE(IsCurrentProblemPending());
+        for (const int command : {res::CMD_REGRESSION_TEST, res::CMD_QUICK_REGRESSION_TEST}) {
+            SCOPED_TRACE(command);
+            ASSERT_TRUE(IsPrecalcWorkRunning()) << "the generation ended before the command";
+            EXPECT_TRUE(IsMenuItemEnabled(command)) << "the shown problem is not pending";
+            m_boxes.clear();
+            m_boxCaptions.clear();
+            SetStatusText(L"");
+            ChooseMenuItem(command);
+            ASSERT_EQ(m_boxes.size(), 1u) << "status: " << wxString(Status()).ToStdString();
+            EXPECT_EQ(m_boxes[0], L"Solving is pending.");
+            EXPECT_EQ(m_boxCaptions[0], L"Information");
+            EXPECT_FALSE(SolveShared().regression.IsActiveOrThreadBusy());
+            EXPECT_EQ(RunningSolveThreadCount(), 0u);
+        }
+        // F5 on the problem shown: no solve beside the generation, and the status text says why.
+        m_boxes.clear();
+        SetStatusText(L"");
+        ASSERT_TRUE(IsPrecalcWorkRunning());
+        ASSERT_TRUE(PressUntil(WXK_F5, [] { return !Status().empty(); }));
+        EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_FALSE(IsCurrentProblemPending());
+        EXPECT_EQ(RunningSolveThreadCount(), 0u);
+    }
+
+    wxUIActionSimulator m_simulator;
+};
+
+TEST_F(CommandsDuringPrecalcTest, ForAnotherProblemTheRegressionTestsSaySolvingIsPendingAndASolveIsRefused)
+{
+    // King and queen against king and queen: a few seconds of work after the queen's type.
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n\n"
+                "2 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n",
+                "two.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"Search for mate pending.", 0) == 0)
+            return static_cast<int>(wxNO);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    // The acts come from the window's event handling once the generation has begun, whether the
+    // command returns at once or serves the window until the generation ends.
+    bool bActed = false;
+    m_frame->CallAfter([this, &bActed] {
+        bActed = true;
+        ActOnTheOtherProblem();
+        ChooseMenuItem(res::CMD_STOP);
+    });
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(Pump([&bActed] { return bActed; }, Scaled(120s)));
+    EXPECT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
+    EXPECT_FALSE(SolveShared().regression.IsActiveOrThreadBusy());
+}
+
+} // namespace
