@@ -3,7 +3,8 @@
 // generation's problem is pending as during a solve, so the regression tests
 // say "Solving is pending." in a box and start nothing; a solve of the shown
 // problem is refused with the status text (the run frees every loaded
-// register, also one a solve would hold).
+// register, also one a solve would hold); Pause and Resume reach the
+// generation only while its problem is shown.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +48,14 @@ protected:
         RefreshMenuStateNow(m_frame->Menus());
         wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
+    }
+    // The item chosen as a user can choose it: only while the menu offers it; true when chosen.
+    bool ChooseIfEnabled(int id)
+    {
+        if (!IsMenuItemEnabled(id))
+            return false;
+        ChooseMenuItem(id);
+        return true;
     }
     // Presses the key until the condition holds; false after three tries.
     template <class F>
@@ -125,6 +134,65 @@ TEST_F(CommandsDuringPrecalcTest, ForAnotherProblemTheRegressionTestsSaySolvingI
     ASSERT_TRUE(Pump([&bActed] { return bActed; }, Scaled(120s)));
     EXPECT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
     EXPECT_FALSE(SolveShared().regression.IsActiveOrThreadBusy());
+}
+
+// Pause and Resume reach a generation through its problem, as they reach a solve: given while
+// another problem is shown they neither hold nor let go the generation, so that its problem's
+// pause, clock and busy job stay in step with it, and every job count is back to 0 at the end.
+TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhileItsProblemIsShown)
+{
+    struct TCase {
+        const char* name;
+        int pauseOn;  // the problem shown when Pause is chosen
+        int resumeOn; // the problem shown when Resume is chosen first
+    };
+    const TCase cases[] = {
+        {"paused on the other problem, resumed on the generation's", 2, 1},
+        {"paused on the generation's problem, resumed on the other", 1, 2},
+    };
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n\n"
+                "2 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n",
+                "two.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"Search for mate pending.", 0) == 0)
+            return static_cast<int>(wxNO);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    const auto show = [this](int number) {
+        const int key = number > DisplayedProblem().currentProblemNumber.load() ? WXK_RIGHT : WXK_LEFT;
+        return DisplayedProblem().currentProblemNumber.load() == number ||
+               PressUntil(key, [number] { return DisplayedProblem().currentProblemNumber.load() == number; });
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(show(1));
+        bool bActed = false;
+        m_frame->CallAfter([&] {
+            bActed = true;
+            ASSERT_TRUE(IsPrecalcWorkRunning());
+            ASSERT_TRUE(show(c.pauseOn));
+            const bool bItsProblem = c.pauseOn == 1;
+            EXPECT_EQ(ChooseIfEnabled(res::CMD_PAUSE), bItsProblem);
+            EXPECT_EQ(IsPrecalcWorkPaused(), bItsProblem);
+            ASSERT_TRUE(show(c.resumeOn));
+            EXPECT_FALSE(ChooseIfEnabled(res::CMD_RESUME)) << "nothing of the problem shown is paused";
+            EXPECT_EQ(IsPrecalcWorkPaused(), bItsProblem) << "a resume elsewhere lets nothing go";
+            ASSERT_TRUE(show(1));
+            EXPECT_EQ(ChooseIfEnabled(res::CMD_RESUME), bItsProblem);
+            EXPECT_FALSE(IsPrecalcWorkPaused());
+        });
+        ChooseMenuItem(res::CMD_PRECALCULATE);
+        ASSERT_TRUE(Pump([&bActed] { return bActed; }, Scaled(120s)));
+        ChooseMenuItem(res::CMD_STOP);
+        ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
+        EXPECT_TRUE(Pump([] { return SolveShared().jobs.Busy() == 0 && SolveShared().jobs.Paused() == 0; },
+                         Scaled(5s)))
+            << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();
+        EXPECT_FALSE(IsAnySolvePending());
+    }
 }
 
 } // namespace
