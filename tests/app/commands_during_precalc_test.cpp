@@ -4,7 +4,8 @@
 // say "Solving is pending." in a box and start nothing; a solve of the shown
 // problem is refused with the status text (the run frees every loaded
 // register, also one a solve would hold); Pause and Resume reach the
-// generation only while its problem is shown.
+// generation only while its problem is shown. The regression tests say the
+// same while another problem is solved.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,7 +109,7 @@ protected:
     wxUIActionSimulator m_simulator;
 };
 
-TEST_F(CommandsDuringPrecalcTest, ForAnotherProblemTheRegressionTestsSaySolvingIsPendingAndASolveIsRefused)
+TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemsGenerationRunsTheRegressionTestsSaySolvingIsPendingAndASolveIsRefused)
 {
     // King and queen against king and queen: a few seconds of work after the queen's type.
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n\n"
@@ -193,6 +194,36 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
             << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();
         EXPECT_FALSE(IsAnySolvePending());
     }
+}
+
+// The same box while a solve of another problem runs, and no regression test starts.
+TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemIsSolvedTheRegressionTestsSaySolvingIsPending)
+{
+    // The opening asked as a mate in sixteen: minutes in the solve's root preparation.
+    OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n}\n\n"
+                "2 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n",
+                "two.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"Search for mate pending.", 0) == 0)
+            return static_cast<int>(wxNO);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ASSERT_TRUE(PressUntil(WXK_F5, [] { return IsCurrentProblemPending(); }));
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, [] { return DisplayedProblem().currentProblemNumber.load() == 2; }));
+    for (const int command : {res::CMD_REGRESSION_TEST, res::CMD_QUICK_REGRESSION_TEST}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(IsAnySolvePending()) << "the solve of problem 1 ended before the command";
+        EXPECT_TRUE(IsMenuItemEnabled(command));
+        m_boxes.clear();
+        ChooseMenuItem(command);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], L"Solving is pending.");
+        EXPECT_FALSE(SolveShared().regression.IsActiveOrThreadBusy());
+    }
+    StopAllSolves();
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, Scaled(20s)));
 }
 
 } // namespace
