@@ -1056,17 +1056,20 @@ void GeneratePrecalcCommand()
         RunUnsupportedGeneration();
         return;
     }
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (!problem)
+        return;
+    // The problem is marked as being solved before the questions (the run's, whose No ends the marks).
+    auto marks = MarkGenerationOf(problem);
     // A type whose data is missing is told by the level that first reads it, which fails with its name.
     FreeMemoryForRun();
     TRunSettings settings;
     if (!AskAboutSlowSettings(true, settings)) {
+        marks->reset();
         SetStatusText(L"Cancelled");
         RepaintMainWindow(false);
         return;
     }
-    TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    if (!problem)
-        return;
     // The start position itself is prepared now, and left so afterwards.
     name = GenerationTypeName(*problem->GetStartPosition());
     if (IsCompositeTypeName(name)) {
@@ -1074,16 +1077,15 @@ void GeneratePrecalcCommand()
         if (!PrepareCompositeJob(job))
             return;
         const std::string composite = job.reg->GetTypeName();
-        auto marks = MarkGenerationOf(job.target);
         if (StartWork([job, marks]() mutable { GenerateComposite(job, std::move(marks)); }, settings))
             SetStatusText(L"Generating " + WideFromUtf8(composite));
         return;
     }
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
+        marks->reset();
         SetStatusText(L"Failure");
         return;
     }
-    auto marks = MarkGenerationOf(problem);
     auto generate = [name, problem, kept = KeepStipulation(problem), marks]() mutable {
         GenerateTypeData(name, problem, kept, std::move(marks));
     };

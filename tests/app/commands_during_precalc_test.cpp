@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -18,6 +19,8 @@
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/precalc_commands.h"
+#include "app/problem_clocks.h"
+#include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
@@ -224,6 +227,46 @@ TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemIsSolvedTheRegressionTestsS
     }
     StopAllSolves();
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, Scaled(20s)));
+}
+
+// The generation command marks its problem as a solve's (pending, a busy job, its clock) before
+// it asks about the settings that slow it down; a No to a question ends the marks.
+TEST_F(CommandsDuringPrecalcTest, TheGenerationCommandMarksItsProblemBeforeItsQuestions)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    EditSettings().useDataPackedForRandomAccess = 1;
+    const int busyBefore = SolveShared().jobs.Busy();
+    for (const int answer : {wxYES, wxNO}) {
+        SCOPED_TRACE(answer == wxYES ? "Yes" : "No");
+        std::vector<std::wstring> markedAt;
+        m_answer = [&](const std::wstring& text, long style) {
+            if (IsCurrentProblemPending() && SolveShared().jobs.Busy() == busyBefore + 1 &&
+                ProblemClockSeconds(problem) >= 0)
+                markedAt.push_back(text.substr(0, 20));
+            if (text.rfind(L"Option to use compressed data", 0) == 0)
+                return answer;
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        };
+        m_boxes.clear();
+        SetStatusText(L"");
+        ChooseMenuItem(res::CMD_PRECALCULATE);
+        ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
+        ASSERT_FALSE(m_boxes.empty());
+        EXPECT_EQ(m_boxes.front().substr(0, 20), L"Option to use compre");
+        ASSERT_FALSE(markedAt.empty());
+        EXPECT_EQ(markedAt.front(), L"Option to use compre");
+        if (answer == wxNO) {
+            EXPECT_EQ(Status(), L"Cancelled");
+            EXPECT_EQ(ProblemClockSeconds(problem), -1);
+        } else {
+            EXPECT_TRUE(Pump([this] { return !m_boxes.empty() && m_boxes.back() == L"Success"; }, Scaled(5s)));
+        }
+        EXPECT_FALSE(IsAnySolvePending());
+        EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
+    }
 }
 
 } // namespace
