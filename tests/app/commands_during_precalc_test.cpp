@@ -2,10 +2,11 @@
 // precalculated data runs for another problem than the one shown: the
 // generation's problem is pending as during a solve, so the regression tests
 // say "Solving is pending." in a box and start nothing; a solve of the shown
-// problem is refused with the status text (the run frees every loaded
-// register, also one a solve would hold); Pause and Resume reach the
-// generation only while its problem is shown. The regression tests say the
-// same while another problem is solved.
+// problem and a look at its type's data are refused with the status text
+// (the run frees every loaded register, also one in use by them); Pause and
+// Resume reach the generation only while its problem is shown. The regression
+// tests say the same while another problem is solved, and the generation
+// command marks its problem before its questions.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,10 +64,10 @@ protected:
     }
     // Presses the key until the condition holds; false after three tries.
     template <class F>
-    bool PressUntil(int key, F&& done)
+    bool PressUntil(int key, F&& done, int modifiers = wxMOD_NONE)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_simulator.Char(key, wxMOD_NONE);
+            m_simulator.Char(key, modifiers);
             if (Pump(done, Scaled(1500ms)))
                 return true;
             m_frame->ReclaimKeyboardFocus();
@@ -107,6 +108,12 @@ protected:
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_FALSE(IsCurrentProblemPending());
         EXPECT_EQ(RunningSolveThreadCount(), 0u);
+        // Ctrl+I, the stored value of the position shown, is refused the same way.
+        SetStatusText(L"");
+        ASSERT_TRUE(IsPrecalcWorkRunning());
+        ASSERT_TRUE(PressUntil('I', [] { return !Status().empty(); }, wxMOD_CONTROL));
+        EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+        EXPECT_TRUE(m_boxes.empty());
     }
 
     wxUIActionSimulator m_simulator;
