@@ -41,6 +41,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "problems/scheduler_state.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
@@ -432,12 +433,23 @@ public:
         BusyIndicator(TBusyEvent::JobStarts);
         ResetProblemClock(m_clock, m_problem);
         SetProblemClockRunning(m_clock, true);
-        // A pause or stop left by an earlier run does not hold this one.
-        if (m_problem)
+        // A pause or stop left by an earlier run does not hold this one: neither its scheduler state
+        // nor the user's stop request, which would keep the pause command off the problem.
+        if (m_problem) {
             m_problem->Run().m_schedulerState.SetNormal();
+            m_problem->Run().m_userCommands.ClearStop();
+        }
     }
     ~TPrecalcCommandMarks()
     {
+        // A run that ends with its problem paused for all (stopped from another problem's window) counts
+        // the paused job running again and leaves the problem stopped, as the stop of a paused solve
+        // does: no job is left paused, and no later stop of every solve counts it again.
+        TSchedulerState* state = m_problem ? &m_problem->Run().m_schedulerState : nullptr;
+        if (state && state->State() == SCHEDULER_PAUSE && state->Owner() == kAllBranches) {
+            BusyIndicator(TBusyEvent::PausedJobResumes);
+            state->StopAll();
+        }
         if (m_bCommand) {
             ForgetProblemClock(m_clock);
             BusyIndicator(TBusyEvent::JobEnds);

@@ -149,17 +149,20 @@ TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemsGenerationRunsTheRegressio
 
 // Pause and Resume reach a generation through its problem, as they reach a solve: given while
 // another problem is shown they neither hold nor let go the generation, so that its problem's
-// pause, clock and busy job stay in step with it, and every job count is back to 0 at the end.
+// pause, clock and busy job stay in step with it, and every job count is back to 0 at the end,
+// also after a paused generation was stopped from another problem.
 TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhileItsProblemIsShown)
 {
     struct TCase {
         const char* name;
         int pauseOn;  // the problem shown when Pause is chosen
-        int resumeOn; // the problem shown when Resume is chosen first
+        int resumeOn; // the problem shown when Resume (or Stop) is chosen first
+        bool bStopThere = false;
     };
     const TCase cases[] = {
         {"paused on the other problem, resumed on the generation's", 2, 1},
         {"paused on the generation's problem, resumed on the other", 1, 2},
+        {"paused on the generation's problem, stopped on the other", 1, 2, true},
     };
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n\n"
                 "2 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n",
@@ -189,6 +192,11 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
             EXPECT_EQ(ChooseIfEnabled(res::CMD_PAUSE), bItsProblem);
             EXPECT_EQ(IsPrecalcWorkPaused(), bItsProblem);
             ASSERT_TRUE(show(c.resumeOn));
+            if (c.bStopThere) {
+                EXPECT_TRUE(ChooseIfEnabled(res::CMD_STOP));
+                EXPECT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(60s)));
+                return;
+            }
             EXPECT_FALSE(ChooseIfEnabled(res::CMD_RESUME)) << "nothing of the problem shown is paused";
             EXPECT_EQ(IsPrecalcWorkPaused(), bItsProblem) << "a resume elsewhere lets nothing go";
             ASSERT_TRUE(show(1));
