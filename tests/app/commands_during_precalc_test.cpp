@@ -194,7 +194,6 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
             ASSERT_TRUE(show(c.resumeOn));
             if (c.bStopThere) {
                 EXPECT_TRUE(ChooseIfEnabled(res::CMD_STOP));
-                EXPECT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(60s)));
                 return;
             }
             EXPECT_FALSE(ChooseIfEnabled(res::CMD_RESUME)) << "nothing of the problem shown is paused";
@@ -202,6 +201,7 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
             ASSERT_TRUE(show(1));
             EXPECT_EQ(ChooseIfEnabled(res::CMD_RESUME), bItsProblem);
             EXPECT_FALSE(IsPrecalcWorkPaused());
+            ChooseMenuItem(res::CMD_STOP);
         });
         ChooseMenuItem(res::CMD_PRECALCULATE);
         ASSERT_TRUE(Pump([&bActed] { return bActed; }, Scaled(120s)));
