@@ -6,7 +6,8 @@
 // (the run frees every loaded register, also one in use by them); Pause and
 // Resume reach the generation only while its problem is shown. The regression
 // tests say the same while another problem is solved, and the generation
-// command marks its problem before its questions.
+// command marks its problem, installs its heuristics request and holds its
+// type's data file before its questions.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,15 +18,19 @@
 #include <wx/uiaction.h>
 
 #include "app/displayed_problem.h"
+#include "app/heuristics_request.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/precalc_commands.h"
+#include "app/progress_callback.h"
 #include "app/problem_clocks.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/precalc/generation.h"
+#include "engine/search/solve_run_services.h"
+#include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
 #include "shell_window_fixture.h"
@@ -282,6 +287,42 @@ TEST_F(CommandsDuringPrecalcTest, TheGenerationCommandMarksItsProblemBeforeItsQu
         EXPECT_FALSE(IsAnySolvePending());
         EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
     }
+}
+
+// Before its questions the generation command also installs the heuristics request on its problem,
+// leaves the engine without the panel's progress callback and holds its type's data file as in use;
+// a No to a question gives the file back and leaves the callbacks so.
+TEST_F(CommandsDuringPrecalcTest, TheGenerationCommandAsksHeuristicsLikeASolveAndHoldsItsTypesFileBeforeItsQuestions)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    EditSettings().useDataPackedForRandomAccess = 1;
+    problem->Run().m_pfnAskHeuristics = nullptr;
+    InstallShellProgressCallback(); // as a solve before left it
+    ASSERT_FALSE(TGlobalRegisterManager::Instance().HasToolUsers());
+    bool bAsked = false;
+    bool bHeldAtQuestion = false;
+    bool bCallbacksAtQuestion = false;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"Option to use compressed data", 0) == 0 && !bAsked) {
+            bAsked = true;
+            bHeldAtQuestion = TGlobalRegisterManager::Instance().HasToolUsers();
+            bCallbacksAtQuestion = problem->Run().m_pfnAskHeuristics == &AskHeuristicsDuringSolve &&
+                                   g_pfnProgressCallback.load() == nullptr;
+            return static_cast<int>(wxNO);
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
+    ASSERT_TRUE(bAsked);
+    EXPECT_TRUE(bHeldAtQuestion) << "the type's file is in use from before the questions";
+    EXPECT_TRUE(bCallbacksAtQuestion);
+    EXPECT_EQ(Status(), L"Cancelled");
+    EXPECT_FALSE(TGlobalRegisterManager::Instance().HasToolUsers()) << "a No gives the file back";
+    EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
 }
 
 } // namespace
