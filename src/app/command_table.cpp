@@ -303,13 +303,18 @@ const TCommandMap& Commands()
             SolveShared().mainVariantPlay.Start();
             StartSolve(IsShiftDown());
         });
+        // A generation or verification is held and let go through its problem, as a solve is: only
+        // while that problem is shown (it is the one pending then), so that the problem's pause, its
+        // clock and the busy indicator's counts go with the run's.
         add({CMD_PAUSE}, [] {
-            PausePrecalcWork(true);
+            if (IsCurrentProblemPending())
+                PausePrecalcWork(true);
             PauseSolving(false);
         });
         add({CMD_PAUSE_ONE_THREAD}, [] { PauseSolving(true); });
         add({CMD_RESUME}, [] {
-            PausePrecalcWork(false);
+            if (IsCurrentProblemPending())
+                PausePrecalcWork(false);
             ResumeSolving();
         });
         add({CMD_MOVE_BACK}, [] { UndoMoves(true, false); });

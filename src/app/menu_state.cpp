@@ -354,8 +354,8 @@ void RefreshMenuStateNow(TShellMenuState& state)
     EnableItem(state, res::CMD_MOVE_COMMENT, !P && E && !A);
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
-    // A running generation or verification is held by Pause and let go by Resume as a solve is.
-    const bool G = IsPrecalcWorkRunning();
+    // A running generation or verification is held by Pause and let go by Resume as a solve is, while its problem is shown.
+    const bool G = IsPrecalcWorkRunning() && IsCurrentProblemPending();
     const bool GP = G && IsPrecalcWorkPaused();
     EnableItem(state, res::CMD_PAUSE, ((P || A) && !F && !R) || (G && !GP));
     EnableItem(state, res::CMD_PAUSE_ONE_THREAD,

@@ -73,6 +73,7 @@ bool SetDisplayedFromIndex(const TGlobalRegister& reg, std::uint64_t index)
 // of `sayMissing`.
 template <class F> void WithRegisterOfDisplayed(const TChessboard& displayed, void (*sayMissing)(), F&& body)
 {
+    // A generation or verification frees every loaded register, also one in use here: refused meanwhile.
     if (RefuseWhilePrecalcWorkRuns())
         return;
     const TInteractiveGlobalRegisterScope interactive;

@@ -23,10 +23,12 @@
 #include "app/clipboard.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
+#include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/position_utilities.h"
 #include "app/precalc_files_status.h"
 #include "app/problem_clocks.h"
+#include "app/progress_callback.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
@@ -41,6 +43,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "problems/scheduler_state.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
@@ -432,12 +435,23 @@ public:
         BusyIndicator(TBusyEvent::JobStarts);
         ResetProblemClock(m_clock, m_problem);
         SetProblemClockRunning(m_clock, true);
-        // A pause or stop left by an earlier run does not hold this one.
-        if (m_problem)
+        // A pause or stop left by an earlier run does not hold this one: neither its scheduler state
+        // nor the user's stop request, which would keep the pause command off the problem.
+        if (m_problem) {
             m_problem->Run().m_schedulerState.SetNormal();
+            m_problem->Run().m_userCommands.ClearStop();
+        }
     }
     ~TPrecalcCommandMarks()
     {
+        // A run that ends with its problem paused for all (stopped from another problem's window) counts
+        // the paused job running again and leaves the problem stopped, as the stop of a paused solve
+        // does: no job is left paused, and no later stop of every solve counts it again.
+        TSchedulerState* state = m_problem ? &m_problem->Run().m_schedulerState : nullptr;
+        if (state && state->State() == SCHEDULER_PAUSE && state->Owner() == kAllBranches) {
+            BusyIndicator(TBusyEvent::PausedJobResumes);
+            state->StopAll();
+        }
         if (m_bCommand) {
             ForgetProblemClock(m_clock);
             BusyIndicator(TBusyEvent::JobEnds);
@@ -456,15 +470,32 @@ private:
     std::uint64_t m_clock;
 };
 
-// The marks of a generation command, made on the UI thread and ended by the
-// run on the worker (emptied there, whichever copy of the handle lives on).
-using TGenerationMarks = std::shared_ptr<std::optional<TPrecalcCommandMarks>>;
+// What a generation or a verification holds from before its questions to the end of its run:
+// the problem's marks, then the type's data file as in use (given back first).
+class TPrecalcRunHold {
+public:
+    TPrecalcRunHold(std::string name, bool bCommand) : m_marks(bCommand), m_name(std::move(name))
+    {
+        TGlobalRegisterManager::Instance().AddFileUser(m_name, true);
+    }
+    ~TPrecalcRunHold() { TGlobalRegisterManager::Instance().AddFileUser(m_name, false); }
+    TPrecalcRunHold(const TPrecalcRunHold&) = delete;
+    TPrecalcRunHold& operator=(const TPrecalcRunHold&) = delete;
 
-// Marks the displayed problem for a generation about to start (UI thread).
-TGenerationMarks MarkGenerationOf(TChessProblem* problem)
+private:
+    TPrecalcCommandMarks m_marks;
+    std::string m_name;
+};
+
+// The marks of a generation command and its type's file user, made on the UI thread and ended by
+// the run on the worker (emptied there, whichever copy of the handle lives on).
+using TGenerationMarks = std::shared_ptr<std::optional<TPrecalcRunHold>>;
+
+// Marks the displayed problem for a generation of the type about to start (UI thread).
+TGenerationMarks MarkGenerationOf(const std::string& typeName)
 {
-    auto marks = std::make_shared<std::optional<TPrecalcCommandMarks>>();
-    marks->emplace(problem, DisplayedProblem().currentProblemNumber.load(), true);
+    auto marks = std::make_shared<std::optional<TPrecalcRunHold>>();
+    marks->emplace(typeName, true);
     return marks;
 }
 
@@ -472,7 +503,6 @@ TGenerationMarks MarkGenerationOf(TChessProblem* problem)
 void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKeptStipulation& kept,
                       TGenerationMarks marks)
 {
-    TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
     // The solve's own threading: its threads per level over its levels (the generation takes at most 64).
     options.threads = std::clamp(
@@ -495,7 +525,6 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKe
                                 : TStoredDataAnswer::Cancel;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
-    TGlobalRegisterManager::Instance().AddFileUser(name, false);
     marks->reset();
     RestoreStipulation(kept);
     ReportGenerationOutcome(outcome, true);
@@ -516,8 +545,6 @@ struct TCompositeJob {
 
 void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
 {
-    const std::string name = job.reg->GetTypeName();
-    TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TCompositeGenerationOptions options;
     options.bToolMode = true;
     options.bufferChecked = [target = job.target] { MarkOneSolutionRequest(target); };
@@ -532,7 +559,6 @@ void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
                                 : TStoredDataAnswer::Cancel;
     };
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
-    TGlobalRegisterManager::Instance().AddFileUser(name, false);
     marks->reset();
     // The run works on its own copy of the displayed problem, since the window
     // paints the start position meanwhile; what the run left there is handed over now.
@@ -616,23 +642,6 @@ void WakeTheUiThread()
     PostToUiThread([] {});
 }
 
-// What a verification holds from before its questions to the end of its run:
-// the problem's marks, then the type's data file as in use (given back first).
-class TVerificationHold {
-public:
-    TVerificationHold(std::string name, bool bCommand) : m_marks(bCommand), m_name(std::move(name))
-    {
-        TGlobalRegisterManager::Instance().AddFileUser(m_name, true);
-    }
-    ~TVerificationHold() { TGlobalRegisterManager::Instance().AddFileUser(m_name, false); }
-    TVerificationHold(const TVerificationHold&) = delete;
-    TVerificationHold& operator=(const TVerificationHold&) = delete;
-
-private:
-    TPrecalcCommandMarks m_marks;
-    std::string m_name;
-};
-
 // Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
 bool RanItsPass(const TVerificationOutcome& outcome)
 {
@@ -642,10 +651,10 @@ bool RanItsPass(const TVerificationOutcome& outcome)
 // Verifies the precalculated data of one position type as the user chose;
 // without a `hold` of its command it takes its own.
 TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice,
-                                    std::shared_ptr<TVerificationHold> hold = nullptr)
+                                    std::shared_ptr<TPrecalcRunHold> hold = nullptr)
 {
     if (!hold)
-        hold = std::make_shared<TVerificationHold>(name, !choice.bScan);
+        hold = std::make_shared<TPrecalcRunHold>(name, !choice.bScan);
     TVerificationOptions options;
     options.threads = VerificationThreads();
     options.fixMode = choice.bScan ? TFixMode::Off : choice.mode;
@@ -922,7 +931,6 @@ bool RefuseWhilePrecalcWorkRuns()
 
 namespace {
 
-// A generation, verification or scan waits for the solves, which hold registers of the manager.
 // A refusal of the generation command: a box under the information caption.
 void InformRefusal(const std::wstring& text)
 {
@@ -1030,6 +1038,16 @@ void RunUnsupportedGeneration()
     RepaintMainWindow(true);
 }
 
+// A generation asks the user about heuristics as a solve does, and reports no search progress to
+// the panel (its positions are no solve's).
+void InstallGenerationCallbacks(TChessProblem& problem)
+{
+    problem.Run().m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
+    ClearShellProgressCallback();
+}
+
+// A run frees every loaded register, also those a solve or another run holds: while either goes on,
+// a generation, verification or files scan is refused with the status text.
 bool RefuseWhileSolving()
 {
     if (RefuseWhilePrecalcWorkRuns())
@@ -1051,21 +1069,26 @@ void GeneratePrecalcCommand()
     const TGenerationKind kind = ChooseGeneration(name);
     if (kind == TGenerationKind::Refused)
         return;
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (!problem)
+        return;
+    InstallGenerationCallbacks(*problem);
     if (kind == TGenerationKind::PromotionSquarePawn) {
         RunUnsupportedGeneration();
         return;
     }
+    // The problem is marked as being solved and its type's file as in use before the questions
+    // (the run's, whose No ends both).
+    auto marks = MarkGenerationOf(name);
     // A type whose data is missing is told by the level that first reads it, which fails with its name.
     FreeMemoryForRun();
     TRunSettings settings;
     if (!AskAboutSlowSettings(true, settings)) {
+        marks->reset();
         SetStatusText(L"Cancelled");
         RepaintMainWindow(false);
         return;
     }
-    TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    if (!problem)
-        return;
     // The start position itself is prepared now, and left so afterwards.
     name = GenerationTypeName(*problem->GetStartPosition());
     if (IsCompositeTypeName(name)) {
@@ -1073,16 +1096,15 @@ void GeneratePrecalcCommand()
         if (!PrepareCompositeJob(job))
             return;
         const std::string composite = job.reg->GetTypeName();
-        auto marks = MarkGenerationOf(job.target);
         if (StartWork([job, marks]() mutable { GenerateComposite(job, std::move(marks)); }, settings))
             SetStatusText(L"Generating " + WideFromUtf8(composite));
         return;
     }
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
+        marks->reset();
         SetStatusText(L"Failure");
         return;
     }
-    auto marks = MarkGenerationOf(problem);
     auto generate = [name, problem, kept = KeepStipulation(problem), marks]() mutable {
         GenerateTypeData(name, problem, kept, std::move(marks));
     };
@@ -1098,7 +1120,7 @@ void VerifyPrecalcCommand(bool bPartial)
     if (name.empty())
         return;
     // The problem's marks and the type's file user come before the questions; a No to one ends them.
-    auto hold = std::make_shared<TVerificationHold>(name, true);
+    auto hold = std::make_shared<TPrecalcRunHold>(name, true);
     FreeMemoryForRun();
     TRunSettings settings;
     settings.bKeepReducedTempLimits = true;

@@ -18,6 +18,9 @@ struct TProblemClock {
     bool started = false;            // running at least once
     std::uint64_t stoppedSince = 0;  // tick of the last stop of a started clock
     std::uint64_t stoppedMs = 0;     // the stops that have ended
+    bool paused = false;             // stopped by the user's pause of the whole solve
+    std::uint64_t pausedSince = 0;   // tick of that pause
+    std::uint64_t pausedMs = 0;      // the user's pauses that have ended
 
     void Set(bool on)
     {
@@ -61,9 +64,19 @@ void SetProblemClockRunning(std::uint64_t solveId, bool on)
 void SetProblemClocksRunning(const TChessProblem* problem, bool on)
 {
     std::lock_guard lock(g_clocksLock);
-    for (auto& [id, clock] : g_clocks)
-        if (clock.problem == problem)
-            clock.Set(on);
+    const std::uint64_t now = platform::GetTickCount64();
+    for (auto& [id, clock] : g_clocks) {
+        if (clock.problem != problem)
+            continue;
+        if (!on && clock.running && !clock.paused) {
+            clock.paused = true;
+            clock.pausedSince = now;
+        } else if (on && clock.paused) {
+            clock.paused = false;
+            clock.pausedMs += now - std::min(clock.pausedSince, now);
+        }
+        clock.Set(on);
+    }
 }
 
 std::vector<std::uint64_t> StopRunningProblemClocks(const TChessProblem* problem)
@@ -97,6 +110,21 @@ std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId)
     if (clock.started && !clock.running) {
         const std::uint64_t now = platform::GetTickCount64();
         ms += now - std::min(clock.stoppedSince, now);
+    }
+    return ms;
+}
+
+std::uint64_t ProblemClockPausedMs(std::uint64_t solveId)
+{
+    std::lock_guard lock(g_clocksLock);
+    const auto it = g_clocks.find(solveId);
+    if (it == g_clocks.end())
+        return 0;
+    const TProblemClock& clock = it->second;
+    std::uint64_t ms = clock.pausedMs;
+    if (clock.paused) {
+        const std::uint64_t now = platform::GetTickCount64();
+        ms += now - std::min(clock.pausedSince, now);
     }
     return ms;
 }

@@ -28,6 +28,9 @@ void SetProblemClocksHeld(const TChessProblem* problem, bool held);
 // Milliseconds the solve's clock stood still since it was first started: the
 // solve's pauses and the dialogs it waited for (any thread); 0 for no clock.
 std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId);
+// Milliseconds the solve's clock stood for the user's pauses of the whole solve (a pause still
+// going on counts up to now); the dialogs' stops are not in it (any thread); 0 for no clock.
+std::uint64_t ProblemClockPausedMs(std::uint64_t solveId);
 // Forgets the solve's clock (its solve has ended).
 void ForgetProblemClock(std::uint64_t solveId);
 // One second passed (UI thread): every running clock advances. True when the

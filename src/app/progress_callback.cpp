@@ -212,6 +212,11 @@ void InstallShellProgressCallback()
     SetSearchProgressCallback(&ShellProgressCallback);
 }
 
+void ClearShellProgressCallback()
+{
+    SetSearchProgressCallback(nullptr);
+}
+
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 {
     TCriticalSectionLock lock(SolveShared().foundSoFar.Lock());

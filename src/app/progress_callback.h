@@ -21,6 +21,8 @@ void ShellProgressCallback(const TChessboard* position, const char* text);
 std::uint32_t GetShownHeuristicsMask(const TChessboard& position);
 // Makes ShellProgressCallback the engine's progress callback.
 void InstallShellProgressCallback();
+// Leaves the engine without a progress callback (a run that is no solve of the window's).
+void ClearShellProgressCallback();
 // The next progress report repaints at once (the viewed thread changed).
 void RepaintOnNextProgressReport();
 // The numbers the panel has given the problem's reporting threads, in order.

@@ -409,9 +409,10 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 
 void StartRegressionTestCommand(bool bQuick)
 {
-    if (RefuseWhilePrecalcWorkRuns())
-        return;
-    if (IsAnyProblemPending() || SolveShared().regression.IsActiveOrThreadBusy()) {
+    // A generation or verification of precalculated data marks its problem pending, so the box tells
+    // of it as of a solve; a files scan between its verifications and a run whose marks have just ended
+    // count too: such a run frees every loaded register, also one that a regression solve holds.
+    if (IsAnyProblemPending() || IsPrecalcWorkRunning() || SolveShared().regression.IsActiveOrThreadBusy()) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
                                                       L"Триває розв'язування."),

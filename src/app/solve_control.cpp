@@ -269,6 +269,8 @@ void ResumeSolving()
         TSchedulerState& state = problem->Run().m_schedulerState;
         const bool onlyOnePaused = state.State() == SCHEDULER_PAUSE && state.Owner() != kAllBranches;
         state.SetNormal();
+        // Anything but a one-thread pause counts as the whole solve resuming: the menu and the start
+        // button offer Resume only for a paused solve, so the job counted here is one counted paused.
         if (!onlyOnePaused) {
             SetProblemClocksRunning(problem, true);
             BusyIndicator(TBusyEvent::PausedJobResumes);
@@ -493,8 +495,9 @@ void StartSolve(bool variant)
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    // A generation or verification of precalculated data holds the registers the solve would load;
-    // the status text says so, and no main-variant play is left waiting for the refused solve.
+    // The problem of a generation or verification is pending (the box above); a solve of another
+    // problem meanwhile is refused with the status text, since the run frees every loaded register,
+    // also one the solve would hold; no main-variant play is left waiting for the refused solve.
     if (RefuseWhilePrecalcWorkRuns()) {
         SolveShared().mainVariantPlay.End();
         RequestMenuRefresh();

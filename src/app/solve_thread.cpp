@@ -66,6 +66,7 @@ std::wstring ThreatTextOfKey(TChessProblem& problem, const std::vector<TMove>& s
     return text.empty() ? text : L"; " + text;
 }
 
+// The time given is the solve's as its clock counts it: the whole solve's pauses are left out.
 std::wstring ResultText(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
                         const std::wstring& threat)
 {
@@ -304,9 +305,10 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
             BusyIndicator(TBusyEvent::JobEnds);
             throw;
         }
-        // The time reported is the engine's for the whole solve, the user's
-        // pauses included (the engine leaves out only the time its own
-        // questions and the heuristics dialog kept it waiting).
+        // The engine leaves out the time its own questions and the heuristics dialog kept it
+        // waiting; the time the clock stood for the user's pauses goes too, as on the clock.
+        const std::uint64_t pausedMs = ProblemClockPausedMs(request.solveId);
+        solved.elapsedMs -= std::min(pausedMs, solved.elapsedMs);
         ForgetProblemClock(request.solveId);
         BusyIndicator(TBusyEvent::JobEnds);
         const bool bStopped = problem.Run().m_userCommands.IsStopRequested();

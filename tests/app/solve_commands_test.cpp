@@ -458,8 +458,8 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending") << "a second F5 only tells";
     EXPECT_EQ(RunningSolveThreadCount(), 1u);
 
-    const auto pauseAsked = std::chrono::steady_clock::now();
     m_frame->RunCommand(res::CMD_PAUSE);
+    const auto pauseDone = std::chrono::steady_clock::now();
     PumpFor(400ms);
     const std::uint64_t paused = LastProgress();
     const int clock = ProblemClockSeconds(problem);
@@ -467,9 +467,13 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_EQ(LastProgress(), paused) << "a paused search makes no progress";
     EXPECT_EQ(ProblemClockSeconds(problem), clock) << "a paused solve's clock stands";
     EXPECT_GE(clock, 0);
+    // The pause lasts two seconds longer than all that came before it since the solve was asked.
+    const auto beforePause = pauseDone - solveAsked;
+    Pump([&] { return std::chrono::steady_clock::now() - pauseDone >= beforePause + 2s; },
+         std::chrono::duration_cast<std::chrono::milliseconds>(beforePause + 10s));
 
+    const double pumpedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pauseDone).count();
     m_frame->RunCommand(res::CMD_RESUME);
-    const double pausedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pauseAsked).count();
     EXPECT_TRUE(Pump([paused] { return LastProgress() != paused; }, 10s)) << "resumed search goes on";
 
     const auto stopAsked = std::chrono::steady_clock::now();
@@ -481,15 +485,13 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
     // The status is the result text alone (the keys found, the time); the log's format says it was stopped.
     EXPECT_EQ(StatusText().find(L"stopped by user"), std::wstring::npos) << WideToNarrow(StatusText());
-    // The time reported is the whole solve's, its pause included, while the clock stood during the pause.
-    // (The problem's clock counts the solve's running seconds; the result is the engine's time, from
-    // which only the time the heuristics dialog and the engine's own questions kept it waiting are left out.)
+    // The time reported leaves the pause out, as the clock does: the solve ran within the wall time,
+    // and the time pumped between Pause and Resume is not in it (the text cuts, never rounds up).
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - solveAsked).count();
     const std::string status = WideToNarrow(StatusText());
     std::smatch time;
     ASSERT_TRUE(std::regex_search(status, time, std::regex(R"(\((\d+(\.\d+)?) sec\.\))"))) << status;
-    EXPECT_GE(std::stod(time[1].str()), pausedSeconds - 0.5) << status;
-    EXPECT_LE(std::stod(time[1].str()), wallSeconds + 0.1) << status;
+    EXPECT_LE(std::stod(time[1].str()), wallSeconds - pumpedSeconds + 0.01) << status;
 }
 
 // The solve thread writes its start position (depth, checks): the window

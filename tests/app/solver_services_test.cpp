@@ -16,6 +16,7 @@
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solver_prompts.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "wx_test_app.h"
 
@@ -78,6 +79,36 @@ TEST_F(SolverPromptsTest, TheSolvesClockStandsWhileTheThreadCountQuestionIsOpen)
     // The engine leaves the question's time out itself: it is not counted again as a stop.
     EXPECT_EQ(ProblemClockStoppedMs(solve), 0u);
     ForgetProblemClock(solve);
+}
+
+// The user's pause of the whole solve is what the clock leaves out of the solve's time; a
+// dialog's stop is not in it (the engine leaves that out itself), and a pause still on counts up to now.
+TEST_F(SolverPromptsTest, TheSolvesPausedTimeIsTheUsersPausesOnly)
+{
+    TChessProblem problem;
+    const std::uint64_t solve = NewSolveId();
+    ResetProblemClock(solve, &problem);
+    SetProblemClockRunning(solve, true);
+    const auto waitTicks = [](std::uint64_t ms) {
+        const std::uint64_t from = platform::GetTickCount64();
+        while (platform::GetTickCount64() - from < ms)
+            platform::SleepMs(1);
+    };
+    const std::vector<std::uint64_t> dialogStopped = StopRunningProblemClocks(&problem);
+    waitTicks(30);
+    for (const std::uint64_t id : dialogStopped)
+        SetProblemClockRunning(id, true);
+    EXPECT_EQ(ProblemClockPausedMs(solve), 0u) << "a dialog's stop";
+    SetProblemClocksRunning(&problem, false);
+    waitTicks(30);
+    EXPECT_GE(ProblemClockPausedMs(solve), 30u) << "a pause still on";
+    SetProblemClocksRunning(&problem, true);
+    const std::uint64_t paused = ProblemClockPausedMs(solve);
+    EXPECT_GE(paused, 30u);
+    waitTicks(10);
+    EXPECT_EQ(ProblemClockPausedMs(solve), paused) << "the running clock adds no pause";
+    ForgetProblemClock(solve);
+    EXPECT_EQ(ProblemClockPausedMs(solve), 0u);
 }
 
 // An engine restart with another thread count shows the displayed problem's
