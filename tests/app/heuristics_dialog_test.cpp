@@ -834,36 +834,52 @@ TEST_F(HeuristicsDialogTest, TheSeaSnakeSquareFieldsRefuseWhatWouldNotShowWithin
     dialog->Show();
     dialog->Raise();
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    // Each refusal beeps; what is taken does not.
+    int beeps = 0;
+    SetRefusedInputSignal([&beeps] { ++beeps; });
+    struct TBeepBack {
+        ~TBeepBack() { SetRefusedInputSignal({}); }
+    } beepBack;
     wxUIActionSimulator simulator;
     for (int id : {res::HD_SEA_SNAKE_APPROACH, res::HD_SEA_SNAKE_TURN_BACK, res::HD_SEA_SNAKE_PENDULUM1,
                    res::HD_SEA_SNAKE_PENDULUM2}) {
         wxTextCtrl* field = dialog->Field(id);
         field->ChangeValue(L"");
         ASSERT_TRUE(ClickInto(simulator, field)) << id;
+        beeps = 0;
         TypeText(simulator, "e4e4e4e4");
         const std::wstring typed = field->GetValue().ToStdWstring();
         EXPECT_EQ(typed.substr(0, 2), L"e4") << id << ": " << wxString(typed);
         EXPECT_LT(typed.size(), 8u) << id << ": " << wxString(typed);
+        EXPECT_EQ(beeps, static_cast<int>(8 - typed.size())) << id;
         // Taking characters away and typing again works within the width.
+        beeps = 0;
         simulator.Char(WXK_END);
         simulator.Char(WXK_BACK);
         TypeText(simulator, "5");
         EXPECT_EQ(field->GetValue().ToStdWstring(), typed.substr(0, typed.size() - 1) + L"5") << id;
+        EXPECT_EQ(beeps, 0) << id;
     }
-    // A paste keeps of its text what shows within the field.
-    {
+    // A paste keeps of its text what shows within the field, and beeps when it leaves some out.
+    const auto paste = [&](const wchar_t* text) {
         ASSERT_TRUE(wxTheClipboard->Open());
-        wxTheClipboard->SetData(new wxTextDataObject(L"h8h8h8h8"));
+        wxTheClipboard->SetData(new wxTextDataObject(text));
         wxTheClipboard->Close();
         wxTextCtrl* field = dialog->Field(res::HD_SEA_SNAKE_APPROACH);
         field->ChangeValue(L"");
         ASSERT_TRUE(ClickInto(simulator, field));
+        beeps = 0;
         simulator.Char('v', wxMOD_CONTROL);
         PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-        const std::wstring pasted = field->GetValue().ToStdWstring();
-        EXPECT_EQ(pasted.substr(0, 2), L"h8") << wxString(pasted);
-        EXPECT_LT(pasted.size(), 8u) << wxString(pasted);
-    }
+    };
+    paste(L"h8h8h8h8");
+    const std::wstring pasted = dialog->Field(res::HD_SEA_SNAKE_APPROACH)->GetValue().ToStdWstring();
+    EXPECT_EQ(pasted.substr(0, 2), L"h8") << wxString(pasted);
+    EXPECT_LT(pasted.size(), 8u) << wxString(pasted);
+    EXPECT_EQ(beeps, 1);
+    paste(L"h8");
+    EXPECT_EQ(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->GetValue(), L"h8");
+    EXPECT_EQ(beeps, 0);
     wxTextCtrl* moves = dialog->Field(res::HD_SEA_SNAKE_AFTER);
     moves->ChangeValue(L"");
     ASSERT_TRUE(ClickInto(simulator, moves));
