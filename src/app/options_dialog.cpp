@@ -277,8 +277,27 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
     };
     follow(OD_TEMP_RATIO, OD_TEMP_MEMORY, &FormatTempRegisterMemory);
     follow(OD_PRECALC_RATIO, OD_PRECALC_MEMORY, &FormatPrecalcDataMemory);
+    AttachTooltips();
+}
+
+void TOptionsDialog::AttachTooltips()
+{
+    // Each tip is the toolkit's own: its shape, width and window are the theme's (no balloon
+    // or maximum width to set here), its text shown as it stands, with no mnemonic prefix.
     for (const auto& tip : kTooltips)
         FindWindow(tip.id)->SetToolTip(tip.text);
+    // The help of each number field is made anew whenever the field loses the focus. (The
+    // toolkit tells nobody when a tip hides, so nothing is made anew then.)
+    for (const int id : {OD_THREADS, OD_LEVELS, OD_SCHEDULER_LEVELS, OD_TEMP_RATIO, OD_PRECALC_RATIO, OD_LICHESS_LEVELS}) {
+        wxWindow* field = FindWindow(id);
+        const auto tip = std::find_if(std::begin(kTooltips), std::end(kTooltips), [id](const TOptionsTooltip& t) { return t.id == id; });
+        TQ_CHECK(field != nullptr && tip != std::end(kTooltips));
+        field->Bind(wxEVT_KILL_FOCUS, [field, text = tip->text](wxFocusEvent& event) {
+            field->UnsetToolTip();
+            field->SetToolTip(text);
+            event.Skip();
+        });
+    }
 }
 
 void TOptionsDialog::BuildControls()
