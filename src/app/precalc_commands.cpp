@@ -427,14 +427,14 @@ public:
     {
         if (m_problem)
             MarkProblemPending(true, m_number);
+        // A pause or stop left by an earlier run does not hold this one (nor a files scan's next type).
+        if (m_problem)
+            m_problem->Run().m_schedulerState.SetNormal();
         if (!m_bCommand)
             return;
         BusyIndicator(TBusyEvent::JobStarts);
         ResetProblemClock(m_clock, m_problem);
         SetProblemClockRunning(m_clock, true);
-        // A pause or stop left by an earlier run does not hold this one.
-        if (m_problem)
-            m_problem->Run().m_schedulerState.SetNormal();
     }
     ~TPrecalcCommandMarks()
     {
