@@ -88,8 +88,8 @@ constexpr int kTemplateTop = 20;
 constexpr BYTE kFfmDefaultLevel = 2; // "check+excps"
 constexpr int kMaxFfmLevel = 9;
 
-// The field's text without the blanks that begin and end it.
-std::wstring TrimmedFieldText(const wxString& text) { return std::wstring(platform::TrimBlanks(text.ToStdWstring())); }
+// The field's text without the spaces that begin and end it (tabs stay).
+std::wstring TrimmedFieldText(const wxString& text) { return TrimWideChar(text.ToStdWstring(), L' '); }
 
 // A number field as the dialog reads it: at most 7 characters, blanks trimmed, a decimal
 // integer that stops at the first non-digit.

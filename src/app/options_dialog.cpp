@@ -23,6 +23,7 @@
 #include "app/menu_state.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
+#include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -68,13 +69,8 @@ constexpr int kMaxLichessLevels = 255;
 constexpr long kMaxThreadBudget = 32766;
 constexpr const wchar_t* kTablebaseAddress = L"https://tablebase.lichess.ovh";
 
-std::wstring Trim(std::wstring s)
-{
-    const auto first = s.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(L" \t") - first + 1);
-}
+// Without the spaces that begin and end it (tabs stay).
+std::wstring Trim(const std::wstring& s) { return TrimWideChar(s, L' '); }
 
 // Every setting the validation may take over, so that a refused field puts them all back.
 struct TOptionsSnapshot {

@@ -444,7 +444,9 @@ TEST_F(HeuristicsDialogTest, SquareFieldsReadInEitherCaseWithAPieceLetter)
     };
     const TCase cases[] = {{L"e4", false, 28},  {L"E4", false, 28},  {L" Ne4 ", false, 28},
                            {L"e9", false, 254}, {L"i1", false, 254}, {L"e44", false, 254},
-                           {L"", true, 255},    {L"", false, 254}};
+                           {L"", true, 255},    {L"", false, 254},
+                           // Only spaces are trimmed: a tab counts as a character.
+                           {L"e4\t", false, 254}, {L"\te4", false, 28}};
     for (const auto& c : cases) {
         messages.clear();
         dialog->Field(res::HD_KEY_LINE_FILE)->SetValue(c.text);

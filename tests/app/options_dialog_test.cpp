@@ -290,6 +290,9 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_FALSE(ReadUnsignedDialogField(L"12a"));
     EXPECT_FALSE(ReadUnsignedDialogField(L"-1"));
     EXPECT_FALSE(ReadUnsignedDialogField(L" "));
+    // Only spaces are trimmed: a tab is no digit.
+    EXPECT_FALSE(ReadUnsignedDialogField(L"42\t"));
+    EXPECT_FALSE(ReadUnsignedDialogField(L"\t42"));
     // Any run of digits: ten characters with leading zeros, and a value past
     // 32 bits, which reads as the largest and is refused by every range check.
     EXPECT_EQ(ReadUnsignedDialogField(L"0000000050"), 50u);
