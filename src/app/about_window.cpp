@@ -95,6 +95,15 @@ wxStaticText* NewAboutLink(wxWindow* parent, const std::wstring& address)
     link->SetFont(font);
     link->SetCursor(wxCursor(wxCURSOR_HAND));
     const auto open = [link, address](wxMouseEvent&) {
+        // A click that comes while an earlier one is still being handled (the browser's start may
+        // serve the window's events) is ignored.
+        static int s_nClicksBeingHandled = 0;
+        if (s_nClicksBeingHandled != 0)
+            return;
+        struct TClickHandled {
+            TClickHandled() { ++s_nClicksBeingHandled; }
+            ~TClickHandled() { --s_nClicksBeingHandled; }
+        } handled;
         // A hyperlink event first, which the window's owner may take; else the browser.
         wxHyperlinkEvent event(link, link->GetId(), address);
         if (!link->GetEventHandler()->ProcessEvent(event))

@@ -136,3 +136,45 @@ TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
     }
     window->Destroy();
 }
+
+// A click on the link that arrives while an earlier one is still being
+// handled opens nothing more.
+TEST_F(AboutWindow, AClickWhileAnEarlierOneIsHandledIsIgnored)
+{
+    if (ToolkitMissing())
+        return;
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::vector<wxStaticText*> links = LinksOf(window);
+    ASSERT_EQ(links.size(), 1u);
+    wxStaticText* link = links[0];
+    std::vector<wxString> opened;
+    // While the first click is handled, a second reaches the link.
+    window->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent& event) {
+        opened.push_back(event.GetURL());
+        if (opened.size() == 1) {
+            wxMouseEvent second(wxEVT_LEFT_UP);
+            second.SetEventObject(link);
+            link->GetEventHandler()->ProcessEvent(second);
+        }
+    });
+    window->Raise();
+    Settle(link);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(link->ClientToScreen(wxPoint(link->GetSize().x / 2, link->GetSize().y / 2)));
+    simulator.MouseClick();
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)});
+    // Once it is handled, the next click opens the link again.
+    opened.clear();
+    simulator.MouseClick();
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(opened.size(), 1u);
+    window->Destroy();
+}
