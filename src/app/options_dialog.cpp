@@ -286,7 +286,8 @@ void TOptionsDialog::AttachTooltips()
     // toolkit tells nobody when a tip hides, so nothing is made anew then.)
     for (const int id : {OD_THREADS, OD_LEVELS, OD_SCHEDULER_LEVELS, OD_TEMP_RATIO, OD_PRECALC_RATIO, OD_LICHESS_LEVELS}) {
         wxWindow* field = FindWindow(id);
-        const auto tip = std::find_if(std::begin(kTooltips), std::end(kTooltips), [id](const TOptionsTooltip& t) { return t.id == id; });
+        const auto tip = std::find_if(std::begin(kTooltips), std::end(kTooltips),
+                                      [id](const TOptionsTooltip& t) { return t.id == id; });
         TQ_CHECK(field != nullptr && tip != std::end(kTooltips));
         field->Bind(wxEVT_KILL_FOCUS, [field, text = tip->text](wxFocusEvent& event) {
             field->UnsetToolTip();
