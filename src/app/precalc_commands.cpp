@@ -831,9 +831,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
                    (!outcome.message.empty() && RanItsPass(outcome));
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
-        if (!RanItsPass(outcome))
-            return std::optional<std::uint64_t>();
-        return std::optional<std::uint64_t>(outcome.faults);
+        return LastVerificationFaultCount();
     };
     ScanPrecalcFiles(bVerify, resumeName, hooks);
 }
