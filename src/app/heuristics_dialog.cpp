@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cwctype>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -27,6 +26,7 @@
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
+#include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/shell_utils.h"
 #include "app/text_utils.h"
@@ -926,8 +926,9 @@ WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
     const std::string text = WideToNarrow(TrimmedFieldText(Field(res::HD_SEA_SNAKE_AFTER)->GetValue().Left(1023)));
     if (text.empty())
         return kNoMovesGiven;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
+    // Words are separated by spaces only: a tab belongs to its word.
+    std::size_t cursor = std::string::npos;
+    for (std::string word; !(word = NextSpaceSeparatedWord(text, cursor)).empty();) {
         TMove move{};
         try {
             ParseMoveDescription(m_position, move, word.c_str());
@@ -996,8 +997,9 @@ bool THeuristicsDialog::ApplyZugzwang()
     if (!shown.empty() && text == shown)
         return true; // unchanged: the positions stored with the moves stay
     problem->Analysis().positionMap->clear();
-    std::istringstream words(WideToNarrow(text));
-    for (std::string word; words >> word;) {
+    const std::string narrow = WideToNarrow(text);
+    std::size_t cursor = std::string::npos;
+    for (std::string word; !(word = NextSpaceSeparatedWord(narrow, cursor)).empty();) {
         TMove move{};
         try {
             ParseMoveDescription(m_position, move, word.c_str());

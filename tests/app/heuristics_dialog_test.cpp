@@ -674,6 +674,12 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7 Kf6-f5"); // f5 is the bishop's
     EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), kBadMoveGiven);
     EXPECT_EQ(messages.at(0), L"Invalid move: \nSea snake: Only after\"");
+    // Only spaces separate the moves and are trimmed: a tab is a word, and no move.
+    messages.clear();
+    moves.clear();
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7 \t");
+    EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), kBadMoveGiven);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Invalid move: \nSea snake: Only after\""});
 
     messages.clear();
     SetCheck(res::HD_SEA_SNAKE, true);
@@ -728,6 +734,12 @@ TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
     SetField(res::HD_ZUGZWANG_MOVES, L"Zz9-e4");
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
     EXPECT_EQ(messages.at(0), L"Invalid move for SH_ZUGZWANG");
+    EXPECT_TRUE(problem->Analysis().positionMap->empty());
+    // Only spaces separate the moves: a tab is a word, and no move.
+    messages.clear();
+    SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7 \t");
+    EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Invalid move for SH_ZUGZWANG"});
     EXPECT_TRUE(problem->Analysis().positionMap->empty());
 
     SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
