@@ -109,6 +109,34 @@ TEST_F(AboutWindow, IsItsSizeWithTheTextBesideThePicture)
     window->Destroy();
 }
 
+// The lines lie as text drawn in the text area: each straight below the one
+// before, an empty line the height of a line of text.
+TEST_F(AboutWindow, ItsLinesLieOneBelowTheOtherWithEmptyLinesOfALinesHeight)
+{
+    if (ToolkitMissing())
+        return;
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    Settle(window);
+    std::vector<wxStaticText*> labels;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            labels.push_back(label);
+    // The product line, the version line, the address, the language note.
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_TRUE(labels[0]->GetLabel().StartsWith("Tarnwick"));
+    EXPECT_TRUE(labels[1]->GetLabel().StartsWith("Ver. "));
+    EXPECT_EQ(labels[2]->GetLabel(), kMakerWebAddress);
+    const int lineHeight = window->GetTextExtent(L"I").y;
+    const auto bottom = [](const wxWindow* label) { return label->GetPosition().y + label->GetSize().y; };
+    EXPECT_EQ(labels[1]->GetPosition().y, bottom(labels[0]));
+    EXPECT_EQ(labels[2]->GetPosition().y, bottom(labels[1]) + lineHeight);
+    EXPECT_EQ(labels[3]->GetPosition().y, bottom(labels[2]) + lineHeight);
+    for (const wxStaticText* label : labels)
+        EXPECT_EQ(label->GetPosition().x, 340) << label->GetLabel();
+    window->Destroy();
+}
+
 TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
 {
     if (ToolkitMissing())
