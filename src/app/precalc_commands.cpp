@@ -410,9 +410,9 @@ void MarkOneSolutionRequest(TChessProblem* problem)
 }
 
 // While a generation or a verification runs, the displayed problem is marked
-// pending as during a solve; the generation and verification commands also
-// turn the busy indicator on, run the problem's clock and put its scheduler
-// back to normal (a files scan does not). Made on the UI thread before the
+// pending as during a solve, its scheduler put back to normal; the generation
+// and verification commands also turn the busy indicator on and run the
+// problem's clock (a files scan does not). Made on the UI thread before the
 // run starts (so that a solve asked for at once finds the problem pending) and
 // undone before the run's result is shown, whatever the run's end.
 class TPrecalcCommandMarks {
@@ -427,14 +427,14 @@ public:
     {
         if (m_problem)
             MarkProblemPending(true, m_number);
+        if (m_bCommand) {
+            BusyIndicator(TBusyEvent::JobStarts);
+            ResetProblemClock(m_clock, m_problem);
+            SetProblemClockRunning(m_clock, true);
+        }
         // A pause or stop left by an earlier run does not hold this one (nor a files scan's next type).
         if (m_problem)
             m_problem->Run().m_schedulerState.SetNormal();
-        if (!m_bCommand)
-            return;
-        BusyIndicator(TBusyEvent::JobStarts);
-        ResetProblemClock(m_clock, m_problem);
-        SetProblemClockRunning(m_clock, true);
     }
     ~TPrecalcCommandMarks()
     {
