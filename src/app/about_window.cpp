@@ -95,6 +95,15 @@ wxStaticText* NewAboutLink(wxWindow* parent, const std::wstring& address)
     link->SetFont(font);
     link->SetCursor(wxCursor(wxCURSOR_HAND));
     const auto open = [link, address](wxMouseEvent&) {
+        // A click that comes while an earlier one is still being handled (the browser's start may
+        // serve the window's events) is ignored.
+        static int s_nClicksBeingHandled = 0;
+        if (s_nClicksBeingHandled != 0)
+            return;
+        struct TClickHandled {
+            TClickHandled() { ++s_nClicksBeingHandled; }
+            ~TClickHandled() { --s_nClicksBeingHandled; }
+        } handled;
         // A hyperlink event first, which the window's owner may take; else the browser.
         wxHyperlinkEvent event(link, link->GetId(), address);
         if (!link->GetEventHandler()->ProcessEvent(event))
@@ -122,12 +131,20 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
     }
     top->AddSpacer(kAboutTextLeft - pictureWidth);
     auto* text = new wxBoxSizer(wxVERTICAL);
-    // One row per line; links become hyperlinks that open in the default browser.
+    // The text lies as drawn with word breaks in the text area: one row per line, each line
+    // straight below the one before, an empty line the height of a line of text ("I"); a web
+    // address is a link label (see NewAboutLink) where its line puts it.
+    const int lineHeight = window->GetTextExtent(L"I").y;
     const std::wstring about = GetAboutText();
     std::size_t start = 0;
     while (start <= about.size()) {
         const std::size_t end = std::min(about.find(L'\n', start), about.size());
         const std::wstring line = about.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) {
+            text->AddSpacer(lineHeight);
+            continue;
+        }
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (const std::wstring& segment : SplitTextAtLinks(line)) {
             if (segment.empty())
@@ -141,9 +158,7 @@ wxWindow* ShowAboutWindow(wxWindow* owner)
                 row->Add(label);
             }
         }
-        text->Add(row, 0, wxBOTTOM, 2);
-        text->AddSpacer(line.empty() ? 8 : 0);
-        start = end + 1;
+        text->Add(row);
     }
     top->Add(text, 0, wxTOP, kAboutTextTop);
     window->SetSizer(top);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cwctype>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -27,6 +26,7 @@
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
+#include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/shell_utils.h"
 #include "app/text_utils.h"
@@ -88,8 +88,8 @@ constexpr int kTemplateTop = 20;
 constexpr BYTE kFfmDefaultLevel = 2; // "check+excps"
 constexpr int kMaxFfmLevel = 9;
 
-// The field's text without the blanks that begin and end it.
-std::wstring TrimmedFieldText(const wxString& text) { return std::wstring(platform::TrimBlanks(text.ToStdWstring())); }
+// The field's text without the spaces that begin and end it (tabs stay).
+std::wstring TrimmedFieldText(const wxString& text) { return TrimWideChar(text.ToStdWstring(), L' '); }
 
 // A number field as the dialog reads it: at most 7 characters, blanks trimmed, a decimal
 // integer that stops at the first non-digit.
@@ -311,9 +311,21 @@ wxString TextWithInsertion(const wxTextCtrl* field, const wxString& inserted)
     return text.Left(static_cast<std::size_t>(from)) + inserted + text.Mid(static_cast<std::size_t>(to));
 }
 
+TRefusedInputSignal g_refusedInputSignal;
+
+// The beep of a field that refuses what would not show within it.
+void SignalRefusedInput()
+{
+    if (g_refusedInputSignal)
+        g_refusedInputSignal();
+    else
+        wxBell();
+}
+
 // A one-line field that does not scroll: as a field without automatic
-// scrolling, it refuses a typed character whose text would not fit its
-// visible width, and takes of a paste only what fits.
+// scrolling, it refuses with a beep a typed character whose text would not
+// fit its visible width, and takes of a paste only what fits, beeping when
+// it leaves some of the paste out.
 void KeepWithinVisibleWidth(wxTextCtrl* field)
 {
     // The frame as the toolkit reckons it for a new field: once shown, its
@@ -325,7 +337,7 @@ void KeepWithinVisibleWidth(wxTextCtrl* field)
         const bool shortcut = event.ControlDown() != event.AltDown();
         const bool inserts = typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE && !shortcut;
         if (inserts && !FitsVisibleWidth(field, TextWithInsertion(field, wxString(typed)), frame)) {
-            wxBell();
+            SignalRefusedInput();
             return;
         }
         event.Skip();
@@ -339,10 +351,15 @@ void KeepWithinVisibleWidth(wxTextCtrl* field)
             wxTheClipboard->Close();
         }
         pasted = pasted.BeforeFirst(L'\n').BeforeFirst(L'\r');
-        while (!pasted.empty() && !FitsVisibleWidth(field, TextWithInsertion(field, pasted), frame))
+        bool bCut = false;
+        while (!pasted.empty() && !FitsVisibleWidth(field, TextWithInsertion(field, pasted), frame)) {
             pasted.RemoveLast();
+            bCut = true;
+        }
         if (!pasted.empty())
             field->WriteText(pasted);
+        if (bCut)
+            SignalRefusedInput();
     });
 }
 
@@ -413,6 +430,8 @@ wxRadioButton* NoneCheckedButtonOf(const wxRadioButton* shown)
 
 } // namespace
 
+void SetRefusedInputSignal(TRefusedInputSignal signal) { g_refusedInputSignal = std::move(signal); }
+
 void THeuristicsDialog::SetRadio(int id, bool on)
 {
     wxRadioButton* radio = Radio(id);
@@ -471,6 +490,9 @@ void THeuristicsDialog::AttachTooltips()
     wxToolTip::SetMaxWidth(750);
 #endif
     wxToolTip::SetAutoPop(32000);
+    // Each tip is the toolkit's own, set on its control: its text shows as it stands (an '&'
+    // marks no mnemonic); its shape and window are the theme's, as this toolkit draws no
+    // balloon tips and shows every tip of the dialog in a window of its own making.
     for (const auto& tip : HeuristicsDialogTooltips()) {
         wxWindow* control = FindWindow(tip.id);
         if (control == nullptr)
@@ -904,8 +926,9 @@ WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
     const std::string text = WideToNarrow(TrimmedFieldText(Field(res::HD_SEA_SNAKE_AFTER)->GetValue().Left(1023)));
     if (text.empty())
         return kNoMovesGiven;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
+    // Words are separated by spaces only: a tab belongs to its word.
+    std::size_t cursor = std::string::npos;
+    for (std::string word; !(word = NextSpaceSeparatedWord(text, cursor)).empty();) {
         TMove move{};
         try {
             ParseMoveDescription(m_position, move, word.c_str());
@@ -974,8 +997,9 @@ bool THeuristicsDialog::ApplyZugzwang()
     if (!shown.empty() && text == shown)
         return true; // unchanged: the positions stored with the moves stay
     problem->Analysis().positionMap->clear();
-    std::istringstream words(WideToNarrow(text));
-    for (std::string word; words >> word;) {
+    const std::string narrow = WideToNarrow(text);
+    std::size_t cursor = std::string::npos;
+    for (std::string word; !(word = NextSpaceSeparatedWord(narrow, cursor)).empty();) {
         TMove move{};
         try {
             ParseMoveDescription(m_position, move, word.c_str());

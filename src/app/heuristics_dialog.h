@@ -112,6 +112,12 @@ std::wstring GetQuickModeStatusText(const TChessboard& position);
 // Every SH_ bit that the dialog shows and takes over.
 DWORD HeuristicsDialogControlledBits();
 
+// What a field that does not scroll does when it refuses input (a typed
+// character, or part of a paste, that would not show within it): the
+// toolkit's beep when empty. Tests put a counter in.
+using TRefusedInputSignal = std::function<void()>;
+void SetRefusedInputSignal(TRefusedInputSignal signal);
+
 // Shows the dialog modally over the owner; on OK the choice is in the position. White's first moves, when given, serve the sea-snake detection.
 // Answers kHeuristicsAccepted or kHeuristicsCancelled.
 int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves = nullptr, BYTE count = 0);

@@ -54,6 +54,32 @@ struct TDialogClaim {
     }
 };
 
+// The dialog's part of a request, with the claim held: the problem's clocks and the busy icon stand
+// still while the user chooses (what stood still is noted for the caller to resume); settings accepted
+// with OK become the run's.
+int AskWithTheDialog(TChessboard* position, BYTE count, const TMove* moves, std::vector<std::uint64_t>& stoppedClocks,
+                     bool& bBusy)
+{
+    TChessProblem* problem = position->m_pProblem;
+    bBusy = SolveShared().jobs.Busy() != 0;
+    if (problem != nullptr)
+        stoppedClocks = StopRunningProblemClocks(problem);
+    if (bBusy)
+        BusyIndicator(TBusyEvent::JobEnds);
+    // The dialog itself raises the problem's dialog flag when it opens and lowers it at OK
+    // or Cancel, so the watchdog may stop the solve while a failed OK keeps it open.
+    const std::uint64_t opened = platform::GetTickCount64();
+    const int result = RunDialogOnUiThread(*position, count, moves);
+    // The engine lengthens the solve's time limit by the time it waited for this answer.
+    SolveShared().heuristicsDialogPauses.Add(platform::GetTickCount64() - opened);
+    if (result == kHeuristicsAccepted) {
+        SolveShared().solveRunHeuristics.CaptureFrom(*position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
+        g_bRelaxationOff = !SolveShared().solveRunHeuristics.RelaxesHeuristics();
+        g_bPassWithoutHeuristicsOff = !SolveShared().solveRunHeuristics.AllowsSecondPass();
+    }
+    return result;
+}
+
 } // namespace
 
 void ForgetSolveRunHeuristics()
@@ -74,34 +100,22 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
 {
     if (position == nullptr)
         return kHeuristicsCancelled;
-    TChessProblem* problem = position->m_pProblem;
     int result = kHeuristicsCancelled;
     std::vector<std::uint64_t> stoppedClocks;
     bool bBusy = false;
+    bool bChosenBefore = false;
     {
         const TDialogClaim claim;
-        if (SolveShared().solveRunHeuristics.IsChosen()) {
-            // A changed start position simply keeps its own.
-            SolveShared().solveRunHeuristics.ApplyTo(*position);
-            return kHeuristicsAccepted;
-        }
-        // The clock and the busy icon stand still while the user chooses.
-        bBusy = SolveShared().jobs.Busy() != 0;
-        if (problem != nullptr)
-            stoppedClocks = StopRunningProblemClocks(problem);
-        if (bBusy)
-            BusyIndicator(TBusyEvent::JobEnds);
-        // The dialog itself raises the problem's dialog flag when it opens and lowers it at OK
-        // or Cancel, so the watchdog may stop the solve while a failed OK keeps it open.
-        const std::uint64_t opened = platform::GetTickCount64();
-        result = RunDialogOnUiThread(*position, count, moves);
-        // The engine lengthens the solve's time limit by the time it waited for this answer.
-        SolveShared().heuristicsDialogPauses.Add(platform::GetTickCount64() - opened);
-        if (result == kHeuristicsAccepted) {
-            SolveShared().solveRunHeuristics.CaptureFrom(*position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
-            g_bRelaxationOff = !SolveShared().solveRunHeuristics.RelaxesHeuristics();
-            g_bPassWithoutHeuristicsOff = !SolveShared().solveRunHeuristics.AllowsSecondPass();
-        }
+        bChosenBefore = SolveShared().solveRunHeuristics.IsChosen();
+        if (!bChosenBefore)
+            result = AskWithTheDialog(position, count, moves, stoppedClocks, bBusy);
+    }
+    if (bChosenBefore) {
+        // The claim is given back first: the run's accepted settings stay as they are until a new run
+        // forgets them, and the position is the requesting solve's own. A changed start position simply
+        // keeps its own.
+        SolveShared().solveRunHeuristics.ApplyTo(*position);
+        return kHeuristicsAccepted;
     }
     if (bBusy)
         BusyIndicator(TBusyEvent::JobStarts);

@@ -23,6 +23,7 @@
 #include "app/menu_state.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
+#include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -68,13 +69,8 @@ constexpr int kMaxLichessLevels = 255;
 constexpr long kMaxThreadBudget = 32766;
 constexpr const wchar_t* kTablebaseAddress = L"https://tablebase.lichess.ovh";
 
-std::wstring Trim(std::wstring s)
-{
-    const auto first = s.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(L" \t") - first + 1);
-}
+// Without the spaces that begin and end it (tabs stay).
+std::wstring Trim(const std::wstring& s) { return TrimWideChar(s, L' '); }
 
 // Every setting the validation may take over, so that a refused field puts them all back.
 struct TOptionsSnapshot {
@@ -277,8 +273,28 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
     };
     follow(OD_TEMP_RATIO, OD_TEMP_MEMORY, &FormatTempRegisterMemory);
     follow(OD_PRECALC_RATIO, OD_PRECALC_MEMORY, &FormatPrecalcDataMemory);
+    AttachTooltips();
+}
+
+void TOptionsDialog::AttachTooltips()
+{
+    // Each tip is the toolkit's own: its shape, width and window are the theme's (no balloon
+    // or maximum width to set here), its text shown as it stands, with no mnemonic prefix.
     for (const auto& tip : kTooltips)
         FindWindow(tip.id)->SetToolTip(tip.text);
+    // The help of each number field is made anew whenever the field loses the focus. (The
+    // toolkit tells nobody when a tip hides, so nothing is made anew then.)
+    for (const int id : {OD_THREADS, OD_LEVELS, OD_SCHEDULER_LEVELS, OD_TEMP_RATIO, OD_PRECALC_RATIO, OD_LICHESS_LEVELS}) {
+        wxWindow* field = FindWindow(id);
+        const auto tip = std::find_if(std::begin(kTooltips), std::end(kTooltips),
+                                      [id](const TOptionsTooltip& t) { return t.id == id; });
+        TQ_CHECK(field != nullptr && tip != std::end(kTooltips));
+        field->Bind(wxEVT_KILL_FOCUS, [field, text = tip->text](wxFocusEvent& event) {
+            field->UnsetToolTip();
+            field->SetToolTip(text);
+            event.Skip();
+        });
+    }
 }
 
 void TOptionsDialog::BuildControls()

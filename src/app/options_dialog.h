@@ -31,6 +31,8 @@ public:
 
 private:
     void BuildControls();
+    // The help texts of the controls; the number fields make theirs anew as they lose the focus.
+    void AttachTooltips();
     // A label and the controls of its row.
     struct TOptionsRow {
         wxStaticText* label;

@@ -413,9 +413,9 @@ void MarkOneSolutionRequest(TChessProblem* problem)
 }
 
 // While a generation or a verification runs, the displayed problem is marked
-// pending as during a solve; the generation and verification commands also
-// turn the busy indicator on, run the problem's clock and put its scheduler
-// back to normal (a files scan does not). Made on the UI thread before the
+// pending as during a solve, its scheduler put back to normal; the generation
+// and verification commands also turn the busy indicator on and run the
+// problem's clock (a files scan does not). Made on the UI thread before the
 // run starts (so that a solve asked for at once finds the problem pending) and
 // undone before the run's result is shown, whatever the run's end.
 class TPrecalcCommandMarks {
@@ -430,16 +430,18 @@ public:
     {
         if (m_problem)
             MarkProblemPending(true, m_number);
-        if (!m_bCommand)
-            return;
-        BusyIndicator(TBusyEvent::JobStarts);
-        ResetProblemClock(m_clock, m_problem);
-        SetProblemClockRunning(m_clock, true);
-        // A pause or stop left by an earlier run does not hold this one: neither its scheduler state
-        // nor the user's stop request, which would keep the pause command off the problem.
+        if (m_bCommand) {
+            BusyIndicator(TBusyEvent::JobStarts);
+            ResetProblemClock(m_clock, m_problem);
+            SetProblemClockRunning(m_clock, true);
+        }
+        // A pause or stop left by an earlier run does not hold this one (nor a files scan's next type):
+        // neither its scheduler state nor, for a command, the user's stop request, which would keep the
+        // pause command off the problem.
         if (m_problem) {
             m_problem->Run().m_schedulerState.SetNormal();
-            m_problem->Run().m_userCommands.ClearStop();
+            if (m_bCommand)
+                m_problem->Run().m_userCommands.ClearStop();
         }
     }
     ~TPrecalcCommandMarks()
@@ -840,9 +842,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
                    (!outcome.message.empty() && RanItsPass(outcome));
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
-        if (!RanItsPass(outcome))
-            return std::optional<std::uint64_t>();
-        return std::optional<std::uint64_t>(outcome.faults);
+        return LastVerificationFaultCount();
     };
     ScanPrecalcFiles(bVerify, resumeName, hooks);
 }

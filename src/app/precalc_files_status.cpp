@@ -109,11 +109,8 @@ void ScanPrecalcFiles(bool bVerify, const std::string& resumeName, const TPrecal
                 hooks.log("Starting verification of precalculated data for position type " + name);
                 bool bStopped = false;
                 // A run that ended before its pass counted nothing: its line tells the count stored
-                // by the last pass that ran (in this scan or before), the count the data were left with.
-                static std::uint64_t lastPassFaults = 0;
-                if (const std::optional<std::uint64_t> counted = hooks.verify(name, bStopped))
-                    lastPassFaults = *counted;
-                const std::uint64_t faults = lastPassFaults;
+                // by the last pass that ran.
+                const std::uint64_t faults = hooks.verify(name, bStopped);
                 std::string line = "Verification of precalculated data for position type " + name +
                                    (faults != 0 ? " complete: " + std::to_string(faults) + " failure(s) detected"
                                                 : std::string(" complete - all OK"));

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,10 @@ std::wstring MissingTypesText(int men, bool bWithPawns, const std::vector<std::s
 struct TPrecalcScanHooks {
     // Shows a box (wxYES_NO or wxOK style); the answer.
     std::function<int(const std::wstring& text, long style)> box;
-    // Verifies the type's data; its fault count (none when the run ended before
-    // its pass), and whether it was stopped.
-    std::function<std::optional<std::uint64_t>(const std::string& name, bool& bStopped)> verify;
+    // Verifies the type's data; the fault count the last verification that came
+    // to its pass stored (this one's, or an earlier one's, of a command too, when
+    // this one ended before its pass), and whether it was stopped.
+    std::function<std::uint64_t(const std::string& name, bool& bStopped)> verify;
     std::function<void(const std::string& line)> log;
     // Whether a present type's data exists (its register found and given back).
     std::function<bool(const std::string& name)> isPresent;

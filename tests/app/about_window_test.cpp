@@ -109,6 +109,34 @@ TEST_F(AboutWindow, IsItsSizeWithTheTextBesideThePicture)
     window->Destroy();
 }
 
+// The lines lie as text drawn in the text area: each straight below the one
+// before, an empty line the height of a line of text.
+TEST_F(AboutWindow, ItsLinesLieOneBelowTheOtherWithEmptyLinesOfALinesHeight)
+{
+    if (ToolkitMissing())
+        return;
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    Settle(window);
+    std::vector<wxStaticText*> labels;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            labels.push_back(label);
+    // The product line, the version line, the address, the language note.
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_TRUE(labels[0]->GetLabel().StartsWith("Tarnwick"));
+    EXPECT_TRUE(labels[1]->GetLabel().StartsWith("Ver. "));
+    EXPECT_EQ(labels[2]->GetLabel(), kMakerWebAddress);
+    const int lineHeight = window->GetTextExtent(L"I").y;
+    const auto bottom = [](const wxWindow* label) { return label->GetPosition().y + label->GetSize().y; };
+    EXPECT_EQ(labels[1]->GetPosition().y, bottom(labels[0]));
+    EXPECT_EQ(labels[2]->GetPosition().y, bottom(labels[1]) + lineHeight);
+    EXPECT_EQ(labels[3]->GetPosition().y, bottom(labels[2]) + lineHeight);
+    for (const wxStaticText* label : labels)
+        EXPECT_EQ(label->GetPosition().x, 340) << label->GetLabel();
+    window->Destroy();
+}
+
 TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
 {
     if (ToolkitMissing())
@@ -134,5 +162,47 @@ TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
         }
         EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)}) << button;
     }
+    window->Destroy();
+}
+
+// A click on the link that arrives while an earlier one is still being
+// handled opens nothing more.
+TEST_F(AboutWindow, AClickWhileAnEarlierOneIsHandledIsIgnored)
+{
+    if (ToolkitMissing())
+        return;
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::vector<wxStaticText*> links = LinksOf(window);
+    ASSERT_EQ(links.size(), 1u);
+    wxStaticText* link = links[0];
+    std::vector<wxString> opened;
+    // While the first click is handled, a second reaches the link.
+    window->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent& event) {
+        opened.push_back(event.GetURL());
+        if (opened.size() == 1) {
+            wxMouseEvent second(wxEVT_LEFT_UP);
+            second.SetEventObject(link);
+            link->GetEventHandler()->ProcessEvent(second);
+        }
+    });
+    window->Raise();
+    Settle(link);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(link->ClientToScreen(wxPoint(link->GetSize().x / 2, link->GetSize().y / 2)));
+    simulator.MouseClick();
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)});
+    // Once it is handled, the next click opens the link again.
+    opened.clear();
+    simulator.MouseClick();
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(opened.size(), 1u);
     window->Destroy();
 }

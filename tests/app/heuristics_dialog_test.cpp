@@ -444,7 +444,9 @@ TEST_F(HeuristicsDialogTest, SquareFieldsReadInEitherCaseWithAPieceLetter)
     };
     const TCase cases[] = {{L"e4", false, 28},  {L"E4", false, 28},  {L" Ne4 ", false, 28},
                            {L"e9", false, 254}, {L"i1", false, 254}, {L"e44", false, 254},
-                           {L"", true, 255},    {L"", false, 254}};
+                           {L"", true, 255},    {L"", false, 254},
+                           // Only spaces are trimmed: a tab counts as a character.
+                           {L"e4\t", false, 254}, {L"\te4", false, 28}};
     for (const auto& c : cases) {
         messages.clear();
         dialog->Field(res::HD_KEY_LINE_FILE)->SetValue(c.text);
@@ -672,6 +674,12 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7 Kf6-f5"); // f5 is the bishop's
     EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), kBadMoveGiven);
     EXPECT_EQ(messages.at(0), L"Invalid move: \nSea snake: Only after\"");
+    // Only spaces separate the moves and are trimmed: a tab is a word, and no move.
+    messages.clear();
+    moves.clear();
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7 \t");
+    EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), kBadMoveGiven);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Invalid move: \nSea snake: Only after\""});
 
     messages.clear();
     SetCheck(res::HD_SEA_SNAKE, true);
@@ -726,6 +734,12 @@ TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
     SetField(res::HD_ZUGZWANG_MOVES, L"Zz9-e4");
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
     EXPECT_EQ(messages.at(0), L"Invalid move for SH_ZUGZWANG");
+    EXPECT_TRUE(problem->Analysis().positionMap->empty());
+    // Only spaces separate the moves: a tab is a word, and no move.
+    messages.clear();
+    SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7 \t");
+    EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Invalid move for SH_ZUGZWANG"});
     EXPECT_TRUE(problem->Analysis().positionMap->empty());
 
     SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
@@ -834,36 +848,52 @@ TEST_F(HeuristicsDialogTest, TheSeaSnakeSquareFieldsRefuseWhatWouldNotShowWithin
     dialog->Show();
     dialog->Raise();
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    // Each refusal beeps; what is taken does not.
+    int beeps = 0;
+    SetRefusedInputSignal([&beeps] { ++beeps; });
+    struct TBeepBack {
+        ~TBeepBack() { SetRefusedInputSignal({}); }
+    } beepBack;
     wxUIActionSimulator simulator;
     for (int id : {res::HD_SEA_SNAKE_APPROACH, res::HD_SEA_SNAKE_TURN_BACK, res::HD_SEA_SNAKE_PENDULUM1,
                    res::HD_SEA_SNAKE_PENDULUM2}) {
         wxTextCtrl* field = dialog->Field(id);
         field->ChangeValue(L"");
         ASSERT_TRUE(ClickInto(simulator, field)) << id;
+        beeps = 0;
         TypeText(simulator, "e4e4e4e4");
         const std::wstring typed = field->GetValue().ToStdWstring();
         EXPECT_EQ(typed.substr(0, 2), L"e4") << id << ": " << wxString(typed);
         EXPECT_LT(typed.size(), 8u) << id << ": " << wxString(typed);
+        EXPECT_EQ(beeps, static_cast<int>(8 - typed.size())) << id;
         // Taking characters away and typing again works within the width.
+        beeps = 0;
         simulator.Char(WXK_END);
         simulator.Char(WXK_BACK);
         TypeText(simulator, "5");
         EXPECT_EQ(field->GetValue().ToStdWstring(), typed.substr(0, typed.size() - 1) + L"5") << id;
+        EXPECT_EQ(beeps, 0) << id;
     }
-    // A paste keeps of its text what shows within the field.
-    {
+    // A paste keeps of its text what shows within the field, and beeps when it leaves some out.
+    const auto paste = [&](const wchar_t* text) {
         ASSERT_TRUE(wxTheClipboard->Open());
-        wxTheClipboard->SetData(new wxTextDataObject(L"h8h8h8h8"));
+        wxTheClipboard->SetData(new wxTextDataObject(text));
         wxTheClipboard->Close();
         wxTextCtrl* field = dialog->Field(res::HD_SEA_SNAKE_APPROACH);
         field->ChangeValue(L"");
         ASSERT_TRUE(ClickInto(simulator, field));
+        beeps = 0;
         simulator.Char('v', wxMOD_CONTROL);
         PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-        const std::wstring pasted = field->GetValue().ToStdWstring();
-        EXPECT_EQ(pasted.substr(0, 2), L"h8") << wxString(pasted);
-        EXPECT_LT(pasted.size(), 8u) << wxString(pasted);
-    }
+    };
+    paste(L"h8h8h8h8");
+    const std::wstring pasted = dialog->Field(res::HD_SEA_SNAKE_APPROACH)->GetValue().ToStdWstring();
+    EXPECT_EQ(pasted.substr(0, 2), L"h8") << wxString(pasted);
+    EXPECT_LT(pasted.size(), 8u) << wxString(pasted);
+    EXPECT_EQ(beeps, 1);
+    paste(L"h8");
+    EXPECT_EQ(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->GetValue(), L"h8");
+    EXPECT_EQ(beeps, 0);
     wxTextCtrl* moves = dialog->Field(res::HD_SEA_SNAKE_AFTER);
     moves->ChangeValue(L"");
     ASSERT_TRUE(ClickInto(simulator, moves));

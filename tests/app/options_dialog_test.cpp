@@ -2,6 +2,7 @@
 #include "app/text_utils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include "app/file_utils.h"
 #include "app/language_texts.h"
@@ -22,6 +25,7 @@
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
 #include "support/control_fit.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "wx_test_app.h"
 
@@ -213,6 +217,51 @@ TEST_F(OptionsDialogTest, EveryControlWithHelpCarriesItsText)
     EXPECT_EQ(dialog.FindWindow(982)->GetToolTipText(), dialog.FindWindow(984)->GetToolTipText());
 }
 
+namespace {
+
+// Clicks and keys of the mouse and keyboard simulator need a display of their own.
+class OptionsDialogKeysTest : public TOnPrivateDisplay<OptionsDialogTest> {
+protected:
+    static bool ClickInto(wxUIActionSimulator& simulator, wxWindow* control)
+    {
+        const wxSize size = control->GetSize();
+        simulator.MouseMove(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        simulator.MouseClick();
+        return PumpUntil([control] { return control->HasFocus(); }, std::chrono::seconds(2));
+    }
+};
+
+} // namespace
+
+// The help of each number field is made anew, as at the start, whenever the
+// field loses the focus; the help of the other controls stays as it is.
+TEST_F(OptionsDialogKeysTest, ANumberFieldsHelpIsMadeAnewWhenItLosesTheFocus)
+{
+    TOptionsDialog dialog(nullptr);
+    dialog.Show();
+    dialog.Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    for (const int id : {861, 866, 925, 951, 969, 987}) {
+        wxWindow* field = dialog.FindWindow(id);
+        const wxString help = field->GetToolTipText();
+        ASSERT_FALSE(help.empty()) << id;
+        ASSERT_TRUE(ClickInto(simulator, field)) << id;
+        // A mark on the help as it stands: it goes once the help is made anew.
+        field->GetToolTip()->SetTip(L"marked");
+        ASSERT_TRUE(ClickInto(simulator, id == 987 ? dialog.FindWindow(861) : dialog.FindWindow(987))) << id;
+        EXPECT_EQ(field->GetToolTipText(), help) << id;
+    }
+    // A check box's help is not made anew.
+    wxWindow* check = dialog.FindWindow(966);
+    check->GetToolTip()->SetTip(L"marked");
+    ASSERT_TRUE(ClickInto(simulator, check));
+    ASSERT_TRUE(ClickInto(simulator, dialog.FindWindow(861)));
+    EXPECT_EQ(check->GetToolTipText(), L"marked");
+    dialog.Hide();
+}
+
 TEST_F(OptionsDialogTest, ANewTemporaryRatioLimitsTheOpenProblemsRegisters)
 {
     ResetOpenCollectionState();
@@ -241,6 +290,9 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_FALSE(ReadUnsignedDialogField(L"12a"));
     EXPECT_FALSE(ReadUnsignedDialogField(L"-1"));
     EXPECT_FALSE(ReadUnsignedDialogField(L" "));
+    // Only spaces are trimmed: a tab is no digit.
+    EXPECT_FALSE(ReadUnsignedDialogField(L"42\t"));
+    EXPECT_FALSE(ReadUnsignedDialogField(L"\t42"));
     // Any run of digits: ten characters with leading zeros, and a value past
     // 32 bits, which reads as the largest and is refused by every range check.
     EXPECT_EQ(ReadUnsignedDialogField(L"0000000050"), 50u);

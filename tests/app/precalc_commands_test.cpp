@@ -998,6 +998,30 @@ TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhil
             << log;
 }
 
+// Each type the scan verifies runs with the displayed problem's scheduler set
+// to normal: a stop left by an earlier run holds neither it nor the scan.
+TEST_F(PrecalcCommandsTest, EachVerificationOfTheFilesScanSetsTheProblemsSchedulerToNormal)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    problem->Run().m_schedulerState.StopAll();
+    AnswerBoxes({{kMissing, wxNO}});
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    }
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    // Nothing stopped it meanwhile: it is left as the verification set it.
+    EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL);
+    const std::string log = GuiLog();
+    EXPECT_NE(log.find("Verification of precalculated data for position type Q complete - all OK"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(" but stopped by user."), std::string::npos) << log;
+}
+
 // The window closed while the scan verifies a type: that verification stops,
 // its line says so, and the scan ends there, asking nothing more.
 TEST_F(PrecalcCommandsTest, TheFilesScanEndsWhenTheWindowClosesDuringAVerification)

@@ -2,7 +2,6 @@
 // progress text of a generation.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,16 +63,21 @@ TEST(PositionTypeWalk, TrivialTypes)
         EXPECT_FALSE(IsTrivialPositionType(name)) << name;
 }
 
-// A verification that ends before its pass counted nothing: its line gives the
-// count of the last pass that ran, not "all OK" for data nobody looked at.
+// Each line gives the count the verification left stored: a verification that
+// ends before its pass counted nothing, so it leaves the count of the last pass
+// that ran, not "all OK" for data nobody looked at.
 TEST(PrecalcFilesScanLog, ATypeNotVerifiedTellsTheCountOfTheLastPassThatRan)
 {
     std::vector<std::string> lines;
     TPrecalcScanHooks hooks;
     hooks.isPresent = [](const std::string& name) { return name == "Q" || name == "R"; };
-    hooks.verify = [](const std::string& name, bool& bStopped) {
+    // Q's pass finds 2 faults; R's run ends before its pass and leaves the count.
+    std::uint64_t stored = 0;
+    hooks.verify = [&stored](const std::string& name, bool& bStopped) {
         bStopped = false;
-        return name == "Q" ? std::optional<std::uint64_t>(2) : std::nullopt;
+        if (name == "Q")
+            stored = 2;
+        return stored;
     };
     hooks.log = [&lines](const std::string& line) { lines.push_back(line); };
     // The first list of missing types (three men with pawns) ends the scan.

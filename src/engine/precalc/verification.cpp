@@ -389,6 +389,14 @@ void SealOrWithholdTheFile(TVerificationRun& run, bool bRawFile, TVerificationOu
 
 } // namespace
 
+namespace {
+
+std::atomic<std::uint64_t> g_lastVerificationFaults{0};
+
+} // namespace
+
+std::uint64_t LastVerificationFaultCount() { return g_lastVerificationFaults.load(); }
+
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options)
 {
     TVerificationOutcome outcome;
@@ -470,6 +478,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         std::fclose(run.log);
     if (run.data)
         std::fclose(run.data);
+    g_lastVerificationFaults = outcome.faults;
     SealOrWithholdTheFile(run, bRawFile, outcome, options);
     // A raw file without a sum that matches is not the manager's to serve: the next use loads the type anew.
     if (bRawFile && CheckDataFileSum(run.dataFile) != TSumCheck::Matches) {

@@ -112,3 +112,7 @@ std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPa
 // made in memory, also those that fixing off leaves out of the file (unless
 // the raw file still does not match its sum file).
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options);
+
+// The fault count of the last verification that came to its pass (of any caller: a command or a files
+// scan), 0 before the first; a run that ends before its pass leaves it. Any thread.
+std::uint64_t LastVerificationFaultCount();

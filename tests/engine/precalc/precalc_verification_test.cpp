@@ -746,6 +746,32 @@ TEST(Verification, ATypeWithoutDataSaysSo)
     EXPECT_FALSE(bPassBegun) << "a run that ends before its pass never begins it";
 }
 
+// Each run that comes to its pass stores its fault count, a stopped one too;
+// a run that ends before its pass leaves the count of the last pass that ran.
+TEST(Verification, TheFaultCountOfTheLastPassThatRanStaysStored)
+{
+    precalc::TDataFolder folder("tq_verify_last_count");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(dataFile);
+    // One of the longest mates, which no other stored value leans on, stored as no mate: one fault.
+    const std::uint64_t damaged = FirstMateIn(broken, 10);
+    ASSERT_NE(damaged, 0u);
+    broken[damaged] = 0;
+    precalc::WriteSealedBytes(dataFile, broken);
+    TVerificationOptions options;
+    options.threads = 2;
+    EXPECT_EQ(VerifyPrecalcData("Q", options).faults, 1u);
+    EXPECT_EQ(LastVerificationFaultCount(), 1u);
+    // No data for R: the run ends before its pass.
+    EXPECT_EQ(VerifyPrecalcData("R", options).message, "No information about positions of this type");
+    EXPECT_EQ(LastVerificationFaultCount(), 1u);
+    // Stopped at its first index, a pass has counted nothing.
+    options.isStopped = [] { return true; };
+    EXPECT_TRUE(VerifyPrecalcData("Q", options).bCancelled);
+    EXPECT_EQ(LastVerificationFaultCount(), 0u);
+}
+
 // The caller is told once that the pass begins: after the questions that
 // come before it (the second-pass question of a first-pass log) and before the
 // first position is checked (the fix question of a damaged value).
