@@ -767,16 +767,19 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
 
 void MainFrame::HideWindowToTray()
 {
-    // Without a notification area (a bare X server, some desktops) the window
-    // just stays minimised.
-    if (!IsTrayAvailable())
-        return;
-    if (!m_trayIcon)
-        m_trayIcon = std::make_unique<TTrayIcon>(this);
-    if (!m_trayIcon->IsIconInstalled() &&
-        !m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle))) {
-        ShowMessageBox(this, L"Unable to Set Tray Icon", L"", wxOK);
-        return;
+    // Without a notification area (a bare X server, some desktops) no icon can be added: the
+    // toolkit's icon would be set without a place to show it, and the hidden window would be lost.
+    const bool bInstalled = m_trayIcon && m_trayIcon->IsIconInstalled();
+    if (!bInstalled) {
+        if (!m_trayIcon && IsTrayAvailable())
+            m_trayIcon = std::make_unique<TTrayIcon>(this);
+        if (!m_trayIcon || !m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle))) {
+            // The window stays shown: the toolkit minimised it already, so it comes back first.
+            if (IsIconized())
+                Iconize(false);
+            ShowMessageBox(this, L"Unable to Set Tray Icon", L"", wxOK);
+            return;
+        }
     }
     Hide();
 }

@@ -458,6 +458,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             PrepareHoveredPreview(s, *position, SolveShared().peekedSearchContext.Get());
         drawChip(wxString(e.text), true);
     }
+    // Drawn at every paint while an entry is hovered, prepared here or not: the reports of the
+    // solve's threads prepare the alternatives without painting, and this paint shows what they hold.
     if (s.m_shHoveredEntry >= 0)
         DrawFirstMovePreview(dc, s, listX, listY);
 
