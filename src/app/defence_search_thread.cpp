@@ -242,8 +242,13 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
 
 std::wstring RepetitionBoxText()
 {
-    return L"Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
-           L"preventing mate and, thus, program terminates analysis in such case.";
+    return SelectTextByLanguage(
+        L"Program wykrył powtórzenie pozycji\nZe względów optymalizacyjnych każde powtórzenie pozycji jest traktowane "
+        L"jako zapobiegające matowi i dlatego program w takim przypadku kończy analizę.",
+        L"Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
+        L"preventing mate and, thus, program terminates analysis in such case.",
+        L"Програма виявила повторення позиції\nЗ міркувань оптимізації кожне повторення позиції вважається таким, що "
+        L"запобігає мату, тому в такому разі програма завершує аналіз.");
 }
 
 // The thread's work on the private copy, up to the end of the search.
