@@ -12,6 +12,7 @@
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_variant_play.h"
+#include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/problem_clocks.h"
@@ -94,9 +95,22 @@ struct TDefenceRun : TDefenceShortcuts {
     bool bIncomplete = false;
     // The next solve of the main variant was posted: the start plies and the busy flag are its own.
     bool bHandedOn = false;
+    // The analysed position repeats an earlier one within the stipulation: nothing is searched.
+    bool bRepetition = false;
     std::size_t split = 255;
     std::vector<TMove> report;
 };
+
+// An information box of the analysis, shown on the window's thread: the analysis goes on
+// once the user has closed it.
+void ShowAnalysisBox(const std::wstring& text)
+{
+    try {
+        RunOnUiThread([&] { ShowInformationBox(MainWindowOrNull(), text); });
+    } catch (const std::future_error&) {
+        // The window's thread has gone: nobody is left to read it.
+    }
+}
 
 // The callbacks of the choice of a defence to show: the problem's pending mark
 // and the note on an empty temporary register.
@@ -105,7 +119,7 @@ TDefenceChoiceCallbacks DefenceChoiceCalls(const TChessProblem& problem)
     const std::int32_t number = problem.m_nNumber;
     return {.markPending = [number](bool bWorking) { MarkProblemPending(bWorking, number); },
             .noRegisterData = [] {
-                PostInformationBox(
+                ShowAnalysisBox(
                     L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
             }};
 }
@@ -279,7 +293,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     position.ValidatePosition(true);
     // Repetitions are looked for within the stipulation: the start plies are the analysed position's own by now, above no ancestor.
     if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shPlies) != 0) {
-        PostInformationBox(RepetitionBoxText());
+        run.bRepetition = true;
         run.report.clear();
         run.bStopped = true;
         return;
@@ -368,7 +382,7 @@ void ContinueAfterDefence(TDefenceRun& run)
     if (RepeatsAnEarlierPosition(problem)) {
         SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition", L"Повторення позиції"));
         InvalidateProgressPanel();
-        PostInformationBox(L"Program detected position repetition.\nFor performance reasons every position repetition is "
+        ShowAnalysisBox(L"Program detected position repetition.\nFor performance reasons every position repetition is "
                         L"assumed to prevent possibility of mate within the required stipulation and program stops "
                         L"analysis in such case.");
         return;
@@ -406,7 +420,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
         SolveShared().mainVariantPlay.End();
-        PostInformationBox(
+        ShowAnalysisBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
 }
@@ -428,6 +442,10 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         const TDefenceRunScope scope(Q, run.bHandedOn);
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
+        if (run.bRepetition) {
+            RepaintMainWindow(false);
+            ShowAnalysisBox(RepetitionBoxText());
+        }
         if (SolveShared().generation.IsCurrent(request.generation)) {
             if (NoteUserStop(run)) {
                 if (run.bIncomplete && !run.bStopped)
