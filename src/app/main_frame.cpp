@@ -769,11 +769,12 @@ void MainFrame::HideWindowToTray()
 {
     // Without a notification area (a bare X server, some desktops) no icon can be added: the
     // toolkit's icon would be set without a place to show it, and the hidden window would be lost.
-    const bool bInstalled = m_trayIcon && m_trayIcon->IsIconInstalled();
-    if (!bInstalled) {
+    if (!m_trayIcon || !m_trayIcon->IsIconInstalled()) {
         if (!m_trayIcon && IsTrayAvailable())
             m_trayIcon = std::make_unique<TTrayIcon>(this);
-        if (!m_trayIcon || !m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle))) {
+        const bool bAdded = m_trayIcon && IsTrayAvailable() &&
+                            m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle));
+        if (!bAdded) {
             // The window stays shown: the toolkit minimised it already, so it comes back first.
             if (IsIconized())
                 Iconize(false);
