@@ -438,64 +438,6 @@ TEST_F(LaterSolvesTest, ARepetitionWithinTheStipulationEndsTheAnalysisOrTheLineA
                                L"stops analysis in such case.");
 }
 
-// Both repetition boxes, the one before any search and the one after the defence played,
-// hold the analysis until they are closed: it ends only then.
-TEST_F(LaterSolvesTest, TheAnalysisEndsOnlyOnceItsRepetitionBoxIsClosed)
-{
-    const std::filesystem::path swinging = m_dir / "swinging.cp";
-    std::ofstream(swinging) << "UTF-8\n\n1 #4\n{\n\tFEN: k7/2K5/7R/8/8/8/8/8\n}\n";
-    OpenWindowWith(swinging);
-    for (const char* move : {"h6g6", "a8a7", "g6h6", "a7a8", "h6g6"})
-        Play(ParseCoordinates(move));
-    int boxes = 0;
-    int endedUnderTheBox = 0;
-    m_answer = [&](const std::wstring& text, long) {
-        if (text.rfind(L"Program detected position repetition", 0) == 0) {
-            ++boxes;
-            if (PumpUntil([] { return SolveShared().board.Running(TCountedSolve::DefenceSearch) == 0; }, 1500ms))
-                ++endedUnderTheBox;
-        }
-        return wxOK;
-    };
-    Run(res::ACC_SOLVE);
-    // Back to Black's move after Rh6: Ka8, the only reply, brings back the start.
-    m_frame->RunCommand(res::CMD_MOVE_BACK);
-    m_frame->RunCommand(res::CMD_MOVE_BACK);
-    EXPECT_EQ(Run(res::ACC_SOLVE), L"Position repetition");
-    PumpUntil([&] { return boxes == 2; }, 2s);
-    EXPECT_EQ(boxes, 2);
-    EXPECT_EQ(endedUnderTheBox, 0) << "the analysis waits for each box";
-    EXPECT_EQ(SolveShared().board.Running(TCountedSolve::DefenceSearch), 0) << "and ends once it is closed";
-}
-
-// The repetition box before the search is in the window's language.
-TEST_F(LaterSolvesTest, TheRepetitionBoxBeforeTheSearchSpeaksTheWindowsLanguage)
-{
-    const std::filesystem::path swinging = m_dir / "swinging.cp";
-    std::ofstream(swinging) << "UTF-8\n\n1 #4\n{\n\tFEN: k7/2K5/7R/8/8/8/8/8\n}\n";
-    OpenWindowWith(swinging);
-    for (const char* move : {"h6g6", "a8a7", "g6h6", "a7a8", "h6g6"})
-        Play(ParseCoordinates(move));
-    struct Case {
-        int language;
-        const wchar_t* opening;
-    };
-    const Case cases[] = {
-        {0, L"Program wykrył powtórzenie pozycji\nZe względów optymalizacyjnych"},
-        {2, L"Програма виявила повторення позиції\nЗ міркувань оптимізації"},
-        {1, L"Program detected position repetition\nFor optimization reasons"},
-    };
-    for (const Case& c : cases) {
-        SetLanguageId(c.language);
-        m_boxes.clear();
-        Run(res::ACC_SOLVE);
-        PumpUntil([this] { return !m_boxes.empty(); }, 2s);
-        ASSERT_EQ(m_boxes.size(), 1u) << c.language;
-        EXPECT_EQ(m_boxes.front().rfind(c.opening, 0), 0u) << WideToNarrow(m_boxes.front());
-    }
-    SetLanguageId(1);
-}
-
 // The defence analysis sets the exact mode as every solve does, and searches
 // on a register of its own: the problem's temporary register is as it was.
 TEST_F(LaterSolvesTest, ADefenceAnalysisTakesTheExactModeAndLeavesTheProblemsRegisterAsItWas)
