@@ -390,7 +390,8 @@ void ContinueAfterDefence(TDefenceRun& run)
     if (!SolveShared().mainVariantPlay.IsRunning() || DisplayedProblem().currentProblem.load() != &problem)
         return;
     const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-    if (shown && MainVariantGoesOnFrom(*shown)) {
+    // While plies are left, also where the defence left White no move: White's solve tells there is no mate.
+    if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         // Given back before the next solve is posted, not left to it: cleared later they could clear the new solve's, left set they stay set when it does not start.
         problem.ResetStartPlies();

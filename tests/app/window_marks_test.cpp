@@ -689,6 +689,37 @@ TEST_F(WindowMarksTest, TheRepetitionBoxBeforeTheSearchSpeaksTheWindowsLanguage)
     SetLanguageId(1);
 }
 
+// White Ka1, Pa2 and Qh2 against Kd3 with pawns a3, d4 and e3, a mate in three. After Qh2-c2+ on the
+// board Black's only move is Kd3xc2 (c3, c4, d2, e2 and e4 are the queen's, d4 and e3 Black's own
+// men), and it leaves White without a move (b1 and b2 are the black king's, a3 blocks the pawn):
+// stalemate with three plies left. Alt+F5, the whole main variant, plays the reply and goes on with
+// White's solve from there, which finds no mate.
+TEST_F(WindowMarksTest, TheWholeMainVariantGoesOnWithWhitesSolveWhilePliesAreLeftAfterTheDefence)
+{
+    Open("UTF-8\n\n1 #3\n{\n\tDescription: Stalemate\n\tFEN: 8/8/8/8/3p4/p2kp3/P6Q/K7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("h2", "c2");
+    const TChessboard* checked = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(checked->IsWhiteToMove());
+    ASSERT_EQ(checked->m_shPliesLeft, 4);
+    m_boxes.clear();
+    Press(WXK_F5, wxMOD_ALT);
+    // The play stays on after White's solve without a mate, as after any refutation: the solves end, and the
+    // play ends only where it stops after the defence.
+    ASSERT_TRUE(Pump(
+        [this] {
+            return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
+                   (!m_boxes.empty() || !SolveShared().mainVariantPlay.IsActive());
+        },
+        60s));
+    const TChessboard* stalemate = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(stalemate, checked);
+    EXPECT_EQ(stalemate->m_pParent, checked);
+    EXPECT_EQ(stalemate->m_shPliesLeft, 3);
+    EXPECT_EQ(std::vector<std::wstring>(m_boxes.begin(), m_boxes.end()), std::vector<std::wstring>{L"No solution found"})
+        << "White's solve from the stalemate says so";
+}
+
 namespace {
 
 // The moves list's hit test reads the column as (x - 440) / 80 with nothing
