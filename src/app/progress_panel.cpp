@@ -484,6 +484,7 @@ void DrawFirstMovePreview(wxDC& dc, const TProgressPanelState& s, int x, int y)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
+    // From (x - 15, y) to (x + 170, y + 333), both corners filled, as the window's other two-corner rectangles.
     dc.DrawRectangle(x - 15, y, 186, 334);
     if (!s.m_bPreviewValid)
         return;
