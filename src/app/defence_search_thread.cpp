@@ -12,6 +12,7 @@
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_variant_play.h"
+#include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/problem_clocks.h"
@@ -94,9 +95,22 @@ struct TDefenceRun : TDefenceShortcuts {
     bool bIncomplete = false;
     // The next solve of the main variant was posted: the start plies and the busy flag are its own.
     bool bHandedOn = false;
+    // The analysed position repeats an earlier one within the stipulation: nothing is searched.
+    bool bRepetition = false;
     std::size_t split = 255;
     std::vector<TMove> report;
 };
+
+// An information box of the analysis, shown on the window's thread: the analysis goes on
+// once the user has closed it.
+void ShowAnalysisBox(const std::wstring& text)
+{
+    try {
+        RunOnUiThread([&] { ShowInformationBox(MainWindowOrNull(), text); });
+    } catch (const std::future_error&) {
+        // The window's thread has gone: nobody is left to read it.
+    }
+}
 
 // The callbacks of the choice of a defence to show: the problem's pending mark
 // and the note on an empty temporary register.
@@ -105,7 +119,7 @@ TDefenceChoiceCallbacks DefenceChoiceCalls(const TChessProblem& problem)
     const std::int32_t number = problem.m_nNumber;
     return {.markPending = [number](bool bWorking) { MarkProblemPending(bWorking, number); },
             .noRegisterData = [] {
-                PostInformationBox(
+                ShowAnalysisBox(
                     L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
             }};
 }
@@ -242,8 +256,13 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
 
 std::wstring RepetitionBoxText()
 {
-    return L"Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
-           L"preventing mate and, thus, program terminates analysis in such case.";
+    return SelectTextByLanguage(
+        L"Program wykrył powtórzenie pozycji\nZe względów optymalizacyjnych każde powtórzenie pozycji jest traktowane "
+        L"jako zapobiegające matowi i dlatego program w takim przypadku kończy analizę.",
+        L"Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
+        L"preventing mate and, thus, program terminates analysis in such case.",
+        L"Програма виявила повторення позиції\nЗ міркувань оптимізації кожне повторення позиції вважається таким, що "
+        L"запобігає мату, тому в такому разі програма завершує аналіз.");
 }
 
 // The thread's work on the private copy, up to the end of the search.
@@ -274,7 +293,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     position.ValidatePosition(true);
     // Repetitions are looked for within the stipulation: the start plies are the analysed position's own by now, above no ancestor.
     if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shPlies) != 0) {
-        PostInformationBox(RepetitionBoxText());
+        run.bRepetition = true;
         run.report.clear();
         run.bStopped = true;
         return;
@@ -363,7 +382,7 @@ void ContinueAfterDefence(TDefenceRun& run)
     if (RepeatsAnEarlierPosition(problem)) {
         SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition", L"Повторення позиції"));
         InvalidateProgressPanel();
-        PostInformationBox(L"Program detected position repetition.\nFor performance reasons every position repetition is "
+        ShowAnalysisBox(L"Program detected position repetition.\nFor performance reasons every position repetition is "
                         L"assumed to prevent possibility of mate within the required stipulation and program stops "
                         L"analysis in such case.");
         return;
@@ -371,7 +390,8 @@ void ContinueAfterDefence(TDefenceRun& run)
     if (!SolveShared().mainVariantPlay.IsRunning() || DisplayedProblem().currentProblem.load() != &problem)
         return;
     const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-    if (shown && MainVariantGoesOnFrom(*shown)) {
+    // While plies are left, also where the defence left White no move: White's solve tells there is no mate.
+    if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         // Given back before the next solve is posted, not left to it: cleared later they could clear the new solve's, left set they stay set when it does not start.
         problem.ResetStartPlies();
@@ -401,7 +421,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
         SolveShared().mainVariantPlay.End();
-        PostInformationBox(
+        ShowAnalysisBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
 }
@@ -423,6 +443,10 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         const TDefenceRunScope scope(Q, run.bHandedOn);
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
+        if (run.bRepetition) {
+            RepaintMainWindow(false);
+            ShowAnalysisBox(RepetitionBoxText());
+        }
         if (SolveShared().generation.IsCurrent(request.generation)) {
             if (NoteUserStop(run)) {
                 if (run.bIncomplete && !run.bStopped)

@@ -351,12 +351,9 @@ void MainFrame::StartupThread()
     });
     if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
-    // 640 x 557 is the normal form's outer size: the window came up smaller
-    // when its outer size is below it, corrected for the frame.
-    const bool cameUpSmaller = RunOnUiThread([this] {
-        const int correction = FrameSizeCorrection();
-        return GetSize().x < kClientWidth + correction || GetSize().y < kClientHeight + correction;
-    });
+    // The window came up smaller than 640 x 557 (its outer size): the large panel is toggled now.
+    const bool cameUpSmaller =
+        RunOnUiThread([this] { return GetSize().x < kClientWidth || GetSize().y < kClientHeight; });
     if (cameUpSmaller)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
@@ -767,16 +764,20 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
 
 void MainFrame::HideWindowToTray()
 {
-    // Without a notification area (a bare X server, some desktops) the window
-    // just stays minimised.
-    if (!IsTrayAvailable())
-        return;
-    if (!m_trayIcon)
-        m_trayIcon = std::make_unique<TTrayIcon>(this);
-    if (!m_trayIcon->IsIconInstalled() &&
-        !m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle))) {
-        ShowMessageBox(this, L"Unable to Set Tray Icon", L"", wxOK);
-        return;
+    // Without a notification area (a bare X server, some desktops) no icon can be added: the
+    // toolkit's icon would be set without a place to show it, and the hidden window would be lost.
+    if (!m_trayIcon || !m_trayIcon->IsIconInstalled()) {
+        if (!m_trayIcon && IsTrayAvailable())
+            m_trayIcon = std::make_unique<TTrayIcon>(this);
+        const bool bAdded = m_trayIcon && IsTrayAvailable() &&
+                            m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle));
+        if (!bAdded) {
+            // The window stays shown: the toolkit minimised it already, so it comes back first.
+            if (IsIconized())
+                Iconize(false);
+            ShowMessageBox(this, L"Unable to Set Tray Icon", L"", wxOK);
+            return;
+        }
     }
     Hide();
 }

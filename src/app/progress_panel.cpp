@@ -458,6 +458,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             PrepareHoveredPreview(s, *position, SolveShared().peekedSearchContext.Get());
         drawChip(wxString(e.text), true);
     }
+    // Drawn at every paint while an entry is hovered, prepared here or not: the reports of the
+    // solve's threads prepare the alternatives without painting, and this paint shows what they hold.
     if (s.m_shHoveredEntry >= 0)
         DrawFirstMovePreview(dc, s, listX, listY);
 
@@ -482,6 +484,7 @@ void DrawFirstMovePreview(wxDC& dc, const TProgressPanelState& s, int x, int y)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
+    // From (x - 15, y) to (x + 170, y + 333), both corners filled, as the window's other two-corner rectangles.
     dc.DrawRectangle(x - 15, y, 186, 334);
     if (!s.m_bPreviewValid)
         return;

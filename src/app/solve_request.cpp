@@ -20,12 +20,8 @@
 
 namespace {
 
-void PostBoxByLanguage(std::wstring text, TCaption caption, long style)
-{
-    PostToUiThread([text = std::move(text), caption, style] {
-        ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
-    });
-}
+// The solve threads' error box keeps its English caption in every language.
+constexpr const wchar_t* kSolveErrorCaption = L"An error occurred";
 
 } // namespace
 
@@ -80,7 +76,7 @@ void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
         LeavePending(problem.m_nNumber);
         SolveShared().displayedProblemBusy.Lower();
         RepaintMainWindow(false);
-        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+        PostMessageBox(error, kSolveErrorCaption, wxOK | wxICON_WARNING);
     } else {
         LeavePending(problem.m_nNumber);
         ReportSolveError(problem, error);

@@ -1,6 +1,7 @@
 #include "platform/folder_watch.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -96,8 +97,15 @@ bool FolderWatch::WaitForChange(int timeoutMs)
 
 std::int64_t GetFileLastWriteTime(const std::filesystem::path& file)
 {
+    // Read from the file opened for reading, so that one the program can no longer read counts
+    // as changed; without blocking, as a pipe under the name would.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    const bool bFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!bFile)
         return 0;
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }

@@ -626,14 +626,18 @@ TEST_F(MainWindowTest, ClosedWindowIsNotOfferedAReloadOfItsChangedFile)
     m_frame = nullptr;
 }
 
-TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindow)
+TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaSaysSoAndKeepsTheWindow)
 {
     OpenWindow();
+    if (IsTrayAvailable())
+        GTEST_SKIP() << "the desktop has a notification area";
     EditSettings().minimizeToTray = 1;
+    m_boxes.clear();
     m_frame->HideWindowToTray();
-    if (!IsTrayAvailable()) {
-        EXPECT_TRUE(m_frame->IsShown());
-    }
+    EXPECT_TRUE(m_frame->IsShown());
+    EXPECT_FALSE(m_frame->IsIconized());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.front(), L"Unable to Set Tray Icon");
     EditSettings().minimizeToTray = 0;
 }
 

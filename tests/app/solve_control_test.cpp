@@ -30,6 +30,7 @@
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/signal_close.h"
 #include "app/solve_control.h"
@@ -439,6 +440,27 @@ TEST_F(SolveControlTest, StopEndsTheDefenceAnalysisOfTheLongProblemWithinASecond
     EXPECT_TRUE(bEnded) << "the stop ends the defence analysis";
     EXPECT_LT(took, Scaled(std::chrono::milliseconds(3000)));
     EXPECT_EQ(Status(), L"Analysis stopped by user");
+}
+
+// The warning box of a solve that failed on the displayed problem is captioned "An error occurred"
+// in every language, and the problem is no longer pending.
+TEST_F(SolveControlTest, TheErrorBoxOfAFailedSolveKeepsItsEnglishCaptionInEveryLanguage)
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    for (const int language : {0, 1, 2}) {
+        SetLanguageId(language);
+        MarkCurrentProblemPending(true);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        ReportSolveThreadError(*problem, L"Invalid position");
+        Pump([this] { return !m_boxes.empty(); }, 2s);
+        ASSERT_EQ(m_boxes.size(), 1u) << language;
+        EXPECT_EQ(m_boxes[0], L"Invalid position");
+        EXPECT_EQ(m_boxCaptions[0], L"An error occurred") << language;
+        EXPECT_FALSE(IsCurrentProblemPending());
+    }
+    SetLanguageId(1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/checkbox.h>
@@ -25,6 +26,7 @@
 #include "app/moves_made.h"
 #include "app/navigation.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
@@ -608,6 +610,114 @@ TEST_F(WindowMarksTest, TheSolveFromALaterPositionStartsTheDialogTimeAfresh)
     ASSERT_TRUE(WaitForSolves());
     EXPECT_EQ(SolveShared().heuristicsDialogPauses.TotalMs(), 0u);
     EXPECT_NE(Status().find(L"Rh5-h8"), std::wstring::npos) << WideToNarrow(Status());
+}
+
+// White Kc7 and Rh6 against Ka8, a mate in four. Rh6-g6 Ka8-a7 Rg6-h6 Ka7-a8 Rh6-g6, played on the
+// board, brings back the position after the first move with Black to move and two plies left.
+constexpr const char* kSwingingRook = "UTF-8\n\n1 #4\n{\n\tDescription: Swinging rook\n\tFEN: k7/2K5/7R/8/8/8/8/8\n}\n";
+
+// F5 there ends with the repetition box before any search. With two moves taken back (the undo
+// icon), Black's only reply Ka7-a8 (b6, b7 and b8 are the white king's, a6 the rook's) brings back
+// the start, and the other repetition box follows the defence. The analysis waits for each box:
+// it ends only once the box is closed.
+TEST_F(WindowMarksTest, TheDefenceAnalysisEndsOnlyOnceItsRepetitionBoxIsClosed)
+{
+    Open(kSwingingRook);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [from, to] : {std::pair{"h6", "g6"}, {"a8", "a7"}, {"g6", "h6"}, {"a7", "a8"}, {"h6", "g6"}})
+        DragPiece(from, to);
+    const TChessboard* repeated = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(repeated->IsWhiteToMove());
+    ASSERT_EQ(repeated->m_shPliesLeft, 2);
+    std::vector<std::wstring> boxes;
+    int endedUnderTheBox = 0;
+    m_answer = [&](const std::wstring& text, long) {
+        if (text.rfind(L"Program detected position repetition", 0) == 0) {
+            boxes.push_back(text);
+            endedUnderTheBox +=
+                Pump([] { return SolveShared().board.Running(TCountedSolve::DefenceSearch) == 0; }, 1500ms);
+        }
+        return wxOK;
+    };
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    Pump([&] { return !boxes.empty(); }, 2s); // a box left to come after the analysis would come by now
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(L"Program detected position repetition\nFor optimization reasons", 0), 0u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), repeated) << "no defence is played";
+
+    Click(Centre(m_frame->Layout().undo));
+    Pump([] { return false; }, 800ms); // two quick clicks would make a double click
+    Click(Centre(m_frame->Layout().undo));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 4);
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    EXPECT_EQ(Status(), L"Position repetition");
+    Pump([&] { return boxes.size() == 2; }, 2s);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind(L"Program detected position repetition.\nFor performance reasons", 0), 0u);
+    EXPECT_EQ(endedUnderTheBox, 0) << "the analysis waits for each box";
+    EXPECT_EQ(SolveShared().board.Running(TCountedSolve::DefenceSearch), 0) << "and ends once it is closed";
+}
+
+// The repetition box before the search is in the window's language.
+TEST_F(WindowMarksTest, TheRepetitionBoxBeforeTheSearchSpeaksTheWindowsLanguage)
+{
+    Open(kSwingingRook);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [from, to] : {std::pair{"h6", "g6"}, {"a8", "a7"}, {"g6", "h6"}, {"a7", "a8"}, {"h6", "g6"}})
+        DragPiece(from, to);
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 2);
+    struct Case {
+        int language;
+        const wchar_t* opening;
+    };
+    const Case cases[] = {
+        {0, L"Program wykrył powtórzenie pozycji\nZe względów optymalizacyjnych"},
+        {2, L"Програма виявила повторення позиції\nЗ міркувань оптимізації"},
+        {1, L"Program detected position repetition\nFor optimization reasons"},
+    };
+    for (const Case& c : cases) {
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        Press(WXK_F5);
+        ASSERT_TRUE(WaitForSolves());
+        Pump([this] { return !m_boxes.empty(); }, 2s);
+        ASSERT_EQ(m_boxes.size(), 1u) << c.language;
+        EXPECT_EQ(m_boxes.front().rfind(c.opening, 0), 0u) << WideToNarrow(m_boxes.front());
+    }
+    SetLanguageId(1);
+}
+
+// White Ka1, Pa2 and Qh2 against Kd3 with pawns a3, d4 and e3, a mate in three. After Qh2-c2+ on the
+// board Black's only move is Kd3xc2 (c3, c4, d2, e2 and e4 are the queen's, d4 and e3 Black's own
+// men), and it leaves White without a move (b1 and b2 are the black king's, a3 blocks the pawn):
+// stalemate with three plies left. Alt+F5, the whole main variant, plays the reply and goes on with
+// White's solve from there, which finds no mate.
+TEST_F(WindowMarksTest, TheWholeMainVariantGoesOnWithWhitesSolveWhilePliesAreLeftAfterTheDefence)
+{
+    Open("UTF-8\n\n1 #3\n{\n\tDescription: Stalemate\n\tFEN: 8/8/8/8/3p4/p2kp3/P6Q/K7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("h2", "c2");
+    const TChessboard* checked = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(checked->IsWhiteToMove());
+    ASSERT_EQ(checked->m_shPliesLeft, 4);
+    m_boxes.clear();
+    Press(WXK_F5, wxMOD_ALT);
+    // The play stays on after White's solve without a mate, as after any refutation: the solves end, and the
+    // play ends only where it stops after the defence.
+    ASSERT_TRUE(Pump(
+        [this] {
+            return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
+                   (!m_boxes.empty() || !SolveShared().mainVariantPlay.IsActive());
+        },
+        60s));
+    const TChessboard* stalemate = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(stalemate, checked);
+    EXPECT_EQ(stalemate->m_pParent, checked);
+    EXPECT_EQ(stalemate->m_shPliesLeft, 3);
+    EXPECT_EQ(std::vector<std::wstring>(m_boxes.begin(), m_boxes.end()), std::vector<std::wstring>{L"No solution found"})
+        << "White's solve from the stalemate says so";
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -72,4 +74,9 @@ TEST(FolderWatch, LastWriteTimeOfFiles)
     EXPECT_NE(t1, 0);
     std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
     EXPECT_NE(platform::GetFileLastWriteTime(file), t1);
+    // A file that can no longer be opened for reading reads as time 0 (the superuser opens any file).
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    if (::geteuid() != 0)
+        EXPECT_EQ(platform::GetFileLastWriteTime(file), 0);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
 }
