@@ -1,9 +1,12 @@
-// Generation and verification commands on a worker thread; the files scan on
-// the UI thread, each of its verifications on a thread of its own.
+// Generation, verification and files scan commands, each returning when its
+// run has ended: a generation on the UI thread, a composite generation and
+// each verification on a thread of its own while the UI thread serves the window.
 #include "app/precalc_commands.h"
 
 #include <wx/app.h>
 #include <wx/defs.h>
+#include <wx/evtloop.h>
+#include <wx/thread.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -270,39 +274,144 @@ bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
     return true;
 }
 
-// Starts the work on the worker thread; false (the status text says why) while another run goes on.
-bool StartWork(std::function<void()> work, TRunSettings settings = {})
+// True once the main window is closing (or gone): a run on the UI thread then stops and asks nothing more.
+bool IsMainWindowClosing()
 {
-    bool bExpected = false;
-    if (!g_running.compare_exchange_strong(bExpected, true)) {
-        SetStatusText(kRunningText);
-        return false;
+    wxWindow* window = MainWindowOrNull();
+    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
+}
+
+// One generation or verification at a time, begun by its command on the UI
+// thread, which returns only once the run has ended: the stop and pause of an
+// earlier run are forgotten and the run's settings applied; `End` (at the
+// latest the destructor) puts the settings back and lets the next run start.
+class TPrecalcRun {
+public:
+    explicit TPrecalcRun(TRunSettings settings) : m_settings(std::move(settings))
+    {
+        bool bExpected = false;
+        m_bRunning = g_running.compare_exchange_strong(bExpected, true);
+        if (!m_bRunning) {
+            SetStatusText(kRunningText);
+            return;
+        }
+        g_stopRequested = false;
+        g_pauseRequested = false;
+        m_settings.Apply();
+        // The stop and pause commands are enabled for the run.
+        RequestMenuRefresh();
     }
-    g_stopRequested = false;
-    g_pauseRequested = false;
-    settings.Apply();
-    std::lock_guard lock(g_workerLock);
-    g_worker = platform::StartThread(
-        [work = std::move(work), settings] {
+    ~TPrecalcRun() { End(); }
+    TPrecalcRun(const TPrecalcRun&) = delete;
+    TPrecalcRun& operator=(const TPrecalcRun&) = delete;
+
+    bool IsRunning() const { return m_bRunning; }
+    void End()
+    {
+        if (!m_bRunning)
+            return;
+        m_bRunning = false;
+        m_settings.Restore();
+        g_running = false;
+        RequestMenuRefresh();
+    }
+
+private:
+    TRunSettings m_settings;
+    bool m_bRunning = false;
+};
+
+// An empty task for the UI thread: it ends the UI thread's sleep in the event
+// wait, so that it looks at the worker's state again.
+void WakeTheUiThread()
+{
+    PostToUiThread([] {});
+}
+
+// How long the UI thread waits for a worker between its serves of the window.
+std::uint32_t WorkerWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
+
+// The UI thread serves the window (its status, paints, boxes the worker asks
+// for, the stop and pause commands) until the worker has `ended`; a window
+// closing meanwhile stops the work. Until a verification's parallel pass
+// begins (and for the whole of a composite generation) it sleeps in the event
+// wait, which a window event, a task posted by the worker and the worker's
+// end break, so that it does not spin; from the pass on it serves the window
+// between waits of 1 ms on the thread.
+void ServeTheWindowUntilTheWorkerEnds(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
+{
+    while (!ended.load()) {
+        if (IsMainWindowClosing())
+            g_stopRequested = true;
+        if (WorkerWaitMs() == 0) {
+            // Without an event loop there is no window to serve: only the thread to wait for.
+            if (!WaitForWindowMessages())
+                platform::WaitForThread(thread);
+            continue;
+        }
+        PumpWindowMessages(MainWindowOrNull());
+        platform::WaitForThread(thread, WorkerWaitMs());
+    }
+}
+
+// The event loop the window is served in during a run: the running one, or,
+// for a command called outside any, one of its own, without which the tasks
+// a worker posts to the UI thread (its boxes, which it waits for) would never run.
+class TServingLoop {
+public:
+    TServingLoop()
+    {
+        if (!wxTheApp || !wxThread::IsMain() || wxEventLoopBase::GetActive())
+            return;
+        m_loop = std::make_unique<wxGUIEventLoop>();
+        m_active = std::make_unique<wxEventLoopActivator>(m_loop.get());
+    }
+    TServingLoop(const TServingLoop&) = delete;
+    TServingLoop& operator=(const TServingLoop&) = delete;
+
+private:
+    std::unique_ptr<wxGUIEventLoop> m_loop;
+    std::unique_ptr<wxEventLoopActivator> m_active;
+};
+
+// Runs the work on a thread of its own while the UI thread serves the window,
+// returning once the work has ended (passing on its exception).
+void RunServingTheWindow(const std::function<void()>& work)
+{
+    const TServingLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> ended{false};
+    g_verifyPassRunning = false;
+    platform::ThreadHandle thread = platform::StartThread(
+        [&] {
             try {
                 work();
             } catch (...) {
-                PostStatus(L"Failure");
+                failure = std::current_exception();
             }
-            settings.Restore();
-            g_running = false;
-            // The stop command was enabled for the run.
-            PostToUiThread([] { RequestMenuRefresh(); });
+            ended = true;
+            WakeTheUiThread();
         },
         platform::StackSizeForPlies(kMaxPlies));
-    if (!g_worker) {
-        settings.Restore();
-        g_running = false;
-        SetStatusText(L"Failure");
-        return false;
+    if (!thread)
+        throw std::runtime_error("no worker thread");
+    {
+        std::lock_guard lock(g_workerLock);
+        g_worker = thread;
     }
-    RequestMenuRefresh();
-    return true;
+    ServeTheWindowUntilTheWorkerEnds(thread, ended);
+    platform::WaitForThread(thread);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// A level of a generation on the UI thread: about once a second the window's
+// pending events are served; a window closed meanwhile stops the generation.
+void ServeTheWindowDuringAGeneration()
+{
+    PumpWindowMessages(MainWindowOrNull());
+    if (IsMainWindowClosing())
+        g_stopRequested = true;
 }
 
 std::uint64_t TempRegisterEntries()
@@ -331,12 +440,20 @@ bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // A generation's progress report in the status text, which ends with the report.
-// It comes on the generation's worker thread, never the UI thread, which keeps
-// serving the window itself: there are no window messages to pump here.
+// It comes on a level's thread (or a composite generation's worker), never the
+// UI thread, which serves the window itself: there are no window messages to pump here.
+// It reaches the status text only while the run goes on: the run's result is
+// set on the UI thread itself, ahead of reports still waiting there, which
+// would cover it.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
-    PostProgressStatus(
-        PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()));
+    PostToUiThread([text = PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
+                                               GetGlobalRegisterMemoryInUse())] {
+        if (!IsPrecalcWorkRunning())
+            return;
+        SetStatusText(text);
+        RepaintMainWindow(false);
+    });
 }
 
 // The question about a data file found at the start of a generation (the
@@ -456,8 +573,8 @@ private:
     std::uint64_t m_clock;
 };
 
-// The marks of a generation command, made on the UI thread and ended by the
-// run on the worker (emptied there, whichever copy of the handle lives on).
+// The marks of a composite generation, made on the UI thread and ended by the
+// run on its worker (emptied there, whichever copy of the handle lives on).
 using TGenerationMarks = std::shared_ptr<std::optional<TPrecalcCommandMarks>>;
 
 // Marks the displayed problem for a generation about to start (UI thread).
@@ -468,10 +585,23 @@ TGenerationMarks MarkGenerationOf(TChessProblem* problem)
     return marks;
 }
 
-// Generates the precalculated data of one position type that is not composite.
-void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKeptStipulation& kept,
-                      TGenerationMarks marks)
+// The generation's question about a saved level found at its start.
+TStoredDataAnswer AskAboutSavedLevel(const wchar_t* english, int moves)
 {
+    const int answer = AskAboutSavedData(english, moves, wxYES_NO | wxCANCEL);
+    return answer == wxYES ? TStoredDataAnswer::ContinueAfter
+           : answer == wxNO ? TStoredDataAnswer::Repeat
+                            : TStoredDataAnswer::Cancel;
+}
+
+// Generates the precalculated data of one position type that is not
+// composite, on the UI thread, which serves the window while each level's
+// threads work; returns once the generation has ended and been told.
+void GenerateTypeData(const std::string& name, TChessProblem* problem, TPrecalcRun& run)
+{
+    const TKeptStipulation kept = KeepStipulation(problem);
+    std::optional<TPrecalcCommandMarks> marks(std::in_place, problem, DisplayedProblem().currentProblemNumber.load(),
+                                              true);
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
     // The solve's own threading: its threads per level over its levels (the generation takes at most 64).
@@ -481,24 +611,29 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKe
         1, 64);
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
-    // The generation runs on the worker thread, where this returns at once:
-    // the window's own loop keeps its messages flowing meanwhile.
-    options.idle = [] { PumpWindowMessages(nullptr); };
+    options.idle = ServeTheWindowDuringAGeneration;
     options.progress = PostGenerationProgress;
-    // The problem's fields belong to the UI thread: each level's plies reach them there.
     options.levelPlies = [problem](WORD plies) { ShowLevelPlies(problem, plies); };
     options.bufferChecked = [problem] { MarkOneSolutionRequest(problem); };
     options.askAboutSavedLevel = [](int moves) {
-        const int answer = AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO | wxCANCEL);
-        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
-               : answer == wxNO ? TStoredDataAnswer::Repeat
-                                : TStoredDataAnswer::Cancel;
+        return AskAboutSavedLevel(L"File already exists and contains up to #", moves);
     };
-    const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
+    TGenerationOutcome outcome;
+    try {
+        const TServingLoop loop;
+        outcome = GeneratePrecalcData(name, options);
+    } catch (...) {
+        // A fault that left the generation: told by the status alone.
+        outcome.result = TGenerationResult::Failed;
+        outcome.failure = TGenerationFailure::StatusOnly;
+    }
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
-    marks->reset();
+    marks.reset();
     RestoreStipulation(kept);
-    ReportGenerationOutcome(outcome, true);
+    run.End();
+    // A window closed during the run stopped it: nobody is left to tell.
+    if (!IsMainWindowClosing())
+        ReportGenerationOutcome(outcome, true);
 }
 
 // What a composite generation works on: its own problem holding a copy of the
@@ -514,7 +649,8 @@ struct TCompositeJob {
     TFixedSquareSet capturable;
 };
 
-void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
+// A composite generation on its worker; the run's outcome, told by the command.
+TGenerationOutcome GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
 {
     const std::string name = job.reg->GetTypeName();
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
@@ -525,13 +661,16 @@ void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
     options.isPaused = IsPrecalcPauseRequested;
     options.progress = PostGenerationProgress;
     options.askAboutStoredData = [](int largest) {
-        const int answer =
-            AskAboutSavedData(L"The file already exists and contains up to #", largest, wxYES_NO | wxCANCEL);
-        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
-               : answer == wxNO ? TStoredDataAnswer::Repeat
-                                : TStoredDataAnswer::Cancel;
+        return AskAboutSavedLevel(L"The file already exists and contains up to #", largest);
     };
-    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
+    TGenerationOutcome outcome;
+    try {
+        outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
+    } catch (...) {
+        TGlobalRegisterManager::Instance().AddFileUser(name, false);
+        marks->reset();
+        throw;
+    }
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
     marks->reset();
     // The run works on its own copy of the displayed problem, since the window
@@ -553,9 +692,7 @@ void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
     } catch (...) {
         // The window is gone: nothing to hand over.
     }
-    RestoreStipulation(job.kept);
-    // A failed run keeps its data file: the report says what went wrong.
-    ReportGenerationOutcome(outcome, false);
+    return outcome;
 }
 
 // Prepares a composite generation of the displayed problem's prepared start position on the UI thread;
@@ -608,13 +745,6 @@ struct TVerifyChoice {
     bool bSecondPass = false;
     bool bScan = false; // a files scan: no question, no fix, no error box
 };
-
-// An empty task for the UI thread: it ends the UI thread's sleep in the event
-// wait, so that it looks at the verification's state again.
-void WakeTheUiThread()
-{
-    PostToUiThread([] {});
-}
 
 // What a verification holds from before its questions to the end of its run:
 // the problem's marks, then the type's data file as in use (given back first).
@@ -740,64 +870,13 @@ void GiveDisplayedPositionVerificationPlies()
         displayed->m_shPliesLeft = displayed->m_shPliesAtStart = 13;
 }
 
-// True once the main window is closing (or gone): a scan on the UI thread then stops and asks nothing more.
-bool IsMainWindowClosing()
-{
-    wxWindow* window = MainWindowOrNull();
-    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
-}
-
-// The UI thread serves the window (its status, paints, the stop and pause
-// commands) until the verification's thread has `ended`: without pause until
-// the parallel pass begins, sleeping in the event wait, which a window event,
-// the pass's begin and the thread's end (both wake it) break, so that it does
-// not spin while the register loads; from then on between waits of 1 ms on
-// that thread.
-void ServeTheWindowDuringAVerification(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
-{
-    while (!ended.load()) {
-        if (IsMainWindowClosing())
-            g_stopRequested = true;
-        if (PrecalcVerificationWaitMs() == 0) {
-            // Without an event loop there is no window to serve: only the thread to wait for.
-            if (!WaitForWindowMessages())
-                platform::WaitForThread(thread);
-            continue;
-        }
-        PumpWindowMessages(MainWindowOrNull());
-        platform::WaitForThread(thread, PrecalcVerificationWaitMs());
-    }
-}
-
-// One type's verification of a files scan: the work runs on a thread of its
-// own while the UI thread serves the window.
-TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
+// One type's verification of a files scan or of its command: the work runs on
+// a thread of its own while the UI thread serves the window.
+TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice,
+                                                std::shared_ptr<TVerificationHold> hold = nullptr)
 {
     TVerificationOutcome outcome;
-    std::exception_ptr failure;
-    std::atomic<bool> ended{false};
-    g_verifyPassRunning = false;
-    platform::ThreadHandle thread = platform::StartThread(
-        [&] {
-            try {
-                outcome = VerifyTypeData(name, choice);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            ended = true;
-            WakeTheUiThread();
-        },
-        platform::StackSizeForPlies(kMaxPlies));
-    if (!thread)
-        throw std::runtime_error("no verification thread");
-    {
-        std::lock_guard lock(g_workerLock);
-        g_worker = thread;
-    }
-    ServeTheWindowDuringAVerification(thread, ended);
-    platform::WaitForThread(thread);
-    if (failure)
-        std::rethrow_exception(failure);
+    RunServingTheWindow([&] { outcome = VerifyTypeData(name, choice, std::move(hold)); });
     return outcome;
 }
 
@@ -1041,6 +1120,37 @@ bool RefuseWhileSolving()
     return true;
 }
 
+// A composite generation: prepared on the UI thread (its question there), then
+// run on a worker while the UI thread serves the window; the command returns
+// once it has ended and been told.
+void GenerateCompositeType(const TRunSettings& settings)
+{
+    TCompositeJob job;
+    if (!PrepareCompositeJob(job))
+        return;
+    TPrecalcRun run(settings);
+    if (!run.IsRunning())
+        return;
+    SetStatusText(L"Generating " + WideFromUtf8(job.reg->GetTypeName()));
+    TGenerationOutcome outcome;
+    bool bFaulted = false;
+    try {
+        auto marks = MarkGenerationOf(job.target);
+        RunServingTheWindow([&job, &outcome, marks = std::move(marks)] { outcome = GenerateComposite(job, marks); });
+    } catch (...) {
+        bFaulted = true;
+    }
+    RestoreStipulation(job.kept);
+    run.End();
+    if (bFaulted) {
+        SetStatusText(L"Failure");
+        return;
+    }
+    // A failed run keeps its data file: the report says what went wrong.
+    if (!IsMainWindowClosing())
+        ReportGenerationOutcome(outcome, false);
+}
+
 } // namespace
 
 void GeneratePrecalcCommand()
@@ -1069,25 +1179,18 @@ void GeneratePrecalcCommand()
     // The start position itself is prepared now, and left so afterwards.
     name = GenerationTypeName(*problem->GetStartPosition());
     if (IsCompositeTypeName(name)) {
-        TCompositeJob job;
-        if (!PrepareCompositeJob(job))
-            return;
-        const std::string composite = job.reg->GetTypeName();
-        auto marks = MarkGenerationOf(job.target);
-        if (StartWork([job, marks]() mutable { GenerateComposite(job, std::move(marks)); }, settings))
-            SetStatusText(L"Generating " + WideFromUtf8(composite));
+        GenerateCompositeType(settings);
         return;
     }
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
         SetStatusText(L"Failure");
         return;
     }
-    auto marks = MarkGenerationOf(problem);
-    auto generate = [name, problem, kept = KeepStipulation(problem), marks]() mutable {
-        GenerateTypeData(name, problem, kept, std::move(marks));
-    };
-    if (StartWork(std::move(generate), settings))
-        SetStatusText(L"Generating " + WideFromUtf8(name));
+    TPrecalcRun run(settings);
+    if (!run.IsRunning())
+        return;
+    SetStatusText(L"Generating " + WideFromUtf8(name));
+    GenerateTypeData(name, problem, run);
 }
 
 void VerifyPrecalcCommand(bool bPartial)
@@ -1112,12 +1215,16 @@ void VerifyPrecalcCommand(bool bPartial)
                                       kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
     GiveDisplayedPositionVerificationPlies();
-    g_verifyPassRunning = false;
-    // The second-pass question comes once the type's register has loaded (on the worker). The command
-    // returns at once: the window's own event loop serves the window while the worker runs, and a
-    // second run meanwhile is refused, where one nested in this command would free the registers under it.
-    StartWork([name, choice, hold = std::move(hold)]() mutable { VerifyTypeData(name, choice, std::move(hold)); },
-              settings);
+    // The command returns once the verification has ended; the UI thread serves the window meanwhile, and
+    // a second run is refused, since one nested in this command would free the registers under it.
+    TPrecalcRun run(settings);
+    if (!run.IsRunning())
+        return;
+    try {
+        VerifyTypeServingTheWindow(name, choice, std::move(hold));
+    } catch (...) {
+        SetStatusText(L"Failure");
+    }
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
@@ -1139,26 +1246,17 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     TRunSettings settings;
     settings.bPackedOff = true;
     settings.bDiskOff = true;
-    bool bExpected = false;
-    if (!g_running.compare_exchange_strong(bExpected, true)) {
-        SetStatusText(kRunningText);
+    TPrecalcRun run(settings);
+    if (!run.IsRunning())
         return;
-    }
-    g_stopRequested = false;
-    g_pauseRequested = false;
-    settings.Apply();
-    RequestMenuRefresh();
     try {
         ScanFiles(bVerify, resumeName);
     } catch (...) {
         SetStatusText(L"Failure");
     }
-    settings.Restore();
-    g_running = false;
-    RequestMenuRefresh();
 }
 
-std::uint32_t PrecalcVerificationWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
+std::uint32_t PrecalcVerificationWaitMs() { return WorkerWaitMs(); }
 
 void StopPrecalcWork() { g_stopRequested = true; }
 

@@ -107,24 +107,11 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ChooseMenuItem(res::CMD_PRECALCULATE);
-    // While it runs, another generation or a verification is refused with the status text, a
-    // solve as for any problem being solved (with a box); none of them starts.
-    for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_SOLVE}) {
-        if (!IsPrecalcWorkRunning())
-            break;
-        SetStatusText(L"");
-        m_boxes.clear();
-        ChooseMenuItem(command);
-        if (IsPrecalcWorkRunning()) {
-            if (command == res::CMD_SOLVE)
-                EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
-            else
-                EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running") << command;
-            EXPECT_EQ(RunningSolveThreadCount(), 0u) << command;
-        }
-    }
-    // The result is a box; the status line is emptied.
+    // The command returns once the generation has ended; the result is a box and the status line is emptied,
+    // which no progress report of the run, still waiting for the window's thread, covers afterwards.
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    Pump([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(Status(), L"");
     EXPECT_EQ(std::filesystem::file_size(m_dir / "Precalc" / "Q.precalc"), 40960u);
     // The displayed problem's temporary register: its limits of the ratio of the
@@ -139,6 +126,8 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 
     AnswerBoxes({{kFixQuestion, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    // So does the verification command.
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
     EXPECT_TRUE(Pump([&] { return Settings().maxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
@@ -205,21 +194,82 @@ TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
     }
 }
 
+// The generation runs on the window's thread, which serves the window while
+// a level's threads work: held there by the pause (from the resume question,
+// inside the run), the window repaints, and the stop ends the run, whose
+// command then returns; the stopped level is not saved.
 TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    // The window repaints while the generation runs on its worker.
-    m_frame->Refresh();
-    m_frame->Update();
-    ChooseMenuItem(res::CMD_STOP);
-    // The worker ends and its last report reaches the status text.
-    ASSERT_TRUE(Pump(
-        [this] {
-            return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || !BoxesStartingWith(L"Success").empty());
-        },
-        std::chrono::seconds(60)))
-        << Status();
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
+    int paintsWhileRunning = 0;
+    m_frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        paintsWhileRunning += IsPrecalcWorkRunning() ? 1 : 0;
+        event.Skip();
+    });
+    bool bStoppedWhileRunning = false;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        if (paintsWhileRunning == 0) {
+            m_frame->Refresh();
+            m_frame->Update();
+            return false;
+        }
+        bStoppedWhileRunning = true;
+        ChooseMenuItem(res::CMD_STOP);
+        return true;
+    });
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    SetStatusText(L"");
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(bStoppedWhileRunning);
+    EXPECT_GT(paintsWhileRunning, 0);
+    EXPECT_EQ(Status(), L"Cancelled");
+    EXPECT_TRUE(BoxesStartingWith(L"Success").empty());
+    EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+// The window closed while a generation runs on its thread (held by the pause
+// from the question about a saved first level): the generation stops without
+// saving the level it was in, its command returns and tells nothing more.
+TEST_F(PrecalcCommandsTest, AGenerationStopsWhenTheWindowClosesDuringIt)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    bool bClosedWhileRunning = false;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        bClosedWhileRunning = true;
+        // As the window's close box does.
+        m_frame->Close(true);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_TRUE(bClosedWhileRunning);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    // The questions before the run are the last boxes: nothing is told after the close.
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back().rfind(L"File already exists and contains up to #1.", 0), 0u)
+        << wxString(m_boxes.back()).ToStdString();
+    EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(WithSuffix(data, ".SAVE_PENDING")));
+    // The window goes away in the next idle pass.
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
 }
 
 TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
@@ -417,64 +467,107 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     }
     ASSERT_NE(manager.FindRegister(KeyOfTypeName("R")), nullptr);
     const int busyBefore = SolveShared().jobs.Busy();
-    AnswerBoxes({{kFixQuestion, wxNO}});
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
-    // Held by the pause from its start, so that its marks can be seen.
-    PausePrecalcWork(true);
-    EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
-    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("R")), nullptr) << "every loaded register went";
-    ASSERT_TRUE(IsPrecalcWorkRunning());
-    const bool bMarked = Pump(
-        [&] { return IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
-        std::chrono::seconds(10));
-    EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().jobs.Busy() << " "
-                         << ProblemClockSeconds(problem);
-    PausePrecalcWork(false);
+    // What the run shows is looked at from inside it: at the question about a first-pass log, which
+    // the verification's thread asks before its pass (answered No: a first pass over every index).
+    std::ofstream(m_dir / "PrecalcFailuresQ.txt") << "1,8/8/8/8/8/8/8/8,0,1\n";
+    AnswerBoxes({{kFixQuestion, wxNO}, {L"Unempty log file ", wxNO}});
+    const auto answer = m_answer;
+    bool bAsked = false;
+    bool bRunning = false;
+    bool bMarked = false;
+    DWORD buckets = 0;
+    bool bRookLoaded = true;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"Unempty log file ", 0) == 0) {
+            bAsked = true;
+            PausePrecalcWork(true);
+            bRunning = IsPrecalcWorkRunning();
+            bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 &&
+                      ProblemClockSeconds(problem) >= 0;
+            buckets = problem->GetTemporaryRegister()->m_nSubregisterBuckets;
+            bRookLoaded = manager.FindRegister(KeyOfTypeName("R")) != nullptr;
+            PausePrecalcWork(false);
+        }
+        return answer(text, style);
+    };
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(bAsked);
+    EXPECT_TRUE(bRunning);
+    EXPECT_TRUE(bMarked);
+    EXPECT_EQ(buckets, 0x4000u);
+    EXPECT_FALSE(bRookLoaded) << "every loaded register went";
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
     EXPECT_FALSE(IsAnySolvePending());
     EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
     EXPECT_EQ(ProblemClockSeconds(problem), -1);
 
-    // The generation command empties the manager and shrinks the register too.
+    // The generation command empties the manager and shrinks the register too: looked at from
+    // inside its run, at the question about the queen's saved first level (answered Cancel).
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Precalc"))
+        if (entry.path().filename().string().rfind("Q.", 0) == 0)
+            std::filesystem::remove(entry.path());
+    ASSERT_TRUE(SaveTheFirstLevelOf("Q", m_dir / "Precalc" / "Q.precalc"));
     problem->GetTemporaryRegister()->ResizeBuckets(0x10000, true);
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    PausePrecalcWork(true);
-    EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
-    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("Q")), nullptr);
-    // A one-solution request, once the working buffer passed its memory check.
-    EXPECT_TRUE(Pump([&] { return problem->m_bySolveModeRequest == 1; }, std::chrono::seconds(10)));
-    PausePrecalcWork(false);
-    ChooseMenuItem(res::CMD_STOP);
-    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+    problem->m_bySolveModeRequest = 0;
+    bAsked = false;
+    bool bQueenLoaded = true;
+    BYTE solveMode = 0;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) != 0)
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        bAsked = true;
+        bRunning = IsPrecalcWorkRunning();
+        buckets = problem->GetTemporaryRegister()->m_nSubregisterBuckets;
+        bQueenLoaded = manager.FindRegister(KeyOfTypeName("Q")) != nullptr;
+        // A one-solution request, once the working buffer passed its memory check.
+        solveMode = problem->m_bySolveModeRequest;
+        return static_cast<int>(wxCANCEL);
+    };
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(bAsked);
+    EXPECT_TRUE(bRunning);
+    EXPECT_EQ(buckets, 0x4000u);
+    EXPECT_FALSE(bQueenLoaded);
+    EXPECT_EQ(solveMode, 1);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(Status(), L"Cancelled");
 }
 
 // While the generation command runs, the displayed problem is marked pending,
 // the busy indicator is on and the problem's clock runs; all of it ends with
-// the run, before its result box.
+// the run, before its result box. The marks are looked at from inside the
+// run, held by the pause from the question about a saved first level, and
+// again at the box.
 TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_TRUE(SaveTheFirstLevelOf("Q", m_dir / "Precalc" / "Q.precalc"));
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     const int busyBefore = SolveShared().jobs.Busy();
     bool bMarksAtTheBox = true;
     m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
         if (text.rfind(L"Success", 0) == 0)
             bMarksAtTheBox = IsAnySolvePending() || SolveShared().jobs.Busy() != busyBefore ||
                              ProblemClockSeconds(problem) != -1;
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    // Held by the pause from its start, so that its marks can be seen.
-    PausePrecalcWork(true);
-    ASSERT_TRUE(IsPrecalcWorkRunning());
-    const bool bMarked = Pump(
-        [&] { return IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
-        std::chrono::seconds(10));
+    bool bMarked = false;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0;
+        PausePrecalcWork(false);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
     EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().jobs.Busy() << " "
                          << ProblemClockSeconds(problem);
-    PausePrecalcWork(false);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
     EXPECT_FALSE(bMarksAtTheBox) << "the marks end before the result box";
     EXPECT_FALSE(IsAnySolvePending());
@@ -502,57 +595,86 @@ TEST_F(PrecalcCommandsTest, CancelAtTheResumeQuestionLeavesTheSavedLevel)
     EXPECT_EQ(precalc::ReadBytes(levelFile), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
+// While a run goes on, the window paints, a solve is refused as for any
+// problem being solved (with the box that says so) and starts no thread, and
+// another generation or a verification is refused with the status text. All
+// of it is done from inside the generation, held by the pause from the
+// question about a saved first level; the command returns once it has ended.
 TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
     // A promotion leads to the queen's and the rook's types.
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    ASSERT_TRUE(SaveTheFirstLevelOf("P", m_dir / "Precalc" / "P.precalc"));
     int paints = 0;
     m_frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-        ++paints;
+        paints += IsPrecalcWorkRunning() ? 1 : 0;
         event.Skip();
     });
-    std::set<std::wstring> seen;
-    auto watch = [&] {
-        if (!IsPrecalcWorkRunning())
-            return true;
-        seen.insert(Status());
-        m_frame->Refresh();
-        return false;
-    };
-    // The pawn's type takes seconds: a solve asked for once its progress shows is refused
-    // as for any problem being solved, with the box that says so, and starts no thread.
+    const std::wstring running = L"A generation or verification of precalculated data is running";
     bool bAsked = false;
     bool bSolveStartedAfterRefusal = true;
-    auto watchAndAskSolve = [&] {
-        if (!IsPrecalcWorkRunning())
-            return true;
-        if (!bAsked && Status().rfind(L"TR=", 0) == 0) {
-            bAsked = true;
-            seen.insert(Status());
-            ChooseMenuItem(res::CMD_SOLVE);
-            bSolveStartedAfterRefusal = RunningSolveThreadCount() != 0;
+    std::vector<std::wstring> refusals;
+    auto askWhileRunning = [&] {
+        bAsked = true;
+        m_boxes.clear();
+        ChooseMenuItem(res::CMD_SOLVE);
+        bSolveStartedAfterRefusal = RunningSolveThreadCount() != 0;
+        for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE}) {
+            SetStatusText(L"");
+            ChooseMenuItem(command);
+            refusals.push_back(Status());
+            bSolveStartedAfterRefusal = bSolveStartedAfterRefusal || RunningSolveThreadCount() != 0;
         }
-        return watch();
     };
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    ASSERT_TRUE(IsPrecalcWorkRunning());
-    paints = 0;
-    ASSERT_TRUE(Pump(watchAndAskSolve, sanitizerbuild::Scaled(std::chrono::milliseconds(60000))));
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        if (!bAsked)
+            askWhileRunning();
+        if (paints == 0) {
+            m_frame->Refresh();
+            m_frame->Update();
+            return false;
+        }
+        PausePrecalcWork(false);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(bAsked);
     EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
+    EXPECT_EQ(refusals, (std::vector<std::wstring>{running, running}));
     EXPECT_FALSE(bSolveStartedAfterRefusal);
     EXPECT_GT(paints, 0);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
     EXPECT_EQ(Status(), L"");
 
+    // A verification, held by the pause from the first task the window serves in it.
     AnswerBoxes({{kFixQuestion, wxNO}});
-    seen.clear();
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    std::set<std::wstring> seen;
     paints = 0;
-    ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
+    m_frame->CallAfter([] { PausePrecalcWork(true); });
+    const TRepeatedStep watch([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        seen.insert(Status());
+        if (paints == 0) {
+            m_frame->Refresh();
+            m_frame->Update();
+            return false;
+        }
+        PausePrecalcWork(false);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     EXPECT_GT(paints, 0);
     // Its progress comes every 500000 indexes, which this small type never reaches: no status is set before it.
     EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"Verifying", 0) == 0; }));
@@ -562,13 +684,12 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
 
-    // The stop command ends a verification.
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
-    ChooseMenuItem(res::CMD_STOP);
+    // The stop command ends a verification, from the first task the window serves in it.
+    m_frame->CallAfter([this] { ChooseMenuItem(res::CMD_STOP); });
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     // The final status is posted as the run ends, after the box of the stop.
-    auto ended = [] {
-        return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0);
-    };
+    auto ended = [] { return Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0; };
     EXPECT_TRUE(Pump(ended, std::chrono::seconds(60))) << Status();
 }
 
@@ -580,12 +701,18 @@ TEST_F(PrecalcCommandsTest, ALevelThatCannotBeSavedIsAnErrorBox)
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
     const wchar_t* const error = L"Cannot open file to write: ";
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    // Once a level is saved, the level file is made unwritable: a later level's save fails.
+    // Once a level is saved, the level file is made unwritable (at the question about resuming it,
+    // inside the run): a later level's save fails.
     const std::filesystem::path levelFile = m_dir / "Precalc" / "P.precalc.iter";
-    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, std::chrono::seconds(30)));
-    std::filesystem::remove(levelFile);
-    std::filesystem::create_directory(levelFile);
+    ASSERT_TRUE(SaveTheFirstLevelOf("P", m_dir / "Precalc" / "P.precalc"));
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0) {
+            std::filesystem::remove(levelFile);
+            std::filesystem::create_directory(levelFile);
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
     ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(error).empty(); }, std::chrono::seconds(10)));
     const auto at = static_cast<std::size_t>(
@@ -733,12 +860,20 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
         m_boxes.clear();
         AnswerBoxes({{kShortAnalysis, c.answer}});
         SetStatusText(L"");
-        ChooseMenuItem(res::CMD_PRECALCULATE);
+        // The composite generation runs until it is stopped: the first task the window serves in it
+        // reads the status and stops it.
+        std::wstring statusInTheRun;
+        if (c.answer == wxYES)
+            m_frame->CallAfter([&] {
+                statusInTheRun = Status();
+                ChooseMenuItem(res::CMD_STOP);
+            });
+        ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+        EXPECT_FALSE(IsPrecalcWorkRunning());
         EXPECT_EQ(BoxesStartingWith(kShortAnalysis).size(), 1u);
         if (c.answer == wxYES) {
-            EXPECT_EQ(Status(), c.generating);
-            ChooseMenuItem(res::CMD_STOP);
-            ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+            EXPECT_EQ(statusInTheRun, c.generating);
+            EXPECT_EQ(Status(), L"Cancelled");
             EXPECT_TRUE(BoxesStartingWith(L"Not implemented yet!!!").empty());
         } else {
             // The failure may already have replaced the status; the box says why.

@@ -49,9 +49,9 @@ struct TGenerationOptions {
     // the types it leads to), or kNoMateBound when none is known.
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // Called on the thread that runs the generation while it waits for a
-    // level: about once a second, and every 100 ms while the generation is
-    // paused. A caller on the window's thread keeps the window's messages
-    // flowing there; the generation itself never touches a window.
+    // level: after every second that the level's threads are still at work,
+    // paused or not. A caller on the window's thread serves the window
+    // there; the generation itself never touches a window.
     std::function<void()> idle;
     // Called once the working buffer has passed its memory check (a one-byte
     // buffer is allocated by then), before the save marker is looked at and

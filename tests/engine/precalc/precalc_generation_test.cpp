@@ -367,8 +367,8 @@ enum class TPauseBy { ProblemState, Callback };
 class PausedGeneration : public ::testing::TestWithParam<TPauseBy> {};
 
 // A paused generation decides nothing: its threads wait while the caller
-// hears every 100 ms (there a caller on the window's thread keeps the
-// window's messages flowing), and the resume lets it finish. The problem's
+// hears about once a second (there a caller on the window's thread serves
+// the window), and the resume lets it finish. The problem's
 // stipulation shows the level's plies and keeps the last one's.
 TEST_P(PausedGeneration, WaitsUntilTheResumeAndLeavesTheLastLevelsPliesInTheStipulation)
 {
