@@ -81,11 +81,22 @@ void PostProgressStatus(const std::wstring& text)
     PostStatus(text);
 }
 
-// A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the window is gone).
+// True once the main window is closing (or gone): a run on the UI thread then stops and asks nothing more.
+bool IsMainWindowClosing()
+{
+    wxWindow* window = MainWindowOrNull();
+    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
+}
+
+// A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the
+// window is gone or closing: the run is stopping then, and the box would stand over no window).
 int AskOnUiThread(const std::wstring& text, TCaption caption, long style)
 {
     try {
-        return RunOnUiThread([&] { return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style); });
+        return RunOnUiThread([&] {
+            return IsMainWindowClosing() ? static_cast<int>(wxCANCEL)
+                                         : ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
+        });
     } catch (...) {
         return wxCANCEL;
     }
@@ -99,7 +110,10 @@ const wchar_t* const kFixQuestionCaption = L"Question";
 int AskFixOnUiThread(const std::wstring& text, long style)
 {
     try {
-        return RunOnUiThread([&] { return ShowMessageBox(MainWindowOrNull(), text, kFixQuestionCaption, style); });
+        return RunOnUiThread([&] {
+            return IsMainWindowClosing() ? static_cast<int>(wxCANCEL)
+                                         : ShowMessageBox(MainWindowOrNull(), text, kFixQuestionCaption, style);
+        });
     } catch (...) {
         return wxCANCEL;
     }
@@ -272,13 +286,6 @@ bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
             return false;
     }
     return true;
-}
-
-// True once the main window is closing (or gone): a run on the UI thread then stops and asks nothing more.
-bool IsMainWindowClosing()
-{
-    wxWindow* window = MainWindowOrNull();
-    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
 }
 
 // One generation or verification at a time, begun by its command on the UI
@@ -1136,6 +1143,8 @@ void GenerateCompositeType(const TRunSettings& settings)
     bool bFaulted = false;
     try {
         auto marks = MarkGenerationOf(job.target);
+        // Not on the window's thread: there the window would be served only while the run is paused,
+        // so neither the pause nor the stop could reach it.
         RunServingTheWindow([&job, &outcome, marks = std::move(marks)] { outcome = GenerateComposite(job, marks); });
     } catch (...) {
         bFaulted = true;

@@ -414,6 +414,40 @@ TEST_F(PrecalcCommandsTest, AVerificationStoppedInItsPassTellsWhyBeforeItsStatus
     EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
 }
 
+// The window closed while the verification command's thread asks about a
+// fault in its pass: the pass stops, the command returns, and the run tells
+// nothing more (no box of the stopped check over a window that is going).
+TEST_F(PrecalcCommandsTest, AVerificationStopsWhenTheWindowClosesDuringIt)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0; // asked about in the pass
+    precalc::WriteBytes(data, broken);
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {kTryFix, wxNO}});
+    const auto answer = m_answer;
+    bool bClosedWhileRunning = false;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(kTryFix, 0) == 0) {
+            bClosedWhileRunning = IsPrecalcWorkRunning();
+            // As the window's close box does.
+            m_frame->Close(true);
+        }
+        return answer(text, style);
+    };
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_TRUE(bClosedWhileRunning);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back(), kTryFix) << wxString(m_boxes.back()).ToStdString();
+    // The window goes away in the next idle pass.
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
 // A verification's wait, the one a files scan's UI thread takes between its
 // serves of the window, is 0 ms (no pause) until its parallel pass begins (a
 // question before it, about a first-pass log) and 1 ms from then on (the fix
