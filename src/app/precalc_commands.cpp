@@ -616,6 +616,7 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem, TPrecalcR
         static_cast<int>(TotalThreadsForLevels(static_cast<unsigned>(std::max(1, SolveShared().threadCount.Count())),
                                                Settings().multithreadingLevels, platform::GetProcessorCount(false, true))),
         1, 64);
+    options.threadPriority = platform::ThreadPriorityFromValue(problem->m_nThreadPriority);
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     options.idle = ServeTheWindowDuringAGeneration;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "platform/thread.h"
 #include "registers/global/data_checks.h"
 
 class TChessProblem;
@@ -31,6 +32,8 @@ enum class TStoredDataAnswer { ContinueAfter, Repeat, Cancel };
 
 struct TGenerationOptions {
     int threads = 1; // at most 64
+    // The priority each level's threads run at (the problem's thread priority, for a command).
+    platform::ThreadPriority threadPriority = platform::ThreadPriority::Normal;
     // Polled while the level runs; true stops the generation (the last saved level stays).
     std::function<bool()> isStopped;
     // Polled with the stop: while true the threads of the level wait, 100 ms at a time.
