@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/clipboard.h"
+#include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/global_register_status.h"
 #include "app/navigation.h"
@@ -21,6 +22,7 @@
 #include "app/precalc_commands.h"
 #include "app/problem_clocks.h"
 #include "problems/chess_problem.h"
+#include "problems/collection.h"
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
@@ -233,6 +235,41 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     EXPECT_GT(paintsWhileRunning, 0);
     EXPECT_EQ(Status(), L"Cancelled");
     EXPECT_TRUE(BoxesStartingWith(L"Success").empty());
+    EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+// Another collection asked for while a generation runs on the window's thread
+// (held by the pause from the question about a saved first level) is refused:
+// its problems would replace the one the generation works on, under it.
+TEST_F(PrecalcCommandsTest, AnotherCollectionIsRefusedWhileAGenerationRuns)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other) << "UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n";
+    const std::wstring shownPath = g_openCollection.m_path;
+    TChessProblem* const generated = DisplayedProblem().currentProblem.load();
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    std::wstring statusInTheRun;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        OpenProblemFileCommand(other.wstring(), false);
+        statusInTheRun = Status();
+        ChooseMenuItem(res::CMD_STOP);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(statusInTheRun, L"A generation or verification of precalculated data is running");
+    EXPECT_EQ(g_openCollection.m_path, shownPath);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), generated);
+    EXPECT_EQ(Status(), L"Cancelled");
     EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
