@@ -1,6 +1,6 @@
 // Generation, verification and files scan commands, each returning when its
-// run has ended: a generation on the UI thread, a composite generation and
-// each verification on a thread of its own while the UI thread serves the window.
+// run has ended: a generation (composite or not) on the UI thread, each
+// verification on a thread of its own while the UI thread serves the window.
 #include "app/precalc_commands.h"
 
 #include <wx/app.h>
@@ -341,10 +341,9 @@ std::uint32_t WorkerWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
 // The UI thread serves the window (its status, paints, boxes the worker asks
 // for, the stop and pause commands) until the worker has `ended`; a window
 // closing meanwhile stops the work. Until a verification's parallel pass
-// begins (and for the whole of a composite generation) it sleeps in the event
-// wait, which a window event, a task posted by the worker and the worker's
-// end break, so that it does not spin; from the pass on it serves the window
-// between waits of 1 ms on the thread.
+// begins it sleeps in the event wait, which a window event, a task posted by
+// the worker and the worker's end break, so that it does not spin; from the
+// pass on it serves the window between waits of 1 ms on the thread.
 void ServeTheWindowUntilTheWorkerEnds(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
 {
     while (!ended.load()) {
@@ -447,8 +446,8 @@ bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // A generation's progress report in the status text, which ends with the report.
-// It comes on a level's thread (or a composite generation's worker), never the
-// UI thread, which serves the window itself: there are no window messages to pump here.
+// It comes on a level's thread, where there are no window messages to pump (the
+// UI thread serves the window itself), or on the UI thread in a composite generation.
 // It reaches the status text only while the run goes on: the run's result is
 // set on the UI thread itself, ahead of reports still waiting there, which
 // would cover it.
@@ -580,8 +579,8 @@ private:
     std::uint64_t m_clock;
 };
 
-// The marks of a composite generation, made on the UI thread and ended by the
-// run on its worker (emptied there, whichever copy of the handle lives on).
+// The marks of a composite generation, made by its command and ended by the
+// run (emptied there, whichever copy of the handle lives on).
 using TGenerationMarks = std::shared_ptr<std::optional<TPrecalcCommandMarks>>;
 
 // Marks the displayed problem for a generation about to start (UI thread).
@@ -657,7 +656,18 @@ struct TCompositeJob {
     TFixedSquareSet capturable;
 };
 
-// A composite generation on its worker; the run's outcome, told by the command.
+// A composite generation's progress report, on the window's thread: the status
+// text, and with a thread count of one the window's pending events served.
+void ShowCompositeProgress(int moves, double percent, bool bBlack, int bound)
+{
+    PostGenerationProgress(moves, percent, bBlack, bound);
+    if (SolveShared().threadCount.Count() == 1)
+        ServeTheWindowDuringAGeneration();
+}
+
+// A composite generation on the window's thread, which serves the window only
+// in the progress reports (with a thread count of one) and while the run is
+// paused; the run's outcome, told by the command.
 TGenerationOutcome GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
 {
     const std::string name = job.reg->GetTypeName();
@@ -667,7 +677,8 @@ TGenerationOutcome GenerateComposite(const TCompositeJob& job, TGenerationMarks 
     options.bufferChecked = [target = job.target] { MarkOneSolutionRequest(target); };
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
-    options.progress = PostGenerationProgress;
+    options.idle = ServeTheWindowDuringAGeneration;
+    options.progress = ShowCompositeProgress;
     options.askAboutStoredData = [](int largest) {
         return AskAboutSavedLevel(L"The file already exists and contains up to #", largest);
     };
@@ -682,7 +693,7 @@ TGenerationOutcome GenerateComposite(const TCompositeJob& job, TGenerationMarks 
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
     marks->reset();
     // The run works on its own copy of the displayed problem, since the window
-    // paints the start position meanwhile; what the run left there is handed over now.
+    // paints the start position while it is served; what the run left there is handed over now.
     try {
         RunOnUiThread([&job] {
             TChessProblem* target = job.target;
@@ -1128,9 +1139,8 @@ bool RefuseWhileSolving()
     return true;
 }
 
-// A composite generation: prepared on the UI thread (its question there), then
-// run on a worker while the UI thread serves the window; the command returns
-// once it has ended and been told.
+// A composite generation: prepared (its question first), then run, both on the
+// UI thread; the command returns once it has ended and been told.
 void GenerateCompositeType(const TRunSettings& settings)
 {
     TCompositeJob job;
@@ -1143,10 +1153,8 @@ void GenerateCompositeType(const TRunSettings& settings)
     TGenerationOutcome outcome;
     bool bFaulted = false;
     try {
-        auto marks = MarkGenerationOf(job.target);
-        // Not on the window's thread: there the window would be served only while the run is paused,
-        // so neither the pause nor the stop could reach it.
-        RunServingTheWindow([&job, &outcome, marks = std::move(marks)] { outcome = GenerateComposite(job, marks); });
+        const TServingLoop loop;
+        outcome = GenerateComposite(job, MarkGenerationOf(job.target));
     } catch (...) {
         bFaulted = true;
     }

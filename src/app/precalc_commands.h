@@ -2,8 +2,9 @@
 // position's type, verifying its data, and scanning which data is present.
 // Each command returns when its run has ended, one run going at a time. A
 // generation runs on the UI thread, which serves the window while each level's
-// threads work; a composite generation, a verification and each verification of
-// the files scan run on a thread of their own while the UI thread serves the
+// threads work (a composite one: in its progress reports with a thread count of
+// one, and while it is paused); a verification and each verification of the
+// files scan run on a thread of their own while the UI thread serves the
 // window and shows the boxes they ask for. A window closed meanwhile stops the run.
 #pragma once
 
@@ -41,8 +42,7 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome);
 void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
-// How long the UI thread waits for a verification's thread (or a composite
-// generation's) between its serves of the window: 0 ms from the start of a
+// How long the UI thread waits for a verification's thread between its serves of the window: 0 ms from the start of a
 // verification until its parallel pass begins (it serves the window without
 // pause, sleeping in the event wait until an event or the thread's signal
 // comes), 1 ms from then on.

@@ -33,6 +33,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
@@ -910,40 +911,70 @@ TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
 // analysis, and the answer names the type. Yes gives the pawn its bound; No
 // leaves the bound out, and the estimate of the longest sub-type mate cannot
 // work on such a name: the generation fails with the estimate's text.
-// No comes first: its run fails before it places a man, while a run stopped
-// after its first placements leaves the last one tested in the start position
-// (a position of no pattern then, when the next round would read it).
+// The Yes type's data file, laid there beforehand (the queen and the king on
+// 64 - 14 free squares each, the pawn on b7 down to b4: 50 x 50 x 4 indexes,
+// one with a mate in 2), is found and asked about, and Yes goes on with the
+// mates in 3. The run is on the window's thread, which serves the window
+// while the run is paused (held from that question, with two threads) and,
+// with one thread, in its progress reports: the first task served stops it.
+// No comes first: its run fails before it places a man, and so does the
+// paused one, while a run stopped after its first placements leaves the last
+// one tested in the start position (a position of no pattern then, when the
+// next round would read it).
 TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
 {
     struct TCase {
         int answer;
-        const wchar_t* generating;
+        const char* type;
+        int threads;
+        bool bPausedInTheRun;
+        const wchar_t* statusInTheRun; // its start
     };
+    const char* const kBound = "Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4";
     const TCase cases[] = {
-        {wxNO, L"Generating Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
-        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxNO, "Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4", 1, false, nullptr},
+        {wxYES, kBound, 2, true, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxYES, kBound, 1, false, L"TR="},
     };
+    constexpr const wchar_t* kStored = L"The file already exists and contains up to #2.";
     constexpr const wchar_t* kShortAnalysis = L"Should short analysis for unblocked black pawns be used?";
     OpenShellOn("UTF-8\n\n1 #6\n{\n\tFEN: 3Q4/8/4k3/8/ppp5/pbp3p1/p1p2pN1/K1B2N1n\n}\n", "pawns.cp");
     ASSERT_FALSE(HasFatalFailure());
+    std::filesystem::create_directories(m_dir / "CustomPrecalc");
+    std::vector<std::uint8_t> stored(50 * 50 * 4, 0xFF);
+    stored[1] = 2;
+    precalc::WriteBytes(m_dir / "CustomPrecalc" / (MakeTypeFileName(kBound) + ".precalc"), stored);
+    const int threads = SolveShared().threadCount.Count();
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.answer == wxYES ? "Yes" : "No");
+        SCOPED_TRACE(testing::Message() << (c.answer == wxYES ? "Yes" : "No") << ", threads " << c.threads);
         m_boxes.clear();
-        AnswerBoxes({{kShortAnalysis, c.answer}});
+        SolveShared().threadCount.Choose(c.threads);
+        m_answer = [&c](const std::wstring& text, long style) {
+            if (text.rfind(kShortAnalysis, 0) == 0)
+                return c.answer;
+            if (text.rfind(kStored, 0) == 0 && c.bPausedInTheRun)
+                PausePrecalcWork(true);
+            return (style & wxYES_NO) ? static_cast<int>(wxYES) : static_cast<int>(wxOK);
+        };
         SetStatusText(L"");
-        // The composite generation runs until it is stopped: the first task the window serves in it
-        // reads the status and stops it.
         std::wstring statusInTheRun;
+        bool bPausedWhenServed = false;
         if (c.answer == wxYES)
             m_frame->CallAfter([&] {
                 statusInTheRun = Status();
+                bPausedWhenServed = IsPrecalcWorkPaused();
                 ChooseMenuItem(res::CMD_STOP);
             });
         ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
         EXPECT_FALSE(IsPrecalcWorkRunning());
         EXPECT_EQ(BoxesStartingWith(kShortAnalysis).size(), 1u);
         if (c.answer == wxYES) {
-            EXPECT_EQ(statusInTheRun, c.generating);
+            EXPECT_EQ(BoxesStartingWith(kStored).size(), 1u);
+            EXPECT_EQ(statusInTheRun.rfind(c.statusInTheRun, 0), 0u) << wxString(statusInTheRun).ToStdString();
+            if (!c.bPausedInTheRun)
+                EXPECT_NE(statusInTheRun.find(L"Searching for #3"), std::wstring::npos)
+                    << wxString(statusInTheRun).ToStdString();
+            EXPECT_EQ(bPausedWhenServed, c.bPausedInTheRun);
             EXPECT_EQ(Status(), L"Cancelled");
             EXPECT_TRUE(BoxesStartingWith(L"Not implemented yet!!!").empty());
         } else {
@@ -954,6 +985,7 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
             EXPECT_EQ(BoxesStartingWith(L"Not implemented yet!!!").size(), 1u);
         }
     }
+    SolveShared().threadCount.Choose(threads);
 }
 
 // No to a question about a setting that slows the run down cancels the
