@@ -669,7 +669,7 @@ TEST_F(PrecalcCommandsTest, CancelAtTheResumeQuestionLeavesTheSavedLevel)
 
 // While a run goes on, the window paints, a solve is refused as for any
 // problem being solved (with the box that says so) and starts no thread, and
-// another generation or a verification is refused with the status text. All
+// another generation, a verification or a files scan is refused with the status text. All
 // of it is done from inside the generation, held by the pause from the
 // question about a saved first level; the command returns once it has ended.
 TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
@@ -693,7 +693,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
         m_boxes.clear();
         ChooseMenuItem(res::CMD_SOLVE);
         bSolveStartedAfterRefusal = RunningSolveThreadCount() != 0;
-        for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE}) {
+        for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_VERIFY_PRECALC_FILES,
+                                  res::CMD_VERIFY_PRECALC_FILES_RESUME}) {
             SetStatusText(L"");
             ChooseMenuItem(command);
             refusals.push_back(Status());
@@ -722,7 +723,7 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(bAsked);
     EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
-    EXPECT_EQ(refusals, (std::vector<std::wstring>{running, running}));
+    EXPECT_EQ(refusals, (std::vector<std::wstring>{running, running, running, running}));
     EXPECT_FALSE(bSolveStartedAfterRefusal);
     EXPECT_GT(paints, 0);
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
