@@ -367,8 +367,6 @@ TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
     EXPECT_EQ(outcome.longestMate, 10);
 }
 
-// How a test holds a generation: through the problem's scheduler state, or
-// through the caller's own pause.
 // Each level's threads run at the priority the caller asks for (a command
 // asks for its problem's thread priority): seen from the progress reports,
 // which come on those threads.
@@ -391,6 +389,8 @@ TEST(Generation, TheLevelsThreadsRunAtThePriorityAskedFor)
     EXPECT_EQ(nices, std::set<int>{10});
 }
 
+// How a test holds a generation: through the problem's scheduler state, or
+// through the caller's own pause.
 enum class TPauseBy { ProblemState, Callback };
 
 class PausedGeneration : public ::testing::TestWithParam<TPauseBy> {};
