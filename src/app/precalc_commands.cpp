@@ -89,7 +89,8 @@ bool IsMainWindowClosing()
 }
 
 // A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the
-// window is gone or closing: the run is stopping then, and the box would stand over no window).
+// window is gone or closing: the run is stopping then, and a box owned by a closed window runs a loop of
+// its own, in which the window could be deleted under it).
 int AskOnUiThread(const std::wstring& text, TCaption caption, long style)
 {
     try {
