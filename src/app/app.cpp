@@ -90,7 +90,8 @@ void WarnAboutSecondInstance()
 void ReloadOpenCollection()
 {
     // The problems go away below: their solves end first.
-    StopSolvesBeforeCollectionChange(false);
+    if (!StopSolvesBeforeCollectionChange(false))
+        return;
     SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
     RepaintMainWindow(false);
 

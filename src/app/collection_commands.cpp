@@ -23,6 +23,7 @@
 #include "app/navigation.h"
 #include "app/position_setting.h"
 #include "app/position_utilities.h"
+#include "app/precalc_commands.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_thread_services.h"
@@ -233,6 +234,10 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
+    // A generation or verification runs on (or serves) the window's thread over a problem of this
+    // collection, below this command: replacing the collection would free that problem under it.
+    if (RefuseWhilePrecalcWorkRuns())
+        return false;
     const bool busy = IsAnySolvePending() || SolveShared().regression.IsActiveOrThreadBusy() ||
                       RunningSolveThreadCount() != 0;
     if (!busy)

@@ -27,5 +27,6 @@ void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path = std::nu
 void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);
 
 // Stops every solve and waits for the solve threads (serving the window);
-// asks first when any solve runs. False when the user declined.
+// asks first when any solve runs. False when the user declined, or (the status
+// text says so) while a generation or verification of precalculated data runs.
 bool StopSolvesBeforeCollectionChange(bool bAskFirst);

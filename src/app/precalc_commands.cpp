@@ -1,9 +1,12 @@
-// Generation and verification commands on a worker thread; the files scan on
-// the UI thread, each of its verifications on a thread of its own.
+// Generation, verification and files scan commands, each returning when its
+// run has ended: a generation (composite or not) on the UI thread, each
+// verification on a thread of its own while the UI thread serves the window.
 #include "app/precalc_commands.h"
 
 #include <wx/app.h>
 #include <wx/defs.h>
+#include <wx/evtloop.h>
+#include <wx/thread.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -80,11 +84,23 @@ void PostProgressStatus(const std::wstring& text)
     PostStatus(text);
 }
 
-// A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the window is gone).
+// True once the main window is closing (or gone): a run on the UI thread then stops and asks nothing more.
+bool IsMainWindowClosing()
+{
+    wxWindow* window = MainWindowOrNull();
+    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
+}
+
+// A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the
+// window is gone or closing: the run is stopping then, and a box owned by a closed window runs a loop of
+// its own, in which the window could be deleted under it).
 int AskOnUiThread(const std::wstring& text, TCaption caption, long style)
 {
     try {
-        return RunOnUiThread([&] { return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style); });
+        return RunOnUiThread([&] {
+            return IsMainWindowClosing() ? static_cast<int>(wxCANCEL)
+                                         : ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
+        });
     } catch (...) {
         return wxCANCEL;
     }
@@ -98,7 +114,10 @@ const wchar_t* const kFixQuestionCaption = L"Question";
 int AskFixOnUiThread(const std::wstring& text, long style)
 {
     try {
-        return RunOnUiThread([&] { return ShowMessageBox(MainWindowOrNull(), text, kFixQuestionCaption, style); });
+        return RunOnUiThread([&] {
+            return IsMainWindowClosing() ? static_cast<int>(wxCANCEL)
+                                         : ShowMessageBox(MainWindowOrNull(), text, kFixQuestionCaption, style);
+        });
     } catch (...) {
         return wxCANCEL;
     }
@@ -273,39 +292,136 @@ bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
     return true;
 }
 
-// Starts the work on the worker thread; false (the status text says why) while another run goes on.
-bool StartWork(std::function<void()> work, TRunSettings settings = {})
-{
-    bool bExpected = false;
-    if (!g_running.compare_exchange_strong(bExpected, true)) {
-        SetStatusText(kRunningText);
-        return false;
+// One generation or verification at a time, begun by its command on the UI
+// thread, which returns only once the run has ended: the stop and pause of an
+// earlier run are forgotten and the run's settings applied; `End` (at the
+// latest the destructor) puts the settings back and lets the next run start.
+class TPrecalcRun {
+public:
+    explicit TPrecalcRun(TRunSettings settings) : m_settings(std::move(settings))
+    {
+        bool bExpected = false;
+        m_bRunning = g_running.compare_exchange_strong(bExpected, true);
+        if (!m_bRunning) {
+            SetStatusText(kRunningText);
+            return;
+        }
+        g_stopRequested = false;
+        g_pauseRequested = false;
+        m_settings.Apply();
+        // The stop and pause commands are enabled for the run.
+        RequestMenuRefresh();
     }
-    g_stopRequested = false;
-    g_pauseRequested = false;
-    settings.Apply();
-    std::lock_guard lock(g_workerLock);
-    g_worker = platform::StartThread(
-        [work = std::move(work), settings] {
+    ~TPrecalcRun() { End(); }
+    TPrecalcRun(const TPrecalcRun&) = delete;
+    TPrecalcRun& operator=(const TPrecalcRun&) = delete;
+
+    bool IsRunning() const { return m_bRunning; }
+    void End()
+    {
+        if (!m_bRunning)
+            return;
+        m_bRunning = false;
+        m_settings.Restore();
+        g_running = false;
+        RequestMenuRefresh();
+    }
+
+private:
+    TRunSettings m_settings;
+    bool m_bRunning = false;
+};
+
+// An empty task for the UI thread: it ends the UI thread's sleep in the event
+// wait, so that it looks at the worker's state again.
+void WakeTheUiThread()
+{
+    PostToUiThread([] {});
+}
+
+// How long the UI thread waits for a worker between its serves of the window.
+std::uint32_t WorkerWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
+
+// The UI thread serves the window (its status, paints, boxes the worker asks
+// for, the stop and pause commands) until the worker has `ended`; a window
+// closing meanwhile stops the work. Until a verification's parallel pass
+// begins it sleeps in the event wait, which a window event, a task posted by
+// the worker and the worker's end break, so that it does not spin; from the
+// pass on it serves the window between waits of 1 ms on the thread.
+void ServeTheWindowUntilTheWorkerEnds(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
+{
+    while (!ended.load()) {
+        if (IsMainWindowClosing())
+            g_stopRequested = true;
+        if (WorkerWaitMs() == 0) {
+            // Without an event loop there is no window to serve: only the thread to wait for.
+            if (!WaitForWindowMessages())
+                platform::WaitForThread(thread);
+            continue;
+        }
+        PumpWindowMessages(MainWindowOrNull());
+        platform::WaitForThread(thread, WorkerWaitMs());
+    }
+}
+
+// The event loop the window is served in during a run: the running one, or,
+// for a command called outside any, one of its own, without which the tasks
+// a worker posts to the UI thread (its boxes, which it waits for) would never run.
+class TServingLoop {
+public:
+    TServingLoop()
+    {
+        if (!wxTheApp || !wxThread::IsMain() || wxEventLoopBase::GetActive())
+            return;
+        m_loop = std::make_unique<wxGUIEventLoop>();
+        m_active = std::make_unique<wxEventLoopActivator>(m_loop.get());
+    }
+    TServingLoop(const TServingLoop&) = delete;
+    TServingLoop& operator=(const TServingLoop&) = delete;
+
+private:
+    std::unique_ptr<wxGUIEventLoop> m_loop;
+    std::unique_ptr<wxEventLoopActivator> m_active;
+};
+
+// Runs the work on a thread of its own while the UI thread serves the window,
+// returning once the work has ended (passing on its exception).
+void RunServingTheWindow(const std::function<void()>& work)
+{
+    const TServingLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> ended{false};
+    g_verifyPassRunning = false;
+    platform::ThreadHandle thread = platform::StartThread(
+        [&] {
             try {
                 work();
             } catch (...) {
-                PostStatus(L"Failure");
+                failure = std::current_exception();
             }
-            settings.Restore();
-            g_running = false;
-            // The stop command was enabled for the run.
-            PostToUiThread([] { RequestMenuRefresh(); });
+            ended = true;
+            WakeTheUiThread();
         },
         platform::StackSizeForPlies(kMaxPlies));
-    if (!g_worker) {
-        settings.Restore();
-        g_running = false;
-        SetStatusText(L"Failure");
-        return false;
+    if (!thread)
+        throw std::runtime_error("no worker thread");
+    {
+        std::lock_guard lock(g_workerLock);
+        g_worker = thread;
     }
-    RequestMenuRefresh();
-    return true;
+    ServeTheWindowUntilTheWorkerEnds(thread, ended);
+    platform::WaitForThread(thread);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// A level of a generation on the UI thread: about once a second the window's
+// pending events are served; a window closed meanwhile stops the generation.
+void ServeTheWindowDuringAGeneration()
+{
+    PumpWindowMessages(MainWindowOrNull());
+    if (IsMainWindowClosing())
+        g_stopRequested = true;
 }
 
 std::uint64_t TempRegisterEntries()
@@ -334,12 +450,20 @@ bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // A generation's progress report in the status text, which ends with the report.
-// It comes on the generation's worker thread, never the UI thread, which keeps
-// serving the window itself: there are no window messages to pump here.
+// It comes on a level's thread, where there are no window messages to pump (the
+// UI thread serves the window itself), or on the UI thread in a composite generation.
+// It reaches the status text only while the run goes on: the run's result is
+// set on the UI thread itself, ahead of reports still waiting there, which
+// would cover it.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
-    PostProgressStatus(
-        PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()));
+    PostToUiThread([text = PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
+                                               GetGlobalRegisterMemoryInUse())] {
+        if (!IsPrecalcWorkRunning())
+            return;
+        SetStatusText(text);
+        RepaintMainWindow(false);
+    });
 }
 
 // The question about a data file found at the start of a generation (the
@@ -489,8 +613,8 @@ private:
     std::string m_name;
 };
 
-// The marks of a generation command and its type's file user, made on the UI thread and ended by
-// the run on the worker (emptied there, whichever copy of the handle lives on).
+// The marks of a generation command and its type's file user, made on the UI thread before the
+// questions and ended by the run (emptied there, whichever copy of the handle lives on).
 using TGenerationMarks = std::shared_ptr<std::optional<TPrecalcRunHold>>;
 
 // Marks the displayed problem for a generation of the type about to start (UI thread).
@@ -501,35 +625,53 @@ TGenerationMarks MarkGenerationOf(const std::string& typeName)
     return marks;
 }
 
-// Generates the precalculated data of one position type that is not composite.
-void GenerateTypeData(const std::string& name, TChessProblem* problem, const TKeptStipulation& kept,
-                      TGenerationMarks marks)
+// The generation's question about a saved level found at its start.
+TStoredDataAnswer AskAboutSavedLevel(const wchar_t* english, int moves)
 {
+    const int answer = AskAboutSavedData(english, moves, wxYES_NO | wxCANCEL);
+    return answer == wxYES ? TStoredDataAnswer::ContinueAfter
+           : answer == wxNO ? TStoredDataAnswer::Repeat
+                            : TStoredDataAnswer::Cancel;
+}
+
+// Generates the precalculated data of one position type that is not
+// composite, on the UI thread, which serves the window while each level's
+// threads work; returns once the generation has ended and been told. Its
+// command's marks and file user (`marks`) end before the result is told.
+void GenerateTypeData(const std::string& name, TChessProblem* problem, TPrecalcRun& run, TGenerationMarks marks)
+{
+    const TKeptStipulation kept = KeepStipulation(problem);
     TGenerationOptions options;
     // The solve's own threading: its threads per level over its levels (the generation takes at most 64).
     options.threads = std::clamp(
         static_cast<int>(TotalThreadsForLevels(static_cast<unsigned>(std::max(1, SolveShared().threadCount.Count())),
                                                Settings().multithreadingLevels, platform::GetProcessorCount(false, true))),
         1, 64);
+    options.threadPriority = platform::ThreadPriorityFromValue(problem->m_nThreadPriority);
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
-    // The generation runs on the worker thread, where this returns at once:
-    // the window's own loop keeps its messages flowing meanwhile.
-    options.idle = [] { PumpWindowMessages(nullptr); };
+    options.idle = ServeTheWindowDuringAGeneration;
     options.progress = PostGenerationProgress;
-    // The problem's fields belong to the UI thread: each level's plies reach them there.
     options.levelPlies = [problem](WORD plies) { ShowLevelPlies(problem, plies); };
     options.bufferChecked = [problem] { MarkOneSolutionRequest(problem); };
     options.askAboutSavedLevel = [](int moves) {
-        const int answer = AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO | wxCANCEL);
-        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
-               : answer == wxNO ? TStoredDataAnswer::Repeat
-                                : TStoredDataAnswer::Cancel;
+        return AskAboutSavedLevel(L"File already exists and contains up to #", moves);
     };
-    const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
+    TGenerationOutcome outcome;
+    try {
+        const TServingLoop loop;
+        outcome = GeneratePrecalcData(name, options);
+    } catch (...) {
+        // A fault that left the generation: told by the status alone.
+        outcome.result = TGenerationResult::Failed;
+        outcome.failure = TGenerationFailure::StatusOnly;
+    }
     marks->reset();
     RestoreStipulation(kept);
-    ReportGenerationOutcome(outcome, true);
+    run.End();
+    // A window closed during the run stopped it: nobody is left to tell.
+    if (!IsMainWindowClosing())
+        ReportGenerationOutcome(outcome, true);
 }
 
 // What a composite generation works on: its own problem holding a copy of the
@@ -545,25 +687,34 @@ struct TCompositeJob {
     TFixedSquareSet capturable;
 };
 
-void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
+// A composite generation's progress report, on the window's thread: the status
+// text, and with a thread count of one the window's pending events served.
+void ShowCompositeProgress(int moves, double percent, bool bBlack, int bound)
+{
+    PostGenerationProgress(moves, percent, bBlack, bound);
+    if (SolveShared().threadCount.Count() == 1)
+        ServeTheWindowDuringAGeneration();
+}
+
+// A composite generation on the window's thread, which serves the window only
+// in the progress reports (with a thread count of one) and while the run is
+// paused; the run's outcome, told by the command.
+TGenerationOutcome GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
 {
     TCompositeGenerationOptions options;
     options.bToolMode = true;
     options.bufferChecked = [target = job.target] { MarkOneSolutionRequest(target); };
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
-    options.progress = PostGenerationProgress;
+    options.idle = ServeTheWindowDuringAGeneration;
+    options.progress = ShowCompositeProgress;
     options.askAboutStoredData = [](int largest) {
-        const int answer =
-            AskAboutSavedData(L"The file already exists and contains up to #", largest, wxYES_NO | wxCANCEL);
-        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
-               : answer == wxNO ? TStoredDataAnswer::Repeat
-                                : TStoredDataAnswer::Cancel;
+        return AskAboutSavedLevel(L"The file already exists and contains up to #", largest);
     };
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
     marks->reset();
     // The run works on its own copy of the displayed problem, since the window
-    // paints the start position meanwhile; what the run left there is handed over now.
+    // paints the start position while it is served; what the run left there is handed over now.
     try {
         RunOnUiThread([&job] {
             TChessProblem* target = job.target;
@@ -581,9 +732,7 @@ void GenerateComposite(const TCompositeJob& job, TGenerationMarks marks)
     } catch (...) {
         // The window is gone: nothing to hand over.
     }
-    RestoreStipulation(job.kept);
-    // A failed run keeps its data file: the report says what went wrong.
-    ReportGenerationOutcome(outcome, false);
+    return outcome;
 }
 
 // Prepares a composite generation of the displayed problem's prepared start position on the UI thread;
@@ -637,12 +786,6 @@ struct TVerifyChoice {
     bool bScan = false; // a files scan: no question, no fix, no error box
 };
 
-// An empty task for the UI thread: it ends the UI thread's sleep in the event
-// wait, so that it looks at the verification's state again.
-void WakeTheUiThread()
-{
-    PostToUiThread([] {});
-}
 
 // Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
 bool RanItsPass(const TVerificationOutcome& outcome)
@@ -751,64 +894,13 @@ void GiveDisplayedPositionVerificationPlies()
         displayed->m_shPliesLeft = displayed->m_shPliesAtStart = 13;
 }
 
-// True once the main window is closing (or gone): a scan on the UI thread then stops and asks nothing more.
-bool IsMainWindowClosing()
-{
-    wxWindow* window = MainWindowOrNull();
-    return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
-}
-
-// The UI thread serves the window (its status, paints, the stop and pause
-// commands) until the verification's thread has `ended`: without pause until
-// the parallel pass begins, sleeping in the event wait, which a window event,
-// the pass's begin and the thread's end (both wake it) break, so that it does
-// not spin while the register loads; from then on between waits of 1 ms on
-// that thread.
-void ServeTheWindowDuringAVerification(const platform::ThreadHandle& thread, const std::atomic<bool>& ended)
-{
-    while (!ended.load()) {
-        if (IsMainWindowClosing())
-            g_stopRequested = true;
-        if (PrecalcVerificationWaitMs() == 0) {
-            // Without an event loop there is no window to serve: only the thread to wait for.
-            if (!WaitForWindowMessages())
-                platform::WaitForThread(thread);
-            continue;
-        }
-        PumpWindowMessages(MainWindowOrNull());
-        platform::WaitForThread(thread, PrecalcVerificationWaitMs());
-    }
-}
-
-// One type's verification of a files scan: the work runs on a thread of its
-// own while the UI thread serves the window.
-TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice)
+// One type's verification of a files scan or of its command: the work runs on
+// a thread of its own while the UI thread serves the window.
+TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice,
+                                                std::shared_ptr<TPrecalcRunHold> hold = nullptr)
 {
     TVerificationOutcome outcome;
-    std::exception_ptr failure;
-    std::atomic<bool> ended{false};
-    g_verifyPassRunning = false;
-    platform::ThreadHandle thread = platform::StartThread(
-        [&] {
-            try {
-                outcome = VerifyTypeData(name, choice);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            ended = true;
-            WakeTheUiThread();
-        },
-        platform::StackSizeForPlies(kMaxPlies));
-    if (!thread)
-        throw std::runtime_error("no verification thread");
-    {
-        std::lock_guard lock(g_workerLock);
-        g_worker = thread;
-    }
-    ServeTheWindowDuringAVerification(thread, ended);
-    platform::WaitForThread(thread);
-    if (failure)
-        std::rethrow_exception(failure);
+    RunServingTheWindow([&] { outcome = VerifyTypeData(name, choice, std::move(hold)); });
     return outcome;
 }
 
@@ -1059,6 +1151,41 @@ bool RefuseWhileSolving()
     return true;
 }
 
+// A composite generation: prepared (its question first), then run, both on the
+// UI thread; the command returns once it has ended and been told.
+void GenerateCompositeType(const TRunSettings& settings, TGenerationMarks marks)
+{
+    TCompositeJob job;
+    if (!PrepareCompositeJob(job)) {
+        marks->reset();
+        return;
+    }
+    TPrecalcRun run(settings);
+    if (!run.IsRunning()) {
+        marks->reset();
+        return;
+    }
+    SetStatusText(L"Generating " + WideFromUtf8(job.reg->GetTypeName()));
+    TGenerationOutcome outcome;
+    bool bFaulted = false;
+    try {
+        const TServingLoop loop;
+        outcome = GenerateComposite(job, marks);
+    } catch (...) {
+        bFaulted = true;
+    }
+    marks->reset();
+    RestoreStipulation(job.kept);
+    run.End();
+    if (bFaulted) {
+        SetStatusText(L"Failure");
+        return;
+    }
+    // A failed run keeps its data file: the report says what went wrong.
+    if (!IsMainWindowClosing())
+        ReportGenerationOutcome(outcome, false);
+}
+
 } // namespace
 
 void GeneratePrecalcCommand()
@@ -1092,12 +1219,7 @@ void GeneratePrecalcCommand()
     // The start position itself is prepared now, and left so afterwards.
     name = GenerationTypeName(*problem->GetStartPosition());
     if (IsCompositeTypeName(name)) {
-        TCompositeJob job;
-        if (!PrepareCompositeJob(job))
-            return;
-        const std::string composite = job.reg->GetTypeName();
-        if (StartWork([job, marks]() mutable { GenerateComposite(job, std::move(marks)); }, settings))
-            SetStatusText(L"Generating " + WideFromUtf8(composite));
+        GenerateCompositeType(settings, std::move(marks));
         return;
     }
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
@@ -1105,11 +1227,13 @@ void GeneratePrecalcCommand()
         SetStatusText(L"Failure");
         return;
     }
-    auto generate = [name, problem, kept = KeepStipulation(problem), marks]() mutable {
-        GenerateTypeData(name, problem, kept, std::move(marks));
-    };
-    if (StartWork(std::move(generate), settings))
-        SetStatusText(L"Generating " + WideFromUtf8(name));
+    TPrecalcRun run(settings);
+    if (!run.IsRunning()) {
+        marks->reset();
+        return;
+    }
+    SetStatusText(L"Generating " + WideFromUtf8(name));
+    GenerateTypeData(name, problem, run, std::move(marks));
 }
 
 void VerifyPrecalcCommand(bool bPartial)
@@ -1134,12 +1258,16 @@ void VerifyPrecalcCommand(bool bPartial)
                                       kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
     GiveDisplayedPositionVerificationPlies();
-    g_verifyPassRunning = false;
-    // The second-pass question comes once the type's register has loaded (on the worker). The command
-    // returns at once: the window's own event loop serves the window while the worker runs, and a
-    // second run meanwhile is refused, where one nested in this command would free the registers under it.
-    StartWork([name, choice, hold = std::move(hold)]() mutable { VerifyTypeData(name, choice, std::move(hold)); },
-              settings);
+    // The command returns once the verification has ended; the UI thread serves the window meanwhile, and
+    // a second run is refused, since one nested in this command would free the registers under it.
+    TPrecalcRun run(settings);
+    if (!run.IsRunning())
+        return;
+    try {
+        VerifyTypeServingTheWindow(name, choice, std::move(hold));
+    } catch (...) {
+        SetStatusText(L"Failure");
+    }
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
@@ -1161,26 +1289,17 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     TRunSettings settings;
     settings.bPackedOff = true;
     settings.bDiskOff = true;
-    bool bExpected = false;
-    if (!g_running.compare_exchange_strong(bExpected, true)) {
-        SetStatusText(kRunningText);
+    TPrecalcRun run(settings);
+    if (!run.IsRunning())
         return;
-    }
-    g_stopRequested = false;
-    g_pauseRequested = false;
-    settings.Apply();
-    RequestMenuRefresh();
     try {
         ScanFiles(bVerify, resumeName);
     } catch (...) {
         SetStatusText(L"Failure");
     }
-    settings.Restore();
-    g_running = false;
-    RequestMenuRefresh();
 }
 
-std::uint32_t PrecalcVerificationWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
+std::uint32_t PrecalcVerificationWaitMs() { return WorkerWaitMs(); }
 
 void StopPrecalcWork() { g_stopRequested = true; }
 

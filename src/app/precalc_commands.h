@@ -1,9 +1,11 @@
 // The window's commands on precalculated data: generating the displayed
 // position's type, verifying its data, and scanning which data is present.
-// A generation or verification runs on a worker thread; the window stays live,
-// every box of the worker is shown through the UI dispatcher, and one such run
-// goes at a time. The files scan runs on the UI thread and returns when it has
-// ended; the window is served while each of its verifications runs.
+// Each command returns when its run has ended, one run going at a time. A
+// generation runs on the UI thread, which serves the window while each level's
+// threads work (a composite one: in its progress reports with a thread count of
+// one, and while it is paused); a verification and each verification of the
+// files scan run on a thread of their own while the UI thread serves the
+// window and shows the boxes they ask for. A window closed meanwhile stops the run.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +18,9 @@ bool IsPrecalcWorkRunning();
 // The status text of a refused command while a run goes on; true (and the
 // text set) when one runs.
 bool RefuseWhilePrecalcWorkRuns();
-// Command 172: generates the data of the displayed position's type.
+// Command 172: generates the data of the displayed position's type; returns when the generation has ended.
 void GeneratePrecalcCommand();
-// Commands 188 and 206: verifies the data of the displayed position's type.
+// Commands 188 and 206: verifies the data of the displayed position's type; returns when the verification has ended.
 void VerifyPrecalcCommand(bool bPartial);
 // Commands 189 and 199: lists the missing data of the types of up to seven
 // men and verifies the present ones (all of them, or from the displayed
@@ -40,10 +42,10 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome);
 void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
-// How long the UI thread waits for a verification's thread between its serves
-// of the window: 0 ms from the start of a verification until its parallel
-// pass begins (it serves the window without pause, sleeping in the event wait
-// until an event or the thread's signal comes), 1 ms from then on.
+// How long the UI thread waits for a verification's thread between its serves of the window: 0 ms from the start of a
+// verification until its parallel pass begins (it serves the window without
+// pause, sleeping in the event wait until an event or the thread's signal
+// comes), 1 ms from then on.
 std::uint32_t PrecalcVerificationWaitMs();
 
 // The status text of a generation's progress report: the memory of the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/clipboard.h"
+#include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/global_register_status.h"
 #include "app/navigation.h"
@@ -21,6 +22,7 @@
 #include "app/precalc_commands.h"
 #include "app/problem_clocks.h"
 #include "problems/chess_problem.h"
+#include "problems/collection.h"
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
@@ -31,6 +33,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
@@ -107,24 +110,11 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ChooseMenuItem(res::CMD_PRECALCULATE);
-    // While it runs, another generation or a verification is refused with the status text, a
-    // solve as for any problem being solved (with a box); none of them starts.
-    for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_SOLVE}) {
-        if (!IsPrecalcWorkRunning())
-            break;
-        SetStatusText(L"");
-        m_boxes.clear();
-        ChooseMenuItem(command);
-        if (IsPrecalcWorkRunning()) {
-            if (command == res::CMD_SOLVE)
-                EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
-            else
-                EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running") << command;
-            EXPECT_EQ(RunningSolveThreadCount(), 0u) << command;
-        }
-    }
-    // The result is a box; the status line is emptied.
+    // The command returns once the generation has ended; the result is a box and the status line is emptied,
+    // which no progress report of the run, still waiting for the window's thread, covers afterwards.
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    Pump([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(Status(), L"");
     EXPECT_EQ(std::filesystem::file_size(m_dir / "Precalc" / "Q.precalc"), 40960u);
     // The displayed problem's temporary register: its limits of the ratio of the
@@ -139,6 +129,8 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 
     AnswerBoxes({{kFixQuestion, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    // So does the verification command.
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
     EXPECT_TRUE(Pump([&] { return Settings().maxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
@@ -205,21 +197,117 @@ TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
     }
 }
 
+// The generation runs on the window's thread, which serves the window while
+// a level's threads work: held there by the pause (from the resume question,
+// inside the run), the window repaints, and the stop ends the run, whose
+// command then returns; the stopped level is not saved.
 TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    // The window repaints while the generation runs on its worker.
-    m_frame->Refresh();
-    m_frame->Update();
-    ChooseMenuItem(res::CMD_STOP);
-    // The worker ends and its last report reaches the status text.
-    ASSERT_TRUE(Pump(
-        [this] {
-            return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || !BoxesStartingWith(L"Success").empty());
-        },
-        std::chrono::seconds(60)))
-        << Status();
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
+    int paintsWhileRunning = 0;
+    m_frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        paintsWhileRunning += IsPrecalcWorkRunning() ? 1 : 0;
+        event.Skip();
+    });
+    bool bStoppedWhileRunning = false;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        if (paintsWhileRunning == 0) {
+            m_frame->Refresh();
+            m_frame->Update();
+            return false;
+        }
+        bStoppedWhileRunning = true;
+        ChooseMenuItem(res::CMD_STOP);
+        return true;
+    });
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    SetStatusText(L"");
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(bStoppedWhileRunning);
+    EXPECT_GT(paintsWhileRunning, 0);
+    EXPECT_EQ(Status(), L"Cancelled");
+    EXPECT_TRUE(BoxesStartingWith(L"Success").empty());
+    EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+// Another collection asked for while a generation runs on the window's thread
+// (held by the pause from the question about a saved first level) is refused:
+// its problems would replace the one the generation works on, under it.
+TEST_F(PrecalcCommandsTest, AnotherCollectionIsRefusedWhileAGenerationRuns)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other) << "UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n";
+    const std::wstring shownPath = g_openCollection.m_path;
+    TChessProblem* const generated = DisplayedProblem().currentProblem.load();
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    std::wstring statusInTheRun;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        OpenProblemFileCommand(other.wstring(), false);
+        statusInTheRun = Status();
+        ChooseMenuItem(res::CMD_STOP);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(statusInTheRun, L"A generation or verification of precalculated data is running");
+    EXPECT_EQ(g_openCollection.m_path, shownPath);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), generated);
+    EXPECT_EQ(Status(), L"Cancelled");
+    EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+// The window closed while a generation runs on its thread (held by the pause
+// from the question about a saved first level): the generation stops without
+// saving the level it was in, its command returns and tells nothing more.
+TEST_F(PrecalcCommandsTest, AGenerationStopsWhenTheWindowClosesDuringIt)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    bool bClosedWhileRunning = false;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        bClosedWhileRunning = true;
+        // As the window's close box does.
+        m_frame->Close(true);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_TRUE(bClosedWhileRunning);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    // The questions before the run are the last boxes: nothing is told after the close.
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back().rfind(L"File already exists and contains up to #1.", 0), 0u)
+        << wxString(m_boxes.back()).ToStdString();
+    EXPECT_EQ(precalc::ReadBytes(WithSuffix(data, kLevelFileSuffix)), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(WithSuffix(data, ".SAVE_PENDING")));
+    // The window goes away in the next idle pass.
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
 }
 
 TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
@@ -364,6 +452,40 @@ TEST_F(PrecalcCommandsTest, AVerificationStoppedInItsPassTellsWhyBeforeItsStatus
     EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
 }
 
+// The window closed while the verification command's thread asks about a
+// fault in its pass: the pass stops, the command returns, and the run tells
+// nothing more (no box of the stopped check over a window that is going).
+TEST_F(PrecalcCommandsTest, AVerificationStopsWhenTheWindowClosesDuringIt)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0; // asked about in the pass
+    precalc::WriteBytes(data, broken);
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {kTryFix, wxNO}});
+    const auto answer = m_answer;
+    bool bClosedWhileRunning = false;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(kTryFix, 0) == 0) {
+            bClosedWhileRunning = IsPrecalcWorkRunning();
+            // As the window's close box does.
+            m_frame->Close(true);
+        }
+        return answer(text, style);
+    };
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_TRUE(bClosedWhileRunning);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back(), kTryFix) << wxString(m_boxes.back()).ToStdString();
+    // The window goes away in the next idle pass.
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
 // A verification's wait, the one a files scan's UI thread takes between its
 // serves of the window, is 0 ms (no pause) until its parallel pass begins (a
 // question before it, about a first-pass log) and 1 ms from then on (the fix
@@ -417,64 +539,107 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     }
     ASSERT_NE(manager.FindRegister(KeyOfTypeName("R")), nullptr);
     const int busyBefore = SolveShared().jobs.Busy();
-    AnswerBoxes({{kFixQuestion, wxNO}});
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
-    // Held by the pause from its start, so that its marks can be seen.
-    PausePrecalcWork(true);
-    EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
-    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("R")), nullptr) << "every loaded register went";
-    ASSERT_TRUE(IsPrecalcWorkRunning());
-    const bool bMarked = Pump(
-        [&] { return IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
-        std::chrono::seconds(10));
-    EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().jobs.Busy() << " "
-                         << ProblemClockSeconds(problem);
-    PausePrecalcWork(false);
+    // What the run shows is looked at from inside it: at the question about a first-pass log, which
+    // the verification's thread asks before its pass (answered No: a first pass over every index).
+    std::ofstream(m_dir / "PrecalcFailuresQ.txt") << "1,8/8/8/8/8/8/8/8,0,1\n";
+    AnswerBoxes({{kFixQuestion, wxNO}, {L"Unempty log file ", wxNO}});
+    const auto answer = m_answer;
+    bool bAsked = false;
+    bool bRunning = false;
+    bool bMarked = false;
+    DWORD buckets = 0;
+    bool bRookLoaded = true;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"Unempty log file ", 0) == 0) {
+            bAsked = true;
+            PausePrecalcWork(true);
+            bRunning = IsPrecalcWorkRunning();
+            bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 &&
+                      ProblemClockSeconds(problem) >= 0;
+            buckets = problem->GetTemporaryRegister()->m_nSubregisterBuckets;
+            bRookLoaded = manager.FindRegister(KeyOfTypeName("R")) != nullptr;
+            PausePrecalcWork(false);
+        }
+        return answer(text, style);
+    };
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(bAsked);
+    EXPECT_TRUE(bRunning);
+    EXPECT_TRUE(bMarked);
+    EXPECT_EQ(buckets, 0x4000u);
+    EXPECT_FALSE(bRookLoaded) << "every loaded register went";
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
     EXPECT_FALSE(IsAnySolvePending());
     EXPECT_EQ(SolveShared().jobs.Busy(), busyBefore);
     EXPECT_EQ(ProblemClockSeconds(problem), -1);
 
-    // The generation command empties the manager and shrinks the register too.
+    // The generation command empties the manager and shrinks the register too: looked at from
+    // inside its run, at the question about the queen's saved first level (answered Cancel).
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Precalc"))
+        if (entry.path().filename().string().rfind("Q.", 0) == 0)
+            std::filesystem::remove(entry.path());
+    ASSERT_TRUE(SaveTheFirstLevelOf("Q", m_dir / "Precalc" / "Q.precalc"));
     problem->GetTemporaryRegister()->ResizeBuckets(0x10000, true);
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    PausePrecalcWork(true);
-    EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
-    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("Q")), nullptr);
-    // A one-solution request, once the working buffer passed its memory check.
-    EXPECT_TRUE(Pump([&] { return problem->m_bySolveModeRequest == 1; }, std::chrono::seconds(10)));
-    PausePrecalcWork(false);
-    ChooseMenuItem(res::CMD_STOP);
-    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+    problem->m_bySolveModeRequest = 0;
+    bAsked = false;
+    bool bQueenLoaded = true;
+    BYTE solveMode = 0;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) != 0)
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        bAsked = true;
+        bRunning = IsPrecalcWorkRunning();
+        buckets = problem->GetTemporaryRegister()->m_nSubregisterBuckets;
+        bQueenLoaded = manager.FindRegister(KeyOfTypeName("Q")) != nullptr;
+        // A one-solution request, once the working buffer passed its memory check.
+        solveMode = problem->m_bySolveModeRequest;
+        return static_cast<int>(wxCANCEL);
+    };
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(bAsked);
+    EXPECT_TRUE(bRunning);
+    EXPECT_EQ(buckets, 0x4000u);
+    EXPECT_FALSE(bQueenLoaded);
+    EXPECT_EQ(solveMode, 1);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_EQ(Status(), L"Cancelled");
 }
 
 // While the generation command runs, the displayed problem is marked pending,
 // the busy indicator is on and the problem's clock runs; all of it ends with
-// the run, before its result box.
+// the run, before its result box. The marks are looked at from inside the
+// run, held by the pause from the question about a saved first level, and
+// again at the box.
 TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_TRUE(SaveTheFirstLevelOf("Q", m_dir / "Precalc" / "Q.precalc"));
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     const int busyBefore = SolveShared().jobs.Busy();
     bool bMarksAtTheBox = true;
     m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
         if (text.rfind(L"Success", 0) == 0)
             bMarksAtTheBox = IsAnySolvePending() || SolveShared().jobs.Busy() != busyBefore ||
                              ProblemClockSeconds(problem) != -1;
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    // Held by the pause from its start, so that its marks can be seen.
-    PausePrecalcWork(true);
-    ASSERT_TRUE(IsPrecalcWorkRunning());
-    const bool bMarked = Pump(
-        [&] { return IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
-        std::chrono::seconds(10));
+    bool bMarked = false;
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0;
+        PausePrecalcWork(false);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
     EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().jobs.Busy() << " "
                          << ProblemClockSeconds(problem);
-    PausePrecalcWork(false);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
     EXPECT_FALSE(bMarksAtTheBox) << "the marks end before the result box";
     EXPECT_FALSE(IsAnySolvePending());
@@ -502,57 +667,87 @@ TEST_F(PrecalcCommandsTest, CancelAtTheResumeQuestionLeavesTheSavedLevel)
     EXPECT_EQ(precalc::ReadBytes(levelFile), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
+// While a run goes on, the window paints, a solve is refused as for any
+// problem being solved (with the box that says so) and starts no thread, and
+// another generation, a verification or a files scan is refused with the status text. All
+// of it is done from inside the generation, held by the pause from the
+// question about a saved first level; the command returns once it has ended.
 TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
     // A promotion leads to the queen's and the rook's types.
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    ASSERT_TRUE(SaveTheFirstLevelOf("P", m_dir / "Precalc" / "P.precalc"));
     int paints = 0;
     m_frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-        ++paints;
+        paints += IsPrecalcWorkRunning() ? 1 : 0;
         event.Skip();
     });
-    std::set<std::wstring> seen;
-    auto watch = [&] {
-        if (!IsPrecalcWorkRunning())
-            return true;
-        seen.insert(Status());
-        m_frame->Refresh();
-        return false;
-    };
-    // The pawn's type takes seconds: a solve asked for once its progress shows is refused
-    // as for any problem being solved, with the box that says so, and starts no thread.
+    const std::wstring running = L"A generation or verification of precalculated data is running";
     bool bAsked = false;
     bool bSolveStartedAfterRefusal = true;
-    auto watchAndAskSolve = [&] {
-        if (!IsPrecalcWorkRunning())
-            return true;
-        if (!bAsked && Status().rfind(L"TR=", 0) == 0) {
-            bAsked = true;
-            seen.insert(Status());
-            ChooseMenuItem(res::CMD_SOLVE);
-            bSolveStartedAfterRefusal = RunningSolveThreadCount() != 0;
+    std::vector<std::wstring> refusals;
+    auto askWhileRunning = [&] {
+        bAsked = true;
+        m_boxes.clear();
+        ChooseMenuItem(res::CMD_SOLVE);
+        bSolveStartedAfterRefusal = RunningSolveThreadCount() != 0;
+        for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_VERIFY_PRECALC_FILES,
+                                  res::CMD_VERIFY_PRECALC_FILES_RESUME}) {
+            SetStatusText(L"");
+            ChooseMenuItem(command);
+            refusals.push_back(Status());
+            bSolveStartedAfterRefusal = bSolveStartedAfterRefusal || RunningSolveThreadCount() != 0;
         }
-        return watch();
     };
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    ASSERT_TRUE(IsPrecalcWorkRunning());
-    paints = 0;
-    ASSERT_TRUE(Pump(watchAndAskSolve, sanitizerbuild::Scaled(std::chrono::milliseconds(60000))));
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
+            PausePrecalcWork(true);
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    const TRepeatedStep step([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        if (!bAsked)
+            askWhileRunning();
+        if (paints == 0) {
+            m_frame->Refresh();
+            m_frame->Update();
+            return false;
+        }
+        PausePrecalcWork(false);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(bAsked);
     EXPECT_EQ(BoxesStartingWith(L"Search for solution of the current problem is pending").size(), 1u);
+    EXPECT_EQ(refusals, (std::vector<std::wstring>{running, running, running, running}));
     EXPECT_FALSE(bSolveStartedAfterRefusal);
     EXPECT_GT(paints, 0);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
     ASSERT_TRUE(WaitForSuccessBox()) << Status();
     EXPECT_EQ(Status(), L"");
 
+    // A verification, held by the pause from the first task the window serves in it.
     AnswerBoxes({{kFixQuestion, wxNO}});
-    seen.clear();
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    std::set<std::wstring> seen;
     paints = 0;
-    ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
+    m_frame->CallAfter([] { PausePrecalcWork(true); });
+    const TRepeatedStep watch([&] {
+        if (!IsPrecalcWorkRunning())
+            return false;
+        seen.insert(Status());
+        if (paints == 0) {
+            m_frame->Refresh();
+            m_frame->Update();
+            return false;
+        }
+        PausePrecalcWork(false);
+        return true;
+    });
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     EXPECT_GT(paints, 0);
     // Its progress comes every 500000 indexes, which this small type never reaches: no status is set before it.
     EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"Verifying", 0) == 0; }));
@@ -562,13 +757,12 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
 
-    // The stop command ends a verification.
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
-    ChooseMenuItem(res::CMD_STOP);
+    // The stop command ends a verification, from the first task the window serves in it.
+    m_frame->CallAfter([this] { ChooseMenuItem(res::CMD_STOP); });
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
     // The final status is posted as the run ends, after the box of the stop.
-    auto ended = [] {
-        return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0);
-    };
+    auto ended = [] { return Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0; };
     EXPECT_TRUE(Pump(ended, std::chrono::seconds(60))) << Status();
 }
 
@@ -580,12 +774,18 @@ TEST_F(PrecalcCommandsTest, ALevelThatCannotBeSavedIsAnErrorBox)
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
     const wchar_t* const error = L"Cannot open file to write: ";
-    ChooseMenuItem(res::CMD_PRECALCULATE);
-    // Once a level is saved, the level file is made unwritable: a later level's save fails.
+    // Once a level is saved, the level file is made unwritable (at the question about resuming it,
+    // inside the run): a later level's save fails.
     const std::filesystem::path levelFile = m_dir / "Precalc" / "P.precalc.iter";
-    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, std::chrono::seconds(30)));
-    std::filesystem::remove(levelFile);
-    std::filesystem::create_directory(levelFile);
+    ASSERT_TRUE(SaveTheFirstLevelOf("P", m_dir / "Precalc" / "P.precalc"));
+    m_answer = [&](const std::wstring& text, long style) {
+        if (text.rfind(L"File already exists and contains up to #1.", 0) == 0) {
+            std::filesystem::remove(levelFile);
+            std::filesystem::create_directory(levelFile);
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
     ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(error).empty(); }, std::chrono::seconds(10)));
     const auto at = static_cast<std::size_t>(
@@ -712,33 +912,71 @@ TEST_F(PrecalcCommandsTest, ASavedLevelThatCannotBeReadBackIsAnInformationBox)
 // analysis, and the answer names the type. Yes gives the pawn its bound; No
 // leaves the bound out, and the estimate of the longest sub-type mate cannot
 // work on such a name: the generation fails with the estimate's text.
-// No comes first: its run fails before it places a man, while a run stopped
-// after its first placements leaves the last one tested in the start position
-// (a position of no pattern then, when the next round would read it).
+// The Yes type's data file, laid there beforehand (the queen and the king on
+// 64 - 14 free squares each, the pawn on b7 down to b4: 50 x 50 x 4 indexes,
+// one with a mate in 2), is found and asked about, and Yes goes on with the
+// mates in 3. The run is on the window's thread, which serves the window
+// while the run is paused (held from that question, with two threads) and,
+// with one thread, in its progress reports: the first task served stops it.
+// No comes first: its run fails before it places a man, and so does the
+// paused one, while a run stopped after its first placements leaves the last
+// one tested in the start position (a position of no pattern then, when the
+// next round would read it).
 TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
 {
     struct TCase {
         int answer;
-        const wchar_t* generating;
+        const char* type;
+        int threads;
+        bool bPausedInTheRun;
+        const wchar_t* statusInTheRun; // its start
     };
+    const char* const kBound = "Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4";
     const TCase cases[] = {
-        {wxNO, L"Generating Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
-        {wxYES, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxNO, "Qkp+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4", 1, false, nullptr},
+        {wxYES, kBound, 2, true, L"Generating Qkp(b7)+Ka1+Bc1+Nf1g2+bb3+nh1+pa2c2f2a3c3g3a4c4"},
+        {wxYES, kBound, 1, false, L"TR="},
     };
+    constexpr const wchar_t* kStored = L"The file already exists and contains up to #2.";
     constexpr const wchar_t* kShortAnalysis = L"Should short analysis for unblocked black pawns be used?";
     OpenShellOn("UTF-8\n\n1 #6\n{\n\tFEN: 3Q4/8/4k3/8/ppp5/pbp3p1/p1p2pN1/K1B2N1n\n}\n", "pawns.cp");
     ASSERT_FALSE(HasFatalFailure());
+    std::filesystem::create_directories(m_dir / "CustomPrecalc");
+    std::vector<std::uint8_t> stored(50 * 50 * 4, 0xFF);
+    stored[1] = 2;
+    precalc::WriteBytes(m_dir / "CustomPrecalc" / (MakeTypeFileName(kBound) + ".precalc"), stored);
+    const int threads = SolveShared().threadCount.Count();
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.answer == wxYES ? "Yes" : "No");
+        SCOPED_TRACE(testing::Message() << (c.answer == wxYES ? "Yes" : "No") << ", threads " << c.threads);
         m_boxes.clear();
-        AnswerBoxes({{kShortAnalysis, c.answer}});
+        SolveShared().threadCount.Choose(c.threads);
+        m_answer = [&c](const std::wstring& text, long style) {
+            if (text.rfind(kShortAnalysis, 0) == 0)
+                return c.answer;
+            if (text.rfind(kStored, 0) == 0 && c.bPausedInTheRun)
+                PausePrecalcWork(true);
+            return (style & wxYES_NO) ? static_cast<int>(wxYES) : static_cast<int>(wxOK);
+        };
         SetStatusText(L"");
-        ChooseMenuItem(res::CMD_PRECALCULATE);
+        std::wstring statusInTheRun;
+        bool bPausedWhenServed = false;
+        if (c.answer == wxYES)
+            m_frame->CallAfter([&] {
+                statusInTheRun = Status();
+                bPausedWhenServed = IsPrecalcWorkPaused();
+                ChooseMenuItem(res::CMD_STOP);
+            });
+        ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
+        EXPECT_FALSE(IsPrecalcWorkRunning());
         EXPECT_EQ(BoxesStartingWith(kShortAnalysis).size(), 1u);
         if (c.answer == wxYES) {
-            EXPECT_EQ(Status(), c.generating);
-            ChooseMenuItem(res::CMD_STOP);
-            ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+            EXPECT_EQ(BoxesStartingWith(kStored).size(), 1u);
+            EXPECT_EQ(statusInTheRun.rfind(c.statusInTheRun, 0), 0u) << wxString(statusInTheRun).ToStdString();
+            if (!c.bPausedInTheRun)
+                EXPECT_NE(statusInTheRun.find(L"Searching for #3"), std::wstring::npos)
+                    << wxString(statusInTheRun).ToStdString();
+            EXPECT_EQ(bPausedWhenServed, c.bPausedInTheRun);
+            EXPECT_EQ(Status(), L"Cancelled");
             EXPECT_TRUE(BoxesStartingWith(L"Not implemented yet!!!").empty());
         } else {
             // The failure may already have replaced the status; the box says why.
@@ -748,6 +986,7 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
             EXPECT_EQ(BoxesStartingWith(L"Not implemented yet!!!").size(), 1u);
         }
     }
+    SolveShared().threadCount.Choose(threads);
 }
 
 // No to a question about a setting that slows the run down cancels the

@@ -143,6 +143,8 @@ bool WaitWhileCompositeRunPaused(const TCompositeRun& run)
         if (!bPaused)
             return true;
         platform::SleepMs(100);
+        if (run.options.idle)
+            run.options.idle();
     }
 }
 

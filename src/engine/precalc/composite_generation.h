@@ -24,6 +24,9 @@ struct TCompositeGenerationOptions {
     std::function<bool()> isStopped;
     // Polled with the stop: while true the generation waits.
     std::function<bool()> isPaused;
+    // Called on the generation's thread every 100 ms while it waits paused: a
+    // caller on the window's thread serves the window there.
+    std::function<void()> idle;
     // About once a second: the level's n, the percent of the placements, false, the estimate.
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // A data file found at the first level; without a callback the generation continues after it.

@@ -699,6 +699,9 @@ private:
     bool m_bAsked = false; // the manager was asked for the type's register
 };
 
+// How long the thread that runs the levels waits for a level's threads before it calls the idle callback.
+constexpr std::uint32_t kLevelWaitMs = 1000;
+
 // Runs the threads of one level, calling the idle callback while they work.
 BYTE RunLevel(TLevelShared& shared, int threads)
 {
@@ -714,7 +717,7 @@ BYTE RunLevel(TLevelShared& shared, int threads)
                 if (results[t] == 0)
                     shared.stop = true;
             },
-            platform::StackSizeForPlies(kMaxPlies)));
+            platform::StackSizeForPlies(kMaxPlies), shared.options->threadPriority));
         if (!handles.back()) {
             shared.stop = true;
             handles.pop_back();
@@ -723,10 +726,9 @@ BYTE RunLevel(TLevelShared& shared, int threads)
             break;
         }
     }
-    // While the level is paused the caller hears every 100 ms, so that a
-    // caller on the window's thread keeps its messages flowing.
-    while (!platform::WaitForAllThreads(handles.data(), handles.size(),
-                                        IsGenerationPaused(*shared.options) ? 100 : 1000))
+    // The caller hears at every second the level's threads are still at work
+    // (paused or not), so that a caller on the window's thread serves the window.
+    while (!platform::WaitForAllThreads(handles.data(), handles.size(), kLevelWaitMs))
         if (shared.options->idle)
             shared.options->idle();
     BYTE result = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "platform/thread.h"
 #include "registers/global/data_checks.h"
 
 class TChessProblem;
@@ -31,6 +32,8 @@ enum class TStoredDataAnswer { ContinueAfter, Repeat, Cancel };
 
 struct TGenerationOptions {
     int threads = 1; // at most 64
+    // The priority each level's threads run at (the problem's thread priority, for a command).
+    platform::ThreadPriority threadPriority = platform::ThreadPriority::Normal;
     // Polled while the level runs; true stops the generation (the last saved level stays).
     std::function<bool()> isStopped;
     // Polled with the stop: while true the threads of the level wait, 100 ms at a time.
@@ -49,9 +52,9 @@ struct TGenerationOptions {
     // the types it leads to), or kNoMateBound when none is known.
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // Called on the thread that runs the generation while it waits for a
-    // level: about once a second, and every 100 ms while the generation is
-    // paused. A caller on the window's thread keeps the window's messages
-    // flowing there; the generation itself never touches a window.
+    // level: after every second that the level's threads are still at work,
+    // paused or not. A caller on the window's thread serves the window
+    // there; the generation itself never touches a window.
     std::function<void()> idle;
     // Called once the working buffer has passed its memory check (a one-byte
     // buffer is allocated by then), before the save marker is looked at and

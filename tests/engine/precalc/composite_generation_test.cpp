@@ -311,6 +311,37 @@ TEST(CompositeGeneration, APauseOfTheProblemHoldsTheGeneration)
     EXPECT_EQ(result, TGenerationResult::Cancelled);
 }
 
+// A generation held by a pause on the calling thread hears its idle callback
+// while it waits (the caller serves its window there); it decides nothing
+// until the callback lets it go on.
+TEST(CompositeGeneration, APausedGenerationCallsItsIdleCallbackOnItsThread)
+{
+    precalc::TDataFolder folder("tq_composite_pause_idle");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    const std::thread::id caller = std::this_thread::get_id();
+    int idles = 0;
+    int idlesBeforeTheFirstDecision = -1;
+    bool bOnTheCaller = true;
+    TCompositeGenerationOptions options;
+    options.isStopped = [&] { return idlesBeforeTheFirstDecision >= 0; };
+    // The first decided placement is reported at once.
+    options.progress = [&](int, double, bool, int) {
+        if (idlesBeforeTheFirstDecision < 0)
+            idlesBeforeTheFirstDecision = idles;
+    };
+    options.idle = [&] {
+        bOnTheCaller = bOnTheCaller && std::this_thread::get_id() == caller;
+        if (++idles == 3)
+            p.problem.Run().m_schedulerState.SetNormal();
+    };
+    p.problem.Run().m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    EXPECT_EQ(GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options).result,
+              TGenerationResult::Cancelled);
+    EXPECT_EQ(idlesBeforeTheFirstDecision, 3);
+    EXPECT_TRUE(bOnTheCaller);
+}
+
 TEST(CompositeGeneration, AStopOfTheProblemEndsTheGeneration)
 {
     precalc::TDataFolder folder("tq_composite_problem_stop");

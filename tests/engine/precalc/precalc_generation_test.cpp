@@ -7,12 +7,19 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "support/precalc_files.h"
@@ -360,6 +367,28 @@ TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
     EXPECT_EQ(outcome.longestMate, 10);
 }
 
+// Each level's threads run at the priority the caller asks for (a command
+// asks for its problem's thread priority): seen from the progress reports,
+// which come on those threads.
+TEST(Generation, TheLevelsThreadsRunAtThePriorityAskedFor)
+{
+    if (::getpriority(PRIO_PROCESS, 0) != 0)
+        GTEST_SKIP() << "the process does not run at the normal priority";
+    precalc::TDataFolder folder("tq_generate_priority");
+    TGenerationOptions options = TwoThreads();
+    options.threadPriority = platform::ThreadPriority::Lowest;
+    std::mutex lock;
+    std::set<int> nices;
+    options.progress = [&](int, double, bool, int) {
+        const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+        const std::lock_guard hold(lock);
+        nices.insert(nice);
+    };
+    ASSERT_EQ(GeneratePrecalcData("Q", options).result, TGenerationResult::Done);
+    // The lowest priority is a nice value of 10.
+    EXPECT_EQ(nices, std::set<int>{10});
+}
+
 // How a test holds a generation: through the problem's scheduler state, or
 // through the caller's own pause.
 enum class TPauseBy { ProblemState, Callback };
@@ -367,8 +396,8 @@ enum class TPauseBy { ProblemState, Callback };
 class PausedGeneration : public ::testing::TestWithParam<TPauseBy> {};
 
 // A paused generation decides nothing: its threads wait while the caller
-// hears every 100 ms (there a caller on the window's thread keeps the
-// window's messages flowing), and the resume lets it finish. The problem's
+// hears about once a second (there a caller on the window's thread serves
+// the window), and the resume lets it finish. The problem's
 // stipulation shows the level's plies and keeps the last one's.
 TEST_P(PausedGeneration, WaitsUntilTheResumeAndLeavesTheLastLevelsPliesInTheStipulation)
 {
