@@ -351,9 +351,14 @@ void MainFrame::StartupThread()
     });
     if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
-    // The window came up smaller than 640 x 557 (its outer size): the large panel is toggled now.
-    const bool cameUpSmaller =
-        RunOnUiThread([this] { return GetSize().x < kClientWidth || GetSize().y < kClientHeight; });
+    // 640 x 557 is the normal form's outer size: the window came up smaller
+    // when its outer size is below it, corrected for the frame (a window whose
+    // frame is thinner than the one those sizes assume, or has none, would
+    // otherwise always count as smaller and lose its normal form).
+    const bool cameUpSmaller = RunOnUiThread([this] {
+        const int correction = FrameSizeCorrection();
+        return GetSize().x < kClientWidth + correction || GetSize().y < kClientHeight + correction;
+    });
     if (cameUpSmaller)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 

@@ -82,15 +82,6 @@ protected:
         dialog->ProcessWindowEvent(event);
     }
     void SetCheck(int id, bool on) { dialog->Check(id)->SetValue(on); }
-    // The mouse clicked into a control of the shown dialog, which then has the focus.
-    static bool ClickInto(wxUIActionSimulator& simulator, wxWindow* control)
-    {
-        const wxSize size = control->GetSize();
-        simulator.MouseMove(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
-        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
-        simulator.MouseClick();
-        return PumpUntil([control] { return control->HasFocus(); }, std::chrono::seconds(2));
-    }
     static void TypeText(wxUIActionSimulator& simulator, const char* text)
     {
         simulator.Text(text);

@@ -220,17 +220,7 @@ TEST_F(OptionsDialogTest, EveryControlWithHelpCarriesItsText)
 namespace {
 
 // Clicks and keys of the mouse and keyboard simulator need a display of their own.
-class OptionsDialogKeysTest : public TOnPrivateDisplay<OptionsDialogTest> {
-protected:
-    static bool ClickInto(wxUIActionSimulator& simulator, wxWindow* control)
-    {
-        const wxSize size = control->GetSize();
-        simulator.MouseMove(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
-        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
-        simulator.MouseClick();
-        return PumpUntil([control] { return control->HasFocus(); }, std::chrono::seconds(2));
-    }
-};
+class OptionsDialogKeysTest : public TOnPrivateDisplay<OptionsDialogTest> {};
 
 } // namespace
 

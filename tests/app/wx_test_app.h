@@ -15,6 +15,8 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
 
 #include "app/ui_dispatch.h"
 #include "support/private_display.h"
@@ -91,6 +93,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
+    }
+
+    // The simulated mouse clicked into a shown control, which then has the focus.
+    static bool ClickInto(wxUIActionSimulator& simulator, wxWindow* control)
+    {
+        const wxSize size = control->GetSize();
+        simulator.MouseMove(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        simulator.MouseClick();
+        return PumpUntil([control] { return control->HasFocus(); }, std::chrono::seconds(2));
     }
 
     static inline bool s_ready = false;
