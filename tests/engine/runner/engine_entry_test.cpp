@@ -337,7 +337,8 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
     ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", 3, 1));
     setup.root.m_pSearchContext->m_placement.SetRoot(&setup.root);
     setup.problem->Run().m_counters.SetProgressPercent(12.5f);
-    setup.problem->Run().m_counters.NodeCounter().store(4711);
+    setup.problem->Run().m_counters.ResetNodes();
+    setup.problem->Run().m_counters.CountNodes(4711);
     const char* moves[] = {"e2-e4", "e8-d7", "Ng1-f3"};
     const TChessboard* position = &setup.root;
     for (int i = 0; i < 3; ++i) {

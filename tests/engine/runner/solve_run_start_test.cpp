@@ -156,7 +156,7 @@ TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
     TSolveRun& before = problem.Run();
     LeaveLeftovers(before);
     before.m_bDefenceAnalysis = 0;
-    before.m_counters.NodeCounter().store(1234);
+    before.m_counters.CountNodes(1234);
     setup.context->BindRun(&problem);
 
     g_refutationsHeard = 0;

@@ -116,7 +116,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     before.m_bDefenceAnalysis = 1;
     before.m_bFirstRefutationMode = 1;
     before.m_userCommands.AddHeuristicsWait(5000);
-    before.m_counters.MeasuringCounter().store(77);
+    before.m_counters.AddMeasuredNodes(77);
     before.m_userCommands.CancelSolve();
     problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
     problem.SeaSnakeFirstMoves().insert(TMove{12, 28, 0, 0});

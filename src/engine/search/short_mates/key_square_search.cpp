@@ -203,7 +203,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             return known;
     if (p == 1) {
         if (TSolveRun* run = SearchRunOf(P)) {
-            CountSearchNode(run->m_counters.NodeCounter());
+            run->m_counters.CountNode();
             run->m_counters.CountMeasuredNode();
         }
         return IsMateInOne(P) ? SEARCH_MATE : SEARCH_NO_MATE;
