@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,52 @@ struct TSolveSettings {
     }
 };
 
+// The solve's mode: the shell's callbacks and what kind of solve runs, as the
+// solve's request asked for them (engine/runner/solve_run_start.h). The record
+// takes it when it is made and holds it read-only while the solve runs; only
+// the scoped overrides below change a field, for their length on the solve's
+// own thread.
+struct TSolveMode {
+    TProblemCallback m_pfnSolutionsSoFar = nullptr;
+    TRefutationCallback m_pfnRefutationsSoFar = nullptr;
+    THeuristicsRequest m_pfnAskHeuristics = nullptr;
+    BYTE m_bDefenceAnalysis = 0;
+    // The defence analysis stops at the first refutation (started by the plain
+    // solve command, not by the all-solutions one).
+    BYTE m_bFirstRefutationMode = 0;
+    std::int16_t m_shDefencePlies = 0;
+    // 1 while a solve runs from a later position, one reached by moves from the
+    // start position; the searches then also look at the moves behind the root.
+    BYTE m_bHasMoveHistory = 0;
+    BYTE m_bMirrorPass = 0; // the regression test's mirror pass runs
+};
+
+// For its length, one field of the mode of the problem's current record
+// stands at the value given; what stood before is put back into the record
+// current at the end. Made and ended on the solve's own thread.
+template <auto Field>
+class TSolveModeOverride {
+public:
+    using TValue = std::remove_reference_t<decltype(std::declval<TSolveMode&>().*Field)>;
+    TSolveModeOverride(TChessProblem& problem, TValue value);
+    ~TSolveModeOverride();
+    TSolveModeOverride(const TSolveModeOverride&) = delete;
+    TSolveModeOverride& operator=(const TSolveModeOverride&) = delete;
+
+private:
+    TChessProblem& m_problem;
+    TValue m_saved;
+};
+// The searches of a defence analysis run in the analysis' mode.
+using TDefenceAnalysisOverride = TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;
+// Keys found are told to no one (null) or to another callback.
+using TSolutionsCallbackOverride = TSolveModeOverride<&TSolveMode::m_pfnSolutionsSoFar>;
+// The heuristics request is not asked (null) or asked through another callback.
+using THeuristicsRequestOverride = TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
+extern template class TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;
+extern template class TSolveModeOverride<&TSolveMode::m_pfnSolutionsSoFar>;
+extern template class TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
+
 struct TSolveRun {
     // --- The settings the solve reads, taken when the record is made (a copy for
     // solving takes its source's); read only once the solve has started ---
@@ -101,21 +148,19 @@ struct TSolveRun {
     std::uint64_t m_nSolveStartTick = 0;
     std::uint64_t m_nPassStartTick = 0;
     void* m_pTiming = nullptr;
-    TProblemCallback m_pfnSolutionsSoFar = nullptr;
-    TRefutationCallback m_pfnRefutationsSoFar = nullptr;
-    THeuristicsRequest m_pfnAskHeuristics = nullptr;
 
-    // --- The solve's mode, as the solve's request and the runner set it ---
-    BYTE m_bDefenceAnalysis = 0;
-    // The defence analysis stops at the first refutation (started by the plain
-    // solve command, not by the all-solutions one).
-    BYTE m_bFirstRefutationMode = 0;
-    std::int16_t m_shDefencePlies = 0;
-    // 1 while a solve runs from a later position, one reached by moves from the
-    // start position; the searches then also look at the moves behind the root.
-    BYTE m_bHasMoveHistory = 0;
+    // --- The solve's mode (the callbacks among it), as its request asked ---
+    const TSolveMode& Mode() const { return m_mode; }
+    // A solve the shell drives ends its later-position and defence-analysis
+    // modes when it ends, so that the window reads a record without them.
+    void EndDrivenModes()
+    {
+        m_mode.m_bHasMoveHistory = 0;
+        m_mode.m_bDefenceAnalysis = 0;
+    }
+
+    // --- The runner's marks of the solve ---
     BYTE m_bOwnProgressCount = 0;
-    BYTE m_bMirrorPass = 0; // the regression test's mirror pass runs
     // Set while a heuristic's nested sub-search runs on this problem.
     BYTE m_bNestedSearch = 0;
     // While set, the first deeper tries of Black's reply ordering search at
@@ -170,6 +215,8 @@ struct TSolveRun {
     TSolveCounters m_counters;
 
     TSolveRun() = default;
+    // A record for a solve that runs in the mode given.
+    explicit TSolveRun(const TSolveMode& mode) : m_mode(mode) {}
     TSolveRun(const TSolveRun&) = delete;
 
     // The scheduler's state as a solve's root starts: normal, or a stop for all
@@ -190,5 +237,9 @@ struct TSolveRun {
     void CopyForSolving(const TSolveRun& source);
 
 private:
+    template <auto Field>
+    friend class TSolveModeOverride;
+
     TSolveSettings m_settings = TSolveSettings::Current();
+    TSolveMode m_mode;
 };

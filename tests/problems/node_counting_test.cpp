@@ -137,7 +137,7 @@ TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
     // The searches read these on every node or every verdict.
     EXPECT_NE(LineOf(&run.m_bSchedulerOff), nodes);
     EXPECT_NE(LineOf(&run.m_bPassWithoutHeuristics), nodes);
-    EXPECT_NE(LineOf(&run.m_bHasMoveHistory), nodes);
+    EXPECT_NE(LineOf(&run.Mode().m_bHasMoveHistory), nodes);
     EXPECT_NE(LineOf(&run.m_census), nodes);
     EXPECT_NE(LineOf(&p.m_bySolveFlags), nodes);
     EXPECT_NE(LineOf(&p.m_byKeyLineFile), nodes);

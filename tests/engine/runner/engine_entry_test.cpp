@@ -42,6 +42,7 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/ordering/white_moves/expected_first_moves.h"
 #include "engine/search/problem_records.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -1004,11 +1005,11 @@ TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
     TSearchContext context(&start);
     start.m_pSearchContext = &context;
     const auto solveWith = [&](DWORD mask, BYTE bHistory) {
-        problem.Run().m_bHasMoveHistory = bHistory;
+        modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = bHistory}, &context);
         start.m_dwSpecialHeuristics = mask;
         start.m_dwHeurParams = ComputeHeurParams(start);
         RememberSolvedRoot(problem, start);
-        problem.Run().m_bHasMoveHistory = 0;
+        modesetup::StartRecordInMode(problem, {}, &context);
     };
     const auto restored = [&]() {
         start.m_dwSpecialHeuristics = 0;
@@ -1026,11 +1027,11 @@ TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
     TChessboard& laterStart = *later.GetStartPosition();
     TSearchContext laterContext(&laterStart);
     laterStart.m_pSearchContext = &laterContext;
-    later.Run().m_bHasMoveHistory = 1;
+    modesetup::StartRecordInMode(later, {.m_bHasMoveHistory = 1}, &laterContext);
     laterStart.m_dwSpecialHeuristics = SH_DONTRECEDEBLACKKING;
     laterStart.m_dwHeurParams = ComputeHeurParams(laterStart);
     RememberSolvedRoot(later, laterStart);
-    later.Run().m_bHasMoveHistory = 0;
+    modesetup::StartRecordInMode(later, {}, &laterContext);
     laterStart.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     laterStart.m_dwHeurParams = ComputeHeurParams(laterStart);
     RememberSolvedRoot(later, laterStart);

@@ -75,7 +75,7 @@ struct TNodeEnv {
     bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
     bool StopOrPauseAbort() const { return UnwindingFromStop() || StopRequested() || ctx->m_pause.IsAborted(); }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
-    bool NodeCounting() const { return Run() != nullptr && Run()->m_bDefenceAnalysis != 0; }
+    bool NodeCounting() const { return Run() != nullptr && Run()->Mode().m_bDefenceAnalysis != 0; }
 
     // The conditions under which a verdict of this node may go to the register.
     bool MayStore() const

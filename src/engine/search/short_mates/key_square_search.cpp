@@ -71,7 +71,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
-    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && SearchRunOf(P)->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && SearchRunOf(P)->Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
