@@ -144,7 +144,7 @@ struct TSolveRun {
     std::array<std::uint64_t, 17> aRelaxStepTick{};
     std::set<TSquares64> sharedReplyBoards;
 
-    // --- The shell's callbacks and clocks ---
+    // --- The shell's clocks ---
     std::uint64_t m_nSolveStartTick = 0;
     std::uint64_t m_nPassStartTick = 0;
     void* m_pTiming = nullptr;
@@ -230,8 +230,8 @@ struct TSolveRun {
     }
     TSolveRun& operator=(const TSolveRun&) = delete;
 
-    // What a copy of the problem for solving takes from the source's run: the callbacks
-    // and clocks, the mode of a solve from a later position, the scheduler's state, the
+    // What a copy of the problem for solving takes from the source's run: the solutions
+    // and heuristics callbacks and the clocks, the mode of a solve from a later position, the scheduler's state, the
     // progress figures and the caches that carry over; every other field keeps its default
     // (the engine idle).
     void CopyForSolving(const TSolveRun& source);
