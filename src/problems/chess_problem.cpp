@@ -240,7 +240,7 @@ TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
 
 template <auto Field>
 TSolveModeOverride<Field>::TSolveModeOverride(TChessProblem& problem, TValue value)
-    : m_problem(problem), m_saved(problem.Run().m_mode.*Field)
+    : m_problem(problem), m_pRun(&problem.Run()), m_saved(problem.Run().m_mode.*Field)
 {
     problem.Run().m_mode.*Field = value;
 }
@@ -248,7 +248,10 @@ TSolveModeOverride<Field>::TSolveModeOverride(TChessProblem& problem, TValue val
 template <auto Field>
 TSolveModeOverride<Field>::~TSolveModeOverride()
 {
-    m_problem.Run().m_mode.*Field = m_saved;
+    // A record started within the scope runs in its own mode: it never takes
+    // the value saved from the one before.
+    if (&m_problem.ReadRun() == m_pRun)
+        m_problem.Run().m_mode.*Field = m_saved;
 }
 
 template class TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;

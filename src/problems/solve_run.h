@@ -36,6 +36,7 @@
 
 class TChessProblem;
 struct TKingFieldSet;
+struct TSolveRun;
 
 // What a call of the solutions callback tells: keys found (the problem's list
 // of found keys holds them all), or, a call without text, that the display of
@@ -91,8 +92,8 @@ struct TSolveSettings {
 // The solve's mode: the shell's callbacks and what kind of solve runs, as the
 // solve's request asked for them (engine/runner/solve_run_start.h). The record
 // takes it when it is made and holds it read-only while the solve runs; only
-// the scoped overrides below change a field, for their length on the solve's
-// own thread.
+// the scoped overrides below change a field, for their length on the thread
+// that searches the problem.
 struct TSolveMode {
     TProblemCallback m_pfnSolutionsSoFar = nullptr;
     TRefutationCallback m_pfnRefutationsSoFar = nullptr;
@@ -109,8 +110,10 @@ struct TSolveMode {
 };
 
 // For its length, one field of the mode of the problem's current record
-// stands at the value given; what stood before is put back into the record
-// current at the end. Made and ended on the solve's own thread.
+// stands at the value given; what stood before is put back into that record
+// at the end. A record started meanwhile keeps the mode its own request gave:
+// one solve's value never reaches the next. Made and ended on the thread that
+// searches the problem: the solve's own, or the window's between solves.
 template <auto Field>
 class TSolveModeOverride {
 public:
@@ -122,6 +125,8 @@ public:
 
 private:
     TChessProblem& m_problem;
+    // The record whose field stands at the value; only it gets the saved one back.
+    const TSolveRun* m_pRun;
     TValue m_saved;
 };
 // The searches of a defence analysis run in the analysis' mode.

@@ -1,6 +1,6 @@
 // A solve's record holds the mode it was made with read-only; the scoped
-// overrides change one field for their length and put back what stood before,
-// into the record current when they end.
+// overrides change one field for their length and put back what stood before
+// into the record they changed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,19 +70,25 @@ TEST(SolveMode, AnOverrideStandsForItsScopeAndPutsBackWhatStoodBefore)
     EXPECT_EQ(run.Mode().m_pfnAskHeuristics, &Heuristics);
 }
 
-// A solve started inside the scope (a sub-solve of a defence analysis starts
-// its own record): what stood before goes back into the record current at
-// the end.
-TEST(SolveMode, AnOverrideEndingAfterANewRecordPutsItsValueIntoTheNewOne)
+// A record started inside the scope runs in the mode its own request gave,
+// during the scope and after it: the value saved from the record before never
+// reaches it.
+TEST(SolveMode, ARecordStartedWithinAnOverrideKeepsItsOwnMode)
 {
     TChessProblem problem;
     problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_pfnSolutionsSoFar = &Solutions}));
     {
         const TSolutionsCallbackOverride untold(problem, nullptr);
-        problem.StartSolveRun();
-        EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, nullptr);
+        problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_pfnSolutionsSoFar = &OtherSolutions}));
+        EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, &OtherSolutions);
     }
-    EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, &Solutions);
+    EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, &OtherSolutions);
+    // A defence analysis started while the mode was lowered stays one.
+    {
+        const TDefenceAnalysisOverride plain(problem, 0);
+        problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_bDefenceAnalysis = 1}));
+    }
+    EXPECT_EQ(problem.Run().Mode().m_bDefenceAnalysis, 1);
 }
 
 } // namespace
