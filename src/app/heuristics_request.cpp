@@ -73,7 +73,7 @@ int AskWithTheDialog(TChessboard* position, BYTE count, const TMove* moves, std:
     // The engine lengthens the solve's time limit by the time it waited for this answer.
     SolveShared().heuristicsDialogPauses.Add(platform::GetTickCount64() - opened);
     if (result == kHeuristicsAccepted) {
-        SolveShared().solveRunHeuristics.CaptureFrom(*position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
+        SolveShared().solveRunHeuristics.CaptureFrom(*position, problem != nullptr ? problem->Run().Mode().m_bHasMoveHistory : 0);
         g_bRelaxationOff = !SolveShared().solveRunHeuristics.RelaxesHeuristics();
         g_bPassWithoutHeuristicsOff = !SolveShared().solveRunHeuristics.AllowsSecondPass();
     }

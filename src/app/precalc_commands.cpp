@@ -39,6 +39,7 @@
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "engine/shell/precalc.h"
+#include "engine/shell/solve.h"
 #include "engine/shell/positions.h"
 #include "board/fen_placement.h"
 #include "platform/system_info.h"
@@ -756,7 +757,8 @@ bool PrepareCompositeJob(TCompositeJob& job)
         job.context = std::make_shared<TSearchContext>(&start);
         start.m_pSearchContext = job.context.get();
     }
-    job.problem->Run().m_bHasMoveHistory = current->Run().m_bHasMoveHistory;
+    // The copy's record runs in the displayed problem's later-position mode, its context bound to it.
+    StartSolveRecord(*job.problem, {.bLaterPosition = current->Run().Mode().m_bHasMoveHistory != 0}, {start.m_pSearchContext});
     // The copy is prepared as the start position was, so that it names the same type.
     TSquareList65 fixed;
     TSquareList65 capturable;

@@ -126,7 +126,7 @@ void RecordReport(TProgressPanelState& s, TChessProblem& problem, const TChessbo
     s.m_wShortMateTryDepth = snapshot.wShortMateTryDepth;
     s.m_bFFMCustom = snapshot.bFFMCustom;
     s.m_shownHeuristicParams = ReadHeuristicParameters(position);
-    s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.ReadRun().m_bDefenceAnalysis && !problem.ReadRun().m_bHasMoveHistory;
+    s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.ReadRun().Mode().m_bDefenceAnalysis && !problem.ReadRun().Mode().m_bHasMoveHistory;
     s.m_nBoardThreads = problem.m_byBoardThreads;
     s.m_nThreadLevels = problem.m_byMultithreadingLevels;
     s.m_nSavedThreads = problem.GetSavedThreadCount();

@@ -135,7 +135,7 @@ void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t proble
         return;
     if (line.empty()) {
         const TChessProblem* problem = FindOpenProblem(problemNumber);
-        line = problem && problem->ReadRun().m_bDefenceAnalysis
+        line = problem && problem->ReadRun().Mode().m_bDefenceAnalysis
                    ? SelectTextByLanguage(L"Znalezione dotychczas obalenia: ", L"Refutations found so far: ",
                                           L"Наразі знайдено спростування: ")
                    : SelectTextByLanguage(L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ",

@@ -107,7 +107,7 @@ public:
             w->nWaking.fetch_sub(1);
             return true;
         }
-        if (m_nThreads >= m_nMaximum && !RetireUnfitIdle()) {
+        if (!MakeRoomBelowMaximum()) {
             m_nRefused.fetch_add(1);
             return false;
         }
@@ -199,6 +199,18 @@ private:
         const std::lock_guard<std::mutex> handOver(w->handOver);
         w->bExit = true;
         w->wake.notify_one();
+        return true;
+    }
+
+    // At the maximum, idle threads that do not fit end until a new thread
+    // stays within it: a maximum lowered below the threads there are needs
+    // more than one, and ending one for one would keep the pool above it.
+    // False when no idle thread is left to end.
+    bool MakeRoomBelowMaximum()
+    {
+        while (m_nThreads >= m_nMaximum)
+            if (!RetireUnfitIdle())
+                return false;
         return true;
     }
 

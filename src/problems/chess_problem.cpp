@@ -215,7 +215,7 @@ void TChessProblem::SetSelfmateMoves(int n)
 void TSolveRun::CopyForSolving(const TSolveRun& source)
 {
     m_settings = source.m_settings;
-    m_bHasMoveHistory = source.m_bHasMoveHistory;
+    m_mode.m_bHasMoveHistory = source.m_mode.m_bHasMoveHistory;
     m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_nSolveStartTick = source.m_nSolveStartTick;
     m_nPassStartTick = source.m_nPassStartTick;
@@ -225,18 +225,38 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_counters.SetEngineIdle(true);
     // The window writes the stop while a copy may be taken on a solve's thread.
     m_userCommands.TakeStopFrom(source.m_userCommands);
-    m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
-    m_pfnAskHeuristics = source.m_pfnAskHeuristics;
+    m_mode.m_pfnSolutionsSoFar = source.m_mode.m_pfnSolutionsSoFar;
+    m_mode.m_pfnAskHeuristics = source.m_mode.m_pfnAskHeuristics;
     m_moveCounts = source.m_moveCounts;
     m_counters.TakeProgressFrom(source.m_counters);
     m_heuristicCombinations = source.m_heuristicCombinations;
     m_kingFieldCache = source.m_kingFieldCache;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
-    m_shDefencePlies = source.m_shDefencePlies;
+    m_mode.m_shDefencePlies = source.m_mode.m_shDefencePlies;
     m_census = source.m_census;
 }
 
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
+
+template <auto Field>
+TSolveModeOverride<Field>::TSolveModeOverride(TChessProblem& problem, TValue value)
+    : m_problem(problem), m_pRun(&problem.Run()), m_saved(problem.Run().m_mode.*Field)
+{
+    problem.Run().m_mode.*Field = value;
+}
+
+template <auto Field>
+TSolveModeOverride<Field>::~TSolveModeOverride()
+{
+    // A record started within the scope runs in its own mode: it never takes
+    // the value saved from the one before.
+    if (&m_problem.ReadRun() == m_pRun)
+        m_problem.Run().m_mode.*Field = m_saved;
+}
+
+template class TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;
+template class TSolveModeOverride<&TSolveMode::m_pfnSolutionsSoFar>;
+template class TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
 
 TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
@@ -304,8 +324,8 @@ void TChessProblem::SetMoveMark(const TMove& move, bool bit)
 void TChessProblem::ReportRefutation(const TChessboard& node, const TMove& reply)
 {
     SetMoveMark(reply, false);
-    if (Run().m_pfnRefutationsSoFar != nullptr)
-        Run().m_pfnRefutationsSoFar(this, reply, MoveTextFrom(node, reply).c_str());
+    if (Run().Mode().m_pfnRefutationsSoFar != nullptr)
+        Run().Mode().m_pfnRefutationsSoFar(this, reply, MoveTextFrom(node, reply).c_str());
 }
 
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
@@ -329,7 +349,7 @@ bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 void TChessProblem::AdvanceProgress()
 {
     TSolveRun& run = Run();
-    if (run.m_bDefenceAnalysis || (run.m_bHasMoveHistory && run.m_bOwnProgressCount))
+    if (run.Mode().m_bDefenceAnalysis || (run.Mode().m_bHasMoveHistory && run.m_bOwnProgressCount))
         return;
     run.m_counters.AdvanceProgress();
 }

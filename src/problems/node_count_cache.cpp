@@ -73,7 +73,7 @@ bool TChessProblem::FindNodeCountInCache(const TChessboard& position, DWORD mask
     const TNodeCountCache* cache = Run().m_nodeCountCache.Peek();
     if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
-    CountSearchNodes(Run().m_counters.NodeCounter(), count);
+    Run().m_counters.CountNodes(count);
     return true;
 }
 
@@ -83,7 +83,7 @@ bool TChessProblem::FindNodeCountInCacheCounted(const TChessboard& position, DWO
     const TNodeCountCache* cache = Run().m_nodeCountCache.Peek();
     if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
-    CountSearchNodes(Run().m_counters.NodeCounter(), count);
+    Run().m_counters.CountNodes(count);
     Run().m_counters.AddMeasuredNodes(count);
     return true;
 }

@@ -16,10 +16,30 @@
 #include <atomic>
 #include <cstdint>
 
+// A counter of nodes that many threads add to while others read it. Only its
+// operations reach the count: a post adds a thread's batch (or a single node)
+// in one add, a take-back removes nodes that were posted but must not count.
+class TNodeCounter {
+public:
+    TNodeCounter() = default;
+    explicit TNodeCounter(std::uint64_t start) : m_nCount(start) {}
+    TNodeCounter(const TNodeCounter&) = delete;
+    TNodeCounter& operator=(const TNodeCounter&) = delete;
+
+    std::uint64_t Read() const { return m_nCount.load(); }
+    void Post(std::uint64_t count) { m_nCount.fetch_add(count, std::memory_order_relaxed); }
+    void TakeBack(std::uint64_t count) { m_nCount.fetch_sub(count, std::memory_order_relaxed); }
+    // A solve (or a deepening step) counts afresh.
+    void Reset() { m_nCount.store(0); }
+
+private:
+    std::atomic<std::uint64_t> m_nCount{0};
+};
+
 struct TNodeCountingState {
     // The counter this thread batches for (none: every add is posted at once),
     // and its adds not yet posted.
-    std::atomic<std::uint64_t>* pBatchedCounter = nullptr;
+    TNodeCounter* pBatchedCounter = nullptr;
     std::uint32_t nUnposted = 0;
     // Every node this thread has added to any counter.
     std::uint64_t nAdded = 0;
@@ -32,22 +52,22 @@ constexpr std::uint32_t kBatchSize = 256;
 
 // Adds count nodes to counter: at once, or through the thread's batch when
 // the thread batches for that counter.
-inline void CountSearchNodes(std::atomic<std::uint64_t>& counter, std::uint64_t count)
+inline void CountSearchNodes(TNodeCounter& counter, std::uint64_t count)
 {
     TNodeCountingState& state = nodecount_detail::t_state;
     state.nAdded += count;
     if (state.pBatchedCounter != &counter || count >= nodecount_detail::kBatchSize) {
-        counter.fetch_add(count, std::memory_order_relaxed);
+        counter.Post(count);
         return;
     }
     state.nUnposted += static_cast<std::uint32_t>(count);
     if (state.nUnposted >= nodecount_detail::kBatchSize) {
-        counter.fetch_add(state.nUnposted, std::memory_order_relaxed);
+        counter.Post(state.nUnposted);
         state.nUnposted = 0;
     }
 }
 
-inline void CountSearchNode(std::atomic<std::uint64_t>& counter) { CountSearchNodes(counter, 1); }
+inline void CountSearchNode(TNodeCounter& counter) { CountSearchNodes(counter, 1); }
 
 // For the life of a worker thread's search: its nodes are posted to counter in
 // batches, and what is left is posted when the scope ends (before the worker
@@ -55,24 +75,24 @@ inline void CountSearchNode(std::atomic<std::uint64_t>& counter) { CountSearchNo
 // Without a counter the thread posts at once.
 class TNodeCountBatch {
 public:
-    explicit TNodeCountBatch(std::atomic<std::uint64_t>* counter);
+    explicit TNodeCountBatch(TNodeCounter* counter);
     ~TNodeCountBatch();
     TNodeCountBatch(const TNodeCountBatch&) = delete;
     TNodeCountBatch& operator=(const TNodeCountBatch&) = delete;
 
 private:
-    std::atomic<std::uint64_t>* m_pOuterCounter;
+    TNodeCounter* m_pOuterCounter;
 };
 
 // A search whose nodes are not counted: Restore takes back from counter every
 // node this thread added since the scope began, posted or not.
 class TUncountedNodes {
 public:
-    explicit TUncountedNodes(std::atomic<std::uint64_t>* counter);
+    explicit TUncountedNodes(TNodeCounter* counter);
     void Restore() const;
 
 private:
-    std::atomic<std::uint64_t>* m_pCounter;
+    TNodeCounter* m_pCounter;
     std::uint64_t m_nAddedBefore;
     std::uint32_t m_nUnpostedBefore;
 };

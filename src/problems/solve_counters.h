@@ -13,6 +13,7 @@
 
 #include "board/chessboard.h"
 #include "platform/system_info.h"
+#include "problems/node_counting.h"
 
 // Node counts per first move of a solve, and the counts they are compared with.
 struct TNodesByMove {
@@ -26,20 +27,24 @@ class alignas(platform::kCacheLineSize) TSolveCounters {
 public:
     // --- The node counter (every node searched) and the measuring counter (the
     // nodes the node-count cache and the move timers measure) ---
-    std::uint64_t Nodes() const { return m_nNodes.load(); }
-    std::uint64_t MeasuredNodes() const { return m_nNodes2.load(); }
-    // The counters themselves, for the routines that post a thread's counts to
-    // one of them at once or in batches (problems/node_counting.h).
-    std::atomic<std::uint64_t>& NodeCounter() { return m_nNodes; }
-    std::atomic<std::uint64_t>& MeasuringCounter() { return m_nNodes2; }
-    void CountMeasuredNode() { m_nNodes2.fetch_add(1, std::memory_order_relaxed); }
-    void AddMeasuredNodes(std::uint64_t count) { m_nNodes2.fetch_add(count); }
+    std::uint64_t Nodes() const { return m_nodes.Read(); }
+    std::uint64_t MeasuredNodes() const { return m_measuredNodes.Read(); }
+    // The counters' records, for the batches of a worker thread and the
+    // searches whose nodes do not count (problems/node_counting.h): they
+    // post and take back through the records' operations.
+    TNodeCounter& NodeCounter() { return m_nodes; }
+    TNodeCounter& MeasuringCounter() { return m_measuredNodes; }
+    // One node searched: at once, or through the thread's batch.
+    void CountNode() { CountSearchNode(m_nodes); }
+    void CountNodes(std::uint64_t count) { CountSearchNodes(m_nodes, count); }
+    void CountMeasuredNode() { m_measuredNodes.Post(1); }
+    void AddMeasuredNodes(std::uint64_t count) { m_measuredNodes.Post(count); }
     // Takes a measured span back off the counter in one exchange, so that no
     // count another thread adds meanwhile is lost.
-    void TakeBackMeasuredNodes(std::uint64_t count) { m_nNodes2.fetch_sub(count); }
+    void TakeBackMeasuredNodes(std::uint64_t count) { m_measuredNodes.TakeBack(count); }
     // A solve (or a deepening step) counts afresh.
-    void ResetNodes() { m_nNodes.store(0); }
-    void ResetMeasuredNodes() { m_nNodes2.store(0); }
+    void ResetNodes() { m_nodes.Reset(); }
+    void ResetMeasuredNodes() { m_measuredNodes.Reset(); }
 
     // --- The engine's state as the shell sees it ---
     // No solve runs on the record (set when it is made, and by a copy for solving).
@@ -89,8 +94,8 @@ public:
     }
 
 private:
-    std::atomic<std::uint64_t> m_nNodes{0};
-    std::atomic<std::uint64_t> m_nNodes2{0};
+    TNodeCounter m_nodes;
+    TNodeCounter m_measuredNodes;
     std::atomic<BYTE> m_bEngineIdle{1};
     std::atomic<BYTE> m_byFinishedWorkers{0};
     std::unique_ptr<TNodesByMove> m_pNodesByMove;

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@
 
 class TChessProblem;
 struct TKingFieldSet;
+struct TSolveRun;
 
 // What a call of the solutions callback tells: keys found (the problem's list
 // of found keys holds them all), or, a call without text, that the display of
@@ -87,6 +89,56 @@ struct TSolveSettings {
     }
 };
 
+// The solve's mode: the shell's callbacks and what kind of solve runs, as the
+// solve's request asked for them (engine/runner/solve_run_start.h). The record
+// takes it when it is made and holds it read-only while the solve runs; only
+// the scoped overrides below change a field, for their length on the thread
+// that searches the problem.
+struct TSolveMode {
+    TProblemCallback m_pfnSolutionsSoFar = nullptr;
+    TRefutationCallback m_pfnRefutationsSoFar = nullptr;
+    THeuristicsRequest m_pfnAskHeuristics = nullptr;
+    BYTE m_bDefenceAnalysis = 0;
+    // The defence analysis stops at the first refutation (started by the plain
+    // solve command, not by the all-solutions one).
+    BYTE m_bFirstRefutationMode = 0;
+    std::int16_t m_shDefencePlies = 0;
+    // 1 while a solve runs from a later position, one reached by moves from the
+    // start position; the searches then also look at the moves behind the root.
+    BYTE m_bHasMoveHistory = 0;
+    BYTE m_bMirrorPass = 0; // the regression test's mirror pass runs
+};
+
+// For its length, one field of the mode of the problem's current record
+// stands at the value given; what stood before is put back into that record
+// at the end. A record started meanwhile keeps the mode its own request gave:
+// one solve's value never reaches the next. Made and ended on the thread that
+// searches the problem: the solve's own, or the window's between solves.
+template <auto Field>
+class TSolveModeOverride {
+public:
+    using TValue = std::remove_reference_t<decltype(std::declval<TSolveMode&>().*Field)>;
+    TSolveModeOverride(TChessProblem& problem, TValue value);
+    ~TSolveModeOverride();
+    TSolveModeOverride(const TSolveModeOverride&) = delete;
+    TSolveModeOverride& operator=(const TSolveModeOverride&) = delete;
+
+private:
+    TChessProblem& m_problem;
+    // The record whose field stands at the value; only it gets the saved one back.
+    const TSolveRun* m_pRun;
+    TValue m_saved;
+};
+// The searches of a defence analysis run in the analysis' mode.
+using TDefenceAnalysisOverride = TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;
+// Keys found are told to no one (null) or to another callback.
+using TSolutionsCallbackOverride = TSolveModeOverride<&TSolveMode::m_pfnSolutionsSoFar>;
+// The heuristics request is not asked (null) or asked through another callback.
+using THeuristicsRequestOverride = TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
+extern template class TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;
+extern template class TSolveModeOverride<&TSolveMode::m_pfnSolutionsSoFar>;
+extern template class TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
+
 struct TSolveRun {
     // --- The settings the solve reads, taken when the record is made (a copy for
     // solving takes its source's); read only once the solve has started ---
@@ -97,25 +149,23 @@ struct TSolveRun {
     std::array<std::uint64_t, 17> aRelaxStepTick{};
     std::set<TSquares64> sharedReplyBoards;
 
-    // --- The shell's callbacks and clocks ---
+    // --- The shell's clocks ---
     std::uint64_t m_nSolveStartTick = 0;
     std::uint64_t m_nPassStartTick = 0;
     void* m_pTiming = nullptr;
-    TProblemCallback m_pfnSolutionsSoFar = nullptr;
-    TRefutationCallback m_pfnRefutationsSoFar = nullptr;
-    THeuristicsRequest m_pfnAskHeuristics = nullptr;
 
-    // --- The solve's mode, as the solve's request and the runner set it ---
-    BYTE m_bDefenceAnalysis = 0;
-    // The defence analysis stops at the first refutation (started by the plain
-    // solve command, not by the all-solutions one).
-    BYTE m_bFirstRefutationMode = 0;
-    std::int16_t m_shDefencePlies = 0;
-    // 1 while a solve runs from a later position, one reached by moves from the
-    // start position; the searches then also look at the moves behind the root.
-    BYTE m_bHasMoveHistory = 0;
+    // --- The solve's mode (the callbacks among it), as its request asked ---
+    const TSolveMode& Mode() const { return m_mode; }
+    // A solve the shell drives ends its later-position and defence-analysis
+    // modes when it ends, so that the window reads a record without them.
+    void EndDrivenModes()
+    {
+        m_mode.m_bHasMoveHistory = 0;
+        m_mode.m_bDefenceAnalysis = 0;
+    }
+
+    // --- The runner's marks of the solve ---
     BYTE m_bOwnProgressCount = 0;
-    BYTE m_bMirrorPass = 0; // the regression test's mirror pass runs
     // Set while a heuristic's nested sub-search runs on this problem.
     BYTE m_bNestedSearch = 0;
     // While set, the first deeper tries of Black's reply ordering search at
@@ -170,6 +220,8 @@ struct TSolveRun {
     TSolveCounters m_counters;
 
     TSolveRun() = default;
+    // A record for a solve that runs in the mode given.
+    explicit TSolveRun(const TSolveMode& mode) : m_mode(mode) {}
     TSolveRun(const TSolveRun&) = delete;
 
     // The scheduler's state as a solve's root starts: normal, or a stop for all
@@ -183,12 +235,16 @@ struct TSolveRun {
     }
     TSolveRun& operator=(const TSolveRun&) = delete;
 
-    // What a copy of the problem for solving takes from the source's run: the callbacks
-    // and clocks, the mode of a solve from a later position, the scheduler's state, the
+    // What a copy of the problem for solving takes from the source's run: the solutions
+    // and heuristics callbacks and the clocks, the mode of a solve from a later position, the scheduler's state, the
     // progress figures and the caches that carry over; every other field keeps its default
     // (the engine idle).
     void CopyForSolving(const TSolveRun& source);
 
 private:
+    template <auto Field>
+    friend class TSolveModeOverride;
+
     TSolveSettings m_settings = TSolveSettings::Current();
+    TSolveMode m_mode;
 };

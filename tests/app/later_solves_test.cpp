@@ -269,11 +269,11 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         EditSettings().quickMode = c.quickMode;
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
-        problem->Run().m_pfnAskHeuristics = nullptr;
+        problem->StartSolveRun(); // a record without the shell's request, as before a solve
         SolveShared().solveRunHeuristics.Adopt(THeuristicsSettings{.valid = 1});
         Run(res::ACC_SOLVE);
         EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
-        EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
+        EXPECT_EQ(problem->Run().Mode().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
         EXPECT_FALSE(SolveShared().solveRunHeuristics.IsChosen()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.

@@ -230,7 +230,7 @@ TEST(SolveReports, TheFoundSoFarHeadingNamesRefutationsInTheDefenceAnalysis)
     move.to = 28;
     for (const Case& c : cases) {
         SetLanguageId(c.language);
-        problem.Run().m_bDefenceAnalysis = c.bDefence ? 1 : 0;
+        problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_bDefenceAnalysis = static_cast<BYTE>(c.bDefence ? 1 : 0)}));
         FoundSoFarCallback(TMove{}, nullptr, kNumber);
         FoundSoFarCallback(move, "e2-e4", kNumber);
         EXPECT_EQ(FoundSoFarText(kNumber), c.expected) << c.language << (c.bDefence ? " defence" : " solve");

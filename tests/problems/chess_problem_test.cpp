@@ -212,14 +212,22 @@ TEST(ChessProblem, ProgressAdvancesUnlessTheSolveCountsItself)
     EXPECT_EQ(p.Run().m_counters.Processed(), 2u);
     EXPECT_FLOAT_EQ(p.Run().m_counters.ProgressPercent(), 25.0f);
 
-    p.Run().m_bDefenceAnalysis = 1;
+    // A defence analysis, and a later-position solve that counts its own progress.
+    const auto startInMode = [&p](const TSolveMode& mode, BYTE ownCount) {
+        TSolveRun& run = p.StartSolveRun(std::make_unique<TSolveRun>(mode));
+        run.m_bOwnProgressCount = ownCount;
+        run.m_counters.SetProgressMoves(4);
+        run.m_counters.SetProgressPasses(2);
+    };
+    startInMode({.m_bDefenceAnalysis = 1}, 0);
     p.AdvanceProgress();
-    EXPECT_EQ(p.Run().m_counters.Processed(), 2u);
-    p.Run().m_bDefenceAnalysis = 0;
-    p.Run().m_bHasMoveHistory = 1;
-    p.Run().m_bOwnProgressCount = 1;
+    EXPECT_EQ(p.Run().m_counters.Processed(), 0u);
+    startInMode({.m_bHasMoveHistory = 1}, 1);
     p.AdvanceProgress();
-    EXPECT_EQ(p.Run().m_counters.Processed(), 2u);
+    EXPECT_EQ(p.Run().m_counters.Processed(), 0u);
+    startInMode({.m_bHasMoveHistory = 1}, 0);
+    p.AdvanceProgress();
+    EXPECT_EQ(p.Run().m_counters.Processed(), 1u) << "a later position that leaves the count to the problem";
 }
 
 TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)
@@ -375,7 +383,7 @@ TEST(ChessProblem, TheCopyForTheHeuristicsIsSolvedWhole)
     collection_test::TLoaded loaded;
     ASSERT_EQ(collection_test::LoadText("1 #5 { FEN: 8/5k2/R3p2P/4p3/1N6/B4K2/8/6N1 }\n", loaded), "");
     TChessProblem& problem = loaded.at(1);
-    problem.Run().m_pfnSolutionsSoFar = &RecordCopyKeys;
+    problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_pfnSolutionsSoFar = &RecordCopyKeys}));
     g_copyKeys.clear();
     g_copyCallsWithoutText = 0;
     EXPECT_EQ(SolveCopyAndGetHeuristics(problem, nullptr), 0u);
@@ -384,7 +392,6 @@ TEST(ChessProblem, TheCopyForTheHeuristicsIsSolvedWhole)
     EXPECT_EQ(g_copyKeys[0].from, 47); // h6
     EXPECT_EQ(g_copyKeys[0].to, 55);   // h7
     EXPECT_TRUE(problem.m_foundSolutions.moves.empty()) << "the problem itself is not solved";
-    problem.Run().m_pfnSolutionsSoFar = nullptr;
 }
 
 TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)

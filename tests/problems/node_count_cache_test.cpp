@@ -136,7 +136,8 @@ TEST(MoveTimer, AppendsTheNodesAndTimeOfItsReplyUnlessDiscarded)
     TChessProblem p;
     TMoveCountList list;
     list.pProblem = &p;
-    p.Run().m_counters.MeasuringCounter().store(100);
+    p.Run().m_counters.ResetMeasuredNodes();
+    p.Run().m_counters.AddMeasuredNodes(100);
     {
         TMoveTimer timer(Reply(51), &p, &list);
         p.Run().m_counters.AddMeasuredNodes(17);

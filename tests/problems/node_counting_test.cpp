@@ -12,7 +12,7 @@
 
 namespace {
 
-void CountNodes(std::atomic<std::uint64_t>& counter, int n)
+void CountNodes(TNodeCounter& counter, int n)
 {
     for (int i = 0; i < n; ++i)
         CountSearchNode(counter);
@@ -24,35 +24,35 @@ std::uintptr_t LineOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p
 
 TEST(NodeCounting, AThreadOutsideABatchPostsEveryNodeAtOnce)
 {
-    std::atomic<std::uint64_t> counter{10};
+    TNodeCounter counter{10};
     CountNodes(counter, 3);
-    EXPECT_EQ(counter.load(), 13u);
+    EXPECT_EQ(counter.Read(), 13u);
     CountSearchNodes(counter, 40);
-    EXPECT_EQ(counter.load(), 53u);
+    EXPECT_EQ(counter.Read(), 53u);
 }
 
 TEST(NodeCounting, ABatchPostsWholeBatchesAndTheRestWhenItEnds)
 {
-    std::atomic<std::uint64_t> counter{0};
-    std::atomic<std::uint64_t> other{0};
+    TNodeCounter counter{0};
+    TNodeCounter other{0};
     {
         TNodeCountBatch batch(&counter);
         CountNodes(counter, 1000);
-        EXPECT_LT(counter.load(), 1000u);
-        EXPECT_GT(counter.load(), 0u);
+        EXPECT_LT(counter.Read(), 1000u);
+        EXPECT_GT(counter.Read(), 0u);
         // Counts for another counter are not held back.
         CountNodes(other, 5);
-        EXPECT_EQ(other.load(), 5u);
+        EXPECT_EQ(other.Read(), 5u);
     }
-    EXPECT_EQ(counter.load(), 1000u);
+    EXPECT_EQ(counter.Read(), 1000u);
     // After the scope the thread posts at once again.
     CountNodes(counter, 1);
-    EXPECT_EQ(counter.load(), 1001u);
+    EXPECT_EQ(counter.Read(), 1001u);
 }
 
 TEST(NodeCounting, WorkersInBatchesAddUpExactly)
 {
-    std::atomic<std::uint64_t> counter{0};
+    TNodeCounter counter{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < 8; ++t)
         workers.emplace_back([&counter, t] {
@@ -61,7 +61,7 @@ TEST(NodeCounting, WorkersInBatchesAddUpExactly)
         });
     for (std::thread& w : workers)
         w.join();
-    EXPECT_EQ(counter.load(), 8u * 10000u + 28u);
+    EXPECT_EQ(counter.Read(), 8u * 10000u + 28u);
 }
 
 // Table: the uncounted search runs with or without a batch, and counts fewer
@@ -75,7 +75,7 @@ TEST(NodeCounting, AnUncountedSearchTakesBackOnlyItsOwnNodes)
     };
     const Case cases[] = {{false, 7, 5}, {false, 0, 3000}, {true, 7, 5}, {true, 100, 3000}, {true, 255, 1}};
     for (const Case& c : cases) {
-        std::atomic<std::uint64_t> counter{0};
+        TNodeCounter counter{0};
         std::atomic<bool> bInside{false};
         std::atomic<bool> bOtherDone{false};
         std::thread other([&] {
@@ -96,14 +96,14 @@ TEST(NodeCounting, AnUncountedSearchTakesBackOnlyItsOwnNodes)
             CountNodes(counter, 2);
         }
         other.join();
-        EXPECT_EQ(counter.load(), static_cast<std::uint64_t>(c.before + 777 + 2))
+        EXPECT_EQ(counter.Read(), static_cast<std::uint64_t>(c.before + 777 + 2))
             << "batched " << c.bBatched << " before " << c.before << " inside " << c.inside;
     }
 }
 
 TEST(NodeCounting, NestedUncountedSearchesAreTakenBackOnce)
 {
-    std::atomic<std::uint64_t> counter{0};
+    TNodeCounter counter{0};
     CountNodes(counter, 4);
     const TUncountedNodes outer(&counter);
     CountNodes(counter, 10);
@@ -112,9 +112,9 @@ TEST(NodeCounting, NestedUncountedSearchesAreTakenBackOnce)
         CountNodes(counter, 20);
         inner.Restore();
     }
-    EXPECT_EQ(counter.load(), 14u);
+    EXPECT_EQ(counter.Read(), 14u);
     outer.Restore();
-    EXPECT_EQ(counter.load(), 4u);
+    EXPECT_EQ(counter.Read(), 4u);
 }
 
 // Every node of every thread reads the control block, and the worker threads
@@ -137,7 +137,7 @@ TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
     // The searches read these on every node or every verdict.
     EXPECT_NE(LineOf(&run.m_bSchedulerOff), nodes);
     EXPECT_NE(LineOf(&run.m_bPassWithoutHeuristics), nodes);
-    EXPECT_NE(LineOf(&run.m_bHasMoveHistory), nodes);
+    EXPECT_NE(LineOf(&run.Mode().m_bHasMoveHistory), nodes);
     EXPECT_NE(LineOf(&run.m_census), nodes);
     EXPECT_NE(LineOf(&p.m_bySolveFlags), nodes);
     EXPECT_NE(LineOf(&p.m_byKeyLineFile), nodes);

@@ -81,23 +81,18 @@ private:
 class TAllKeysGuard {
 public:
     explicit TAllKeysGuard(TChessProblem& problem)
-        : m_problem(problem), m_mode(problem.m_byLastSolveMode), m_callback(problem.Run().m_pfnSolutionsSoFar)
+        : m_problem(problem), m_mode(problem.m_byLastSolveMode), m_untold(problem, nullptr)
     {
         problem.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
-        problem.Run().m_pfnSolutionsSoFar = nullptr;
     }
-    ~TAllKeysGuard()
-    {
-        m_problem.m_byLastSolveMode = m_mode;
-        m_problem.Run().m_pfnSolutionsSoFar = m_callback;
-    }
+    ~TAllKeysGuard() { m_problem.m_byLastSolveMode = m_mode; }
     TAllKeysGuard(const TAllKeysGuard&) = delete;
     TAllKeysGuard& operator=(const TAllKeysGuard&) = delete;
 
 private:
     TChessProblem& m_problem;
     BYTE m_mode;
-    TProblemCallback m_callback;
+    TSolutionsCallbackOverride m_untold;
 };
 
 // Solves the position after a black reply as a problem of its own with the
@@ -148,20 +143,13 @@ bool LosesFaster(TChessboard& after, WORD plies, WORD sweep)
     return sweep <= 5 && plies > 5 && DoesWhiteMateWithinMoves(after, 3);
 }
 
-// Lowers the problem's defence-analysis mark again on every way out.
+// The problem's defence-analysis mode, lowered again on every way out.
 class TDefenceAnalysisMark {
 public:
-    explicit TDefenceAnalysisMark(TChessProblem& problem) : m_problem(problem), m_old(problem.Run().m_bDefenceAnalysis)
-    {
-        problem.Run().m_bDefenceAnalysis = 1;
-    }
-    ~TDefenceAnalysisMark() { m_problem.Run().m_bDefenceAnalysis = m_old; }
-    TDefenceAnalysisMark(const TDefenceAnalysisMark&) = delete;
-    TDefenceAnalysisMark& operator=(const TDefenceAnalysisMark&) = delete;
+    explicit TDefenceAnalysisMark(TChessProblem& problem) : m_mode(problem, 1) {}
 
 private:
-    TChessProblem& m_problem;
-    BYTE m_old;
+    TDefenceAnalysisOverride m_mode;
 };
 
 bool IsSameThreat(const TMove& key, const TMove* threat) { return threat != nullptr && IsSameMove(key, *threat); }

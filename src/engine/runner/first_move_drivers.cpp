@@ -304,7 +304,7 @@ public:
     {
         Q.Run().StartScheduler();
         if (R.m_shPliesLeft == R.m_shPliesAtStart) {
-            if (Q.Run().m_bHasMoveHistory == 0)
+            if (Q.Run().Mode().m_bHasMoveHistory == 0)
                 X.ResetSearchState(true);
             X.m_placement.SetRoot(&R);
         }
@@ -398,7 +398,7 @@ private:
             if (StopsAfterKeys(Q, m_keyMoves))
                 return DRIVER_KEY_FOUND;
             // Each known key is shown as it is recorded, as the workers show theirs.
-            if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+            if (Q.Run().Mode().m_pfnSolutionsSoFar != nullptr)
                 for (const TMove& key : m_keyMoves) {
                     AddFoundKeyMove(Q, key);
                     CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);

@@ -613,8 +613,7 @@ void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerFor
 
 void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFailsForTesting.store(bFail); }
 
-TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool, TLevelLog log)
+TLevelHandOff StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool, TLevelLog log)
 {
-    // The white node's protocol keeps the one code for a level that started no worker.
-    return StartLevel(board, count, moves, log == TLevelLog::Logged).AsNodeResult();
+    return StartLevel(board, count, moves, log == TLevelLog::Logged);
 }

@@ -110,7 +110,7 @@ bool IsReplyAnswered(TChessboard& G)
     const TSearchContext* X = G.m_pSearchContext;
     const WORD plies = G.m_shPliesLeft;
     const TSolveRun* run = X->m_runBinding.Run();
-    const bool bAnyStartPlies = Log && run != nullptr && run->m_bHasMoveHistory != 0;
+    const bool bAnyStartPlies = Log && run != nullptr && run->Mode().m_bHasMoveHistory != 0;
     const bool bRegister = (bAnyStartPlies || G.m_shPliesAtStart > 9) &&
                            (plies >= 3 || (X->m_quickerMateState.QuickerMateExtraGainInForce())) &&
                            AgreesWithRegisterKey(G);
@@ -236,11 +236,11 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
     THeuristicsSettings& snapshot = problem.SavedHeuristics();
     // The levels compare as signed bytes: a record of the start position (1)
     // ranks above one of a later position (-1), which never replaces it.
-    const signed char level = problem.Run().m_bHasMoveHistory ? -1 : 1;
+    const signed char level = problem.Run().Mode().m_bHasMoveHistory ? -1 : 1;
     const signed char held = snapshot.valid;
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
     if (held == 0 || held < level || (held == level && bOtherBoard))
-        CaptureFromPosition(snapshot, position, problem.Run().m_bHasMoveHistory);
+        CaptureFromPosition(snapshot, position, problem.Run().Mode().m_bHasMoveHistory);
 }
 
 namespace {
@@ -255,7 +255,7 @@ class TRootSolve {
 public:
     TRootSolve(TChessboard& root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
         : R(root), X(*root.m_pSearchContext), m_logScope{X}, Q(*root.m_pProblem), m_reg(Q.GetTemporaryRegister()),
-          m_plies(plies), m_solutions(solutions), m_options(options), m_bLater(Q.Run().m_bHasMoveHistory != 0),
+          m_plies(plies), m_solutions(solutions), m_options(options), m_bLater(Q.Run().Mode().m_bHasMoveHistory != 0),
           m_bFresh(engine_settings::ClearRegisterOnStartSolving && options.bFreshStart),
           m_startPlies(Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : root.m_shPliesAtStart)
     {
@@ -351,7 +351,7 @@ public:
             if (StopsAfterKeys())
                 return TSolveResult{TSolveCode::KeyFound};
             // The listed keys are recorded and told only to a solutions callback, once per key.
-            if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+            if (Q.Run().Mode().m_pfnSolutionsSoFar != nullptr)
                 for (const TMove& key : m_solutions)
                     ReportKey(key);
             RemoveListedMoves(m_solutions, moves, nullptr, m_first.count);

@@ -7,18 +7,18 @@
 
 namespace {
 
-void WriteRequest(TSolveRun& run, const TSolveRunRequest& request)
+TSolveMode ModeOf(const TSolveRunRequest& request)
 {
-    run.m_pfnSolutionsSoFar = request.callbacks.solutionsSoFar;
-    run.m_pfnRefutationsSoFar = request.callbacks.refutationsSoFar;
-    run.m_pfnAskHeuristics = request.callbacks.askHeuristics;
-    run.m_bMirrorPass = request.bMirrorPass ? 1 : 0;
-    run.m_bHasMoveHistory = request.bLaterPosition ? 1 : 0;
-    run.m_bDefenceAnalysis = request.bDefenceAnalysis ? 1 : 0;
-    run.m_bFirstRefutationMode = request.bFirstRefutationOnly ? 1 : 0;
-    run.m_shDefencePlies = request.defencePlies;
-    run.m_counters.SetProgressMoves(request.progressMoves);
-    run.m_counters.SetProgressPasses(request.progressPasses);
+    TSolveMode mode;
+    mode.m_pfnSolutionsSoFar = request.callbacks.solutionsSoFar;
+    mode.m_pfnRefutationsSoFar = request.callbacks.refutationsSoFar;
+    mode.m_pfnAskHeuristics = request.callbacks.askHeuristics;
+    mode.m_bMirrorPass = request.bMirrorPass ? 1 : 0;
+    mode.m_bHasMoveHistory = request.bLaterPosition ? 1 : 0;
+    mode.m_bDefenceAnalysis = request.bDefenceAnalysis ? 1 : 0;
+    mode.m_bFirstRefutationMode = request.bFirstRefutationOnly ? 1 : 0;
+    mode.m_shDefencePlies = request.defencePlies;
+    return mode;
 }
 
 } // namespace
@@ -26,8 +26,9 @@ void WriteRequest(TSolveRun& run, const TSolveRunRequest& request)
 TSolveRun& StartSolveRecord(TChessProblem& problem, const TSolveRunRequest& request,
                             std::initializer_list<TSearchContext*> contexts)
 {
-    auto fresh = std::make_unique<TSolveRun>();
-    WriteRequest(*fresh, request);
+    auto fresh = std::make_unique<TSolveRun>(ModeOf(request));
+    fresh->m_counters.SetProgressMoves(request.progressMoves);
+    fresh->m_counters.SetProgressPasses(request.progressPasses);
     TSolveRun& run = problem.StartSolveRun(std::move(fresh));
     run.StartScheduler();
     for (TSearchContext* context : contexts)
@@ -48,6 +49,5 @@ TDrivenSolveRun::TDrivenSolveRun(TChessProblem& problem, const TSolveRunRequest&
 
 TDrivenSolveRun::~TDrivenSolveRun()
 {
-    m_run.m_bHasMoveHistory = 0;
-    m_run.m_bDefenceAnalysis = 0;
+    m_run.EndDrivenModes();
 }

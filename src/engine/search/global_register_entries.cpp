@@ -52,7 +52,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
     const TSearchContext* ctx = p.m_pSearchContext;
     const BYTE mode = ctx ? ctx->m_singleQueenState.PatternMode() : kNoSingleQueenPattern;
     bool bComposite = false;
-    if (p.m_pProblem && SearchRunOf(p)->m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
+    if (p.m_pProblem && SearchRunOf(p)->Mode().m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
         bComposite = true;
     } else if (mode == 0 || mode == 1) {
         bComposite = true;

@@ -8,7 +8,7 @@
 
 bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem)
 {
-    return problem != nullptr && problem->Run().m_bHasMoveHistory != 0;
+    return problem != nullptr && problem->Run().Mode().m_bHasMoveHistory != 0;
 }
 
 namespace {

@@ -24,14 +24,6 @@ struct TLevelHandOff {
 
     static constexpr TLevelHandOff NotStarted() { return {}; }
     static constexpr TLevelHandOff Answered(TSearchResult result) { return {TLevelHandOffKind::Answered, result}; }
-    // From the white node's result code, which tells a level that started no
-    // worker by SEARCH_NO_THREAD_STARTED.
-    static constexpr TLevelHandOff FromLevel(TSearchResult result)
-    {
-        return result == TSearchResult::SEARCH_NO_THREAD_STARTED ? NotStarted() : Answered(result);
-    }
-    // As the white node's result code: SEARCH_NO_THREAD_STARTED when no worker started.
-    constexpr TSearchResult AsNodeResult() const { return IsAnswered() ? result : TSearchResult::SEARCH_NO_THREAD_STARTED; }
     constexpr bool IsAnswered() const { return kind == TLevelHandOffKind::Answered; }
     constexpr bool operator==(const TLevelHandOff&) const = default;
 };

@@ -48,8 +48,9 @@ enum class TLevelLog : bool { Silent, Logged };
 
 // The white node deals its moves to the workers of a multithreading level
 // and folds their answers into the node's result, with or without the
-// analysis log.
-TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister, TLevelLog log);
+// analysis log: not started (the node searches the moves itself), or
+// answered with the level's result (engine/search/level_hand_off.h).
+TLevelHandOff StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister, TLevelLog log);
 
 // --- FindForcedMate multithreading levels (engine/runner/ffm_level_workers.cpp) ---
 

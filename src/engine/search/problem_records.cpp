@@ -66,7 +66,7 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
 
 void CallSolutionsCallback(TChessProblem& problem, TSolutionsNotice notice)
 {
-    if (const TProblemCallback callback = problem.Run().m_pfnSolutionsSoFar)
+    if (const TProblemCallback callback = problem.Run().Mode().m_pfnSolutionsSoFar)
         callback(&problem, notice);
 }
 

@@ -19,8 +19,6 @@ enum class TSearchResult : BYTE {
     SEARCH_NO_MATE = 0,
     SEARCH_MATE = 1,
     SEARCH_LAST_MATE = 127,
-    // A multithreading level that started no thread: the node searches itself.
-    SEARCH_NO_THREAD_STARTED = 128,
     // The search gave up for a scheduler request (a reorder above it) before
     // it could answer: no verdict at all. Never a mate, never stored, never a
     // refutation; the node that serves the request searches the move again.

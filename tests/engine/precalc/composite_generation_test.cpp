@@ -22,6 +22,7 @@
 #include "support/placement_board.h"
 #include "support/precalc_files.h"
 #include "support/squares.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ struct TCompositeProblem {
         EXPECT_TRUE(start.SetFromFEN(FenOf(q, k), bCastlingDenied, bEnPassantGiven));
         start.m_pProblem = &problem;
         start.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-        problem.Run().m_bHasMoveHistory = 1;
+        modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = 1});
         reg = MakeCompositeRegisterOfPosition(start, capturable, true);
     }
 };

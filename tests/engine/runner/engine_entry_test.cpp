@@ -42,6 +42,7 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/ordering/white_moves/expected_first_moves.h"
 #include "engine/search/problem_records.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -337,7 +338,8 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
     ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", 3, 1));
     setup.root.m_pSearchContext->m_placement.SetRoot(&setup.root);
     setup.problem->Run().m_counters.SetProgressPercent(12.5f);
-    setup.problem->Run().m_counters.NodeCounter().store(4711);
+    setup.problem->Run().m_counters.ResetNodes();
+    setup.problem->Run().m_counters.CountNodes(4711);
     const char* moves[] = {"e2-e4", "e8-d7", "Ng1-f3"};
     const TChessboard* position = &setup.root;
     for (int i = 0; i < 3; ++i) {
@@ -1003,11 +1005,11 @@ TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
     TSearchContext context(&start);
     start.m_pSearchContext = &context;
     const auto solveWith = [&](DWORD mask, BYTE bHistory) {
-        problem.Run().m_bHasMoveHistory = bHistory;
+        modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = bHistory}, &context);
         start.m_dwSpecialHeuristics = mask;
         start.m_dwHeurParams = ComputeHeurParams(start);
         RememberSolvedRoot(problem, start);
-        problem.Run().m_bHasMoveHistory = 0;
+        modesetup::StartRecordInMode(problem, {}, &context);
     };
     const auto restored = [&]() {
         start.m_dwSpecialHeuristics = 0;
@@ -1025,11 +1027,11 @@ TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
     TChessboard& laterStart = *later.GetStartPosition();
     TSearchContext laterContext(&laterStart);
     laterStart.m_pSearchContext = &laterContext;
-    later.Run().m_bHasMoveHistory = 1;
+    modesetup::StartRecordInMode(later, {.m_bHasMoveHistory = 1}, &laterContext);
     laterStart.m_dwSpecialHeuristics = SH_DONTRECEDEBLACKKING;
     laterStart.m_dwHeurParams = ComputeHeurParams(laterStart);
     RememberSolvedRoot(later, laterStart);
-    later.Run().m_bHasMoveHistory = 0;
+    modesetup::StartRecordInMode(later, {}, &laterContext);
     laterStart.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     laterStart.m_dwHeurParams = ComputeHeurParams(laterStart);
     RememberSolvedRoot(later, laterStart);

@@ -3,7 +3,7 @@
 // every slot it fills, whatever the number of workers, so that each worker
 // runs the calling member; with no moves it starts nothing and answers 0, and
 // when a worker's thread cannot be started it leaves none running and
-// answers 128 (the node then searches its moves itself).
+// answers that it started nobody (the node then searches its moves itself).
 #include <gtest/gtest.h>
 
 #include <vector>

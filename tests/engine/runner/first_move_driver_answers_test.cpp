@@ -27,6 +27,7 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/krk_two_key_mate.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     start.m_pSearchContext->m_choiceState.SetSwapFigureHeuristics(swapMarkerBefore);
     // A solve from a later position keeps the context's search state.
     if (bLaterPosition)
-        problem.Run().m_bHasMoveHistory = 1;
+        modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = 1}, start.m_pSearchContext);
     outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
     outcome.swapMarker = start.m_pSearchContext->m_choiceState.SwapFigureHeuristics();
     for (const TMove& key : keys) {

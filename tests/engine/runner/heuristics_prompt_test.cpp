@@ -16,6 +16,7 @@
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(HeuristicsPrompt, AskedOnlyWhenRequestedAndARefusalStopsTheSolve)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
         root.board.m_pProblem = &problem;
-        problem.Run().m_pfnAskHeuristics = &Answer;
+        modesetup::StartRecordInMode(problem, {.m_pfnAskHeuristics = &Answer}, root.board.m_pSearchContext);
         g_calls = 0;
         g_answer = c.answer;
         engine_settings::PromptHeuristics = c.prompt;
@@ -79,7 +80,7 @@ TEST(HeuristicsPrompt, ThePreparationHandsOverWhitesFirstMovesAndEndsWithNoneOnC
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
     root.board.m_pProblem = &problem;
     root.board.m_pSearchContext->BindRun(&problem); // the preparation's searches count in the problem's record
-    problem.Run().m_pfnAskHeuristics = &Answer;
+    modesetup::StartRecordInMode(problem, {.m_pfnAskHeuristics = &Answer}, root.board.m_pSearchContext);
     TMove moves[kMaxMoves] = {};
     BYTE count = perft::LegalMoves(root.board, moves);
     const BYTE legal = count;
@@ -121,7 +122,7 @@ TEST(HeuristicsPrompt, TheTimeTheRequestKeptTheSolveWaitingLengthensItsTimeLimit
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
     root.board.m_pProblem = &problem;
-    problem.Run().m_pfnAskHeuristics = &AnswerAfterAWhile;
+    modesetup::StartRecordInMode(problem, {.m_pfnAskHeuristics = &AnswerAfterAWhile}, root.board.m_pSearchContext);
     engine_settings::AskHeuristicsAtStart = true;
     TMove moves[1] = {};
     EXPECT_TRUE(AskForSolveHeuristics(root.board, 1, moves));

@@ -177,7 +177,9 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
                     answer.wait();
                     FAIL() << what << " did not end within the limit";
                 }
-                r = answer.get();
+                const TLevelHandOff handOff = answer.get();
+                ASSERT_TRUE(handOff.IsAnswered()) << what;
+                r = handOff.result;
             }
             if (kind == TDisturbance::None || kind == TDisturbance::PausesAndResumes)
                 EXPECT_EQ(r, SEARCH_MATE) << what;

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "board/move_list.h"
 #include "engine/runner/multithreading_level_driver.h"
@@ -125,12 +127,17 @@ struct TLevelNode {
     }
 };
 
-TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNodeSearchesAlone)
+// The white node learns of a level that started no worker by the hand-off's
+// kind, never by a result code.
+static_assert(std::is_same_v<decltype(StartMultithreadingLevel(std::declval<TChessboard&>(), BYTE{}, nullptr, true, TLevelLog::Silent)),
+                             TLevelHandOff>);
+
+TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelStartNobodyAndTheNodeSearchesAlone)
 {
     TLevelNode level;
     ASSERT_TRUE(level.SetUpFirstTwoMover(5));
     SetLevelWorkerStartFailureForTesting(3);
-    EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent), TLevelHandOff::NotStarted());
     SetLevelWorkerStartFailureForTesting(-1);
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     // The node, left to itself, still finds the mate.
@@ -139,8 +146,8 @@ TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNode
 
 // A node at the stack's root place, or one that is not in its context's ply
 // stack at all, cannot be handed to workers at the same place of a clone:
-// the level answers 128 and starts nobody.
-TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelAnswer128)
+// the level starts nobody and leaves the node to itself.
+TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelStartNobody)
 {
     TLevelNode level;
     ASSERT_TRUE(level.SetUpFirstTwoMover(4));
@@ -151,7 +158,7 @@ TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelAnswe
     for (TChessboard* node : nodes) {
         ASSERT_EQ(CountRunningLevelWorkers(), 0);
         TakePeakRunningLevelWorkers();
-        EXPECT_EQ(StartMultithreadingLevel(*node, level.count, level.moves, true, TLevelLog::Silent), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevel(*node, level.count, level.moves, true, TLevelLog::Silent), TLevelHandOff::NotStarted());
         EXPECT_EQ(TakePeakRunningLevelWorkers(), 0);
     }
 }
@@ -166,8 +173,8 @@ TEST(MultithreadingLevel, TheLevelAnswersAsTheFixtureSays)
             for (int depth : {n, n - 1}) {
                 TLevelNode level;
                 ASSERT_TRUE(level.SetUp(row.fen, depth, 4)) << row.fen;
-                const TSearchResult r = StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
-                EXPECT_EQ(r, depth == n ? SEARCH_MATE : SEARCH_NO_MATE) << row.fen << " in " << depth;
+                const TLevelHandOff r = StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
+                EXPECT_EQ(r, TLevelHandOff::Answered(depth == n ? SEARCH_MATE : SEARCH_NO_MATE)) << row.fen << " in " << depth;
                 ++levels;
             }
         }
@@ -227,7 +234,7 @@ TEST(MultithreadingLevel, NestedLevelsStoppingEachOtherFinishWithinALimit)
             answer.wait();
             FAIL() << row.fen << " did not end within the limit";
         }
-        EXPECT_EQ(answer.get(), SEARCH_MATE) << row.fen;
+        EXPECT_EQ(answer.get(), TLevelHandOff::Answered(SEARCH_MATE)) << row.fen;
         EXPECT_EQ(CountRunningLevelWorkers(), 0);
     }
     EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below the first level ran";

@@ -37,6 +37,7 @@
 #include "engine/runner/solve_settings.h"
 #include "problems/chess_problem.h"
 #include "platform/invariant_check.h"
+#include "support/solve_mode_setup.h"
 #include <vector>
 
 namespace {
@@ -894,7 +895,7 @@ TEST(SolveEntry, TheForcedMateSearchTakesEveryFirstMoveAndAKeyProvedAgainIsListe
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
-        setup.problem->Run().m_pfnSolutionsSoFar = &RecordForcedMateNotice;
+        modesetup::StartRecordInMode(*setup.problem, {.m_pfnSolutionsSoFar = &RecordForcedMateNotice}, setup.context.get());
         g_forcedMateNotices.clear();
         TMoveVector solutions;
         // No fresh start: the quick pass runs before the heuristic passes.
@@ -953,7 +954,7 @@ TEST(SolveEntry, TheLoggingSolveRunsTheKeySquareSearchBeforeItsPasses)
         setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
-        setup.problem->Run().m_pfnSolutionsSoFar = &RecordNotice;
+        modesetup::StartRecordInMode(*setup.problem, {.m_pfnSolutionsSoFar = &RecordNotice}, setup.context.get());
         g_pProgressProblem = setup.problem.get();
         g_foundAtFirstProgress.reset();
         const TProgressCallback saved = g_pfnProgressCallback.exchange(&NoteFoundAtFirstProgress);
@@ -962,7 +963,6 @@ TEST(SolveEntry, TheLoggingSolveRunsTheKeySquareSearchBeforeItsPasses)
         const TSolveResult r = solve(&setup.root, 5, solutions, {.bFreshStart = true, .nStartPass = 1});
         g_pfnProgressCallback.store(saved);
         g_pProgressProblem = nullptr;
-        setup.problem->Run().m_pfnSolutionsSoFar = nullptr;
         EXPECT_EQ(r.code, TSolveCode::KeyFound) << bLog;
         std::set<std::string> listed;
         for (const TMove& key : solutions)

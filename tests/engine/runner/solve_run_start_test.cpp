@@ -20,6 +20,7 @@
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -37,21 +38,26 @@ int g_refutationsHeard = 0;
 void HearRefutations(TChessProblem*, const TMove&, const char*) { ++g_refutationsHeard; }
 void HearSolutions(TChessProblem*, TSolutionsNotice) {}
 
-// What a solve before leaves in the problem's record besides its counters.
-void LeaveLeftovers(TSolveRun& run)
+// A solve before, in a later position (a defence analysis unless told
+// otherwise), that leaves its mode and more in the problem's record besides
+// its counters: the record it ran on.
+TSolveRun& LeaveLeftovers(TChessProblem& problem, TSearchContext* context = nullptr, bool bDefenceAnalysis = true)
 {
-    run.m_pfnSolutionsSoFar = &LeftOver;
-    run.m_pfnRefutationsSoFar = &LeftOverRefutation;
-    run.m_pfnAskHeuristics = &AcceptHeuristics;
-    run.m_bHasMoveHistory = 1;
-    run.m_bDefenceAnalysis = 1;
-    run.m_bFirstRefutationMode = 1;
-    run.m_bMirrorPass = 1;
+    TSolveRun& run = modesetup::StartRecordInMode(problem,
+                                                  {.m_pfnSolutionsSoFar = &LeftOver,
+                                                   .m_pfnRefutationsSoFar = &LeftOverRefutation,
+                                                   .m_pfnAskHeuristics = &AcceptHeuristics,
+                                                   .m_bDefenceAnalysis = static_cast<BYTE>(bDefenceAnalysis ? 1 : 0),
+                                                   .m_bFirstRefutationMode = 1,
+                                                   .m_bHasMoveHistory = 1,
+                                                   .m_bMirrorPass = 1},
+                                                  context);
     run.m_userCommands.CancelSolve();
     run.m_bSchedulerOff.store(1);
     run.m_userCommands.AddHeuristicsWait(5000);
     run.m_counters.SetProgressPasses(9);
     run.m_counters.SetProgressMoves(9);
+    return run;
 }
 
 std::set<std::string> Coordinates(const TMoveVector& moves)
@@ -78,11 +84,11 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
     TMoveVector keys;
     SolveProblem(&setup.root, plies, keys, {.bFreshStart = true});
     ASSERT_EQ(Coordinates(keys), rows[0].keys);
-    TSolveRun& before = problem.Run();
-    const std::uint64_t nodesBefore = before.m_counters.Nodes();
-    ASSERT_GT(nodesBefore, 0u);
+    ASSERT_GT(problem.Run().m_counters.Nodes(), 0u);
     ASSERT_TRUE(setup.context->IsBoundTo(&problem));
-    LeaveLeftovers(before);
+    TSolveRun& before = LeaveLeftovers(problem, setup.context.get());
+    before.m_counters.CountNodes(1234);
+    const std::uint64_t nodesBefore = before.m_counters.Nodes();
 
     {
         TMove legal[kMaxMoves] = {};
@@ -99,13 +105,13 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         EXPECT_TRUE(setup.context->IsBoundTo(&problem)) << "bound to the fresh record";
         EXPECT_EQ(run.m_counters.Nodes(), 0u);
         EXPECT_EQ(run.m_counters.MeasuredNodes(), 0u);
-        EXPECT_EQ(run.m_bHasMoveHistory, 1);
-        EXPECT_EQ(run.m_pfnSolutionsSoFar, &HearSolutions);
-        EXPECT_EQ(run.m_pfnRefutationsSoFar, nullptr);
-        EXPECT_EQ(run.m_pfnAskHeuristics, nullptr);
-        EXPECT_EQ(run.m_bDefenceAnalysis, 0);
-        EXPECT_EQ(run.m_bFirstRefutationMode, 0);
-        EXPECT_EQ(run.m_bMirrorPass, 0);
+        EXPECT_EQ(run.Mode().m_bHasMoveHistory, 1);
+        EXPECT_EQ(run.Mode().m_pfnSolutionsSoFar, &HearSolutions);
+        EXPECT_EQ(run.Mode().m_pfnRefutationsSoFar, nullptr);
+        EXPECT_EQ(run.Mode().m_pfnAskHeuristics, nullptr);
+        EXPECT_EQ(run.Mode().m_bDefenceAnalysis, 0);
+        EXPECT_EQ(run.Mode().m_bFirstRefutationMode, 0);
+        EXPECT_EQ(run.Mode().m_bMirrorPass, 0);
         EXPECT_FALSE(run.m_userCommands.IsSolveCancelled());
         EXPECT_EQ(run.m_bSchedulerOff.load(), 0);
         EXPECT_EQ(run.m_userCommands.HeuristicsWaitMs(), 0u);
@@ -121,7 +127,7 @@ TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
         EXPECT_EQ(before.m_counters.Nodes(), nodesBefore);
     }
     // The solve's mode ends with it; the record stays the problem's for the window.
-    EXPECT_EQ(problem.Run().m_bHasMoveHistory, 0);
+    EXPECT_EQ(problem.Run().Mode().m_bHasMoveHistory, 0);
     EXPECT_NE(&problem.Run(), &before);
 }
 
@@ -153,10 +159,8 @@ TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
     problem.m_shPlies = problem.m_shStartPlies = root.m_shPliesAtStart;
 
     // A later-position solve before left its mode, callbacks and counts; the context is bound to its record.
-    TSolveRun& before = problem.Run();
-    LeaveLeftovers(before);
-    before.m_bDefenceAnalysis = 0;
-    before.m_counters.NodeCounter().store(1234);
+    TSolveRun& before = LeaveLeftovers(problem, setup.context.get(), false);
+    before.m_counters.CountNodes(1234);
     setup.context->BindRun(&problem);
 
     g_refutationsHeard = 0;
@@ -169,12 +173,12 @@ TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
         TSolveRun& run = record.Run();
         ASSERT_NE(&run, &before);
         EXPECT_TRUE(setup.context->IsBoundTo(&problem));
-        EXPECT_EQ(run.m_bDefenceAnalysis, 1);
-        EXPECT_EQ(run.m_bFirstRefutationMode, 0);
-        EXPECT_EQ(run.m_shDefencePlies, root.m_shPliesLeft);
-        EXPECT_EQ(run.m_bHasMoveHistory, 0) << "the later position's mode is not the analysis's";
-        EXPECT_EQ(run.m_pfnSolutionsSoFar, nullptr);
-        EXPECT_EQ(run.m_pfnRefutationsSoFar, &HearRefutations);
+        EXPECT_EQ(run.Mode().m_bDefenceAnalysis, 1);
+        EXPECT_EQ(run.Mode().m_bFirstRefutationMode, 0);
+        EXPECT_EQ(run.Mode().m_shDefencePlies, root.m_shPliesLeft);
+        EXPECT_EQ(run.Mode().m_bHasMoveHistory, 0) << "the later position's mode is not the analysis's";
+        EXPECT_EQ(run.Mode().m_pfnSolutionsSoFar, nullptr);
+        EXPECT_EQ(run.Mode().m_pfnRefutationsSoFar, &HearRefutations);
         EXPECT_EQ(run.m_counters.Nodes(), 0u);
 
         EXPECT_EQ(FindBlackDefenceAtRefutationRoot(root), SEARCH_NO_MATE) << fen;
@@ -183,7 +187,7 @@ TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
         EXPECT_GT(run.m_counters.Nodes(), 0u);
         EXPECT_EQ(before.m_counters.Nodes(), 1234u);
     }
-    EXPECT_EQ(problem.Run().m_bDefenceAnalysis, 0);
+    EXPECT_EQ(problem.Run().Mode().m_bDefenceAnalysis, 0);
 }
 
 // The user pressed stop once the solve was asked for and before its record
@@ -217,18 +221,17 @@ TEST(SolveRunStart, TheWholeProblemSolveStartsItsRecordTheSameWay)
     ASSERT_FALSE(rows.empty());
     TChessProblem problem;
     ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
-    TSolveRun& before = problem.Run();
-    LeaveLeftovers(before);
+    TSolveRun& before = LeaveLeftovers(problem);
     EXPECT_EQ(Coordinates(RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &AcceptHeuristics}}}).keys), rows[0].keys);
     const TSolveRun& after = problem.Run();
     ASSERT_NE(&after, &before);
-    EXPECT_EQ(after.m_pfnSolutionsSoFar, nullptr);
-    EXPECT_EQ(after.m_pfnRefutationsSoFar, nullptr);
-    EXPECT_EQ(after.m_pfnAskHeuristics, &AcceptHeuristics);
-    EXPECT_EQ(after.m_bHasMoveHistory, 0);
-    EXPECT_EQ(after.m_bDefenceAnalysis, 0);
-    EXPECT_EQ(after.m_bFirstRefutationMode, 0);
-    EXPECT_EQ(after.m_bMirrorPass, 0);
+    EXPECT_EQ(after.Mode().m_pfnSolutionsSoFar, nullptr);
+    EXPECT_EQ(after.Mode().m_pfnRefutationsSoFar, nullptr);
+    EXPECT_EQ(after.Mode().m_pfnAskHeuristics, &AcceptHeuristics);
+    EXPECT_EQ(after.Mode().m_bHasMoveHistory, 0);
+    EXPECT_EQ(after.Mode().m_bDefenceAnalysis, 0);
+    EXPECT_EQ(after.Mode().m_bFirstRefutationMode, 0);
+    EXPECT_EQ(after.Mode().m_bMirrorPass, 0);
     EXPECT_EQ(after.m_userCommands.HeuristicsWaitMs(), 0u);
     EXPECT_GT(after.m_counters.Nodes(), 0u);
 }

@@ -9,6 +9,7 @@
 #include "engine/runner/engine_entry.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
+#include "support/solve_mode_setup.h"
 
 using namespace matesearch;
 
@@ -30,10 +31,10 @@ TEST(SolveStart, TheOptionsRequestReachesTheSolvingRecord)
     options.request = {.callbacks = {.solutionsSoFar = &NoteSolutions, .askHeuristics = &AcceptHeuristics},
                        .bMirrorPass = true};
     EXPECT_FALSE(RunSolver(problem, options).keys.empty());
-    EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, &NoteSolutions);
-    EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
-    EXPECT_EQ(problem.Run().m_pfnRefutationsSoFar, nullptr);
-    EXPECT_EQ(problem.Run().m_bMirrorPass, 1);
+    EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, &NoteSolutions);
+    EXPECT_EQ(problem.Run().Mode().m_pfnAskHeuristics, &AcceptHeuristics);
+    EXPECT_EQ(problem.Run().Mode().m_pfnRefutationsSoFar, nullptr);
+    EXPECT_EQ(problem.Run().Mode().m_bMirrorPass, 1);
 }
 
 // A callback the request leaves null is none: the record before does not lend its own.
@@ -43,14 +44,13 @@ TEST(SolveStart, ACallbackLeftNullIsNoneWhateverTheRecordBeforeHad)
     ASSERT_FALSE(rows.empty());
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
-    problem.Run().m_pfnSolutionsSoFar = &OtherSolutions;
-    problem.Run().m_pfnRefutationsSoFar = &OtherRefutations;
+    modesetup::StartRecordInMode(problem, {.m_pfnSolutionsSoFar = &OtherSolutions, .m_pfnRefutationsSoFar = &OtherRefutations});
     TRunSolverOptions options;
     options.request.callbacks.askHeuristics = &AcceptHeuristics;
     EXPECT_FALSE(RunSolver(problem, options).keys.empty());
-    EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, nullptr);
-    EXPECT_EQ(problem.Run().m_pfnRefutationsSoFar, nullptr);
-    EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
+    EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, nullptr);
+    EXPECT_EQ(problem.Run().Mode().m_pfnRefutationsSoFar, nullptr);
+    EXPECT_EQ(problem.Run().Mode().m_pfnAskHeuristics, &AcceptHeuristics);
 }
 
 // The stop came after the shell asked for the solve and before the engine
@@ -109,14 +109,13 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     ASSERT_FALSE(rows.empty());
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
-    TSolveRun& before = problem.Run();
-    before.m_pfnSolutionsSoFar = &OtherSolutions;
-    before.m_bMirrorPass = 1;
-    before.m_bHasMoveHistory = 1;
-    before.m_bDefenceAnalysis = 1;
-    before.m_bFirstRefutationMode = 1;
+    TSolveRun& before = modesetup::StartRecordInMode(problem, {.m_pfnSolutionsSoFar = &OtherSolutions,
+                                                     .m_bDefenceAnalysis = 1,
+                                                     .m_bFirstRefutationMode = 1,
+                                                     .m_bHasMoveHistory = 1,
+                                                     .m_bMirrorPass = 1});
     before.m_userCommands.AddHeuristicsWait(5000);
-    before.m_counters.MeasuringCounter().store(77);
+    before.m_counters.AddMeasuredNodes(77);
     before.m_userCommands.CancelSolve();
     problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
     problem.SeaSnakeFirstMoves().insert(TMove{12, 28, 0, 0});
@@ -127,11 +126,11 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     EXPECT_EQ(RunSolver(problem, asked).keys.size(), rows[0].keys.size());
     const TSolveRun& after = problem.Run();
     ASSERT_NE(&after, &before);
-    EXPECT_EQ(after.m_pfnSolutionsSoFar, &NoteSolutions);
-    EXPECT_EQ(after.m_bMirrorPass, 1);
-    EXPECT_EQ(after.m_bHasMoveHistory, 0);
-    EXPECT_EQ(after.m_bDefenceAnalysis, 0);
-    EXPECT_EQ(after.m_bFirstRefutationMode, 0);
+    EXPECT_EQ(after.Mode().m_pfnSolutionsSoFar, &NoteSolutions);
+    EXPECT_EQ(after.Mode().m_bMirrorPass, 1);
+    EXPECT_EQ(after.Mode().m_bHasMoveHistory, 0);
+    EXPECT_EQ(after.Mode().m_bDefenceAnalysis, 0);
+    EXPECT_EQ(after.Mode().m_bFirstRefutationMode, 0);
     EXPECT_EQ(after.m_userCommands.HeuristicsWaitMs(), 0u);
     EXPECT_FALSE(after.m_userCommands.IsSolveCancelled());
     EXPECT_GT(after.m_counters.Nodes(), 0u);

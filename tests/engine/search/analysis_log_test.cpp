@@ -23,6 +23,7 @@
 #include "engine/search/make_move/make_move_black.h"
 #include "engine/search/make_move/make_move_white.h"
 #include "registers/temporary/aggregated_register.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -224,7 +225,7 @@ TEST_F(AnalysisLog, TheQuickPassOfALaterPositionTrustsTheRegisterAtAnyDepth)
         reg->Insert(5, *reply, true);
     }
     setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
-    setup.problem->Run().m_bHasMoveHistory = 1;
+    modesetup::StartRecordInMode(*setup.problem, {.m_bHasMoveHistory = 1}, setup.context.get());
     // Without the register the search from the initial position takes long: a stop ends it.
     std::atomic<bool> bDone{false};
     std::thread watchdog([&] {

@@ -6,29 +6,19 @@ namespace {
 
 using enum TSearchResult;
 
-// The level's driver tells a level that started no worker by its own code;
-// every other answer is the level's result for the node, kept as it came.
-TEST(FFMHandOff, OnlyTheDriversNoThreadCodeMeansTheNodeSearchesItself)
+// A level that started no worker is told by the hand-off's kind alone; every
+// other answer is the level's result for the node, kept as it came.
+TEST(LevelHandOff, OnlyTheKindTellsALevelThatStartedNoWorker)
 {
-    EXPECT_EQ(TFFMHandOff::FromLevel(SEARCH_NO_THREAD_STARTED), TFFMHandOff::NotStarted());
-    EXPECT_FALSE(TFFMHandOff::FromLevel(SEARCH_NO_THREAD_STARTED).IsAnswered());
+    EXPECT_FALSE(TFFMHandOff::NotStarted().IsAnswered());
+    EXPECT_EQ(TFFMHandOff::NotStarted().kind, TFFMHandOffKind::NotStarted);
     for (const TSearchResult r : {SEARCH_NO_MATE, SEARCH_MATE, SEARCH_INTERRUPTED, SEARCH_FORCING_DEPTH_END,
                                   SEARCH_REPETITION, SEARCH_DOUBTFUL}) {
-        const TFFMHandOff handOff = TFFMHandOff::FromLevel(r);
+        const TFFMHandOff handOff = TFFMHandOff::Answered(r);
         EXPECT_TRUE(handOff.IsAnswered()) << int{ResultCode(r)};
         EXPECT_EQ(handOff.kind, TFFMHandOffKind::Answered) << int{ResultCode(r)};
         EXPECT_EQ(handOff.result, r);
-    }
-}
-
-// The white node's result code of a level and the typed hand-off say the same.
-TEST(LevelHandOff, TheWhiteNodesCodeAndTheHandOffTellTheSame)
-{
-    EXPECT_EQ(TLevelHandOff::NotStarted().AsNodeResult(), SEARCH_NO_THREAD_STARTED);
-    for (const TSearchResult r : {SEARCH_NO_MATE, SEARCH_MATE, SEARCH_INTERRUPTED, SEARCH_FORCING_DEPTH_END,
-                                  SEARCH_REPETITION, SEARCH_DOUBTFUL}) {
-        EXPECT_EQ(TLevelHandOff::Answered(r).AsNodeResult(), r) << int{ResultCode(r)};
-        EXPECT_EQ(TLevelHandOff::FromLevel(TLevelHandOff::Answered(r).AsNodeResult()), TLevelHandOff::Answered(r));
+        EXPECT_NE(handOff, TFFMHandOff::NotStarted()) << int{ResultCode(r)};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/search/nodes/black_node.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/nodes/white_node.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -19,7 +20,7 @@ TEST(NodeCounting, ARegisterAnswerCountsTheNodesOfTheSearchItSpares)
         // Deep enough in a longer problem for the node's verdict to go to the register.
         ASSERT_TRUE(setup.SetUp(row.fen, 2, 0, 11)) << row.fen;
         TChessProblem& q = *setup.problem;
-        q.Run().m_bDefenceAnalysis = 1;
+        modesetup::StartRecordInMode(q, {.m_bDefenceAnalysis = 1}, setup.context.get());
         TChessboard& root = setup.root;
         auto nodesOf = [&] {
             const std::uint64_t before = q.Run().m_counters.Nodes();

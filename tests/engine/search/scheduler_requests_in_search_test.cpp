@@ -25,6 +25,7 @@
 #include "engine/search/nodes/white_node_log.h"
 #include "engine/search/nodes/white_node_refutation.h"
 #include "engine/search/nodes/white_node_root_filter.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TKind WhiteNodeKind(const std::string& name, std::function<BYTE(TSearchSetup&)> 
             [bDefenceAnalysis](TSearchSetup& s) {
                 if (!s.SetUp(FiveMover(), 5, 2, bDefenceAnalysis ? 11 : 0))
                     return false;
-                s.problem->Run().m_bDefenceAnalysis = bDefenceAnalysis ? 1 : 0;
+                modesetup::StartRecordInMode(*s.problem, {.m_bDefenceAnalysis = static_cast<BYTE>(bDefenceAnalysis ? 1 : 0)}, s.context.get());
                 return true;
             },
             std::move(run), [](TSearchSetup& s) { return s.root.m_shPliesLeft; }};

@@ -19,6 +19,7 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -144,7 +145,7 @@ TEST(DefenceAnalysisSearch, TheProblemsKeptHeuristicsNeedNoCopySolve)
     // The kept heuristics belong to the problem's start squares: the position's.
     ASSERT_NE(Q.GetStartPosition(), nullptr);
     std::copy(std::begin(setup.root.m_aBoard), std::end(setup.root.m_aBoard), Q.GetStartPosition()->m_aBoard);
-    Q.Run().m_bDefenceAnalysis = 1;
+    modesetup::StartRecordInMode(Q, {.m_bDefenceAnalysis = 1}, setup.context.get());
     setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
     RememberSolvedRoot(Q, setup.root);
@@ -204,7 +205,7 @@ TEST(DefenceAnalysisSearch, AnAnalysisWhoseRepliesAreSkippedHasNoVerdict)
         ASSERT_TRUE(setup.SetUp(afterKey->GetFENString(false), row.n - 1, 1));
         ASSERT_TRUE(bruteforce::BlackLosesWithin(setup.root, row.n)) << row.fen;
         TChessProblem& Q = *setup.problem;
-        Q.Run().m_bDefenceAnalysis = 1;
+        modesetup::StartRecordInMode(Q, {.m_bDefenceAnalysis = 1}, setup.context.get());
         setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         const TSkipEveryReply skips(Q.Run().m_schedulerState, setup.root.m_shPliesLeft);

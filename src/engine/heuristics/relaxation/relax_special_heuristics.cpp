@@ -602,7 +602,7 @@ bool DropFiguresFromUnblockList(TChessboard& board)
 bool DropMinorPiecesFromUnblockList(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_unblockState.BlockingFigureCount() <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->Run().m_bHasMoveHistory))
+    if (X == nullptr || X->m_unblockState.BlockingFigureCount() <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->Run().Mode().m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;

@@ -288,7 +288,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 {
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
-    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->Run().m_bHasMoveHistory) || X.m_choiceState.BlackPawnsHeldByBishop() ||
+    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->Run().Mode().m_bHasMoveHistory) || X.m_choiceState.BlackPawnsHeldByBishop() ||
         IsWhiteBishopsOnlyMaterialInsufficient(p))
         return false;
     const WORD status = p.m_wStatus;

@@ -45,7 +45,7 @@ private:
 // A solve continued from a later position with the earlier settings written back.
 bool KeepsReappliedSettings(const TChessProblem* Q)
 {
-    return Q != nullptr && Q->Run().m_bHasMoveHistory && Q->Run().m_bSettingsReapplied;
+    return Q != nullptr && Q->Run().Mode().m_bHasMoveHistory && Q->Run().m_bSettingsReapplied;
 }
 
 // The heuristics start empty; the unblock list starts with the walled-in figures.
@@ -170,7 +170,7 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
 
     if (!bKeepSettings) {
         board.m_wStatus = ChooseSpecialHeuristics(board, prep.firstMoves);
-        if (Q != nullptr && Q->Run().m_bHasMoveHistory)
+        if (Q != nullptr && Q->Run().Mode().m_bHasMoveHistory)
             CountPassesFromLaterPosition(board);
     }
     DecideGlobalRegisterPermission(board, board.m_shPliesLeft);

@@ -44,7 +44,7 @@ void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
             if (set.count > kMaxUnblockFigures)
                 throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
                     std::to_string(kMaxUnblockFigures) + "): " + text;
-            if (problem->m_bMirrored || problem->Run().m_bMirrorPass)
+            if (problem->m_bMirrored || problem->Run().Mode().m_bMirrorPass)
                 for (int i = 0; i < set.count; ++i)
                     set.squares[static_cast<std::size_t>(i)] =
                         static_cast<BYTE>(set.squares[static_cast<std::size_t>(i)] / 8 * 8 + 7 - set.squares[static_cast<std::size_t>(i)] % 8);

@@ -60,17 +60,10 @@ private:
 // The problem's heuristics request stays unasked while the collection is searched.
 class TNoHeuristicsPrompt {
 public:
-    explicit TNoHeuristicsPrompt(TChessProblem& problem) : m_problem(problem), m_saved(problem.Run().m_pfnAskHeuristics)
-    {
-        problem.Run().m_pfnAskHeuristics = nullptr;
-    }
-    ~TNoHeuristicsPrompt() { m_problem.Run().m_pfnAskHeuristics = m_saved; }
-    TNoHeuristicsPrompt(const TNoHeuristicsPrompt&) = delete;
-    TNoHeuristicsPrompt& operator=(const TNoHeuristicsPrompt&) = delete;
+    explicit TNoHeuristicsPrompt(TChessProblem& problem) : m_unasked(problem, nullptr) {}
 
 private:
-    TChessProblem& m_problem;
-    THeuristicsRequest m_saved;
+    THeuristicsRequestOverride m_unasked;
 };
 
 // The start's context is marked as a heuristics probe for the length of the

@@ -105,7 +105,7 @@ BYTE DecideWithoutSearch(TChessboard& b)
             return 1;
         }
     }
-    if (b.m_pProblem != nullptr && b.m_pProblem->Run().m_bHasMoveHistory)
+    if (b.m_pProblem != nullptr && b.m_pProblem->Run().Mode().m_bHasMoveHistory)
         return 1;
     return 255;
 }

@@ -27,7 +27,7 @@ constexpr int kPromotionLookBack = 33;
 
 bool HasMoveHistory(const TChessboard& board)
 {
-    return board.m_pProblem != nullptr && board.m_pProblem->Run().m_bHasMoveHistory != 0;
+    return board.m_pProblem != nullptr && board.m_pProblem->Run().Mode().m_bHasMoveHistory != 0;
 }
 
 // White has no narrow mate in three (on a copy cut to five plies when more

@@ -126,7 +126,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
 {
     const TChessboard& R = *call.R;
     const TChessProblem* Q = call.P.m_pProblem;
-    if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->Run().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(R))
+    if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->Run().Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(R))
         return TReplyEnd::Next;
     TGlobalRegister* reg = GetGlobalRegisterGated(R);
     const TGlobalRegisterUse use(reg);
@@ -151,7 +151,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& R = *call.R;
     TChessProblem* Q = call.P.m_pProblem;
-    if (Q == nullptr || Q->Run().m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
+    if (Q == nullptr || Q->Run().Mode().m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
     const bool bDeepening = X.m_quickerMateState.QuickerMateExtraGainInForce();

@@ -40,7 +40,7 @@ namespace {
 TSearchResult ProbeGlobalRegisterForShortMate(TChessboard& board)
 {
     const TChessProblem* problem = board.m_pProblem;
-    if (!HasStatus(board, kStatusGlobalRegister) || (problem != nullptr && problem->Run().m_bDefenceAnalysis != 0) ||
+    if (!HasStatus(board, kStatusGlobalRegister) || (problem != nullptr && problem->Run().Mode().m_bDefenceAnalysis != 0) ||
         !HasNoCastlingOrEnPassant(board))
         return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(board);

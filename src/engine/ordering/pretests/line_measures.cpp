@@ -316,7 +316,7 @@ bool IsRecentlyPromotedBlackPiece(const TChessboard& position, int square)
     if (square < 0 || square >= 64)
         return false;
     if (position.IsRoot() &&
-        (position.m_pParent == nullptr || position.m_pProblem == nullptr || position.m_pProblem->Run().m_bHasMoveHistory == 0))
+        (position.m_pParent == nullptr || position.m_pProblem == nullptr || position.m_pProblem->Run().Mode().m_bHasMoveHistory == 0))
         return false;
     int followed = square;
     if (position.m_pParent != nullptr && position.m_LastMove.to == square) {

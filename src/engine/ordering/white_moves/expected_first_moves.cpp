@@ -29,7 +29,7 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
         return;
     }
     if (!expected.empty()) {
-        const bool bMirrored = problem.m_bMirrored != 0 || problem.Run().m_bMirrorPass != 0;
+        const bool bMirrored = problem.m_bMirrored != 0 || problem.Run().Mode().m_bMirrorPass != 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             TMove& want = expected[i];
             const BYTE from = bMirrored ? MirrorFile(want.from) : want.from;

@@ -122,7 +122,7 @@ void UpdateZugzwangTriangles(TChessboard& child)
 void TrySetAsideSeparatedBishop(TChessboard& child)
 {
     const TSolveRun* run = NodeRun(child);
-    const bool bLaterStart = run != nullptr && run->m_bHasMoveHistory;
+    const bool bLaterStart = run != nullptr && run->Mode().m_bHasMoveHistory;
     if (!child.m_bPieceSquaresValid || IsOneColourPlay(child) ||
         !(child.m_shPliesLeft != child.m_shPliesAtStart || bLaterStart) || child.m_shPliesLeft <= 12 ||
         child.m_nBlackKnights != 0 || child.m_nBlackRooks != 0 || child.m_nBlackQueens != 0 || child.m_nWhiteRooks != 0 ||
@@ -270,7 +270,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
     }
     // Counting defences needs the mate's node count as well.
     // The refutation search measures its subtrees: the cached count goes into both counters.
-    if (NodeRun(position)->m_bDefenceAnalysis && X->m_quickerMateState.QuickerMateNesting() == 0 &&
+    if (NodeRun(position)->Mode().m_bDefenceAnalysis && X->m_quickerMateState.QuickerMateNesting() == 0 &&
         !(bRefutationKind ? Q->FindNodeCountInCacheCounted(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams)
                           : Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams)))
         return TReplyLookup::Open;

@@ -147,7 +147,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
     // callback, which shows what that list holds, is called for it.
     // No displayed/reported flag is set here: the shell has no reader for one, it learns of keys through the callback.
     TChessProblem* problem = board.m_pProblem;
-    if (problem != nullptr && (problem->m_wOptions & PO_ALLSOLUTIONS) && problem->Run().m_pfnSolutionsSoFar != nullptr)
+    if (problem != nullptr && (problem->m_wOptions & PO_ALLSOLUTIONS) && problem->Run().Mode().m_pfnSolutionsSoFar != nullptr)
         for (const TMove& key : solutions.moves) {
             AddFoundKeyMove(*problem, key);
             CallSolutionsCallback(*problem, TSolutionsNotice::KeysFound);

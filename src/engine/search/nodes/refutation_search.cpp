@@ -52,7 +52,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
         answer = found;
         return TRootProbe::Answer;
     }
-    if (Q->Run().m_bDefenceAnalysis == 0)
+    if (Q->Run().Mode().m_bDefenceAnalysis == 0)
         return TRootProbe::Mated;
     WORD shortest = child.m_shPliesLeft;
     if (child.m_shPliesLeft != 1) {

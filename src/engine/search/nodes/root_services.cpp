@@ -39,12 +39,12 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     if (!engine_settings::PromptHeuristics && !bOnce)
         return true;
     TChessProblem* problem = root.m_pProblem;
-    if (problem == nullptr || problem->Run().m_pfnAskHeuristics == nullptr)
+    if (problem == nullptr || problem->Run().Mode().m_pfnAskHeuristics == nullptr)
         return true;
     // The time limit waits for the time the request kept this solve waiting, kept in the solve's own record (0 at
     // its start): one process-wide value, set to 0 by whichever solve starts next, would take it from this solve.
     const std::uint64_t asked = platform::GetTickCount64();
-    const std::int64_t answer = problem->Run().m_pfnAskHeuristics(&root, count, moves);
+    const std::int64_t answer = problem->Run().Mode().m_pfnAskHeuristics(&root, count, moves);
     problem->Run().m_userCommands.AddHeuristicsWait(platform::GetTickCount64() - asked);
     if (answer == 1)
         return true;

@@ -75,7 +75,7 @@ struct TNodeEnv {
     bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
     bool StopOrPauseAbort() const { return UnwindingFromStop() || StopRequested() || ctx->m_pause.IsAborted(); }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
-    bool NodeCounting() const { return Run() != nullptr && Run()->m_bDefenceAnalysis != 0; }
+    bool NodeCounting() const { return Run() != nullptr && Run()->Mode().m_bDefenceAnalysis != 0; }
 
     // The conditions under which a verdict of this node may go to the register.
     bool MayStore() const
@@ -287,7 +287,7 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     }
     // The node count near the root; the defence analysis measures its replies by the second counter.
     if (p <= 3 && env.problem != nullptr) {
-        CountSearchNode(env.Run()->m_counters.NodeCounter());
+        env.Run()->m_counters.CountNode();
         if constexpr (Kind == kSearchKindRefutation)
             env.Run()->m_counters.CountMeasuredNode();
     }
@@ -493,16 +493,18 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     constexpr bool bMayHandOver = Kind == kSearchKindMain;
     constexpr THandOffNode kHandOffForm = RootFilter ? THandOffNode::RootFilter : THandOffNode::WhiteNode;
     if (bMayHandOver && MayStartMultithreadingLevel(env, batch, kHandOffForm)) {
-        const TSearchResult r = services::NodeServices().startMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
+        const TLevelHandOff handOff = services::NodeServices().startMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister,
                                                          Log ? TLevelLog::Logged : TLevelLog::Silent);
-        if (r == TSearchResult::SEARCH_REPETITION) {
-            ctx->m_plyMoves.SetRepetitionWord(p, ctx->m_plyMoves.RepetitionWord(p - 1));
-            return TSearchResult::SEARCH_REPETITION;
-        }
-        if (IsMateResult(r))
-            NoteMateNamingNoMove(env);
-        if (r != TSearchResult::SEARCH_NO_THREAD_STARTED)
+        if (handOff.IsAnswered()) {
+            const TSearchResult r = handOff.result;
+            if (r == TSearchResult::SEARCH_REPETITION) {
+                ctx->m_plyMoves.SetRepetitionWord(p, ctx->m_plyMoves.RepetitionWord(p - 1));
+                return TSearchResult::SEARCH_REPETITION;
+            }
+            if (IsMateResult(r))
+                NoteMateNamingNoMove(env);
             return r;
+        }
     }
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
         return AnswerGivingUp(env);

@@ -204,7 +204,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch, THand
            !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
            !ctx->m_nesting.ReplyOrderingActive() &&
            (form == THandOffNode::WhiteNode || ctx->m_preEvaluationState.PreEvaluationNesting() == 0) &&
-           !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
+           !env.NodeCounting() && env.Run()->Mode().m_bHasMoveHistory == 0 &&
            (p > 12 || (p > 10 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 

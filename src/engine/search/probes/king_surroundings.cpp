@@ -371,7 +371,7 @@ namespace {
 bool MayWalkHistory(const TChessboard& position)
 {
     return position.m_shPliesLeft != position.m_shPliesAtStart ||
-           (position.m_pParent != nullptr && position.m_pProblem != nullptr && position.m_pProblem->Run().m_bHasMoveHistory != 0);
+           (position.m_pParent != nullptr && position.m_pProblem != nullptr && position.m_pProblem->Run().Mode().m_bHasMoveHistory != 0);
 }
 
 // Black's moves up the chain (WalkBlackMovesOfLine), where the history may be walked.

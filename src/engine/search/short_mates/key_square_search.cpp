@@ -71,7 +71,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
-    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && SearchRunOf(P)->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && SearchRunOf(P)->Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
@@ -203,7 +203,7 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             return known;
     if (p == 1) {
         if (TSolveRun* run = SearchRunOf(P)) {
-            CountSearchNode(run->m_counters.NodeCounter());
+            run->m_counters.CountNode();
             run->m_counters.CountMeasuredNode();
         }
         return IsMateInOne(P) ? SEARCH_MATE : SEARCH_NO_MATE;

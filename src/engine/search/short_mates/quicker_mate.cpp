@@ -275,7 +275,7 @@ int ComputeQuickerMateCap(TChessboard& P)
     const TChessboard* grand = parent != nullptr ? parent->m_pParent : nullptr;
     if (grand != nullptr && !parent->m_LastMove.IsNull() && grand->m_aBoard[parent->m_LastMove.to] == BLACK_QUEEN &&
         P.m_nBlackQueens == 0 && p + 1 >= 2 * c) {
-        const bool bLater = Q != nullptr && Q->Run().m_bHasMoveHistory;
+        const bool bLater = Q != nullptr && Q->Run().Mode().m_bHasMoveHistory;
         const bool bException = P.m_shPliesAtStart - p > 2 && (!grand->IsRoot() || (bLater && grand->m_pParent != nullptr)) &&
                                 IsBlackQueenFromPromotion(grand, parent->m_LastMove.to);
         if (!bException && (mask & kKingZoneHeuristics) && (whitePieces == 2 || whitePieces == 3) && P.m_nWhiteQueens != 0) {
@@ -420,7 +420,7 @@ bool LookForQuickerMateInRefutationSearch(TChessboard& board)
 {
     if (!CanSearch(board))
         return false;
-    const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->Run().m_bFirstRefutationMode != 0;
+    const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->Run().Mode().m_bFirstRefutationMode != 0;
     if (bComputed && board.m_pSearchContext->m_pinnedRookState.PinnedRookQuickerMate() != 0)
         return false;
     TQuickerMateScope scope(board, true);

@@ -98,7 +98,7 @@ void StoreDoubtfulChild(TChessboard& Y)
 // The white routine's global-register probe. 254 when it decides nothing.
 BYTE ProbeGlobalRegisterForVerification(const TChessboard& P)
 {
-    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && SearchRunOf(P)->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
+    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && SearchRunOf(P)->Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return 254;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)

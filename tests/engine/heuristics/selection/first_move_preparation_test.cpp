@@ -39,6 +39,7 @@
 #include "engine/search/make_move/make_move_white.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solve_settings.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -115,14 +116,14 @@ TEST(FirstMovePreparation, DeclinedPromptStopsTheSolveAndAnAcceptedOneChangesNot
     g_promptCalls = 0;
     g_promptAnswer = 1;
     TRoot accepted(fen);
-    accepted.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
+    modesetup::StartRecordInMode(accepted.Q(), {.m_pfnAskHeuristics = AnswerPrompt}, &accepted.X());
     EXPECT_EQ(accepted.Prepare(), expected);
     EXPECT_EQ(g_promptCalls, 1);
     EXPECT_FALSE(accepted.Q().Run().m_userCommands.IsSolveCancelled());
 
     g_promptAnswer = 0;
     TRoot declined(fen);
-    declined.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
+    modesetup::StartRecordInMode(declined.Q(), {.m_pfnAskHeuristics = AnswerPrompt}, &declined.X());
     EXPECT_EQ(declined.Prepare(), 0);
     EXPECT_TRUE(declined.Q().Run().m_userCommands.IsSolveCancelled());
     EXPECT_TRUE(declined.Q().Run().m_schedulerState.IsStopFor(0));
@@ -140,10 +141,10 @@ TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
     g_promptAnswer = 1;
     engine_settings::AskHeuristicsAtStart = true;
     TRoot first(fen);
-    first.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
+    modesetup::StartRecordInMode(first.Q(), {.m_pfnAskHeuristics = AnswerPrompt}, &first.X());
     first.Prepare();
     TRoot second(fen);
-    second.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
+    modesetup::StartRecordInMode(second.Q(), {.m_pfnAskHeuristics = AnswerPrompt}, &second.X());
     second.Prepare();
     EXPECT_EQ(g_promptCalls, 1);
     EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());

@@ -6,6 +6,7 @@
 #include "engine/heuristics/selection/problem_heuristics.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(ProblemHeuristics, RelaxedHeuristicsAreWrittenAndThePromptStaysUnasked)
     // heuristic is all there is to relax.
     problem.m_heuristicOptions[static_cast<std::int32_t>(SH_AREKINGSNEAR)] = "OFF";
     problem.m_heuristicOptions[static_cast<std::int32_t>(SH_3MOVESTOMATE)] = "OFF";
-    problem.Run().m_pfnAskHeuristics = &CountPrompt;
+    modesetup::StartRecordInMode(problem, {.m_pfnAskHeuristics = &CountPrompt});
     engine_settings::PromptHeuristics = true;
     g_prompts = 0;
     const auto answer = MatchProblemHeuristics(problem, SH_KEEPKINGONTHEEDGE, 0, 1, true, false, true);
@@ -78,7 +79,7 @@ TEST(ProblemHeuristics, RelaxedHeuristicsAreWrittenAndThePromptStaysUnasked)
     // "strict" (the king stands on the edge), then the extended edge.
     EXPECT_EQ(*answer, "\tSH_DONTLETKINGMOVE\n\tSH_KEEPKINGONTHEEDGE\n\tSH_KEEPKINGWITHINEXTEDGE");
     EXPECT_EQ(g_prompts, 0);
-    EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &CountPrompt);
+    EXPECT_EQ(problem.Run().Mode().m_pfnAskHeuristics, &CountPrompt);
 }
 
 TEST(ProblemHeuristics, ForcedSafeModeAndAKingInCheck)

@@ -11,6 +11,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/selection/queen_check_side_search.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(QueenCheckSideSearch, DecidedWithoutSearch)
         EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << c.fen;
     }
     TPosition later(kUndecided);
-    later.problem->Run().m_bHasMoveHistory = 1;
+    modesetup::StartRecordInMode(*later.problem, {.m_bHasMoveHistory = 1}, later.root.m_pSearchContext);
     EXPECT_EQ(TestDontLetBlackQueenCheckTwice(later.root), 1);
 }
 

@@ -15,6 +15,7 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "support/solve_mode_setup.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ struct TBackRank {
         EXPECT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, passMode));
         setup.root.m_dwSpecialHeuristics = mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.problem->Run().m_bDefenceAnalysis = 1;
-        setup.problem->Run().m_pfnRefutationsSoFar = bCallback ? &CountReport : nullptr;
+        TSolveMode mode{.m_bDefenceAnalysis = 1};
+        mode.m_pfnRefutationsSoFar = bCallback ? &CountReport : nullptr;
+        modesetup::StartRecordInMode(*setup.problem, mode, setup.context.get());
         black = PrepareChildSlot(setup.root);
         TMove first = MoveOf("c2c3");
         EXPECT_TRUE(perft::Make(*black, first));
@@ -118,8 +120,7 @@ TEST(RefutationReports, ACheckOnlyAKingStepAnswersIsNotReported)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("6k1/8/8/8/4n3/8/2P5/7K w - - 0 1", 9, 2));
-    setup.problem->Run().m_bDefenceAnalysis = 1;
-    setup.problem->Run().m_pfnRefutationsSoFar = &CountReport;
+    modesetup::StartRecordInMode(*setup.problem, {.m_pfnRefutationsSoFar = &CountReport, .m_bDefenceAnalysis = 1}, setup.context.get());
     TChessboard* black = PrepareChildSlot(setup.root);
     TMove first = MoveOf("c2c3");
     ASSERT_TRUE(perft::Make(*black, first));

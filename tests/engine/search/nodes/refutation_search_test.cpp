@@ -22,6 +22,7 @@
 #include "engine/search/nodes/white_node_refutation.h"
 #include "problems/scheduler_state.h"
 #include "support/scripted_requests.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -65,7 +66,7 @@ struct TDefenceSetup {
         TChessboard& root = setup.root;
         root.m_shPliesLeft = root.m_shPliesAtStart = static_cast<WORD>(2 * row.n - 2);
         setup.problem->m_shPlies = setup.problem->m_shStartPlies = root.m_shPliesAtStart;
-        setup.problem->Run().m_bDefenceAnalysis = 1;
+        modesetup::StartRecordInMode(*setup.problem, {.m_bDefenceAnalysis = 1}, setup.context.get());
         return !root.IsWhiteToMove();
     }
 
@@ -162,7 +163,7 @@ TEST(DefenceAnalysis, TheCallbackHearsEachRefutationWhileTheAnalysisRuns)
         ASSERT_TRUE(defence.SetUp(row, first)) << row.fen;
         std::set<std::string> heard;
         g_heard = &heard;
-        defence.setup.problem->Run().m_pfnRefutationsSoFar = &HearRefutations;
+        modesetup::StartRecordInMode(*defence.setup.problem, {.m_pfnRefutationsSoFar = &HearRefutations, .m_bDefenceAnalysis = 1}, defence.setup.context.get());
         EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE) << defence.fen;
         std::set<std::string> listed;
         for (const TMove& m : defence.setup.problem->GetMarkedMoves())
@@ -218,7 +219,8 @@ TEST(DefenceAnalysis, LaterRunsSkipTheKnownRefutations)
     int reported = 0;
     static int* s_reported = nullptr;
     s_reported = &reported;
-    Q.Run().m_pfnRefutationsSoFar = [](TChessProblem*, const TMove&, const char*) { ++*s_reported; };
+    modesetup::StartRecordInMode(Q, {.m_pfnRefutationsSoFar = [](TChessProblem*, const TMove&, const char*) { ++*s_reported; }, .m_bDefenceAnalysis = 1},
+        defence.setup.context.get());
     // A second run knows them: it reports none again and answers no mate.
     EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE);
     EXPECT_EQ(reported, 0);
@@ -332,7 +334,8 @@ TEST(DefenceAnalysis, AStopLiftedWhileTheRootUnwindsLeavesTheMateUnrefuted)
             ASSERT_TRUE(defence.SetUp(row, key)) << row.fen;
             TChessProblem& Q = *defence.setup.problem;
             g_refutationsHeard = 0;
-            Q.Run().m_pfnRefutationsSoFar = [](TChessProblem*, const TMove&, const char*) { ++g_refutationsHeard; };
+            modesetup::StartRecordInMode(Q, {.m_pfnRefutationsSoFar = [](TChessProblem*, const TMove&, const char*) { ++g_refutationsHeard; }, .m_bDefenceAnalysis = 1},
+                defence.setup.context.get());
             TSearchResult answer;
             bool bLifted = false;
             {
@@ -349,8 +352,7 @@ TEST(DefenceAnalysis, AStopLiftedWhileTheRootUnwindsLeavesTheMateUnrefuted)
             for (std::size_t i = 0; i < Q.GetMarkedMoves().size(); ++i)
                 EXPECT_TRUE(i < Q.MarkBits().size() && Q.MarkBits()[i]) << where << ": a refutation marked";
             EXPECT_FALSE(defence.setup.context->m_stopUnwinding.IsSet()) << where;
-            Q.Run().m_schedulerState.SetNormal();
-            Q.Run().m_pfnRefutationsSoFar = nullptr;
+            modesetup::StartRecordInMode(Q, {.m_bDefenceAnalysis = 1}, defence.setup.context.get());
             Q.ClearMarkedMoves();
             EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_MATE) << where;
         }
@@ -375,7 +377,7 @@ TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 1, 2)) << c.fen;
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 0;
-        setup.problem->Run().m_bDefenceAnalysis = 1;
+        modesetup::StartRecordInMode(*setup.problem, {.m_bDefenceAnalysis = 1}, setup.context.get());
         EXPECT_EQ(FindBlackDefenceAtRefutationRoot(setup.root), c.expected) << c.fen;
         EXPECT_EQ(FindBlackDefenceInRefutationSearch(setup.root), c.expected) << c.fen;
     }
@@ -390,7 +392,7 @@ TEST(DefenceAnalysis, AStoredVerdictKeepsTheNodeCountOfItsSubtree)
     // verdict is stored.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 2, 11));
-    setup.problem->Run().m_bDefenceAnalysis = 1;
+    modesetup::StartRecordInMode(*setup.problem, {.m_bDefenceAnalysis = 1}, setup.context.get());
     const std::uint64_t before = setup.problem->Run().m_counters.MeasuredNodes();
     EXPECT_EQ(FindWhiteMateInRefutationSearch(setup.root, false), SEARCH_MATE);
     const std::uint64_t cost = setup.problem->Run().m_counters.MeasuredNodes() - before;

@@ -30,6 +30,7 @@
 #include "engine/search/nodes/post_move_heuristics.h"
 #include "engine/search/nodes/white_node_log.h"
 #include "engine/search/problem_records.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -206,7 +207,7 @@ TEST(MoveListRoutines, SingleQueenMateKeysAreReportedAsFoundKeys)
     setup.context->m_singleQueenState.SetPatternMode(0);
     setup.problem->m_byLastSolveMode = 0;
     setup.problem->m_wOptions |= 0x2;
-    setup.problem->Run().m_pfnSolutionsSoFar = &RecordFoundKeysAtReport;
+    modesetup::StartRecordInMode(*setup.problem, {.m_pfnSolutionsSoFar = &RecordFoundKeysAtReport}, setup.context.get());
     g_foundAtReport.clear();
     TMoveList solutions;
     ASSERT_TRUE(TrySingleQueenMateCandidates(setup.root, solutions));

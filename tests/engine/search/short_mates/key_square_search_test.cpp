@@ -24,6 +24,7 @@
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"
+#include "support/solve_mode_setup.h"
 
 using enum TSearchResult;
 
@@ -293,11 +294,10 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, DWORD{SH_SINGLEQUEENMATE});
 
     ClearStatus(setup.root, kStatusGlobalRegister);
-    setup.problem->Run().m_pfnSolutionsSoFar = &NoteKeyCalls;
+    modesetup::StartRecordInMode(*setup.problem, {.m_pfnSolutionsSoFar = &NoteKeyCalls}, setup.context.get());
     g_foundAtKeyCalls.clear();
     g_callsWithoutText = 0;
     ASSERT_TRUE(FindSingleQueenMateByKeySquares(setup.root, keys));
-    setup.problem->Run().m_pfnSolutionsSoFar = nullptr;
     std::set<std::string> found;
     for (const TMove& m : keys)
         found.insert(MoveCoordinates(m));

@@ -58,7 +58,8 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, (c.plies + 1) / 2, 1));
         const TChessboard before = setup.root;
-        setup.problem->Run().m_counters.NodeCounter().store(12345);
+        setup.problem->Run().m_counters.ResetNodes();
+        setup.problem->Run().m_counters.CountNodes(12345);
         EXPECT_EQ(c.member(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
         EXPECT_EQ(setup.problem->Run().m_counters.Nodes(), 12345u) << "nodes counted: " << c.fen;
@@ -214,14 +215,15 @@ TEST(QuickerMateFixedDepth, TakesBackOnlyItsOwnNodes)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(FirstFixtureFen(3), 5, 1));
-    std::atomic<std::uint64_t>& nodes = setup.problem->Run().m_counters.NodeCounter();
-    nodes.store(1000);
+    TSolveCounters& counters = setup.problem->Run().m_counters;
+    counters.ResetNodes();
+    counters.CountNodes(1000);
     // Another thread of the solve counts its own nodes meanwhile.
     std::atomic<bool> bDone{false};
     std::uint64_t added = 0;
     std::thread other([&] {
         while (!bDone.load()) {
-            nodes.fetch_add(1);
+            counters.CountNode();
             ++added;
         }
     });
@@ -229,7 +231,7 @@ TEST(QuickerMateFixedDepth, TakesBackOnlyItsOwnNodes)
     bDone.store(true);
     other.join();
     EXPECT_TRUE(bMate);
-    EXPECT_EQ(nodes.load(), 1000 + added);
+    EXPECT_EQ(counters.Nodes(), 1000 + added);
 }
 
 } // namespace
