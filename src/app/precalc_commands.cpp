@@ -1136,7 +1136,8 @@ void RunUnsupportedGeneration()
 // the panel (its positions are no solve's).
 void InstallGenerationCallbacks(TChessProblem& problem)
 {
-    problem.Run().m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
+    // The problem's record starts as a solve's does, one that asks for its heuristics.
+    StartSolveRecord(problem, {.callbacks = {.askHeuristics = &AskHeuristicsDuringSolve}});
     ClearShellProgressCallback();
 }
 

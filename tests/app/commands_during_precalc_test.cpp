@@ -299,7 +299,7 @@ TEST_F(CommandsDuringPrecalcTest, TheGenerationCommandAsksHeuristicsLikeASolveAn
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     EditSettings().useDataPackedForRandomAccess = 1;
-    problem->Run().m_pfnAskHeuristics = nullptr;
+    problem->StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{}));
     InstallShellProgressCallback(); // as a solve before left it
     ASSERT_FALSE(TGlobalRegisterManager::Instance().HasToolUsers());
     bool bAsked = false;
@@ -309,7 +309,7 @@ TEST_F(CommandsDuringPrecalcTest, TheGenerationCommandAsksHeuristicsLikeASolveAn
         if (text.rfind(L"Option to use compressed data", 0) == 0 && !bAsked) {
             bAsked = true;
             bHeldAtQuestion = TGlobalRegisterManager::Instance().HasToolUsers();
-            bCallbacksAtQuestion = problem->Run().m_pfnAskHeuristics == &AskHeuristicsDuringSolve &&
+            bCallbacksAtQuestion = problem->Run().Mode().m_pfnAskHeuristics == &AskHeuristicsDuringSolve &&
                                    g_pfnProgressCallback.load() == nullptr;
             return static_cast<int>(wxNO);
         }
@@ -322,7 +322,7 @@ TEST_F(CommandsDuringPrecalcTest, TheGenerationCommandAsksHeuristicsLikeASolveAn
     EXPECT_TRUE(bCallbacksAtQuestion);
     EXPECT_EQ(Status(), L"Cancelled");
     EXPECT_FALSE(TGlobalRegisterManager::Instance().HasToolUsers()) << "a No gives the file back";
-    EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
+    EXPECT_EQ(problem->Run().Mode().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
 }
 
 } // namespace
