@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/legality.h"
@@ -36,10 +37,12 @@ using matesearch::SetUpProblemForEngineEntry;
 // The solutions callback's calls, in order; the workers call from their threads.
 std::mutex g_callsLock;
 std::vector<TSolutionsNotice> g_calls;
+std::vector<std::thread::id> g_callers; // the thread of each call
 void RecordCall(TChessProblem*, TSolutionsNotice notice)
 {
     const std::lock_guard<std::mutex> lock(g_callsLock);
     g_calls.push_back(notice);
+    g_callers.push_back(std::this_thread::get_id());
 }
 
 // White's first moves that mate in one, by brute force over the legal moves.
@@ -65,6 +68,7 @@ struct TDriverOutcome {
     std::vector<std::string> listed; // the result list as the driver left it, in order
     std::size_t recorded = 0; // the problem's found keys afterwards
     BYTE swapMarker = 0;      // the context's relaxation marker afterwards
+    BYTE finishedWorkers = 0; // the problem's count of finished workers afterwards
 };
 
 // A mate in n solved by the driver on two workers, every key wanted, the
@@ -73,7 +77,8 @@ struct TDriverOutcome {
 // solutions callback or without one; a solve mode given replaces the one
 // that asks for every key.
 TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true,
-                                   BYTE solveMode = 0, BYTE swapMarkerBefore = 0, bool bLaterPosition = false)
+                                   BYTE solveMode = 0, BYTE swapMarkerBefore = 0, bool bLaterPosition = false,
+                                   std::int16_t workers = 2)
 {
     TDriverOutcome outcome;
     TChessProblem problem;
@@ -91,11 +96,12 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     start.m_pSearchContext->m_placement.SetRoot(&start);
     SetDepthAndValidateStart(start, plies, true, nullptr);
     start.m_dwHeurParams = ComputeHeurParams(start);
-    start.m_nThreads = 2;
+    start.m_nThreads = workers;
     TMoveVector keys;
     for (const TMove& move : listed)
         keys.PushBackUnlessPresent(move);
     g_calls.clear();
+    g_callers.clear();
     start.m_pSearchContext->m_choiceState.SetSwapFigureHeuristics(swapMarkerBefore);
     // A solve from a later position keeps the context's search state.
     if (bLaterPosition)
@@ -107,6 +113,7 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
         outcome.listed.push_back(MoveCoordinates(key));
     }
     outcome.recorded = FoundKeyMoves(problem).size();
+    outcome.finishedWorkers = problem.Run().m_counters.FinishedWorkers();
     return outcome;
 }
 
@@ -220,3 +227,28 @@ TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallb
 }
 
 } // namespace
+
+// Waiting for every key without a time limit, the driver's own thread runs
+// the first worker: a lone worker's keys are told from the calling thread.
+// With many workers, those whose threads come too late to find a first move
+// of their own are spared their run: the keys are still exactly the mates
+// (by brute force) and every worker counts as finished.
+TEST(FirstMoveDriverAnswers, TheDriversThreadRunsTheFirstWorkerAndEveryWorkerEnds)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    const TDriverOutcome alone = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 1);
+    EXPECT_EQ(alone.keys, mates);
+    EXPECT_EQ(alone.finishedWorkers, 1);
+    ASSERT_EQ(g_callers.size(), g_calls.size());
+    for (std::size_t i = 0; i < g_calls.size(); ++i)
+        if (g_calls[i] == TSolutionsNotice::KeysFound)
+            EXPECT_EQ(g_callers[i], std::this_thread::get_id()) << "call " << i;
+    for (int round = 0; round < 20; ++round) {
+        const TDriverOutcome many = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+        EXPECT_EQ(many.answer, DRIVER_KEY_FOUND) << round;
+        EXPECT_EQ(many.keys, mates) << round;
+        EXPECT_EQ(many.finishedWorkers, 15) << round;
+    }
+}
