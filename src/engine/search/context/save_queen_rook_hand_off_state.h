@@ -46,14 +46,8 @@ public:
 
     TSaveQueenRookHandOffState() = default;
     TSaveQueenRookHandOffState(const TSaveQueenRookHandOffState& other) { *this = other; }
-    TSaveQueenRookHandOffState& operator=(const TSaveQueenRookHandOffState& other)
-    {
-        if (this != &other) {
-            m_nPliesOpened = other.m_nPliesOpened;
-            std::copy_n(other.m_aPlies, m_nPliesOpened, m_aPlies);
-        }
-        return *this;
-    }
+    // Takes the plies the other opened; those above stay unset.
+    TSaveQueenRookHandOffState& operator=(const TSaveQueenRookHandOffState& other);
 
     // Every hand-off dropped, as in a new context.
     void Clear() { m_nPliesOpened = 0; }
@@ -146,3 +140,11 @@ private:
     TPly m_aPlies[kPlies];
 };
 
+inline TSaveQueenRookHandOffState& TSaveQueenRookHandOffState::operator=(const TSaveQueenRookHandOffState& other)
+{
+    if (this != &other) {
+        m_nPliesOpened = other.m_nPliesOpened;
+        std::copy_n(other.m_aPlies, m_nPliesOpened, m_aPlies);
+    }
+    return *this;
+}
