@@ -221,7 +221,8 @@ public:
 
     // The first worker's run on the driver's own thread: it takes first moves
     // at once, while the others' threads are still being woken. A copy that
-    // cannot be made is the driver's failure, as when the driver made it.
+    // cannot be made is the driver's failure, as when the driver made it
+    // ("Out of memory." or the context's own failure).
     void RunFirstHere()
     {
         if (!m_bFirstHere)
@@ -230,8 +231,14 @@ public:
         try {
             MakeWorkersCopy(d);
         } catch (const std::bad_alloc&) {
+            // The others end before the failure leaves the driver.
             d.m_nResult = 2;
+            m_main.m_pProblem->Run().m_schedulerState.StopAll();
             throw ChessException("Out of memory.");
+        } catch (...) {
+            d.m_nResult = 2;
+            m_main.m_pProblem->Run().m_schedulerState.StopAll();
+            throw;
         }
         FirstMoveThreadProc(&d);
     }
