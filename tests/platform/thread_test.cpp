@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -136,6 +138,42 @@ TEST(PlatformThread, AWithdrawnStartNeverRunsItsBodyAndCountsAsEnded)
     // threads' timing: the count is told, not checked.
     RecordProperty("withdrawn", withdrawn);
     EXPECT_FALSE(platform::WithdrawThread(nullptr));
+}
+
+// A start whose body has begun is never taken back: the body runs to its
+// end, the end is announced by the body's return alone, and once ended the
+// start cannot be taken back either.
+TEST(PlatformThread, AStartWhoseBodyHasBegunIsNotWithdrawn)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bBegun = false;
+    bool bRelease = false;
+    std::atomic<int> runs{0};
+    platform::ThreadHandle t = platform::StartThread(
+        [&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            bBegun = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return bRelease; });
+            runs.fetch_add(1);
+        },
+        1u << 20);
+    ASSERT_NE(t, nullptr);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return bBegun; });
+    }
+    EXPECT_FALSE(platform::WithdrawThread(t));
+    EXPECT_FALSE(platform::IsThreadDone(t)) << "a refused withdrawal does not end the start";
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        bRelease = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(platform::WaitForThread(t, 5000));
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_FALSE(platform::WithdrawThread(t));
 }
 
 TEST(PlatformThread, TellsTheStackOfTheCallingThread)
