@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "engine/engine_settings.h"
+#include "engine/runner/engine_entry.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/solve_run_start.h"
 #include "engine/runner/solve_settings.h"
@@ -28,6 +32,24 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/krk_two_key_mate.h"
+
+// While armed, the side stack of a search context cannot be had on any
+// thread but the arming one: a context cloned there fails as it does when
+// the memory is gone ("Cannot allocate memory").
+std::atomic<bool> g_bSideStacksRefused{false};
+std::atomic<std::thread::id> g_sideStacksThread{};
+
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    constexpr std::size_t kSideStackBytes = sizeof(TChessboard) * TSearchContext::kSideStackSize;
+    if (size == kSideStackBytes && g_bSideStacksRefused.load() && g_sideStacksThread.load() != std::this_thread::get_id())
+        return nullptr;
+    try {
+        return ::operator new(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -69,6 +91,7 @@ struct TDriverOutcome {
     std::size_t recorded = 0; // the problem's found keys afterwards
     BYTE swapMarker = 0;      // the context's relaxation marker afterwards
     BYTE finishedWorkers = 0; // the problem's count of finished workers afterwards
+    std::optional<std::string> failure; // the failure a worker's thread kept for the engine entry
 };
 
 // A mate in n solved by the driver on two workers, every key wanted, the
@@ -114,6 +137,7 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     }
     outcome.recorded = FoundKeyMoves(problem).size();
     outcome.finishedWorkers = problem.Run().m_counters.FinishedWorkers();
+    outcome.failure = problem.Run().m_workerFailure.Take();
     return outcome;
 }
 
@@ -251,4 +275,37 @@ TEST(FirstMoveDriverAnswers, TheDriversThreadRunsTheFirstWorkerAndEveryWorkerEnd
         EXPECT_EQ(many.keys, mates) << round;
         EXPECT_EQ(many.finishedWorkers, 15) << round;
     }
+}
+
+// A copy of the start position that a worker's thread cannot make stops the
+// solve and is kept for the engine entry, which throws it after the driver:
+// the solve is never told as a success. (With a time limit every worker runs
+// on a thread of its own.)
+TEST(FirstMoveDriverAnswers, ACopyAWorkersThreadCannotMakeIsKeptForTheEngineEntry)
+{
+    struct TArmed {
+        TArmed()
+        {
+            SolveTimeLimitSeconds = 3600;
+            g_sideStacksThread = std::this_thread::get_id();
+            g_bSideStacksRefused = true;
+        }
+        ~TArmed()
+        {
+            g_bSideStacksRefused = false;
+            SolveTimeLimitSeconds = kNoTimeLimit;
+        }
+    };
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    ASSERT_EQ(MatesInOne(fen).size(), 2u);
+    TDriverOutcome outcome;
+    {
+        const TArmed armed;
+        outcome = SolveWithTwoWorkers(fen, 1, {});
+    }
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(*outcome.failure, "Cannot allocate memory");
+    EXPECT_EQ(outcome.answer, DRIVER_NO_KEY);
+    EXPECT_TRUE(outcome.keys.empty()) << "no worker searched";
+    EXPECT_EQ(outcome.finishedWorkers, 2);
 }
