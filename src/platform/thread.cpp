@@ -42,6 +42,9 @@ struct ThreadState {
     std::atomic<std::uint64_t> id{0};
     std::atomic<long> tid{0};
     std::atomic<int> pendingNice{0};
+    // Set by the first of the pool thread beginning the body and a withdrawal
+    // of the start: the other finds it set and leaves the body alone.
+    std::atomic<bool> bClaimed{false};
     // The threads waiting for this one's end (guarded by the end mutex).
     EndWaiterLink* waiters = nullptr;
 };
@@ -142,6 +145,30 @@ std::size_t StackSizeForPlies(std::size_t plies)
     return std::max(kMinimum, plies * 2048);
 }
 
+namespace {
+
+std::size_t AskStackBytes()
+{
+    pthread_attr_t attr;
+    if (::pthread_getattr_np(::pthread_self(), &attr) != 0)
+        return 0;
+    std::size_t bytes = 0;
+    if (::pthread_attr_getstacksize(&attr, &bytes) != 0)
+        bytes = 0;
+    ::pthread_attr_destroy(&attr);
+    return bytes;
+}
+
+} // namespace
+
+std::size_t CurrentThreadStackBytes()
+{
+    // Asked once a thread: for the process's first thread the system reads
+    // its whole memory map to answer.
+    thread_local const std::size_t bytes = AskStackBytes();
+    return bytes;
+}
+
 ThreadHandle StartThread(std::function<void()> body, std::size_t stackBytes, ThreadPriority priority)
 {
     auto state = std::make_shared<ThreadState>();
@@ -162,6 +189,9 @@ void SetStateId(ThreadState& state, std::uint64_t id) { state.id.store(id); }
 
 void RunBody(ThreadState& state, long tid, int threadNice)
 {
+    // A withdrawn start has announced its end already; its body stays unrun.
+    if (state.bClaimed.exchange(true))
+        return;
     state.tid.store(tid);
     // Most bodies ask for the value their thread runs at already: the system
     // is called for a change only.
@@ -180,7 +210,10 @@ void AnnounceEnd(ThreadState& state)
     // The waiters are told under the mutex: a waiter's condition variable
     // lives only as long as its registration, which it drops under the mutex.
     std::lock_guard<std::mutex> lock(EndMutex());
-    state.bDone.store(true);
+    // Announced once: a withdrawn start ended when it was withdrawn, and its
+    // waiters must not count its pool thread's pass as another end.
+    if (state.bDone.exchange(true))
+        return;
     for (EndWaiterLink* link = state.waiters; link != nullptr; link = link->next) {
         EndWaiter& waiter = *link->waiter;
         if (waiter.pendingEnds > 0)
@@ -219,6 +252,17 @@ ThreadPriority ThreadPriorityFromValue(int value)
 }
 
 bool IsThreadDone(const ThreadHandle& thread) { return thread && thread->bDone.load(); }
+
+bool WithdrawThread(const ThreadHandle& thread)
+{
+    if (!thread || thread->bClaimed.exchange(true))
+        return false;
+    // Claimed, the body is this caller's: the pool thread that comes to the
+    // state later only passes it by. What the body holds goes now.
+    thread->body = nullptr;
+    thread_detail::AnnounceEnd(*thread);
+    return true;
+}
 
 bool WaitForThread(const ThreadHandle& thread, std::uint32_t timeoutMs)
 {

@@ -44,6 +44,9 @@ enum class ThreadPriority : int {
 // bytes per ply, never below 1 MiB.
 std::size_t StackSizeForPlies(std::size_t plies);
 
+// The stack of the calling thread in bytes; 0 when the system does not tell.
+std::size_t CurrentThreadStackBytes();
+
 // Starts body on a thread of the pool with at least stackBytes of stack, at
 // the given priority. Null when no thread could be had (the system refused
 // one, or the pool is at its maximum with every thread busy).
@@ -67,6 +70,12 @@ ThreadPriority ThreadPriorityFromValue(int value);
 
 // True when the body has returned.
 bool IsThreadDone(const ThreadHandle& thread);
+
+// Takes back a start whose body has not begun: true when the body will never
+// run (the thread counts as ended at once, its waits are over); false when it
+// has begun or ended already, or for a null handle. A caller that finds its
+// work done before a started helper came to it spares that helper's run.
+bool WithdrawThread(const ThreadHandle& thread);
 
 // True when the thread ended within the time-out; false on time-out or for a
 // null handle.

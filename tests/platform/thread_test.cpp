@@ -9,10 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/thread.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -95,6 +99,90 @@ TEST(PlatformThread, WaitsForOneAnyAndAllHonourWhatHasEnded)
     gates[2].bOpen = true;
     EXPECT_TRUE(platform::WaitForAllThreads(threads.data(), threads.size(), 5000));
     EXPECT_TRUE(platform::WaitForThread(threads[2], 0));
+}
+
+// Each start either runs its body once or is withdrawn before the body
+// began, never both, whichever comes first; a withdrawn start counts as ended at once, and waits
+// over a set of both kinds end when the bodies that run have ended.
+TEST(PlatformThread, AWithdrawnStartNeverRunsItsBodyAndCountsAsEnded)
+{
+    constexpr int kRounds = 50;
+    constexpr int kStarts = 8;
+    int withdrawn = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<int> runs[kStarts] = {};
+        auto held = std::make_shared<int>(0);
+        std::vector<platform::ThreadHandle> threads;
+        for (std::atomic<int>& r : runs)
+            threads.push_back(platform::StartThread([&r, held] { r.fetch_add(1); }, 1u << 20));
+        bool taken[kStarts] = {};
+        for (int i = 0; i < kStarts; ++i) {
+            ASSERT_NE(threads[i], nullptr);
+            taken[i] = platform::WithdrawThread(threads[i]);
+            if (taken[i]) {
+                EXPECT_TRUE(platform::IsThreadDone(threads[i]));
+                ++withdrawn;
+            }
+        }
+        ASSERT_TRUE(platform::WaitForAllThreads(threads.data(), threads.size(), 5000));
+        ASSERT_TRUE(platform::thread_pool::WaitUntilIdle(5000));
+        for (int i = 0; i < kStarts; ++i) {
+            EXPECT_EQ(runs[i].load(), taken[i] ? 0 : 1) << "start " << i << " of round " << round;
+            // Ended or withdrawn already: nothing is left to take back.
+            EXPECT_FALSE(platform::WithdrawThread(threads[i]));
+        }
+        // Every body, run or withdrawn, has let go of what it held.
+        EXPECT_EQ(held.use_count(), 1);
+    }
+    // Whether a start is had before its thread begins depends on the
+    // threads' timing: the count is told, not checked.
+    RecordProperty("withdrawn", withdrawn);
+    EXPECT_FALSE(platform::WithdrawThread(nullptr));
+}
+
+// A start whose body has begun is never taken back: the body runs to its
+// end, the end is announced by the body's return alone, and once ended the
+// start cannot be taken back either.
+TEST(PlatformThread, AStartWhoseBodyHasBegunIsNotWithdrawn)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bBegun = false;
+    bool bRelease = false;
+    std::atomic<int> runs{0};
+    platform::ThreadHandle t = platform::StartThread(
+        [&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            bBegun = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return bRelease; });
+            runs.fetch_add(1);
+        },
+        1u << 20);
+    ASSERT_NE(t, nullptr);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return bBegun; });
+    }
+    EXPECT_FALSE(platform::WithdrawThread(t));
+    EXPECT_FALSE(platform::IsThreadDone(t)) << "a refused withdrawal does not end the start";
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        bRelease = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(platform::WaitForThread(t, 5000));
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_FALSE(platform::WithdrawThread(t));
+}
+
+TEST(PlatformThread, TellsTheStackOfTheCallingThread)
+{
+    EXPECT_GT(platform::CurrentThreadStackBytes(), 0u);
+    std::size_t seen = 0;
+    platform::ThreadHandle t = platform::StartThread([&seen] { seen = platform::CurrentThreadStackBytes(); }, 3u << 20);
+    ASSERT_TRUE(platform::WaitForThread(t));
+    EXPECT_GE(seen, std::size_t{3} << 20);
 }
 
 TEST(PlatformThread, SetsLargerThanSixtyFourOrWithANullHandleAreRefused)

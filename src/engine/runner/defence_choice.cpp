@@ -60,12 +60,13 @@ std::vector<TMove> LegalBlackCandidates(const TChessboard& position)
 class TContextMembersGuard {
 public:
     explicit TContextMembersGuard(TSearchContext& context)
-        : m_context(context), m_block(context), m_keys(context.m_foundKeys)
+        : m_context(context), m_block(context), m_handOffs(context.m_saveQueenRookHandOffs), m_keys(context.m_foundKeys)
     {
     }
     ~TContextMembersGuard()
     {
         static_cast<TSearchContextBlock&>(m_context) = m_block;
+        m_context.m_saveQueenRookHandOffs = m_handOffs;
         m_context.m_foundKeys = m_keys;
     }
     TContextMembersGuard(const TContextMembersGuard&) = delete;
@@ -74,6 +75,7 @@ public:
 private:
     TSearchContext& m_context;
     TSearchContextBlock m_block;
+    TSaveQueenRookHandOffState m_handOffs;
     TFoundKeysState m_keys;
 };
 

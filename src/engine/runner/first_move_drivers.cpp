@@ -48,17 +48,16 @@ namespace {
 
 constexpr std::size_t kMaxWorkers = platform::kMaxWaitThreads;
 constexpr std::uint32_t kConsoleTick = 1000;
-constexpr std::uint32_t kStopCheckTick = 100;
 
 // Counts finished workers of every driver.
 platform::CriticalSection g_csFinishedWorkers{4000};
 // Appends of a worker's key that ran out of memory, in every driver.
 std::atomic<std::uint64_t> g_nFailedKeyAppends{0};
 
-TFirstMoveThreadData* NewThreadData(const TMultithreadedChessboard& main)
+TFirstMoveThreadData* NewThreadData()
 {
     try {
-        return new TFirstMoveThreadData(main);
+        return new TFirstMoveThreadData;
     } catch (const std::bad_alloc&) {
         throw ChessException("Out of memory.");
     }
@@ -166,6 +165,16 @@ void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int cou
     X.m_plyMoves.ShareFirstMoveVectors(&M.m_vFirstMoveResults, &M.m_vFirstMoveWorkers, &M.m_vFirstMoveTries);
 }
 
+// An undecided first move that no worker is on.
+bool HasFirstMoveFreeToTake(TMultithreadedChessboard& M)
+{
+    TCriticalSectionLock lock(M.m_csFirstMoveTable);
+    for (std::size_t k = 0; k < M.m_vFirstMoveResults.size(); ++k)
+        if (static_cast<signed char>(M.m_vFirstMoveResults[k]) < 0 && M.m_vFirstMoveWorkers[k] == 0)
+            return true;
+    return false;
+}
+
 // The workers of one driver call, started and always joined.
 class TWorkerSet {
 public:
@@ -178,25 +187,27 @@ public:
         m_main.m_vThreadData.clear();
     }
 
-    void Start(int T, TMove* moves, int count)
+    // Starts the T workers; with bFirstHere the first of them is left to the
+    // calling thread (RunFirstHere), the others go to threads of their own.
+    // Each worker makes its copy of the start position on its own thread:
+    // the start position and its context stay as they are while workers run.
+    void Start(int T, TMove* moves, int count, bool bFirstHere)
     {
         TChessProblem& Q = *m_main.m_pProblem;
         Q.Run().m_counters.ClearFinishedWorkers();
         m_main.m_vThreadData.assign(T, nullptr);
+        m_pMoves = moves;
+        m_nMoves = count;
         for (int i = 0; i < T; ++i) {
-            TFirstMoveThreadData* d = NewThreadData(m_main);
+            TFirstMoveThreadData* d = NewThreadData();
             m_main.m_vThreadData[i] = d;
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
-            TSearchContext& X = *d->m_pBoard->m_pSearchContext;
-            X.m_placement.SetBranchId(static_cast<std::int16_t>(i));
-            X.m_levelWorker.SetThreadCap(static_cast<BYTE>(T));
-            X.m_plyMoves.ListMoves(m_main.m_shPliesLeft, moves, static_cast<BYTE>(count));
-            d->m_pBoard->m_pProblem = &Q;
         }
-        for (int i = 0; i < T; ++i) {
+        m_bFirstHere = bFirstHere;
+        for (int i = bFirstHere ? 1 : 0; i < T; ++i) {
             TFirstMoveThreadData* d = m_main.m_vThreadData[i];
-            platform::ThreadHandle h = platform::StartThread([d] { FirstMoveThreadProc(d); },
+            platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
                                                              platform::StackSizeForPlies(m_main.m_shPliesAtStart),
                                                              SolveThreadPriority(Q));
             // A worker that cannot start counts as finished without a result.
@@ -205,6 +216,54 @@ public:
             else
                 m_handles.push_back(h);
             m_owners.push_back(h ? i : -1);
+        }
+    }
+
+    // The first worker's run on the driver's own thread: it takes first moves
+    // at once, while the others' threads are still being woken. A copy that
+    // cannot be made is the driver's failure, as when the driver made it
+    // ("Out of memory." or the context's own failure).
+    void RunFirstHere()
+    {
+        if (!m_bFirstHere)
+            return;
+        TFirstMoveThreadData& d = *m_main.m_vThreadData[0];
+        try {
+            MakeWorkersCopy(d);
+        } catch (const std::bad_alloc&) {
+            // The others end before the failure leaves the driver.
+            d.m_nResult = 2;
+            m_main.m_pProblem->Run().m_schedulerState.StopAll();
+            throw ChessException("Out of memory.");
+        } catch (...) {
+            d.m_nResult = 2;
+            m_main.m_pProblem->Run().m_schedulerState.StopAll();
+            throw;
+        }
+        FirstMoveThreadProc(&d);
+    }
+
+    // After the first worker's run here: a worker whose thread has not begun
+    // while every first move is decided or has a worker on it would find no
+    // move of its own to take (the workers on the others take them again if
+    // they stay undecided): its start is taken back and it counts as finished
+    // without a key, as it would have ended. Only where its first steps are
+    // empty: with special heuristics a worker counts its combination and may
+    // run a key-square search of its own share.
+    void WithdrawUnbegun()
+    {
+        if (!m_bFirstHere || m_main.m_dwSpecialHeuristics != 0 || HasFirstMoveFreeToTake(m_main))
+            return;
+        TChessProblem& Q = *m_main.m_pProblem;
+        for (std::size_t k = 0, i = 0; i < m_owners.size(); ++i) {
+            if (m_owners[i] < 0)
+                continue;
+            if (platform::WithdrawThread(m_handles[k])) {
+                m_main.m_vThreadData[static_cast<std::size_t>(m_owners[i])]->m_nResult = 2;
+                TCriticalSectionLock lock(g_csFinishedWorkers);
+                Q.Run().m_counters.NoteWorkerFinished();
+            }
+            ++k;
         }
     }
 
@@ -256,8 +315,10 @@ public:
     }
 
 private:
-    // A time-limited solve prints a line a second; any other looks for a stop this often.
-    static std::uint32_t Tick(bool bTimeLimited) { return bTimeLimited ? kConsoleTick : kStopCheckTick; }
+    // A time-limited solve prints a line a second; any other waits for the
+    // workers' ends alone: a stop for all ends every worker, whose end then
+    // wakes the driver (a tick would only wake it to wait again).
+    static std::uint32_t Tick(bool bTimeLimited) { return bTimeLimited ? kConsoleTick : platform::kWaitForever; }
     // After a tick without an end: false when the wait is over (time limit or stop for all).
     bool OnTick(std::uint64_t t0, bool bTimeLimited)
     {
@@ -266,9 +327,44 @@ private:
         return !IsOverTime(m_main.m_pProblem, t0) && !m_main.m_pProblem->Run().m_schedulerState.IsStopForAll();
     }
 
+    // The worker's copy of the start position and its context's fields for
+    // this driver call (branch, thread count, the prepared first moves).
+    void MakeWorkersCopy(TFirstMoveThreadData& d) const
+    {
+        d.MakeCopyOf(m_main);
+        TSearchContext& X = *d.m_pBoard->m_pSearchContext;
+        X.m_placement.SetBranchId(static_cast<std::int16_t>(d.m_nThread));
+        X.m_levelWorker.SetThreadCap(static_cast<BYTE>(m_main.m_vThreadData.size()));
+        X.m_plyMoves.ListMoves(m_main.m_shPliesLeft, m_pMoves, static_cast<BYTE>(m_nMoves));
+        d.m_pBoard->m_pProblem = m_main.m_pProblem;
+    }
+
+    // A worker thread's body. A copy that cannot be made stops the solve
+    // with the failure kept for the engine entry, which reports it; the
+    // worker counts as finished without a result.
+    void RunWorker(TFirstMoveThreadData& d) const
+    {
+        TChessProblem* Q = m_main.m_pProblem;
+        bool bCopied = false;
+        RunReportingFailure(Q, [&] {
+            MakeWorkersCopy(d);
+            bCopied = true;
+        });
+        if (bCopied) {
+            FirstMoveThreadProc(&d);
+            return;
+        }
+        d.m_nResult = 2;
+        TCriticalSectionLock lock(g_csFinishedWorkers);
+        Q->Run().m_counters.NoteWorkerFinished();
+    }
+
     TMultithreadedChessboard& m_main;
     std::vector<platform::ThreadHandle> m_handles;
     std::vector<int> m_owners;
+    bool m_bFirstHere = false;
+    TMove* m_pMoves = nullptr;
+    int m_nMoves = 0;
 };
 
 // Merges every worker's keys in worker order, each once.
@@ -350,9 +446,15 @@ public:
         signed char result = DRIVER_NO_KEY;
         {
             TWorkerSet workers(m_start);
-            StartWorkers(workers, T);
             const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
-            if (Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6) {
+            const bool bWaitForAll = Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6;
+            StartWorkers(workers, T, bWaitForAll && !bTimeLimited && HasStackForAWorker());
+            if (bWaitForAll) {
+                // Waiting for all without a time limit, the driver has nothing
+                // to do until the workers end (a stop for all reaches them
+                // directly): its thread runs the first worker meanwhile.
+                workers.RunFirstHere();
+                workers.WithdrawUnbegun();
                 if (!workers.WaitForAll(m_t0, bTimeLimited))
                     Q.Run().m_schedulerState.StopAll();
                 workers.JoinAll();
@@ -450,10 +552,18 @@ private:
         }
     }
 
-    void StartWorkers(TWorkerSet& workers, int T)
+    // The driver's thread runs a worker only where its stack holds a
+    // worker's search as a worker thread's does.
+    bool HasStackForAWorker() const
+    {
+        constexpr std::size_t kDriversOwnUse = std::size_t{256} << 10;
+        return platform::CurrentThreadStackBytes() >= platform::StackSizeForPlies(m_start.m_shPliesAtStart) + kDriversOwnUse;
+    }
+
+    void StartWorkers(TWorkerSet& workers, int T, bool bFirstHere)
     {
         try {
-            workers.Start(T, m_moves, m_count);
+            workers.Start(T, m_moves, m_count, bFirstHere);
         } catch (const std::bad_alloc&) {
             Q.Run().m_schedulerState.StopAll();
             throw ChessException("Out of memory.");
@@ -517,6 +627,11 @@ bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
 TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
 {
     m_vKeyMoves.bCheckDuplicates = false;
+    MakeCopyOf(main);
+}
+
+void TFirstMoveThreadData::MakeCopyOf(const TMultithreadedChessboard& main)
+{
     m_pBoard = new TChessboard(nullptr);
     std::memcpy(static_cast<void*>(m_pBoard), static_cast<const void*>(&main), sizeof(TChessboard));
     m_pBoard->m_pSearchContext = nullptr;
@@ -524,12 +639,16 @@ TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
         m_pBoard->m_pSearchContext = main.m_pSearchContext->Clone(m_pBoard);
     } catch (...) {
         delete m_pBoard;
+        m_pBoard = nullptr;
         throw;
     }
 }
 
 TFirstMoveThreadData::~TFirstMoveThreadData()
 {
+    // A worker that never ran made no copy.
+    if (m_pBoard == nullptr)
+        return;
     // The context closes its moves log only when it opened the file itself;
     // one inherited from the main position stays open for it.
     DeleteSearchContext(*m_pBoard);

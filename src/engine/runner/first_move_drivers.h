@@ -30,6 +30,12 @@ enum : signed char {
 struct TFirstMoveThreadData {
     // A private copy of the main position with a clone of its search context.
     explicit TFirstMoveThreadData(const TMultithreadedChessboard& main);
+    // A record whose copy the worker makes itself (MakeCopyOf) on its own
+    // thread before it searches: the driver's thread does not copy for
+    // every worker in turn, and a worker that never runs copies nothing.
+    TFirstMoveThreadData() { m_vKeyMoves.bCheckDuplicates = false; }
+    // Makes the private copy of the main position and its context's clone.
+    void MakeCopyOf(const TMultithreadedChessboard& main);
     ~TFirstMoveThreadData();
     TFirstMoveThreadData(const TFirstMoveThreadData&) = delete;
     TFirstMoveThreadData& operator=(const TFirstMoveThreadData&) = delete;

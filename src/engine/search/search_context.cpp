@@ -50,7 +50,8 @@ TSearchContext::TSearchContext(TChessboard* root)
     m_placement.Place(root, root);
 }
 
-TSearchContext::TSearchContext(TChessboard* newOwner, const TSearchContext& source) : TSearchContextBlock(source)
+TSearchContext::TSearchContext(TChessboard* newOwner, const TSearchContext& source)
+    : TSearchContextBlock(source), m_saveQueenRookHandOffs(source.m_saveQueenRookHandOffs)
 {
     SetSearchRootLookup(&RootBoardOfContext);
     SetSingleQueenStayLookup(&IsOnSingleQueenStayList);
@@ -150,6 +151,7 @@ bool TSearchContext::IsBoundTo(const TChessProblem* problem) const
 void TSearchContext::InitMembers()
 {
     static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
+    m_saveQueenRookHandOffs.Clear();
     m_pause.Reset();
     ResetSearchState(false);
 }
@@ -167,6 +169,7 @@ void TSearchContext::DestroyMembers()
 void TSearchContext::CopyMembers(const TSearchContext& other)
 {
     static_cast<TSearchContextBlock&>(*this) = static_cast<const TSearchContextBlock&>(other);
+    m_saveQueenRookHandOffs = other.m_saveQueenRookHandOffs;
     CopyMembersBesideBlock(other);
 }
 
@@ -196,6 +199,7 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     // the doubtful reason and (on request) owner and root.
     const TSearchContextBlock saved = *this;
     static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
+    m_saveQueenRookHandOffs.Clear();
 
     m_pinnedRookState.KeepAcrossResetOf(saved.m_pinnedRookState);
     m_preEvaluationState.KeepBarredWhiteKingSquaresOf(saved.m_preEvaluationState);

@@ -64,7 +64,6 @@ struct TSearchContextBlock {
     TNotedMovesState m_notedMoves;
     TBlackMoveSwitchesState m_blackMoveSwitches;
     TTrackedMenState m_trackedMen;
-    TSaveQueenRookHandOffState m_saveQueenRookHandOffs;
     TCaptureRecordsState m_captures;
     TBlackKingFlightsState m_blackKingFlights;
 
@@ -95,6 +94,11 @@ static_assert(std::is_trivially_copyable_v<TSearchContextBlock>, "a context clon
 struct TSearchContext : TSearchContextBlock {
     static constexpr int kPlyStackSize = TPositionStacksState::kPlySlots;
     static constexpr int kSideStackSize = TPositionStacksState::kSideSlots;
+
+    // Beside the block: a copy takes only the plies its searches opened
+    // (43 of a whole block's 54 KB are the hand-offs' room). Reset, copied
+    // and put back wherever the block is.
+    TSaveQueenRookHandOffState m_saveQueenRookHandOffs;
 
     // Builds the member block and both stacks; root (and owner) is the given
     // position, and the context is bound to its problem's solving record.

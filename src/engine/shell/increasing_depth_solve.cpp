@@ -109,12 +109,14 @@ void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::ve
     problem.Run().m_counters.SetProgressPasses(static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1)));
 }
 
-// The context's members as they were before a depth's solve; the analysis log
-// the solve may have opened or closed stays as it is now.
-void RestoreContextMembers(TSearchContext& X, const TSearchContextBlock& saved)
+// The context's members as they were before a depth's solve (the block and
+// the save-queen/rook hand-offs kept beside it); the analysis log the solve
+// may have opened or closed stays as it is now.
+void RestoreContextMembers(TSearchContext& X, const TSearchContextBlock& saved, const TSaveQueenRookHandOffState& savedHandOffs)
 {
     const TAnalysisLogState log = X.m_analysisLog;
     static_cast<TSearchContextBlock&>(X) = saved;
+    X.m_saveQueenRookHandOffs = savedHandOffs;
     X.m_analysisLog.KeepFileOf(log);
 }
 
@@ -133,11 +135,12 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     // solve changed in them (its heuristics, mask, choices) does not carry over.
     const TChessboard saved = position;
     const auto savedContext = std::make_unique<TSearchContextBlock>(X);
+    const auto savedHandOffs = std::make_unique<TSaveQueenRookHandOffState>(X.m_saveQueenRookHandOffs);
     const BYTE passes = bLast && position.m_dwSpecialHeuristics == 0 ? 2 : 1;
     TMoveVector keys;
     (void)SolveProblem(&position, depth, keys, {.bLimitSecondPass = depth != fullDepth, .nStartPass = passes});
     position = saved;
-    RestoreContextMembers(X, *savedContext);
+    RestoreContextMembers(X, *savedContext, *savedHandOffs);
     if (depth <= 7)
         problem.Run().m_counters.ResetNodes();
     bool bChanged = false;

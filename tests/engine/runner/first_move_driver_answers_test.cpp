@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/legality.h"
 #include "board/move_text.h"
 #include "engine/engine_settings.h"
+#include "engine/runner/engine_entry.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/solve_run_start.h"
 #include "engine/runner/solve_settings.h"
@@ -29,6 +34,24 @@
 #include "support/krk_two_key_mate.h"
 #include "support/solve_mode_setup.h"
 
+// While armed, the side stack of a search context cannot be had on any
+// thread but the arming one: a context cloned there fails as it does when
+// the memory is gone ("Cannot allocate memory").
+std::atomic<bool> g_bSideStacksRefused{false};
+std::atomic<std::thread::id> g_sideStacksThread{};
+
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    constexpr std::size_t kSideStackBytes = sizeof(TChessboard) * TSearchContext::kSideStackSize;
+    if (size == kSideStackBytes && g_bSideStacksRefused.load() && g_sideStacksThread.load() != std::this_thread::get_id())
+        return nullptr;
+    try {
+        return ::operator new(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 namespace {
 
 using matesearch::MoveCoordinates;
@@ -37,10 +60,12 @@ using matesearch::SetUpProblemForEngineEntry;
 // The solutions callback's calls, in order; the workers call from their threads.
 std::mutex g_callsLock;
 std::vector<TSolutionsNotice> g_calls;
+std::vector<std::thread::id> g_callers; // the thread of each call
 void RecordCall(TChessProblem*, TSolutionsNotice notice)
 {
     const std::lock_guard<std::mutex> lock(g_callsLock);
     g_calls.push_back(notice);
+    g_callers.push_back(std::this_thread::get_id());
 }
 
 // White's first moves that mate in one, by brute force over the legal moves.
@@ -66,6 +91,8 @@ struct TDriverOutcome {
     std::vector<std::string> listed; // the result list as the driver left it, in order
     std::size_t recorded = 0; // the problem's found keys afterwards
     BYTE swapMarker = 0;      // the context's relaxation marker afterwards
+    BYTE finishedWorkers = 0; // the problem's count of finished workers afterwards
+    std::optional<std::string> failure; // the failure a worker's thread kept for the engine entry
 };
 
 // A mate in n solved by the driver on two workers, every key wanted, the
@@ -74,7 +101,8 @@ struct TDriverOutcome {
 // solutions callback or without one; a solve mode given replaces the one
 // that asks for every key.
 TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vector<TMove>& listed, bool bCallback = true,
-                                   BYTE solveMode = 0, BYTE swapMarkerBefore = 0, bool bLaterPosition = false)
+                                   BYTE solveMode = 0, BYTE swapMarkerBefore = 0, bool bLaterPosition = false,
+                                   std::int16_t workers = 2)
 {
     TDriverOutcome outcome;
     TChessProblem problem;
@@ -92,11 +120,12 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     start.m_pSearchContext->m_placement.SetRoot(&start);
     SetDepthAndValidateStart(start, plies, true, nullptr);
     start.m_dwHeurParams = ComputeHeurParams(start);
-    start.m_nThreads = 2;
+    start.m_nThreads = workers;
     TMoveVector keys;
     for (const TMove& move : listed)
         keys.PushBackUnlessPresent(move);
     g_calls.clear();
+    g_callers.clear();
     start.m_pSearchContext->m_choiceState.SetSwapFigureHeuristics(swapMarkerBefore);
     // A solve from a later position keeps the context's search state.
     if (bLaterPosition)
@@ -108,6 +137,8 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
         outcome.listed.push_back(MoveCoordinates(key));
     }
     outcome.recorded = FoundKeyMoves(problem).size();
+    outcome.finishedWorkers = problem.Run().m_counters.FinishedWorkers();
+    outcome.failure = problem.Run().m_workerFailure.Take();
     return outcome;
 }
 
@@ -221,3 +252,61 @@ TEST(FirstMoveDriverAnswers, KnownKeysAreRecordedAndToldOncePerKeyOnlyWithACallb
 }
 
 } // namespace
+
+// Waiting for every key without a time limit, the driver's own thread runs
+// the first worker: a lone worker's keys are told from the calling thread.
+// With many workers, those whose threads come too late to find a first move
+// of their own are spared their run: the keys are still exactly the mates
+// (by brute force) and every worker counts as finished.
+TEST(FirstMoveDriverAnswers, TheDriversThreadRunsTheFirstWorkerAndEveryWorkerEnds)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    const TDriverOutcome alone = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 1);
+    EXPECT_EQ(alone.keys, mates);
+    EXPECT_EQ(alone.finishedWorkers, 1);
+    ASSERT_EQ(g_callers.size(), g_calls.size());
+    for (std::size_t i = 0; i < g_calls.size(); ++i)
+        if (g_calls[i] == TSolutionsNotice::KeysFound)
+            EXPECT_EQ(g_callers[i], std::this_thread::get_id()) << "call " << i;
+    for (int round = 0; round < 20; ++round) {
+        const TDriverOutcome many = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+        EXPECT_EQ(many.answer, DRIVER_KEY_FOUND) << round;
+        EXPECT_EQ(many.keys, mates) << round;
+        EXPECT_EQ(many.finishedWorkers, 15) << round;
+    }
+}
+
+// A copy of the start position that a worker's thread cannot make stops the
+// solve and is kept for the engine entry, which throws it after the driver:
+// the solve is never told as a success. (With a time limit every worker runs
+// on a thread of its own.)
+TEST(FirstMoveDriverAnswers, ACopyAWorkersThreadCannotMakeIsKeptForTheEngineEntry)
+{
+    struct TArmed {
+        TArmed()
+        {
+            SolveTimeLimitSeconds = 3600;
+            g_sideStacksThread = std::this_thread::get_id();
+            g_bSideStacksRefused = true;
+        }
+        ~TArmed()
+        {
+            g_bSideStacksRefused = false;
+            SolveTimeLimitSeconds = kNoTimeLimit;
+        }
+    };
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    ASSERT_EQ(MatesInOne(fen).size(), 2u);
+    TDriverOutcome outcome;
+    {
+        const TArmed armed;
+        outcome = SolveWithTwoWorkers(fen, 1, {});
+    }
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(*outcome.failure, "Cannot allocate memory");
+    EXPECT_EQ(outcome.answer, DRIVER_NO_KEY);
+    EXPECT_TRUE(outcome.keys.empty()) << "no worker searched";
+    EXPECT_EQ(outcome.finishedWorkers, 2);
+}

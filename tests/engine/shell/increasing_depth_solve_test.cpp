@@ -11,6 +11,7 @@
 
 #include "board/legality.h"
 #include "engine/runner/solve_run_start.h"
+#include "engine/search/search_context.h"
 #include "engine/search/solve_mode.h"
 #include "engine/shell/increasing_depth_solve.h"
 #include "problems/chess_problem.h"
@@ -99,12 +100,12 @@ struct TLadderOutcome {
     std::vector<std::string> listed; // the keys listed at once as found so far
 };
 
-TLadderOutcome SolveOverTheLadder(matesearch::TSearchSetup& setup)
+TLadderOutcome SolveOverTheLadder(matesearch::TSearchSetup& setup, std::vector<WORD> ladder = {1, 3})
 {
     TLadderOutcome outcome;
     const TDrivenSolveRun record(*setup.problem, {.bLaterPosition = true}, *setup.context);
     const TIncreasingDepthRequest request{
-        .ladder = {1, 3},
+        .ladder = std::move(ladder),
         .status = setup.root.m_wStatus,
         .callbacks = {.keyText = [](const TChessboard&, const TMove& key) {
                           const std::string text = MoveCoordinates(key);
@@ -160,6 +161,24 @@ TEST(IncreasingDepthSolve, EveryKeyIsFoundAtTheDepthOfItsShortestMate)
                 << "the keys come in increasing order of mate depth: " << c.fen;
         EXPECT_TRUE(outcome.listed.empty()) << "the empty register knows no key to list at once: " << c.fen;
     }
+}
+
+// Each depth starts from the context as it was: the save-queen/rook
+// hand-offs the context held before the solve are put back after every
+// depth with the rest of its members, though the depths' own black nodes
+// took their ply over.
+TEST(IncreasingDepthSolve, TheContextsSaveQueenRookHandOffsArePutBackAfterTheDepths)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 3, 1));
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    TSaveQueenRookHandOffState& handOffs = setup.context->m_saveQueenRookHandOffs;
+    const TMove reply{static_cast<BYTE>(63), static_cast<BYTE>(62), 0, 0};
+    handOffs.HandOff(&setup.root, reply, 5);
+    (void)SolveOverTheLadder(setup, {1, 3, 5});
+    const TSaveQueenRookHandOffState::THandOff* kept = handOffs.Find(&setup.root, reply);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->wDeadline, 5);
 }
 
 TEST(IncreasingDepthSolve, WithoutAllKeysTheFirstDepthThatMatesEndsTheSolve)

@@ -210,6 +210,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     // member block, the closing-pass byte and the step stamps.
     const TChessboard savedPosition = board;
     const TSearchContextBlock savedBlock = X;
+    const TSaveQueenRookHandOffState savedHandOffs = X.m_saveQueenRookHandOffs;
     const BYTE savedClosingPass = Q != nullptr ? Q->Run().m_bPassWithoutHeuristics.load() : BYTE{0};
     std::array<std::uint64_t, 17> savedTicks{};
     if (Q != nullptr)
@@ -233,6 +234,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
 
     board = savedPosition;
     static_cast<TSearchContextBlock&>(X) = savedBlock;
+    X.m_saveQueenRookHandOffs = savedHandOffs;
     if (Q != nullptr) {
         Q->Run().m_bPassWithoutHeuristics = savedClosingPass;
         Q->RelaxStepTicks() = savedTicks;

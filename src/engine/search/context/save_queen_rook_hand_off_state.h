@@ -3,13 +3,17 @@
 // left of the position the reply is made from, that position and the move, so
 // that no reply's deadline stands for another's. The ordering judges every
 // reply of a black node before it plays any, so each ply keeps all the
-// hand-offs of its node until the next node of that ply opens it. A plain
-// value, copied whole with its context (the clone then relocates its
-// positions to its own copies). Its fields are private: they are read
-// through Find and written only through the named operations below.
+// hand-offs of its node until the next node of that ply opens it. Copied
+// with its context (the clone then relocates its positions to its own
+// copies); it knows how many plies from the lowest up its nodes have opened
+// so far, and a copy takes only those: a ply above them holds nothing, and a
+// first-move worker's context, cloned for every worker of every solve, is
+// spared copying 300 plies of entries that no search of it has written. Its
+// fields are private: they are read through Find and written only through
+// the named operations below.
 #pragma once
 
-#include <type_traits>
+#include <algorithm>
 
 #include "board/chessboard.h"
 #include "platform/invariant_check.h"
@@ -39,6 +43,14 @@ public:
         const int i = ply->IndexOf(reply);
         return i < 0 ? nullptr : &ply->aHandOffs[i];
     }
+
+    TSaveQueenRookHandOffState() = default;
+    TSaveQueenRookHandOffState(const TSaveQueenRookHandOffState& other) { *this = other; }
+    // Takes the plies the other opened; those above stay unset.
+    TSaveQueenRookHandOffState& operator=(const TSaveQueenRookHandOffState& other);
+
+    // Every hand-off dropped, as in a new context.
+    void Clear() { m_nPliesOpened = 0; }
 
     // The node `from` judges its replies afresh: the hand-offs its ply kept
     // for an earlier node are dropped.
@@ -83,9 +95,9 @@ public:
     template <class TRelocate>
     void RelocatePositions(TRelocate relocate)
     {
-        for (TPly& ply : m_aPlies)
-            if (ply.pFrom != nullptr)
-                ply.pFrom = relocate(ply.pFrom);
+        for (int i = 0; i < m_nPliesOpened; ++i)
+            if (m_aPlies[i].pFrom != nullptr)
+                m_aPlies[i].pFrom = relocate(m_aPlies[i].pFrom);
     }
 
 private:
@@ -106,20 +118,33 @@ private:
     // The position's ply while it holds the position's own entries, else nullptr.
     const TPly* OwnPly(const TChessboard* from) const
     {
-        if (from == nullptr || from->m_shPliesLeft / 2 >= kPlies)
+        if (from == nullptr || from->m_shPliesLeft / 2 >= m_nPliesOpened)
             return nullptr;
         const TPly& ply = m_aPlies[from->m_shPliesLeft / 2];
         return ply.pFrom == from ? &ply : nullptr;
     }
-    // The ply the position's entries go to, whoever holds it now.
+    // The ply the position's entries go to, whoever holds it now; the plies
+    // up to it that were never opened start empty.
     TPly* SlotOf(const TChessboard* from)
     {
         if (from == nullptr || from->m_shPliesLeft / 2 >= kPlies)
             return nullptr;
-        return &m_aPlies[from->m_shPliesLeft / 2];
+        const int index = from->m_shPliesLeft / 2;
+        for (; m_nPliesOpened <= index; ++m_nPliesOpened)
+            m_aPlies[m_nPliesOpened] = TPly{};
+        return &m_aPlies[index];
     }
 
-    TPly m_aPlies[kPlies] = {};
+    // Plies [0, m_nPliesOpened) hold entries or none; the others are unset.
+    int m_nPliesOpened = 0;
+    TPly m_aPlies[kPlies];
 };
-static_assert(std::is_trivially_copyable_v<TSaveQueenRookHandOffState>,
-              "a context clone copies the save-queen/rook hand-offs as bytes");
+
+inline TSaveQueenRookHandOffState& TSaveQueenRookHandOffState::operator=(const TSaveQueenRookHandOffState& other)
+{
+    if (this != &other) {
+        m_nPliesOpened = other.m_nPliesOpened;
+        std::copy_n(other.m_aPlies, m_nPliesOpened, m_aPlies);
+    }
+    return *this;
+}

@@ -4,7 +4,8 @@
 // nodes of the other plies hand off, until the next node of its ply opens it.
 #include <gtest/gtest.h>
 
-#include <type_traits>
+#include <cstring>
+#include <new>
 
 #include "engine/search/context/save_queen_rook_hand_off_state.h"
 #include "support/record_probes.h"
@@ -20,7 +21,6 @@ concept WritesThroughFind = requires(T& t) { t.Find(nullptr, TMove{})->wDeadline
 
 static_assert(!WritesPlyField<TSaveQueenRookHandOffState>);
 static_assert(!WritesThroughFind<TSaveQueenRookHandOffState>);
-static_assert(std::is_trivially_copyable_v<TSaveQueenRookHandOffState>);
 
 TMove Reply(int from, int to) { return TMove{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0}; }
 
@@ -90,4 +90,41 @@ TEST(SaveQueenRookHandOffState, EveryHandOffOfANodeIsKeptUntilItsPlyIsOpenedAgai
     handOffs.HandOff(&other, Reply(0, 63), 6);
     EXPECT_EQ(handOffs.Find(&node, Reply(0, 63)), nullptr);
     EXPECT_EQ(handOffs.Find(&other, Reply(0, 63))->wDeadline, 6);
+}
+
+// A copy holds every hand-off of the plies opened so far, and the plies above
+// them stay empty whatever bytes their room held: a copy made into used
+// memory, then handed off to far above, finds only what it was given.
+TEST(SaveQueenRookHandOffState, ACopyHoldsTheOpenedPliesAndFindsNothingAboveThem)
+{
+    TChessboard low = AtPlies(2);
+    TChessboard mid = AtPlies(9);
+    TChessboard high = AtPlies(400);
+    TSaveQueenRookHandOffState source;
+    source.HandOff(&low, Reply(8, 16), 3);
+    source.HandOff(&mid, Reply(9, 17), 4);
+
+    alignas(TSaveQueenRookHandOffState) unsigned char room[sizeof(TSaveQueenRookHandOffState)];
+    std::memset(room, 0x5A, sizeof room);
+    auto* copy = new (room) TSaveQueenRookHandOffState(source);
+    ASSERT_NE(copy->Find(&low, Reply(8, 16)), nullptr);
+    EXPECT_EQ(copy->Find(&low, Reply(8, 16))->wDeadline, 3);
+    ASSERT_NE(copy->Find(&mid, Reply(9, 17)), nullptr);
+    EXPECT_EQ(copy->Find(&mid, Reply(9, 17))->wDeadline, 4);
+    EXPECT_EQ(copy->Find(&high, Reply(8, 16)), nullptr);
+
+    copy->HandOff(&high, Reply(1, 2), 9);
+    EXPECT_EQ(copy->Find(&high, Reply(1, 2))->wDeadline, 9);
+    EXPECT_EQ(copy->Find(&high, Reply(8, 16)), nullptr);
+    // A ply between the opened ones and the new one starts empty too.
+    TChessboard between = AtPlies(100);
+    EXPECT_EQ(copy->Find(&between, Reply(0, 0)), nullptr);
+    copy->Forget(&between, Reply(0, 0));
+    EXPECT_EQ(copy->Find(&between, Reply(0, 0)), nullptr);
+
+    // Cleared, the copy holds nothing; the source keeps its own.
+    copy->Clear();
+    EXPECT_EQ(copy->Find(&low, Reply(8, 16)), nullptr);
+    EXPECT_NE(source.Find(&low, Reply(8, 16)), nullptr);
+    copy->~TSaveQueenRookHandOffState();
 }
