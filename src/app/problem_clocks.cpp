@@ -99,34 +99,39 @@ void SetProblemClocksHeld(const TChessProblem* problem, bool held)
             clock.held = held;
 }
 
-std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId)
+namespace {
+
+// Milliseconds of the clock's ended spans (`ended`) and of the one still open,
+// from `since`, while `open` holds; 0 for a clock not known.
+template <typename TOpen>
+std::uint64_t ClockSpanMs(std::uint64_t solveId, std::uint64_t TProblemClock::*ended,
+                          std::uint64_t TProblemClock::*since, TOpen open)
 {
     std::lock_guard lock(g_clocksLock);
     const auto it = g_clocks.find(solveId);
     if (it == g_clocks.end())
         return 0;
     const TProblemClock& clock = it->second;
-    std::uint64_t ms = clock.stoppedMs;
-    if (clock.started && !clock.running) {
+    std::uint64_t ms = clock.*ended;
+    if (open(clock)) {
         const std::uint64_t now = platform::GetTickCount64();
-        ms += now - std::min(clock.stoppedSince, now);
+        ms += now - std::min(clock.*since, now);
     }
     return ms;
 }
 
+} // namespace
+
+std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId)
+{
+    return ClockSpanMs(solveId, &TProblemClock::stoppedMs, &TProblemClock::stoppedSince,
+                       [](const TProblemClock& clock) { return clock.started && !clock.running; });
+}
+
 std::uint64_t ProblemClockPausedMs(std::uint64_t solveId)
 {
-    std::lock_guard lock(g_clocksLock);
-    const auto it = g_clocks.find(solveId);
-    if (it == g_clocks.end())
-        return 0;
-    const TProblemClock& clock = it->second;
-    std::uint64_t ms = clock.pausedMs;
-    if (clock.paused) {
-        const std::uint64_t now = platform::GetTickCount64();
-        ms += now - std::min(clock.pausedSince, now);
-    }
-    return ms;
+    return ClockSpanMs(solveId, &TProblemClock::pausedMs, &TProblemClock::pausedSince,
+                       [](const TProblemClock& clock) { return clock.paused; });
 }
 
 void ForgetProblemClock(std::uint64_t solveId)
