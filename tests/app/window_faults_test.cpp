@@ -177,7 +177,9 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     ASSERT_EQ(SolveShared().peekedThread.Index(), 1);
     const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
     ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_byMultithreadingLevels, 2);
-    ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
+    // A bound, not a measure: on a loaded machine the second level's first
+    // report can take many seconds to come.
+    ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(60s)))
         << "the second level reports";
     const auto until = std::chrono::steady_clock::now() + 2s;
     while (std::chrono::steady_clock::now() < until && IsCurrentProblemPending()) {
