@@ -85,6 +85,7 @@ public:
 private:
     bool IsOwn(int sq) const { return (m_b[sq] & S::own) != 0; }
     bool IsEnemy(int sq) const { return (m_b[sq] & S::enemy) != 0; }
+    // Unmarked pawns only: a marked black pawn never advances (make-move refuses its push), it only captures.
     bool CanPush(int sq) const { return White ? m_b[sq] == WHITE_PAWN : m_b[sq] == BLACK_PAWN; }
 
     bool CanTakeEnPassantTowards(int x) const

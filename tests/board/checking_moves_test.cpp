@@ -331,6 +331,9 @@ TEST(BlackCheckingMoves, PawnsMoveDownTowardsTheWhiteKing)
     // Single step next to the king's file, the double step from the seventh
     // rank, and promotions that check.
     EXPECT_EQ(BlackChecks(MakeBoard({{"e3", WHITE_KING}, {"d5", BLACK_PAWN}, {"h8", BLACK_KING}})), std::vector<std::string>{"d5d4"});
+    // A pawn marked as barred from advancing has no push to give check with.
+    EXPECT_EQ(BlackChecks(MakeBoard({{"e3", WHITE_KING}, {"d5", static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH)}, {"h8", BLACK_KING}})),
+              std::vector<std::string>{});
     EXPECT_EQ(BlackChecks(MakeBoard({{"e4", WHITE_KING}, {"d7", BLACK_PAWN}, {"h8", BLACK_KING}})), std::vector<std::string>{"d7d5"});
     EXPECT_EQ(BlackChecks(MakeBoard({{"a1", WHITE_KING}, {"c2", BLACK_PAWN}, {"h8", BLACK_KING}})),
               (std::vector<std::string>{"c2c1/12", "c2c1/8"}));

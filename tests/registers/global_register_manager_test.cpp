@@ -225,6 +225,22 @@ TEST_F(GlobalRegisterManager, ToolUsersKeepEveryRegister)
     EXPECT_FALSE(Manager().AcquireRegister(reg));
 }
 
+// The material check of the make-moves: a register of the key loaded in
+// memory as a plain array; an absent key, a type recorded as missing and a
+// packed register answer no.
+TEST_F(GlobalRegisterManager, APlainLoadedRegisterIsToldByItsKey)
+{
+    EXPECT_FALSE(Manager().HasPlainLoadedRegister(kQRr));
+    TGlobalRegister* reg = Manager().GetRegister(Request(kQRr));
+    ASSERT_NE(reg, nullptr);
+    EXPECT_TRUE(Manager().HasPlainLoadedRegister(kQRr));
+    EXPECT_EQ(Manager().GetRegister(Request(kNNn)), nullptr);
+    EXPECT_FALSE(Manager().HasPlainLoadedRegister(kNNn));
+    reg->m_byStorageMode = kStoragePackedBuffer;
+    EXPECT_FALSE(Manager().HasPlainLoadedRegister(kQRr));
+    reg->m_byStorageMode = kStorageRawArray;
+}
+
 TEST_F(GlobalRegisterManager, ResetOfRegistersNotInUse)
 {
     TGlobalRegister* held = Manager().GetRegister(Request(kQRr));

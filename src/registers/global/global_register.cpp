@@ -249,6 +249,14 @@ bool TGlobalRegisterManager::HasEntry(std::uint64_t key)
     return m_registers.count(key) != 0;
 }
 
+bool TGlobalRegisterManager::HasPlainLoadedRegister(std::uint64_t key)
+{
+    TCriticalSectionLock lock(m_registersLock);
+    const auto it = m_registers.find(key);
+    const TGlobalRegister* reg = it == m_registers.end() ? nullptr : it->second;
+    return reg && reg->IsLoaded() && !reg->UsesDiskAccess() && !reg->IsPacked();
+}
+
 namespace {
 
 // Composite keys encode only some of the fixed men, so two composite types

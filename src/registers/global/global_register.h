@@ -293,6 +293,10 @@ public:
     TGlobalRegister* FindRegister(std::uint64_t key);
     // Whether the key has an entry, loaded or recorded as missing.
     bool HasEntry(std::uint64_t key);
+    // Whether the key's register is loaded, reads no disk and holds a plain
+    // array, all asked under the key map's lock (a register not in use may be
+    // destroyed by another thread as soon as the lock is left).
+    bool HasPlainLoadedRegister(std::uint64_t key);
 
     bool AcquireRegister(TGlobalRegister* reg);
     void MarkUsed(TGlobalRegister* reg, bool bForce);

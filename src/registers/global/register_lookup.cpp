@@ -6,6 +6,5 @@ bool HasPlainLoadedGlobalRegister(std::uint64_t signature)
 {
     if (signature == 0)
         return false;
-    const TGlobalRegister* reg = TGlobalRegisterManager::Instance().FindRegister(signature);
-    return reg && reg->IsLoaded() && !reg->UsesDiskAccess() && reg->m_byStorageMode == 0;
+    return TGlobalRegisterManager::Instance().HasPlainLoadedRegister(signature);
 }

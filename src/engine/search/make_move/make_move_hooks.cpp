@@ -72,6 +72,7 @@ int LastSquareOf(const TChessboard& p, BYTE piece)
 int FirstBlackPawn(const TChessboard& p)
 {
     for (int square = 0; square < 64; ++square)
+        // Marked or not: the relaxation asks for any black pawn near its first rank.
         if ((p.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
             return square;
     return -1;
@@ -311,7 +312,7 @@ void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
 }
 
 // W8: a new queen checking along the king's line with help around lifts the king-zone heuristics.
-void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
+void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m, TQueenPromotionCheck queenCheck)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
     if (m.Promotion() != TYPE_QUEEN || ctx == nullptr)
@@ -325,9 +326,10 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
     const int king = p.BlackKingSquare();
     if (king < 0 || (SquareFile(king) != SquareFile(m.to) && SquareRank(king) != SquareRank(m.to)))
         return;
-    // The queen checks on its own, or beside a check it uncovered (a double check).
+    // The queen checks on its own, or (in the search) beside a check it uncovered (a double check).
     const bool bQueenChecks = p.m_chBlackKingChecker == m.to ||
-                              (p.m_chBlackKingChecker == DOUBLE_CHECK && IsLineClear(p, m.to, king));
+                              (queenCheck == TQueenPromotionCheck::AloneOrInDoubleCheck &&
+                               p.m_chBlackKingChecker == DOUBLE_CHECK && IsLineClear(p, m.to, king));
     if (!bQueenChecks)
         return;
     const int qf = SquareFile(m.to);
@@ -613,12 +615,12 @@ bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE 
     return true;
 }
 
-void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move)
+void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move, TQueenPromotionCheck queenCheck)
 {
     if (!IsInProblemSearch(pos))
         return;
     DecideGlobalRegister(pos, move);
-    RelaxOnCheckingQueenPromotion(pos, move);
+    RelaxOnCheckingQueenPromotion(pos, move, queenCheck);
     if (HasMark(pos, kMarkWrongBishop) && !(pos.m_nWhiteBishops == 1 && pos.m_nWhitePawns != 0))
         ClearMark(pos, kMarkWrongBishop);
 }

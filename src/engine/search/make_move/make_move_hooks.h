@@ -20,7 +20,12 @@ bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE 
                                       bool bCutOffs = true);
 // White left with knights only after a capture: false when mate is out of reach.
 bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos);
-void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move);
+// Which check of a new queen lifts the king-zone heuristics: the search's
+// make-move takes the queen's check also beside a check its move uncovered (a
+// double check); the make-moves outside the search take only a check whose
+// checker is the queen itself.
+enum class TQueenPromotionCheck { AloneOrInDoubleCheck, AloneOnly };
+void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move, TQueenPromotionCheck queenCheck);
 
 // Black has only its king left: false when White cannot mate any more (no
 // rook, queen, pawn or knight, and no two bishops on squares of both

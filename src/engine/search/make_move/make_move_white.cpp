@@ -12,6 +12,15 @@ namespace {
 
 using makemove::TWhitePlacement;
 
+// The start mark, the promotion hooks and the repetition entry of a move that stands.
+void FinishStandingWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement& placed, TQueenPromotionCheck queenCheck)
+{
+    makemove::detail::EndStartMarkUnlessMarked(pos, m);
+    if (placed.promotion != 0)
+        WhiteMovePromotionHooks(pos, m, queenCheck);
+    makemove::TSearchContextHooks::ClearRepetitionEntry(pos);
+}
+
 // The search's own: every cut-off.
 struct TSearchWhiteHooks : makemove::TSearchContextHooks {
     static bool IsWhiteKingHeldOnSquare(const TChessboard& pos, int from)
@@ -31,13 +40,9 @@ struct TSearchWhiteHooks : makemove::TSearchContextHooks {
                WhiteMoveCaptureHooksAfterRecord(pos, m, placed.captured, placed.capturedSquare, true);
     }
 
-    // The start mark, the promotion hooks and the repetition entry.
     static void FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement& placed)
     {
-        makemove::detail::EndStartMarkUnlessMarked(pos, m);
-        if (placed.promotion != 0)
-            WhiteMovePromotionHooks(pos, m);
-        ClearRepetitionEntry(pos);
+        FinishStandingWhiteMove(pos, m, placed, TQueenPromotionCheck::AloneOrInDoubleCheck);
     }
 };
 
@@ -68,7 +73,7 @@ struct TUnprunedWhiteHooks : TNoRegisterWhiteHooks {
 
     static void FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement& placed)
     {
-        TSearchWhiteHooks::FinishWhiteMove(pos, m, placed);
+        FinishStandingWhiteMove(pos, m, placed, TQueenPromotionCheck::AloneOnly);
     }
 };
 

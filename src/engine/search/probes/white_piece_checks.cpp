@@ -43,7 +43,7 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* li
 BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
 {
     if (b.m_chBlackKingChecker != NO_CHECKER || b.m_shPliesLeft == 0)
-        return 0; // no pass out of check; callers do not ask
+        return 0; // no pass out of check (callers do not ask), nor with no ply left to pass with
     TChessboard* passed = PrepareChildSlot(b);
     if (MakeBlackNullMoveInPlace(*passed) == BLACK_MOVE_REFUSED)
         return 0;

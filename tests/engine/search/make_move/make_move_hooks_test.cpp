@@ -310,6 +310,32 @@ TEST(MakeMoveHooks, CheckingQueenPromotionWithHelpLiftsTheKingZoneHeuristics)
     }
 }
 
+// Outside the search (the board, the verdict lists) only a check whose
+// checker is the new queen lifts the heuristics: axb8=Q with Ra1's check
+// uncovered is a double check there and keeps them; e8=Q checking alone
+// lifts them as in the search.
+TEST(MakeMoveHooks, OutsideTheSearchOnlyTheQueenAsTheCheckerLiftsTheKingZoneHeuristics)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool bLifted;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/4P3/8/8/8/4k3/8/R5K1 w - - 0 1", "e7e8", true, "the new queen is the checker"},
+        {"kn6/P7/8/4B3/8/8/8/R3K3 w - - 0 1", "a7b8", false, "a double check: the checker field names no queen"},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9, SH_ASSERTBLACKKINGSURROUNDED)) << c.fen;
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove m{static_cast<BYTE>(Sq(c.move)), static_cast<BYTE>(Sq(c.move + 2)), TYPE_QUEEN, 0};
+        ASSERT_EQ(MakeWhiteMoveUnpruned(*child, m), WHITE_MOVE_MADE) << c.fen;
+        EXPECT_EQ((child->m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) == 0, c.bLifted) << c.fen << ": " << c.why;
+    }
+}
+
 TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
 {
     // What the verdict handed over for this very reply decides: a retake (0)
