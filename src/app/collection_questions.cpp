@@ -89,6 +89,8 @@ std::wstring FileDialog(bool bSave, std::wstring extension)
     for (wchar_t& c : upper)
         c = static_cast<wchar_t>(std::towupper(c));
     const wxString filter = wxString::Format("%s Files (*.%s)|*.%s", upper, extension, extension);
+    // The toolkit's dialog keeps the working folder (no change-folder flag), shows no read-only
+    // choice and returns the whole path, with no fixed-size buffer to cut it.
     const long style = bSave ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const wxString caption = bSave ? SelectTextByLanguage(L"Zapisz jako", L"Save as", L"Зберегти як")
                                    : SelectTextByLanguage(L"Otwórz", L"Open", L"Відкрити");

@@ -311,6 +311,44 @@ TEST_F(CollectionFileCommandsTest, OpeningAFileLeavesThePositionSettingMode)
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
 
+// The first problem of an opened file is prepared as a start of its
+// stipulation: its men are counted for the heuristics (counted by hand:
+// White Kb1, Qd4, pawns a2 b2; Black Ke8, Rh8, pawn h7) and a position whose
+// side not to move stands in check is still shown.
+TEST_F(CollectionFileCommandsTest, TheFirstProblemOfAnOpenedFileHasItsMenCounted)
+{
+    const std::filesystem::path other = m_dir / "counted.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n"
+                                              "5 #3\n{\n\tFEN: 4k2r/7p/8/8/3Q4/8/PP6/1K6\n}\n\n"
+                                              "6 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(5) == 1; }, sanitizerbuild::Scaled(3s)));
+    TChessProblem* first = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetNumber(), 5);
+    const TStartCensus& census = first->Run().m_census;
+    EXPECT_EQ(census.men, 7);
+    EXPECT_EQ(census.whiteMen, 4);
+    EXPECT_EQ(census.blackMen, 3);
+    EXPECT_EQ(census.pawns, 3);
+    EXPECT_EQ(census.whitePawns, 2);
+    EXPECT_EQ(census.pieces, 4);
+    EXPECT_EQ(first->GetStartPosition()->m_shPliesAtStart, 5);
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+
+    // Black's king in check at the start of a mate task: shown, no box.
+    const std::filesystem::path checked = m_dir / "checked.cp";
+    std::ofstream(checked, std::ios::binary) << "UTF-8\n\n8 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4R1K1\n}\n";
+    m_nextPath = checked;
+    m_dialogs.clear();
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(8) == 1; }, sanitizerbuild::Scaled(3s)));
+    ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 8);
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
 // A file whose mode lets no one write it is replaced only when the user says
 // so, and keeps its mode; declining writes nothing and reports no error.
 TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
