@@ -349,6 +349,67 @@ TEST_F(CollectionFileCommandsTest, TheFirstProblemOfAnOpenedFileHasItsMenCounted
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
 
+// Removing the problems of another file: the current problem stays and the
+// box says so; two equal positions there take out two equal ones here; No
+// puts them back, Yes saves the collection without them. Appending the same
+// file then adds nothing and says so under the information caption.
+TEST_F(CollectionFileCommandsTest, RemovingTheProblemsOfAnotherFileKeepsTheCurrentOneAndTakesEqualPairs)
+{
+    const std::filesystem::path own = m_dir / "own.cp";
+    std::ofstream(own, std::ios::binary) << "UTF-8\n\n"
+                                            "1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                            "2 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n\n"
+                                            "3 #4\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n\n"
+                                            "4 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/1Q2K3\n}\n";
+    m_nextPath = own;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(4) == 1; }, sanitizerbuild::Scaled(3s)));
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    const std::filesystem::path other = m_dir / "theirs.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n"
+                                              "10 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                              "11 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n\n"
+                                              "12 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+    const std::wstring removedText = L"Removed problems: 2\nWarning: the current problem cannot be removed."
+                                     L"\n\nDo you want to save changes? (select 'No' to reject them)";
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_REMOVE_PROBLEMS_OF_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(m_boxes.back(), removedText);
+    EXPECT_EQ(m_boxStyles.back(), wxYES_NO | wxICON_QUESTION);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 4u) << "No puts them back";
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long) { return wxYES; };
+    m_frame->RunCommand(res::CMD_REMOVE_PROBLEMS_OF_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(m_boxes.back(), removedText);
+    EXPECT_EQ(g_openCollection.m_problems.count(2), 0u);
+    EXPECT_EQ(g_openCollection.m_problems.count(3), 0u);
+    EXPECT_EQ(g_openCollection.m_problems.count(1), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.count(4), 1u);
+    const std::string saved = FileText(own);
+    EXPECT_EQ(saved.find("K1k5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1Q2K3"), std::string::npos) << saved;
+
+    // Problem 1's position is here with the same length: nothing to append, nothing differs.
+    const std::filesystem::path same = m_dir / "same.cp";
+    std::ofstream(same, std::ios::binary) << "UTF-8\n\n20 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    m_boxStyles.clear();
+    m_nextPath = same;
+    m_frame->RunCommand(res::CMD_APPEND_PROBLEMS);
+    ASSERT_EQ(m_boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(m_boxes.back(), L"Appended problems: 0");
+    EXPECT_EQ(m_boxCaptions.back(), L"Information");
+    EXPECT_EQ(m_boxStyles.back(), wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 2u);
+}
+
 // A file whose mode lets no one write it is replaced only when the user says
 // so, and keeps its mode; declining writes nothing and reports no error.
 TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
