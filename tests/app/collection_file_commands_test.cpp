@@ -19,6 +19,7 @@
 #include "app/inline_editors.h"
 #include "app/navigation.h"
 #include "app/clipboard.h"
+#include "app/collection_questions.h"
 #include "app/solve_control.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
@@ -730,6 +731,26 @@ TEST_F(CollectionFileCommandsTest, ATagLineLongerThanOneReadEndsTheTagSectionAft
     EXPECT_EQ(CollectionTagList.count(std::wstring(65531, L'a')), 1u);
     EXPECT_EQ(CollectionTagList.count(std::wstring(70000, L'a')), 0u);
     EXPECT_EQ(CollectionTagList.count(L"After the long one"), 0u);
+}
+
+// The dialogs take an extension with or without its dot: the same filter, and
+// the dialog is asked for the extension without it.
+TEST(FileDialogs, AnExtensionWithOrWithoutItsDotGivesTheSameFilterAndDialog)
+{
+    EXPECT_EQ(FileDialogFilter(L"cp"), L"CP Files (*.cp)|*.cp");
+    EXPECT_EQ(FileDialogFilter(L".cp"), FileDialogFilter(L"cp"));
+    EXPECT_EQ(FileDialogFilter(L"*"), L"* Files (*.*)|*.*");
+    std::vector<std::pair<bool, std::wstring>> asked;
+    SetFileDialogHandler([&asked](bool bSave, const std::wstring& extension) {
+        asked.emplace_back(bSave, extension);
+        return std::wstring();
+    });
+    EXPECT_EQ(ShowOpenFileDialog(L".cp"), L"");
+    EXPECT_EQ(ShowOpenFileDialog(L"cp"), L"");
+    EXPECT_EQ(ShowSaveFileDialog(L".cp"), L"");
+    SetFileDialogHandler({});
+    const std::vector<std::pair<bool, std::wstring>> expected = {{false, L"cp"}, {false, L"cp"}, {true, L"cp"}};
+    EXPECT_EQ(asked, expected);
 }
 
 } // namespace
