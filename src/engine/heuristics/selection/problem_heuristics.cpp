@@ -158,6 +158,7 @@ std::optional<std::string> MatchProblemHeuristics(TChessProblem& problem, DWORD 
         return std::nullopt;
     auto relax = [&] {
         h = RelaxProblemHeuristics(problem);
+        // A step that leaves no heuristic ends the steps and adds no line: there is no choice left to name.
         if (h.mask == 0)
             return false;
         text += "\n\t" + SpecialHeuristics2String(*start);
