@@ -391,7 +391,7 @@ TEST(DescriptionLinks, ATooWideTextIsCutAndEndsInDots)
 }
 
 // A text too wide is laid out in steps: given names before the first link are shortened, then
-// the text is cut; a cut behind the last link keeps every link whole, one inside a link keeps its
+// the description is cut; a cut behind the last link keeps every link whole, one inside a link keeps its
 // target, one that would drop a link lays the text out again with every link cut to its first
 // letter and "...". Widths by hand at 7 pixels a character.
 TEST(DescriptionLinks, ATooWideTextWithLinksIsShortenedStepByStep)
