@@ -350,6 +350,42 @@ TEST_F(CollectionFileCommandsTest, TheFirstProblemOfAnOpenedFileHasItsMenCounted
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
 
+// A problem reached by the arrow key is prepared as a start of its
+// stipulation as the first one of an opened file is: its men counted (by
+// hand: White Qc1, Kg1, pawns f2 g2 h2; Black Ra8, Ke8, pawns a7 b7), its
+// plies set; one whose side not to move stands in check is still shown.
+TEST_F(CollectionFileCommandsTest, AProblemReachedByTheArrowKeyHasItsMenCounted)
+{
+    const std::filesystem::path other = m_dir / "walked.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n"
+                                              "1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                              "2 #3\n{\n\tFEN: r3k3/pp6/8/8/8/8/5PPP/2Q3K1\n}\n\n"
+                                              "3 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4R1K1\n}\n";
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(3) == 1; }, sanitizerbuild::Scaled(3s)));
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    TChessProblem* second = g_openCollection.m_problems.at(2);
+    ASSERT_EQ(second->Run().m_census.men, 0) << "not prepared before it is shown";
+
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 2; }));
+    const TStartCensus& census = second->Run().m_census;
+    EXPECT_EQ(census.men, 9);
+    EXPECT_EQ(census.whiteMen, 5);
+    EXPECT_EQ(census.blackMen, 4);
+    EXPECT_EQ(census.pawns, 5);
+    EXPECT_EQ(census.whitePawns, 3);
+    EXPECT_EQ(census.blackPawns, 2);
+    EXPECT_EQ(census.pieces, 4);
+    EXPECT_EQ(second->GetStartPosition()->m_shPliesAtStart, 5);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), second->GetStartPosition());
+
+    // Black's king in check at the start of a mate task: shown, no box.
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 3; }));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), g_openCollection.m_problems.at(3)->GetStartPosition());
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
 // Removing the problems of another file: the current problem stays and the
 // box says so; two equal positions there take out two equal ones here; No
 // puts them back, Yes saves the collection without them. Appending the same
