@@ -87,6 +87,7 @@ void ShowFirstProblemOfCollection()
         if (first->GetType() == 4) {
             shown->ValidatePosition(true);
         } else if (shown == first->GetStartPosition()) {
+            // Only the start: a position after the stored game's moves keeps the plies those moves left it.
             // Also the problem's progress counters start again and its material bytes are counted, which
             // the heuristics read when a search of the collection prepares this problem's first moves.
             SetDepthAndValidateStart(*shown, static_cast<WORD>(first->m_shPlies), true, nullptr);
