@@ -80,7 +80,7 @@ void ShowFirstProblemOfCollection()
         return;
     // Not named for the open, the mode is left as navigation leaves it: the new first problem opens for play.
     SetPositionSettingMode(false);
-    PushNavigationHistory(first->GetNumber());
+    // No visit is recorded: the new collection's history starts empty and holds only navigation's visits.
     RememberCurrentProblemState(false);
     TChessboard* shown = first->GetCurrentPosition() ? first->GetCurrentPosition() : first->GetStartPosition();
     try {
@@ -113,7 +113,6 @@ void ShowTemplateProblemWithoutFile()
     }
     // The title is left as the open made it: the path of an empty file opened, the program's name alone after a failed load.
     SetCurrentProblem(problem);
-    PushNavigationHistory(1);
     RememberCurrentProblemState(false);
     SetDisplayedPosition(problem->GetStartPosition(), false, false);
     SetPositionSettingMode(true);

@@ -353,7 +353,8 @@ TEST_F(CollectionFileCommandsTest, TheFirstProblemOfAnOpenedFileHasItsMenCounted
 // A problem reached by the arrow key is prepared as a start of its
 // stipulation as the first one of an opened file is: its men counted (by
 // hand: White Qc1, Kg1, pawns f2 g2 h2; Black Ra8, Ke8, pawns a7 b7), its
-// plies set; one whose side not to move stands in check is still shown.
+// plies set; one whose side not to move stands in check is still shown. The
+// open itself records no visit in the navigation history.
 TEST_F(CollectionFileCommandsTest, AProblemReachedByTheArrowKeyHasItsMenCounted)
 {
     const std::filesystem::path other = m_dir / "walked.cp";
@@ -367,6 +368,7 @@ TEST_F(CollectionFileCommandsTest, AProblemReachedByTheArrowKeyHasItsMenCounted)
     ASSERT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
     TChessProblem* second = g_openCollection.m_problems.at(2);
     ASSERT_EQ(second->Run().m_census.men, 0) << "not prepared before it is shown";
+    EXPECT_TRUE(DisplayedProblem().navigationHistory.empty()) << "the open records no visit";
 
     ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 2; }));
     const TStartCensus& census = second->Run().m_census;
@@ -384,6 +386,13 @@ TEST_F(CollectionFileCommandsTest, AProblemReachedByTheArrowKeyHasItsMenCounted)
     ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 3; }));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), g_openCollection.m_problems.at(3)->GetStartPosition());
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
+
+    // Back through the visits: the first problem, shown by the open, was none of them.
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{2, 3}));
+    m_frame->RunCommand(res::CMD_HISTORY_BACK);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    m_frame->RunCommand(res::CMD_HISTORY_BACK);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
 }
 
 // Removing the problems of another file: the current problem stays and the
