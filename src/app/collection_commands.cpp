@@ -31,6 +31,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "board/chessboard.h"
+#include "engine/shell/solve.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -79,15 +80,17 @@ void ShowFirstProblemOfCollection()
         return;
     // Not named for the open, the mode is left as navigation leaves it: the new first problem opens for play.
     SetPositionSettingMode(false);
-    PushNavigationHistory(first->GetNumber());
+    // No visit is recorded: the new collection's history starts empty and holds only navigation's visits.
     RememberCurrentProblemState(false);
     TChessboard* shown = first->GetCurrentPosition() ? first->GetCurrentPosition() : first->GetStartPosition();
     try {
         if (first->GetType() == 4) {
             shown->ValidatePosition(true);
         } else if (shown == first->GetStartPosition()) {
-            shown->m_shPliesLeft = shown->m_shPliesAtStart = first->m_shPlies;
-            shown->ValidatePosition(true);
+            // Only the start: a position after the stored game's moves keeps the plies those moves left it.
+            // Also the problem's progress counters start again and its material bytes are counted, which
+            // the heuristics read when a search of the collection prepares this problem's first moves.
+            SetDepthAndValidateStart(*shown, static_cast<WORD>(first->m_shPlies), true, nullptr);
         }
     } catch (...) {
         // An invalid position is shown as it is; the solve reports it.
@@ -110,16 +113,17 @@ void ShowTemplateProblemWithoutFile()
     }
     // The title is left as the open made it: the path of an empty file opened, the program's name alone after a failed load.
     SetCurrentProblem(problem);
-    PushNavigationHistory(1);
     RememberCurrentProblemState(false);
     SetDisplayedPosition(problem->GetStartPosition(), false, false);
     SetPositionSettingMode(true);
 }
 
 // How the tag names of another file are decoded: UTF-8 when its first line
-// begins (after blanks and tabs) with "UTF-8"; otherwise the file is in the
-// Windows code page, unless it is valid UTF-8 as a whole, as the collection
-// reader takes a file without the header.
+// begins (after blanks and tabs) with "UTF-8"; otherwise in the system's code
+// page, which is UTF-8 here, and in Windows-1250 for the older Polish files
+// that are not valid UTF-8, as the collection reader takes a file without the
+// header (read as 1250, a valid UTF-8 name would turn each accented letter
+// into two others).
 bool IsUtf8TagSource(const std::vector<std::string>& lines)
 {
     if (lines.empty())
@@ -238,6 +242,8 @@ bool StopSolvesBeforeCollectionChange(bool bAskFirst)
     // collection, below this command: replacing the collection would free that problem under it.
     if (RefuseWhilePrecalcWorkRuns())
         return false;
+    // Also a solve thread whose problem has left the pending set but which has not ended yet: it
+    // still reads its problem, which the change destroys.
     const bool busy = IsAnySolvePending() || SolveShared().regression.IsActiveOrThreadBusy() ||
                       RunningSolveThreadCount() != 0;
     if (!busy)

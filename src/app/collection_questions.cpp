@@ -79,16 +79,21 @@ bool MayReplaceWriteProtectedFile(const std::wstring& path)
                           TCaption::Question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
-std::wstring FileDialog(bool bSave, std::wstring extension)
+std::wstring WithoutLeadingDot(std::wstring extension)
 {
     if (!extension.empty() && extension.front() == L'.')
         extension.erase(0, 1);
+    return extension;
+}
+
+std::wstring FileDialog(bool bSave, const std::wstring& dotted)
+{
+    const std::wstring extension = WithoutLeadingDot(dotted);
     if (g_fileDialogHandler)
         return g_fileDialogHandler(bSave, extension);
-    std::wstring upper = extension;
-    for (wchar_t& c : upper)
-        c = static_cast<wchar_t>(std::towupper(c));
-    const wxString filter = wxString::Format("%s Files (*.%s)|*.%s", upper, extension, extension);
+    const wxString filter(FileDialogFilter(extension));
+    // The toolkit's dialog keeps the working folder (no change-folder flag), shows no read-only
+    // choice and returns the whole path, with no fixed-size buffer to cut it.
     const long style = bSave ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const wxString caption = bSave ? SelectTextByLanguage(L"Zapisz jako", L"Save as", L"Зберегти як")
                                    : SelectTextByLanguage(L"Otwórz", L"Open", L"Відкрити");
@@ -104,6 +109,15 @@ std::wstring FileDialog(bool bSave, std::wstring extension)
 }
 
 } // namespace
+
+std::wstring FileDialogFilter(const std::wstring& dotted)
+{
+    const std::wstring extension = WithoutLeadingDot(dotted);
+    std::wstring upper = extension;
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return upper + L" Files (*." + extension + L")|*." + extension;
+}
 
 void SetMainWindowTitle(const std::wstring& path)
 {

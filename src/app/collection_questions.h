@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+// The file dialogs' filter for an extension, with or without its leading ".":
+// "CP Files (*.cp)|*.cp" for "cp", "* Files (*.*)|*.*" for "*".
+std::wstring FileDialogFilter(const std::wstring& extension);
 // The file dialogs; the chosen path, empty when cancelled.
 std::wstring ShowOpenFileDialog(const std::wstring& extension);
 std::wstring ShowSaveFileDialog(const std::wstring& extension);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 
 #include <wx/utils.h>
 
@@ -20,9 +22,24 @@ constexpr const char* kAlbrechtSite = "http://www.problemschach.de";
 constexpr const char* kGameknotSite = "https://gameknot.com";
 constexpr const char* kChessStarSite = "https://www.chessstar.com";
 
+// A letter or digit of any script. The program runs in the "C" locale, whose wide classes hold
+// ASCII alone: there a reference glued to a word that ends in a Polish letter would become a link,
+// and an address would end at its first accented letter.
+bool IsLetterOrDigit(wchar_t c)
+{
+    if (c < 0x80)
+        return std::iswalnum(static_cast<wint_t>(c)) != 0;
+    static const locale_t anyScript = [] {
+        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+        return made != locale_t(0) ? made : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", locale_t(0));
+    }();
+    return anyScript != locale_t(0) ? iswalnum_l(static_cast<wint_t>(c), anyScript) != 0
+                                    : std::iswalnum(static_cast<wint_t>(c)) != 0;
+}
+
 bool IsTokenStart(const std::wstring& upper, std::size_t at)
 {
-    return at == 0 || !std::iswalnum(upper[at - 1]);
+    return at == 0 || !IsLetterOrDigit(upper[at - 1]);
 }
 
 bool IsDigitAt(const std::wstring& text, std::size_t at)
@@ -62,7 +79,7 @@ std::size_t FindNextLinkInText(const std::wstring& upper, const std::wstring& wr
 
 bool IsAddressChar(wchar_t c)
 {
-    return std::iswalnum(c) || std::wstring(L"!#$%&'()*+-./=?_").find(c) != std::wstring::npos;
+    return IsLetterOrDigit(c) || std::wstring(L"!#$%&'()*+-./=?_").find(c) != std::wstring::npos;
 }
 
 // The digits of the reference at `at` and the end of the link.

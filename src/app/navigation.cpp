@@ -19,6 +19,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "engine/shell/solve.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -203,8 +204,12 @@ void DisplayCurrentProblem(bool bClearStatus)
     if (problem->GetType() != 4 && (!shown || shown == ShownStartPosition(problem))) {
         shown = ShownStartPosition(problem);
         if (!IsCurrentProblemPending()) {
-            shown->m_shPliesLeft = shown->m_shPliesAtStart = problem->m_shPlies;
-            shown->TryValidatePosition(true);
+            // Given its plies, its men counted for the heuristics and its counters reset. An invalid
+            // start is shown as it is (the solve says why): thrown on, it would end the program.
+            try {
+                SetDepthAndValidateStart(*shown, static_cast<WORD>(problem->m_shPlies), true, nullptr);
+            } catch (const ChessException&) {
+            }
         }
     }
     if (!shown)

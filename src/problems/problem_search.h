@@ -62,7 +62,9 @@ struct TProblemSearchResult {
     bool bStopped = false; // the walk was stopped by the caller
 };
 
-// A user's pattern is bounded so that a search never holds the window for long.
+// The Find dialog's search field holds at most this many characters; a longer text from any
+// other caller is refused before the walk rather than compiled (the library's pattern compiler
+// recurses along the pattern).
 constexpr std::size_t kMaxSearchPatternLength = 254;
 // A regular expression is matched against this much of a description only: the library's
 // matcher recurses along the subject and a long one exhausts the stack. A plain text is

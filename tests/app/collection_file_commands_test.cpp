@@ -19,6 +19,7 @@
 #include "app/inline_editors.h"
 #include "app/navigation.h"
 #include "app/clipboard.h"
+#include "app/collection_questions.h"
 #include "app/solve_control.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
@@ -309,6 +310,150 @@ TEST_F(CollectionFileCommandsTest, OpeningAFileLeavesThePositionSettingMode)
     EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 7);
     EXPECT_FALSE(IsPositionSettingMode());
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// The first problem of an opened file is prepared as a start of its
+// stipulation: its men are counted for the heuristics (counted by hand:
+// White Kb1, Qd4, pawns a2 b2; Black Ke8, Rh8, pawn h7) and a position whose
+// side not to move stands in check is still shown.
+TEST_F(CollectionFileCommandsTest, TheFirstProblemOfAnOpenedFileHasItsMenCounted)
+{
+    const std::filesystem::path other = m_dir / "counted.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n"
+                                              "5 #3\n{\n\tFEN: 4k2r/7p/8/8/3Q4/8/PP6/1K6\n}\n\n"
+                                              "6 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(5) == 1; }, sanitizerbuild::Scaled(3s)));
+    TChessProblem* first = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetNumber(), 5);
+    const TStartCensus& census = first->Run().m_census;
+    EXPECT_EQ(census.men, 7);
+    EXPECT_EQ(census.whiteMen, 4);
+    EXPECT_EQ(census.blackMen, 3);
+    EXPECT_EQ(census.pawns, 3);
+    EXPECT_EQ(census.whitePawns, 2);
+    EXPECT_EQ(census.pieces, 4);
+    EXPECT_EQ(first->GetStartPosition()->m_shPliesAtStart, 5);
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+
+    // Black's king in check at the start of a mate task: shown, no box.
+    const std::filesystem::path checked = m_dir / "checked.cp";
+    std::ofstream(checked, std::ios::binary) << "UTF-8\n\n8 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4R1K1\n}\n";
+    m_nextPath = checked;
+    m_dialogs.clear();
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(8) == 1; }, sanitizerbuild::Scaled(3s)));
+    ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 8);
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// A problem reached by the arrow key is prepared as a start of its
+// stipulation as the first one of an opened file is: its men counted (by
+// hand: White Qc1, Kg1, pawns f2 g2 h2; Black Ra8, Ke8, pawns a7 b7), its
+// plies set; one whose side not to move stands in check is still shown. The
+// open itself records no visit in the navigation history.
+TEST_F(CollectionFileCommandsTest, AProblemReachedByTheArrowKeyHasItsMenCounted)
+{
+    const std::filesystem::path other = m_dir / "walked.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n"
+                                              "1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                              "2 #3\n{\n\tFEN: r3k3/pp6/8/8/8/8/5PPP/2Q3K1\n}\n\n"
+                                              "3 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4R1K1\n}\n";
+    m_nextPath = other;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(3) == 1; }, sanitizerbuild::Scaled(3s)));
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    TChessProblem* second = g_openCollection.m_problems.at(2);
+    ASSERT_EQ(second->Run().m_census.men, 0) << "not prepared before it is shown";
+    EXPECT_TRUE(DisplayedProblem().navigationHistory.empty()) << "the open records no visit";
+
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 2; }));
+    const TStartCensus& census = second->Run().m_census;
+    EXPECT_EQ(census.men, 9);
+    EXPECT_EQ(census.whiteMen, 5);
+    EXPECT_EQ(census.blackMen, 4);
+    EXPECT_EQ(census.pawns, 5);
+    EXPECT_EQ(census.whitePawns, 3);
+    EXPECT_EQ(census.blackPawns, 2);
+    EXPECT_EQ(census.pieces, 4);
+    EXPECT_EQ(second->GetStartPosition()->m_shPliesAtStart, 5);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), second->GetStartPosition());
+
+    // Black's king in check at the start of a mate task: shown, no box.
+    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [] { return DisplayedProblem().currentProblem.load()->GetNumber() == 3; }));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), g_openCollection.m_problems.at(3)->GetStartPosition());
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+
+    // Back through the visits: the first problem, shown by the open, was none of them.
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{2, 3}));
+    m_frame->RunCommand(res::CMD_HISTORY_BACK);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+    m_frame->RunCommand(res::CMD_HISTORY_BACK);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+}
+
+// Removing the problems of another file: the current problem stays and the
+// box says so; two equal positions there take out two equal ones here; No
+// puts them back, Yes saves the collection without them. Appending the same
+// file then adds nothing and says so under the information caption.
+TEST_F(CollectionFileCommandsTest, RemovingTheProblemsOfAnotherFileKeepsTheCurrentOneAndTakesEqualPairs)
+{
+    const std::filesystem::path own = m_dir / "own.cp";
+    std::ofstream(own, std::ios::binary) << "UTF-8\n\n"
+                                            "1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                            "2 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n\n"
+                                            "3 #4\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n\n"
+                                            "4 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/1Q2K3\n}\n";
+    m_nextPath = own;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(Pump([] { return g_openCollection.m_problems.count(4) == 1; }, sanitizerbuild::Scaled(3s)));
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+    const std::filesystem::path other = m_dir / "theirs.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n"
+                                              "10 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                              "11 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n\n"
+                                              "12 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+    const std::wstring removedText = L"Removed problems: 2\nWarning: the current problem cannot be removed."
+                                     L"\n\nDo you want to save changes? (select 'No' to reject them)";
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_REMOVE_PROBLEMS_OF_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(m_boxes.back(), removedText);
+    EXPECT_EQ(m_boxStyles.back(), wxYES_NO | wxICON_QUESTION);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 4u) << "No puts them back";
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
+
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long) { return wxYES; };
+    m_frame->RunCommand(res::CMD_REMOVE_PROBLEMS_OF_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(m_boxes.back(), removedText);
+    EXPECT_EQ(g_openCollection.m_problems.count(2), 0u);
+    EXPECT_EQ(g_openCollection.m_problems.count(3), 0u);
+    EXPECT_EQ(g_openCollection.m_problems.count(1), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.count(4), 1u);
+    const std::string saved = FileText(own);
+    EXPECT_EQ(saved.find("K1k5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1Q2K3"), std::string::npos) << saved;
+
+    // Problem 1's position is here with the same length: nothing to append, nothing differs.
+    const std::filesystem::path same = m_dir / "same.cp";
+    std::ofstream(same, std::ios::binary) << "UTF-8\n\n20 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    m_boxStyles.clear();
+    m_nextPath = same;
+    m_frame->RunCommand(res::CMD_APPEND_PROBLEMS);
+    ASSERT_EQ(m_boxes.size(), 1u) << Boxes();
+    EXPECT_EQ(m_boxes.back(), L"Appended problems: 0");
+    EXPECT_EQ(m_boxCaptions.back(), L"Information");
+    EXPECT_EQ(m_boxStyles.back(), wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 2u);
 }
 
 // A file whose mode lets no one write it is replaced only when the user says
@@ -631,6 +776,26 @@ TEST_F(CollectionFileCommandsTest, ATagLineLongerThanOneReadEndsTheTagSectionAft
     EXPECT_EQ(CollectionTagList.count(std::wstring(65531, L'a')), 1u);
     EXPECT_EQ(CollectionTagList.count(std::wstring(70000, L'a')), 0u);
     EXPECT_EQ(CollectionTagList.count(L"After the long one"), 0u);
+}
+
+// The dialogs take an extension with or without its dot: the same filter, and
+// the dialog is asked for the extension without it.
+TEST(FileDialogs, AnExtensionWithOrWithoutItsDotGivesTheSameFilterAndDialog)
+{
+    EXPECT_EQ(FileDialogFilter(L"cp"), L"CP Files (*.cp)|*.cp");
+    EXPECT_EQ(FileDialogFilter(L".cp"), FileDialogFilter(L"cp"));
+    EXPECT_EQ(FileDialogFilter(L"*"), L"* Files (*.*)|*.*");
+    std::vector<std::pair<bool, std::wstring>> asked;
+    SetFileDialogHandler([&asked](bool bSave, const std::wstring& extension) {
+        asked.emplace_back(bSave, extension);
+        return std::wstring();
+    });
+    EXPECT_EQ(ShowOpenFileDialog(L".cp"), L"");
+    EXPECT_EQ(ShowOpenFileDialog(L"cp"), L"");
+    EXPECT_EQ(ShowSaveFileDialog(L".cp"), L"");
+    SetFileDialogHandler({});
+    const std::vector<std::pair<bool, std::wstring>> expected = {{false, L"cp"}, {false, L"cp"}, {true, L"cp"}};
+    EXPECT_EQ(asked, expected);
 }
 
 } // namespace

@@ -972,7 +972,7 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
     EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
-    EXPECT_TRUE(DisplayedProblem().navigationHistory.size() == 1u && DisplayedProblem().redoLists.empty());
+    EXPECT_TRUE(DisplayedProblem().navigationHistory.empty() && DisplayedProblem().redoLists.empty());
     EXPECT_TRUE(LastSearchResult().found.empty());
     RefreshMenuStateNow(m_frame->Menus());
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));

@@ -348,6 +348,11 @@ TEST(DescriptionLinks, ReferencesBecomeLinksOnlyAtATokenStartWithTheirCapital)
         {L"P12A34", {{L"P12", true}, {L"A34", true}}},
         {L"yacpdb=5 and Y5", {{L"yacpdb=5", true}, {L" and ", false}, {L"Y5", true}}},
         {L"see http://host.org:8080/x", {{L"see ", false}, {L"http://host.org", true}, {L":8080/x", false}}},
+        // A word ending in a letter of another script is a word all the same.
+        {L"Kowa\u0142P1234567", {}},
+        {L"\u00c9M12", {}},
+        {L"Kowa\u0142 P1234567", {{L"Kowa\u0142 ", false}, {L"P1234567", true}}},
+        {L"http://za\u017c\u00f3\u0142\u0107.pl/x y", {{L"http://za\u017c\u00f3\u0142\u0107.pl/x", true}, {L" y", false}}},
     };
     for (const Case& c : cases) {
         std::vector<TLinkSegment> segments;
@@ -383,6 +388,67 @@ TEST(DescriptionLinks, ATooWideTextIsCutAndEndsInDots)
     EXPECT_LE(measure(shown), 140);
     EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
     EXPECT_EQ(LayoutTextWithLinks(L"Short1", measure, 7, segments), L"Short1") << "six characters stay";
+}
+
+// A text too wide is laid out in steps: given names before the first link are shortened, then
+// the description is cut; a cut behind the last link keeps every link whole, one inside a link keeps its
+// target, one that would drop a link lays the text out again with every link cut to its first
+// letter and "...". Widths by hand at 7 pixels a character.
+TEST(DescriptionLinks, ATooWideTextWithLinksIsShortenedStepByStep)
+{
+    struct Case {
+        const char* what;
+        std::wstring description;
+        int width;
+        std::wstring shown;
+        std::vector<std::pair<std::wstring, bool>> segments; // display text, is a link
+    };
+    const Case cases[] = {
+        {"names shortened, links cut", L"John Ronald Smith, P1234567 and A55", 190, L"J. R. Smith, P... and A...",
+         {{L"J. R. Smith, ", false}, {L"P...", true}, {L" and ", false}, {L"A...", true}}},
+        {"cut behind the last link", L"P1234567 shown in the weekly paper", 140, L"P1234567 shown in...",
+         {{L"P1234567", true}, {L" shown in...", false}}},
+        {"cut inside a link", L"Seen at http://example.org/problems/12345", 140, L"Seen at http://ex...",
+         {{L"Seen at ", false}, {L"http://ex...", true}}},
+        {"a cut that would drop a link", L"printed in the weekly paper P1234567 A55", 260,
+         L"printed in the weekly paper P... A...",
+         {{L"printed in the weekly paper ", false}, {L"P...", true}, {L" ", false}, {L"A...", true}}},
+    };
+    const auto measure = [](const std::wstring& text) { return static_cast<int>(text.size()) * 7; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TLinkSegment> segments;
+        ASSERT_TRUE(BuildDatabaseUrl(c.description, segments));
+        EXPECT_EQ(LayoutTextWithLinks(c.description, measure, c.width, segments), c.shown);
+        ASSERT_EQ(segments.size(), c.segments.size());
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(segments[i].displayText, c.segments[i].first);
+            EXPECT_EQ(!segments[i].target.empty(), c.segments[i].second);
+        }
+    }
+}
+
+// The fallback links only the first "http://" address, wherever it stands, even behind an
+// "https://" one; the upper-case keyword "YACPDB=" links as the lower-case one does.
+TEST(DescriptionLinks, TheFallbackLinksTheFirstHttpAddressAndTheKeywordInAnyCase)
+{
+    std::vector<TLinkSegment> segments;
+    const std::wstring glued = L"seehttps://a.org/x andhttp://b.org/y z";
+    ASSERT_FALSE(BuildDatabaseUrl(glued, segments));
+    segments.clear();
+    ASSERT_TRUE(SplitAtFirstWebAddress(glued, segments));
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].displayText, L"seehttps://a.org/x and");
+    EXPECT_EQ(segments[1].displayText, L"http://b.org/y");
+    EXPECT_EQ(segments[1].target, "http://b.org/y");
+    EXPECT_EQ(segments[2].displayText, L" z");
+    std::vector<TLinkSegment> upper, lower;
+    ASSERT_TRUE(BuildDatabaseUrl(L"YACPDB=5", upper));
+    ASSERT_TRUE(BuildDatabaseUrl(L"yacpdb=5", lower));
+    ASSERT_EQ(upper.size(), 1u);
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(upper[0].target, lower[0].target);
+    EXPECT_EQ(upper[0].target.substr(upper[0].target.size() - 6), "/?id=5");
 }
 
 class StartPositionTransforms : public ::testing::Test {

@@ -356,3 +356,30 @@ TEST_F(ProblemSearchTest, AnEmptyCollectionNamesNoCriterionButSimilarPositionsOn
     // One problem visited: every criterion is named.
     EXPECT_EQ(RunProblemSearch(loaded.problems, L"(4 KEYS)", criteria).descriptions.size(), 4u);
 }
+
+// A FEN of 12 men that no problem has widens to the levels 1, 2 and 3 (12 / 5 + 1): a problem
+// one moved man away is found at each of them, one three squares away (three pawns taken off)
+// only at the last; the log names each find once per level, and only similar positions were
+// found. The distances are counted by hand.
+TEST(ProblemSearchLevels, ATwelveMenFenWidensToLevelThreeAndLogsEachFindPerLevel)
+{
+    support::TTempFolder folder("tq_search_levels");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("UTF-8\n\n"
+                                        "1 #2\n{\n\tFEN: r3k2r/ppp5/8/8/8/P7/1PP5/R3K2R\n}\n\n"
+                                        "2 #2\n{\n\tFEN: r3k2r/8/8/8/8/8/PPP5/R3K2R\n}\n\n"
+                                        "3 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n",
+                                        loaded),
+              "");
+    std::size_t visits = 0;
+    const auto progress = [&](double, std::size_t) { return ++visits, true; };
+    const auto result =
+        RunProblemSearch(loaded.problems, L"r3k2r/ppp5/8/8/8/8/PPP5/R3K2R w - - 0 1", {}, progress);
+    EXPECT_EQ(visits, 4u * 3u) << "levels 0 to 3";
+    EXPECT_EQ(result.found, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(result.onlySimilarState, 1);
+    EXPECT_EQ(collection_test::ReadFileBytes(folder.Path(kSearchProblemsLog)), "1\n1\n1\n2\n");
+    platform::SetProgramFolder(savedFolder);
+}

@@ -26,6 +26,8 @@ TProblemHeuristics ReadChoice(const TChessboard& start)
     h.mask = start.m_dwSpecialHeuristics;
     if (const TSearchContext* x = start.m_pSearchContext) {
         h.ffmMode = x->m_forcedMateState.VerifyHeuristicsSource();
+        // Read only with the edge heuristic chosen: the mode is compared for that criterion alone,
+        // which the chosen mask must hold anyway.
         if (start.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE)
             h.kingMoveMode = x->m_heuristicParams.EdgeStrict() ? static_cast<BYTE>(x->m_heuristicParams.EdgeStrict() + x->m_heuristicParams.EdgeAlmostStrict()) : 0;
     }
@@ -36,6 +38,7 @@ bool Matches(const TProblemHeuristics& h, DWORD mask, signed char ffmMode, BYTE 
 {
     if ((h.mask & mask) == 0)
         return false;
+    // The Find dialog's criterion names one heuristic: the mask is that bit alone.
     if (mask == SH_FINDFORCEDMATE && h.ffmMode != ffmMode)
         return false;
     if (mask == SH_KEEPKINGONTHEEDGE && h.kingMoveMode != kingMoveMode)
@@ -155,6 +158,7 @@ std::optional<std::string> MatchProblemHeuristics(TChessProblem& problem, DWORD 
         return std::nullopt;
     auto relax = [&] {
         h = RelaxProblemHeuristics(problem);
+        // A step that leaves no heuristic ends the steps and adds no line: there is no choice left to name.
         if (h.mask == 0)
             return false;
         text += "\n\t" + SpecialHeuristics2String(*start);
