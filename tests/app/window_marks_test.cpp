@@ -660,6 +660,33 @@ TEST_F(WindowMarksTest, TheDefenceAnalysisEndsOnlyOnceItsRepetitionBoxIsClosed)
     EXPECT_EQ(SolveShared().board.Running(TCountedSolve::DefenceSearch), 0) << "and ends once it is closed";
 }
 
+// Black Ka8 stands in check from the rook on a1 (a2 to a7 are empty) in a mate in one: F5 starts
+// the whole solve, which fails ("Black king cannot be checked..."). Its warning box is shown on
+// the window's thread and the solve thread waits for it: the thread ends only once the box is closed.
+TEST_F(WindowMarksTest, AFailedSolveEndsOnlyOnceItsErrorBoxIsClosed)
+{
+    Open("UTF-8\n\n1 #1\n{\n\tDescription: Checked king\n\tFEN: k7/8/1K6/8/8/8/8/R7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::wstring> boxes;
+    int endedUnderTheBox = 0;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (m_boxCaptions.back() == L"An error occurred") {
+            boxes.push_back(text);
+            EXPECT_NE(style & wxICON_WARNING, 0);
+            endedUnderTheBox += Pump([] { return RunningSolveThreadCount() == 0; }, 1500ms);
+        }
+        return wxOK;
+    };
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    Pump([&] { return !boxes.empty(); }, 2s); // a box left to come after the solve would come by now
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(boxes[0]);
+    EXPECT_EQ(endedUnderTheBox, 0) << "the solve waits for its error box";
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s)) << "and ends once it is closed";
+    EXPECT_FALSE(IsCurrentProblemPending());
+}
+
 // The repetition box before the search is in the window's language.
 TEST_F(WindowMarksTest, TheRepetitionBoxBeforeTheSearchSpeaksTheWindowsLanguage)
 {
