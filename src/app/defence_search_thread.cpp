@@ -247,6 +247,8 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
     TakeMainLineDefence(run, position);
     TChessProblem& Q = run.problem;
     const auto& marked = Q.GetMarkedMoves();
+    // Not after a stop: the stop cuts the elimination's deeper searches short (a cut search is no
+    // mate), and the reply left would be reported as a refutation found, a move never shown to refute.
     if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
         MarkDefenceByElimination(Q, position, DefenceChoiceCalls(Q));
     if (!Q.GetMarkedMoves().empty())
