@@ -97,6 +97,8 @@ struct TDefenceRun : TDefenceShortcuts {
     bool bHandedOn = false;
     // The analysed position repeats an earlier one within the stipulation: nothing is searched.
     bool bRepetition = false;
+    // No plies are left to the analysed position: the analysis ends at once, reporting nothing.
+    bool bNoPliesLeft = false;
     std::size_t split = 255;
     std::vector<TMove> report;
 };
@@ -289,8 +291,10 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     SetExactModeFlag(Q, run.request.options);
     Q.m_bySchedulerLevels = static_cast<BYTE>(
         std::max<std::int16_t>(0, ClampLevelsToDepth(position, run.request.options.schedulerLevels)));
-    if (position.m_shPliesLeft == 0)
+    if (position.m_shPliesLeft == 0) {
+        run.bNoPliesLeft = true;
         return;
+    }
     position.m_byPassMode = 1;
     position.ValidatePosition(true);
     // Repetitions are looked for within the stipulation: the start plies are the analysed position's own by now, above no ancestor.
@@ -449,7 +453,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
             RepaintMainWindow(false);
             ShowAnalysisBox(RepetitionBoxText());
         }
-        if (SolveShared().generation.IsCurrent(request.generation)) {
+        if (!run.bNoPliesLeft && SolveShared().generation.IsCurrent(request.generation)) {
             if (NoteUserStop(run)) {
                 if (run.bIncomplete && !run.bStopped)
                     ReportIncompleteAnalysis(run);
