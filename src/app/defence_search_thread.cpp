@@ -276,6 +276,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     const TChessboard* start = Q.GetStartPosition();
     const DWORD buckets = RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart);
     Q.GetTemporaryRegister()->ResizeBuckets(buckets, true);
+    // No count of the copy's context is reset: it took the board's, whose relaxation and no-store counts no solve raises (each works on a context of its own), so they are 0.
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
     TakeDefenceShortcuts(position, run.bQuick, run);
