@@ -97,6 +97,8 @@ struct TDefenceRun : TDefenceShortcuts {
     bool bHandedOn = false;
     // The analysed position repeats an earlier one within the stipulation: nothing is searched.
     bool bRepetition = false;
+    // No plies are left to the analysed position: the analysis ends at once, reporting nothing.
+    bool bNoPliesLeft = false;
     std::size_t split = 255;
     std::vector<TMove> report;
 };
@@ -247,6 +249,8 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
     TakeMainLineDefence(run, position);
     TChessProblem& Q = run.problem;
     const auto& marked = Q.GetMarkedMoves();
+    // Not after a stop: the stop cuts the elimination's deeper searches short (a cut search is no
+    // mate), and the reply left would be reported as a refutation found, a move never shown to refute.
     if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
         MarkDefenceByElimination(Q, position, DefenceChoiceCalls(Q));
     if (!Q.GetMarkedMoves().empty())
@@ -272,6 +276,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     const TChessboard* start = Q.GetStartPosition();
     const DWORD buckets = RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart);
     Q.GetTemporaryRegister()->ResizeBuckets(buckets, true);
+    // No count of the copy's context is reset: it took the board's, whose relaxation and no-store counts no solve raises (each works on a context of its own), so they are 0.
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
     TakeDefenceShortcuts(position, run.bQuick, run);
@@ -287,8 +292,10 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     SetExactModeFlag(Q, run.request.options);
     Q.m_bySchedulerLevels = static_cast<BYTE>(
         std::max<std::int16_t>(0, ClampLevelsToDepth(position, run.request.options.schedulerLevels)));
-    if (position.m_shPliesLeft == 0)
+    if (position.m_shPliesLeft == 0) {
+        run.bNoPliesLeft = true;
         return;
+    }
     position.m_byPassMode = 1;
     position.ValidatePosition(true);
     // Repetitions are looked for within the stipulation: the start plies are the analysed position's own by now, above no ancestor.
@@ -447,7 +454,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
             RepaintMainWindow(false);
             ShowAnalysisBox(RepetitionBoxText());
         }
-        if (SolveShared().generation.IsCurrent(request.generation)) {
+        if (!run.bNoPliesLeft && SolveShared().generation.IsCurrent(request.generation)) {
             if (NoteUserStop(run)) {
                 if (run.bIncomplete && !run.bStopped)
                     ReportIncompleteAnalysis(run);

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <exception>
+#include <future>
 #include <string>
 
 #include <wx/msgdlg.h>
 
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
+#include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/solve_reports.h"
@@ -22,6 +24,17 @@ namespace {
 
 // The solve threads' error box keeps its English caption in every language.
 constexpr const wchar_t* kSolveErrorCaption = L"An error occurred";
+
+// The warning box of a failed solve, shown on the window's thread: the solve
+// thread ends once the user has closed it.
+void ShowSolveErrorBoxAndWait(const std::wstring& error)
+{
+    try {
+        RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), error, kSolveErrorCaption, wxOK | wxICON_WARNING); });
+    } catch (const std::future_error&) {
+        // The window's thread has gone: nobody is left to read it.
+    }
+}
 
 } // namespace
 
@@ -76,7 +89,7 @@ void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
         LeavePending(problem.m_nNumber);
         SolveShared().displayedProblemBusy.Lower();
         RepaintMainWindow(false);
-        PostMessageBox(error, kSolveErrorCaption, wxOK | wxICON_WARNING);
+        ShowSolveErrorBoxAndWait(error);
     } else {
         LeavePending(problem.m_nNumber);
         ReportSolveError(problem, error);

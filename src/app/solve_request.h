@@ -59,7 +59,8 @@ void SetExactModeFlag(TChessProblem& problem, const TRequestedSolveOptions& opti
 void ReportCancelledSolve(TChessProblem& problem);
 
 // A solve thread ended with an error: the problem leaves the pending sets;
-// the displayed problem shows the warning box, another one reports it.
+// the displayed problem shows the warning box and the thread waits until it
+// is closed; another problem reports it.
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error);
 // The text of the exception being handled (call it in a catch block).
 std::wstring SolveErrorText();

@@ -37,8 +37,9 @@
 namespace {
 
 // After a whole-problem solve of a regression run that its time limit
-// stopped (bHit): "Solving time limit hit: <limit> seconds" goes to the log,
-// below the solve's result line. Nothing outside a run or without a limit.
+// stopped (bHit), reported to its problem still displayed: "Solving time limit
+// hit: <limit> seconds" goes to the log, below the solve's result line.
+// Nothing outside a run or without a limit.
 void NoteSolvingTimeLimit(bool bHit)
 {
     const std::uint32_t limit = SolveTimeLimitSeconds.load();
@@ -156,13 +157,14 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
 }
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
-                              bool bStopped, const TSolvedRecordStamp* fromRecord, TRunState playStateAtStart,
-                              const TChessboard* shownAtStart, const TSolveRequest& request)
+                              bool bStopped, bool bStoppedOnTime, const TSolvedRecordStamp* fromRecord,
+                              TRunState playStateAtStart, const TChessboard* shownAtStart, const TSolveRequest& request)
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
     LeavePending(number);
     RepaintMainWindow(false);
+    NoteSolvingTimeLimit(bStoppedOnTime);
     if (solutions.empty()) {
         SolveShared().displayedProblemBusy.Lower();
         if (!bStopped && !SolveShared().regression.IsActive())
@@ -265,7 +267,7 @@ TEngineSolveOutcome RunEngineSolve(TChessProblem& problem, bool bAnswerFromRecor
                             .request = {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
                                                       .askHeuristics = &AskHeuristicsDuringSolve},
                                         .bMirrorPass = SolveShared().regression.IsMirrorPassRunning()}});
-    NoteSolvingTimeLimit(solved.bStoppedOnTime);
+    outcome.bStoppedOnTime = solved.bStoppedOnTime;
     outcome.solutions.assign(solved.keys.begin(), solved.keys.end());
     outcome.elapsedMs = solved.elapsedMs;
     // An answer of the record is told as such when its entry has a date.
@@ -319,8 +321,8 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         else if (problem.Run().m_userCommands.IsSolveCancelled())
             ReportCancelledSolve(problem);
         else if (DisplayedProblem().currentProblem.load() == &problem)
-            ReportToDisplayedProblem(problem, solutions, solved.elapsedMs, bStopped, fromRecord, playStateAtStart,
-                                     shownAtStart, request);
+            ReportToDisplayedProblem(problem, solutions, solved.elapsedMs, bStopped, solved.bStoppedOnTime, fromRecord,
+                                     playStateAtStart, shownAtStart, request);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {

@@ -21,11 +21,13 @@ class TChessProblem;
 // start position once it does (its last copy keeps it on the other ways out).
 void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown);
 
-// What a solve of the start position gave: the keys found, the time taken and,
-// when the solved-problem record answered with a dated entry, that entry's stamp.
+// What a solve of the start position gave: the keys found, the time taken, whether
+// the time limit stopped it and, when the solved-problem record answered with a
+// dated entry, that entry's stamp.
 struct TEngineSolveOutcome {
     std::vector<TMove> solutions;
     std::uint64_t elapsedMs = 0;
+    bool bStoppedOnTime = false;
     std::optional<TSolvedRecordStamp> fromRecord;
 };
 

@@ -166,7 +166,9 @@ TEST_F(AboutWindow, AMiddleClickOpensTheLinkAsALeftClickDoes)
 }
 
 // A click on the link that arrives while an earlier one is still being
-// handled opens nothing more.
+// handled opens nothing more: two real clicks are queued before the first is
+// handled, and its handling serves the window's events (as the browser's start
+// may), so the second click's button release is dispatched meanwhile.
 TEST_F(AboutWindow, AClickWhileAnEarlierOneIsHandledIsIgnored)
 {
     if (ToolkitMissing())
@@ -176,33 +178,35 @@ TEST_F(AboutWindow, AClickWhileAnEarlierOneIsHandledIsIgnored)
     const std::vector<wxStaticText*> links = LinksOf(window);
     ASSERT_EQ(links.size(), 1u);
     wxStaticText* link = links[0];
+    int releases = 0;
+    link->Bind(wxEVT_LEFT_UP, [&releases](wxMouseEvent& event) {
+        ++releases;
+        event.Skip();
+    });
     std::vector<wxString> opened;
-    // While the first click is handled, a second reaches the link.
+    int releasesDuringTheFirst = 0;
     window->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent& event) {
         opened.push_back(event.GetURL());
         if (opened.size() == 1) {
-            wxMouseEvent second(wxEVT_LEFT_UP);
-            second.SetEventObject(link);
-            link->GetEventHandler()->ProcessEvent(second);
+            PumpUntil([&releases] { return releases >= 2; }, std::chrono::milliseconds(3000));
+            releasesDuringTheFirst = releases;
         }
     });
     window->Raise();
     Settle(link);
     wxUIActionSimulator simulator;
     simulator.MouseMove(link->ClientToScreen(wxPoint(link->GetSize().x / 2, link->GetSize().y / 2)));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
     simulator.MouseClick();
-    for (int i = 0; i < 100 && opened.empty(); ++i) {
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    simulator.MouseClick();
+    PumpUntil([&] { return releases >= 2 && !opened.empty(); }, std::chrono::milliseconds(5000));
+    ASSERT_EQ(releasesDuringTheFirst, 2) << "the second click reached the link while the first was handled";
     EXPECT_EQ(opened, std::vector<wxString>{wxString(kMakerWebAddress)});
     // Once it is handled, the next click opens the link again.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(800)); // two quick clicks would make a double click
     opened.clear();
     simulator.MouseClick();
-    for (int i = 0; i < 100 && opened.empty(); ++i) {
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    PumpUntil([&opened] { return !opened.empty(); }, std::chrono::milliseconds(2000));
     EXPECT_EQ(opened.size(), 1u);
     window->Destroy();
 }

@@ -1133,33 +1133,6 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
 }
 
-// Moves pasted and a move dragged on the board leave the position-setting
-// flag as it was (the flag raised by hand: a dragged move in free play is
-// answered by the engine, whose own move is not this test's).
-TEST_F(BoardEditingTest, PastedAndDraggedMovesLeaveThePositionSettingFlagAsItWas)
-{
-    OpenWindow();
-    const auto paste = [this](const wchar_t* text) {
-        m_clipboard = {};
-        m_clipboard.kind = TClipboardContent::TKind::Text;
-        m_clipboard.text = text;
-        m_frame->RunCommand(res::ACC_PASTE);
-        Render();
-    };
-    paste(L"k7/8/1K6/8/8/8/8/7R w - - 0 1");
-    paste(L"1. Rh1-h2");
-    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k7/8/1K6/8/8/8/7R/8");
-    m_frame->View().board.positionSettingMode = true;
-    Render();
-    ASSERT_TRUE(IsMovePlayMode(m_frame->View().board));
-    paste(L"Ka8-b8");
-    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
-    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "pasted moves";
-    Drag(SquareCentre(Sq("b6")), SquareCentre(Sq("c6")));
-    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/2K5/8/8/8/7R/8");
-    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "a dragged move";
-}
-
 // The board step of a found move's showing leaves the flag as it stands too.
 TEST_F(BoardEditingTest, AShownMoveLeavesThePositionSettingFlagAsItWas)
 {
@@ -1385,6 +1358,27 @@ protected:
 };
 
 } // namespace
+
+// Moves pasted with Ctrl+V and a move dragged on the board leave the position-setting flag as it
+// was: raised with the hand beside the moves made, it stays raised after each of them. Kb6-c6 is
+// the white king's step to an empty square (the black king on b8 stands two files away); in free
+// play the engine answers it with a move of Black's, which leaves White's king where it went.
+TEST_F(PositionSettingFlagTest, PastedAndDraggedMovesLeaveThePositionSettingFlagAsItWas)
+{
+    OpenShellOn(kFreePlay, "free.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_TRUE(PasteWithKeys(L"1. Rh1-h2", "k7/8/1K6/8/8/8/7R/8"));
+    RaiseTheFlagBesideTheMovesMade();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PasteWithKeys(L"Ka8-b8", "1k6/8/1K6/8/8/8/7R/8"));
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "pasted moves";
+    DragPieceWith(m_simulator, "b6", "c6");
+    ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 20s));
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    EXPECT_EQ(shown->m_aBoard[Sq("c6")], WHITE_KING) << Shown();
+    EXPECT_TRUE(m_frame->View().board.positionSettingMode) << "a dragged move";
+}
 
 // Moves pasted with Ctrl+V and a move clicked in the position details leave
 // the position-setting flag as it was: raised beside the moves made, it stays

@@ -83,6 +83,11 @@ TEST(AuthorNames, GivenNamesBecomeInitials)
         {L"Łukasz Żmuda", L"Ł. Żmuda"},
         {L"john smith", L"john smith"},
         {L"John Smith Jr.", L"J. Smith Jr."},
+        {L"Anna Li", L"A. Li"},                 // a surname of two letters is one
+        {L"Jo Smith", L"Jo Smith"},             // a given name of two letters stays
+        {L"John  Smith", L"J. Smith"},          // the empty word before the surname adds no blank
+        {L" John Smith", L" J. Smith"},         // an empty first word keeps its blank
+        {L"Anna O'Brien", L"Anna O'Brien"},     // no surname of letters only: unchanged
     };
     for (const Case& c : cases)
         EXPECT_EQ(AbbreviateAuthorName(c.text), c.expected) << c.text;

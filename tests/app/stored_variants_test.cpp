@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "app/board_painter.h"
@@ -82,6 +83,41 @@ protected:
             Pump([] { return false; }, 100ms);
         }
         m_simulator.Char(WXK_RETURN);
+    }
+    // Chooses an item of the main-variant mark's menu: a right click on the mark
+    // opens it; while it stands (its own event loop runs), the arrow walks its
+    // enabled items from the top down to the one asked for and Enter chooses it.
+    void ChooseMarkMenuItemWithKeys(int id)
+    {
+        Render();
+        const wxRect mark = m_frame->Layout().mainVariantMark;
+        ASSERT_FALSE(mark.IsEmpty());
+        wxMenu* menu = m_frame->Menus().menus.popups.at(res::MENU_VARIANTS);
+        ASSERT_NE(menu, nullptr);
+        bool bEnabled = false;
+        wxTimer keys;
+        keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            // The menu's items are enabled as it opens: counted now.
+            int downs = 0;
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->IsSeparator() || !item->IsEnabled())
+                    continue;
+                ++downs;
+                if (item->GetId() == id)
+                    break;
+            }
+            bEnabled = menu->FindItem(id) && menu->FindItem(id)->IsEnabled();
+            for (int i = 0; i < downs; ++i)
+                m_simulator.Char(WXK_DOWN);
+            m_simulator.Char(bEnabled ? WXK_RETURN : WXK_ESCAPE);
+        });
+        m_simulator.MouseMove(m_frame->ClientToScreen(Centre(mark)));
+        Pump([] { return false; }, 50ms);
+        keys.StartOnce(500);
+        m_simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+        Pump([&keys] { return !keys.IsRunning(); }, 3s);
+        Pump([] { return false; }, 200ms);
+        ASSERT_TRUE(bEnabled) << "the item stands enabled in the mark's menu";
     }
     // Presses the key (again, with the focus taken back, when it did not
     // arrive) until the problem numbered is displayed.
@@ -329,10 +365,10 @@ TEST_F(StoredVariantsTest, TheVariantBoxsDeleteAndRenameBoxesCarryNoIcon)
         styles.push_back(style);
         return (style & wxYES_NO) ? wxNO : wxOK;
     };
-    // The rename item stands in the main-variant mark's menu only: its command is run.
+    // The rename item stands in the main-variant mark's menu only: the mark's menu is opened with a right click.
     const auto typeIntoVariantBox = [this](int command, const char* text) {
         if (command == res::CMD_RENAME_VARIANT)
-            m_frame->RunCommand(command);
+            ChooseMarkMenuItemWithKeys(command);
         else
             ChooseVariantMenuItemWithKeys(command);
         ASSERT_FALSE(HasFatalFailure());

@@ -674,4 +674,44 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
     EXPECT_NE(log.find("Solving time limit hit: 1 seconds\n"), std::string::npos) << log;
 }
 
+// While a regression run is marked active, a whole solve that its time limit stops notes the
+// limit in the log only when its problem is still displayed at the end: problem 1's solve, left
+// for problem 2 with the next-problem button, writes no such line; problem 2's own does.
+TEST_F(WindowFaultsTest, ATimeLimitHitIsNotedOnlyForTheProblemStillDisplayed)
+{
+    // Two mates in seven asked for all their keys: solves of many seconds.
+    Open("UTF-8\n\n1 #7 AllSolutions\n{\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n"
+         "\n2 #7 AllSolutions\n{\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::uint32_t limit = SolveTimeLimitSeconds.load();
+    SolveTimeLimitSeconds = 3;
+    SolveShared().regression.Begin();
+    // Asked whether to stop the search when going to another problem: No, it runs on.
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    const auto readLog = [] {
+        std::ifstream in(RegressionTestLogPath(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::filesystem::remove(RegressionTestLogPath());
+    Press(WXK_F5);
+    const bool bStarted = IsCurrentProblemPending();
+    Click(Centre(m_frame->Layout().nextProblem));
+    const bool bLeftWhileSolving = DisplayedProblem().currentProblemNumber.load() == 2 && IsAnySolvePending();
+    const bool bFirstEnded = WaitForSolves();
+    const std::string leftLog = readLog();
+
+    std::filesystem::remove(RegressionTestLogPath());
+    Press(WXK_F5);
+    const bool bSecondStarted = IsCurrentProblemPending();
+    const bool bSecondEnded = WaitForSolves();
+    const std::string stayedLog = readLog();
+    SolveShared().regression.Stop();
+    SolveTimeLimitSeconds = limit;
+
+    ASSERT_TRUE(bStarted && bFirstEnded && bSecondStarted && bSecondEnded);
+    ASSERT_TRUE(bLeftWhileSolving) << "problem 2 shown while problem 1 was being solved";
+    EXPECT_EQ(leftLog.find("Solving time limit hit"), std::string::npos) << leftLog;
+    EXPECT_NE(stayedLog.find("Solving time limit hit: 3 seconds\n"), std::string::npos) << stayedLog;
+}
+
 } // namespace

@@ -6,12 +6,14 @@
 
 #include <regex>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include <wx/checkbox.h>
@@ -19,16 +21,19 @@
 
 #include "app/board_gestures.h"
 #include "app/board_painter.h"
+#include "app/defence_search_thread.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_request.h"
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "board/square_geometry.h"
@@ -658,6 +663,65 @@ TEST_F(WindowMarksTest, TheDefenceAnalysisEndsOnlyOnceItsRepetitionBoxIsClosed)
     EXPECT_EQ(boxes[1].rfind(L"Program detected position repetition.\nFor performance reasons", 0), 0u);
     EXPECT_EQ(endedUnderTheBox, 0) << "the analysis waits for each box";
     EXPECT_EQ(SolveShared().board.Running(TCountedSolve::DefenceSearch), 0) << "and ends once it is closed";
+}
+
+// Black Ka8 stands in check from the rook on a1 (a2 to a7 are empty) in a mate in one: F5 starts
+// the whole solve, which fails ("Black king cannot be checked..."). Its warning box is shown on
+// the window's thread and the solve thread waits for it: the thread ends only once the box is closed.
+TEST_F(WindowMarksTest, AFailedSolveEndsOnlyOnceItsErrorBoxIsClosed)
+{
+    Open("UTF-8\n\n1 #1\n{\n\tDescription: Checked king\n\tFEN: k7/8/1K6/8/8/8/8/R7\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::wstring> boxes;
+    int endedUnderTheBox = 0;
+    m_answer = [&](const std::wstring& text, long style) {
+        if (m_boxCaptions.back() == L"An error occurred") {
+            boxes.push_back(text);
+            EXPECT_NE(style & wxICON_WARNING, 0);
+            endedUnderTheBox += Pump([] { return RunningSolveThreadCount() == 0; }, 1500ms);
+        }
+        return wxOK;
+    };
+    Press(WXK_F5);
+    ASSERT_TRUE(WaitForSolves());
+    Pump([&] { return !boxes.empty(); }, 2s); // a box left to come after the solve would come by now
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(boxes[0]);
+    EXPECT_EQ(endedUnderTheBox, 0) << "the solve waits for its error box";
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s)) << "and ends once it is closed";
+    EXPECT_FALSE(IsCurrentProblemPending());
+}
+
+// After Rh4-h8 mate on the board (Ka8's a7 and b7 are the king's, the eighth rank the rook's) no
+// plies are left. The start command never analyses such a position; an analysis started on it
+// all the same ends at once: no defence is looked for, no box comes and the problem is free again.
+TEST_F(WindowMarksTest, ADefenceAnalysisOfAPositionWithNoPliesLeftEndsAtOnce)
+{
+    Open(kRookMate);
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("h4", "h8");
+    TChessboard* mated = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(mated->IsWhiteToMove());
+    ASSERT_EQ(mated->m_shPliesLeft, 0);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const std::wstring status = Status();
+    m_boxes.clear();
+    MarkCurrentProblemPending(true);
+    const TSolveRequest request{problem, NewSolveId(), SolveShared().generation.Current(), false, {},
+                                CurrentSolveOptions()};
+    std::atomic<bool> bEnded{false};
+    std::thread analysis([&] {
+        DefenceSearchThread(request, mated, true);
+        bEnded = true;
+    });
+    const bool bReturned = Pump([&] { return bEnded.load(); }, 10s);
+    analysis.join();
+    ASSERT_TRUE(bReturned);
+    Pump([this] { return !m_boxes.empty(); }, 1s);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes[0]);
+    EXPECT_EQ(Status(), status);
+    EXPECT_FALSE(IsCurrentProblemPending());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), mated);
 }
 
 // The repetition box before the search is in the window's language.

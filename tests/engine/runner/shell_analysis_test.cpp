@@ -390,3 +390,32 @@ TEST(LaterPositionSolve, PreAnalysisIsAbandonedWithoutPrecalculatedData)
 }
 
 } // namespace
+
+// Black Ka4 with six plies left (White Kh3, Rg5, Rg7, Ba6, Be4, Ne8). The brute force below
+// says which replies White mates after within three moves and which escape. The choice by
+// elimination finds an escape; while the problem stands stopped its node searches are cut short
+// and nothing deeper than two moves is eliminated, so the reply it leaves is one White mates
+// after: after a stop it would name as Black's defence a move that is no refutation.
+TEST(DefenceChoice, AfterAStopTheChoiceByEliminationNamesAReplyWhiteMatesAfter)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("4N3/6R1/B7/6R1/k3B3/7K/8/8 b - - 0 1", 3, 1));
+    ASSERT_EQ(setup.root.m_shPliesLeft, 6);
+    const auto matedWithinThree = [&setup](const TMove& reply) {
+        TChessboard* after = perft::ChildSlot(setup.root);
+        TMove played = reply;
+        return bruteforce::MakeMove(*after, played) && bruteforce::WhiteMatesIn(*after, 3);
+    };
+    bool bEscapeExists = false;
+    for (const TMove& reply : Legal(setup.root))
+        bEscapeExists = bEscapeExists || !matedWithinThree(reply);
+    ASSERT_TRUE(bEscapeExists);
+
+    const TMove chosen = ChooseDefenceByElimination(setup.root);
+    EXPECT_FALSE(matedWithinThree(chosen)) << MoveCoordinates(chosen);
+
+    setup.problem->Run().m_schedulerState.StopAll();
+    const TMove chosenAfterStop = ChooseDefenceByElimination(setup.root);
+    setup.problem->Run().m_schedulerState.SetNormal();
+    EXPECT_TRUE(matedWithinThree(chosenAfterStop)) << MoveCoordinates(chosenAfterStop);
+}
