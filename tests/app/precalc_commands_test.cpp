@@ -133,6 +133,8 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
     EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    // Outside a files scan a verification that came to its pass leaves its problem stopped.
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->Run().m_schedulerState.State(), SCHEDULER_STOP);
     EXPECT_TRUE(Pump([&] { return Settings().maxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
     EXPECT_EQ(tempCap(), cap(std::min<std::uint64_t>(ratio, 3)));
 }
@@ -226,7 +228,7 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     });
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     SetStatusText(L"");
@@ -253,7 +255,7 @@ TEST_F(PrecalcCommandsTest, AnotherCollectionIsRefusedWhileAGenerationRuns)
     TChessProblem* const generated = DisplayedProblem().currentProblem.load();
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     std::wstring statusInTheRun;
@@ -284,7 +286,7 @@ TEST_F(PrecalcCommandsTest, AGenerationStopsWhenTheWindowClosesDuringIt)
     ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     bool bClosedWhileRunning = false;
@@ -552,13 +554,11 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     m_answer = [&](const std::wstring& text, long style) {
         if (text.rfind(L"Unempty log file ", 0) == 0) {
             bAsked = true;
-            PausePrecalcWork(true);
             bRunning = IsPrecalcWorkRunning();
             bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 &&
                       ProblemClockSeconds(problem) >= 0;
             buckets = problem->GetTemporaryRegister()->m_nSubregisterBuckets;
             bRookLoaded = manager.FindRegister(KeyOfTypeName("R")) != nullptr;
-            PausePrecalcWork(false);
         }
         return answer(text, style);
     };
@@ -619,10 +619,11 @@ TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     const int busyBefore = SolveShared().jobs.Busy();
+    const int pausedBefore = SolveShared().jobs.Paused();
     bool bMarksAtTheBox = true;
     m_answer = [&](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         if (text.rfind(L"Success", 0) == 0)
             bMarksAtTheBox = IsAnySolvePending() || SolveShared().jobs.Busy() != busyBefore ||
                              ProblemClockSeconds(problem) != -1;
@@ -632,8 +633,10 @@ TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
     const TRepeatedStep step([&] {
         if (!IsPrecalcWorkRunning())
             return false;
-        bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0;
-        PausePrecalcWork(false);
+        // Held by its problem's pause: its job is counted paused, its clock kept.
+        bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore &&
+                  SolveShared().jobs.Paused() == pausedBefore + 1 && ProblemClockSeconds(problem) >= 0;
+        ResumeSolving();
         return true;
     });
     ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
@@ -703,7 +706,7 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     };
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     const TRepeatedStep step([&] {
@@ -716,7 +719,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
             m_frame->Update();
             return false;
         }
-        PausePrecalcWork(false);
+        if (IsPrecalcWorkPaused())
+            ResumeSolving();
         return true;
     });
     ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
@@ -733,7 +737,7 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     AnswerBoxes({{kFixQuestion, wxNO}});
     std::set<std::wstring> seen;
     paints = 0;
-    m_frame->CallAfter([] { PausePrecalcWork(true); });
+    m_frame->CallAfter([] { PauseSolving(false); });
     const TRepeatedStep watch([&] {
         if (!IsPrecalcWorkRunning())
             return false;
@@ -743,7 +747,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
             m_frame->Update();
             return false;
         }
-        PausePrecalcWork(false);
+        if (IsPrecalcWorkPaused())
+            ResumeSolving();
         return true;
     });
     ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
@@ -954,7 +959,7 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
             if (text.rfind(kShortAnalysis, 0) == 0)
                 return c.answer;
             if (text.rfind(kStored, 0) == 0 && c.bPausedInTheRun)
-                PausePrecalcWork(true);
+                PauseSolving(false);
             return (style & wxYES_NO) ? static_cast<int>(wxYES) : static_cast<int>(wxOK);
         };
         SetStatusText(L"");
@@ -1259,6 +1264,42 @@ TEST_F(PrecalcCommandsTest, EachVerificationOfTheFilesScanSetsTheProblemsSchedul
     EXPECT_NE(log.find("Verification of precalculated data for position type Q complete - all OK"), std::string::npos)
         << log;
     EXPECT_EQ(log.find(" but stopped by user."), std::string::npos) << log;
+}
+
+// The scan looks for each type's data with the settings as the user left them, and switches
+// disk access and packed random access off only inside each verification: with disk access
+// forced, a type whose data exists only as a packed random-access file cannot be read and is
+// listed as missing (not verified), while a type with its raw file is read from disk and verified.
+TEST_F(PrecalcCommandsTest, TheFilesScanLooksForDataWithTheSettingsAsTheyStand)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    const std::vector<std::uint8_t> queen = precalc::ReadBytes(m_dir / "Precalc" / "Q.precalc");
+    ASSERT_FALSE(queen.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Precalc"))
+        if (entry.path().filename().string().rfind("Q.", 0) == 0)
+            std::filesystem::remove(entry.path());
+    ASSERT_TRUE(precalc::WriteLzwFile(m_dir / "Precalc" / "Q.precalc.packed.lzw", queen, 0));
+    TGlobalRegisterManager::Instance().Reset(false);
+    const bool bDiskBefore = Settings().globalRegisterForceDiskAccess;
+    EditSettings().globalRegisterForceDiskAccess = true;
+    PublishSettingsToEngine();
+    AnswerBoxes({{kMissing, wxNO}, {L"Save full decompressed data file", wxNO}});
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_PRECALC_FILES);
+    const bool bDiskAfter = GetGlobalRegisterSettings().bForceDiskAccess;
+    EditSettings().globalRegisterForceDiskAccess = bDiskBefore;
+    PublishSettingsToEngine();
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(bDiskAfter) << "the scan gives the setting back";
+    const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ\n\nShould program look for "
+                                                   L"missing precalculated data for positions with more pieces?");
+    const std::string log = GuiLog();
+    EXPECT_EQ(log.find("position type Q"), std::string::npos) << log;
+    EXPECT_NE(log.find("Verification of precalculated data for position type R complete - all OK"), std::string::npos)
+        << log;
 }
 
 // The window closed while the scan verifies a type: that verification stops,
