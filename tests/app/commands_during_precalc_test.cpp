@@ -3,8 +3,9 @@
 // generation's problem is pending as during a solve, so the regression tests
 // say "Solving is pending." in a box and start nothing; a solve of the shown
 // problem and a look at its type's data are refused with the status text
-// (the run frees every loaded register, also one in use by them); Pause and
-// Resume reach the generation only while its problem is shown. The regression
+// (the run frees every loaded register, also one in use by them); Pause,
+// Resume and Stop, from the menu or the start button, reach the generation
+// only while its problem is shown. The regression
 // tests say the same while another problem is solved, and the generation
 // command marks its problem, installs its heuristics request and holds its
 // type's data file before its questions.
