@@ -427,6 +427,9 @@ private:
     std::unique_ptr<wxEventLoopActivator> m_active;
 };
 
+// The stack of a verification's own thread (its pass runs on threads of its own).
+constexpr std::size_t kVerificationThreadStack = std::size_t{1} << 20;
+
 // Runs the work on a thread of its own while the UI thread serves the window,
 // returning once the work has ended (passing on its exception).
 void RunServingTheWindow(const std::function<void()>& work)
@@ -445,7 +448,7 @@ void RunServingTheWindow(const std::function<void()>& work)
             ended = true;
             WakeTheUiThread();
         },
-        platform::StackSizeForPlies(kMaxPlies));
+        kVerificationThreadStack);
     if (!thread)
         throw std::runtime_error("no worker thread");
     {
