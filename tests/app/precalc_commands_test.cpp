@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "app/clipboard.h"
@@ -197,6 +200,60 @@ TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
         *start = before;
         start->m_pSearchContext = context;
     }
+}
+
+// With one pawn on its promotion square the generation command holds its type's data file as in use
+// for its run, as any generation does. Looked at while the run, releasing the loaded data, waits for a
+// load another thread has begun (held in its loader until the file is seen held, or for 10 s).
+TEST_F(PrecalcCommandsTest, APawnOnItsPromotionSquareHoldsItsTypesFileDuringTheRun)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/8/K7\n}\n", "pawn.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    start->PutPiece(MakeSquare(7, 7), WHITE_PAWN);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    ASSERT_FALSE(manager.HasToolUsers());
+    std::mutex lock;
+    std::condition_variable changed;
+    bool bLoading = false;
+    bool bRelease = false;
+    manager.SetLoader([&](TGlobalRegister&, bool, bool) {
+        std::unique_lock guard(lock);
+        bLoading = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return bRelease; });
+        return false;
+    });
+    std::thread loading([&manager] {
+        TGlobalRegisterRequest request;
+        request.key = KeyOfTypeName("R");
+        request.men = 3;
+        const TGlobalRegisterUse rook(manager.GetRegister(request));
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return bLoading; });
+    }
+    bool bHeld = false;
+    std::thread watcher([&] {
+        const auto until = std::chrono::steady_clock::now() + sanitizerbuild::Scaled(std::chrono::seconds(10));
+        while (!manager.HasToolUsers() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bHeld = manager.HasToolUsers();
+        std::lock_guard guard(lock);
+        bRelease = true;
+        changed.notify_all();
+    });
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    watcher.join();
+    loading.join();
+    manager.SetLoader({});
+    EXPECT_TRUE(bHeld) << "the type's file is in use while the run releases the loaded data";
+    EXPECT_FALSE(manager.HasToolUsers()) << "and given back at its end";
+    EXPECT_EQ(Status(), L"Failure");
+    EXPECT_FALSE(IsAnySolvePending());
 }
 
 // The generation runs on the window's thread, which serves the window while
