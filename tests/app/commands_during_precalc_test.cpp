@@ -148,6 +148,9 @@ TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemsGenerationRunsTheRegressio
     bool bActed = false;
     m_frame->CallAfter([this, &bActed] {
         bActed = true;
+        // Held by its problem's pause, the generation sends no progress report, which would take the
+        // status text the refusals below are read from.
+        ChooseMenuItem(res::CMD_PAUSE);
         ActOnTheOtherProblem();
         // The generation is stopped on its own problem.
         ASSERT_TRUE(PressUntil(WXK_LEFT, [] { return DisplayedProblem().currentProblemNumber.load() == 1; }));

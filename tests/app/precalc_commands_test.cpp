@@ -1339,13 +1339,17 @@ TEST_F(PrecalcCommandsTest, TheFilesScanLooksForDataWithTheSettingsAsTheyStand)
             std::filesystem::remove(entry.path());
     ASSERT_TRUE(precalc::WriteLzwFile(m_dir / "Precalc" / "Q.precalc.packed.lzw", queen, 0));
     TGlobalRegisterManager::Instance().Reset(false);
+    // Packed random access off: with it, the packed file would be read from disk, and found.
     const bool bDiskBefore = Settings().globalRegisterForceDiskAccess;
+    const auto packedBefore = Settings().useDataPackedForRandomAccess;
     EditSettings().globalRegisterForceDiskAccess = true;
+    EditSettings().useDataPackedForRandomAccess = 0;
     PublishSettingsToEngine();
     AnswerBoxes({{kMissing, wxNO}, {L"Save full decompressed data file", wxNO}});
     ChooseMenuItemInTheLoop(res::CMD_VERIFY_PRECALC_FILES);
     const bool bDiskAfter = GetGlobalRegisterSettings().bForceDiskAccess;
     EditSettings().globalRegisterForceDiskAccess = bDiskBefore;
+    EditSettings().useDataPackedForRandomAccess = packedBefore;
     PublishSettingsToEngine();
     EXPECT_FALSE(IsPrecalcWorkRunning());
     EXPECT_TRUE(bDiskAfter) << "the scan gives the setting back";
