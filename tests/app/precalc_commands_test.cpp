@@ -1034,9 +1034,10 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
         if (c.answer == wxYES) {
             EXPECT_EQ(BoxesStartingWith(kStored).size(), 1u);
             EXPECT_EQ(statusInTheRun.rfind(c.statusInTheRun, 0), 0u) << wxString(statusInTheRun).ToStdString();
-            if (!c.bPausedInTheRun)
+            if (!c.bPausedInTheRun) {
                 EXPECT_NE(statusInTheRun.find(L"Searching for #3"), std::wstring::npos)
                     << wxString(statusInTheRun).ToStdString();
+            }
             EXPECT_EQ(bPausedWhenServed, c.bPausedInTheRun);
             EXPECT_EQ(Status(), L"Cancelled");
             EXPECT_TRUE(BoxesStartingWith(L"Not implemented yet!!!").empty());
