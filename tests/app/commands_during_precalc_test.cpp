@@ -253,8 +253,9 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
         if (!c.bStopThere)
             ChooseMenuItem(res::CMD_STOP);
         ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
-        if (c.bStopThere)
+        if (c.bStopThere) {
             EXPECT_TRUE(bStoppedAfterALevel) << "the stop given on the other problem ended the generation";
+        }
         EXPECT_TRUE(Pump([] { return SolveShared().jobs.Busy() == 0 && SolveShared().jobs.Paused() == 0; },
                          Scaled(5s)))
             << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();

@@ -717,7 +717,7 @@ BYTE RunLevel(TLevelShared& shared, int threads)
                 if (results[t] == 0)
                     shared.stop = true;
             },
-            platform::StackSizeForPlies(kMaxPlies), shared.options->threadPriority));
+            platform::DefaultThreadStackBytes(), shared.options->threadPriority));
         if (!handles.back()) {
             shared.stop = true;
             handles.pop_back();
