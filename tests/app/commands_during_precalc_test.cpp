@@ -310,6 +310,49 @@ TEST_F(CommandsDuringPrecalcTest, TheStartButtonPausesResumesAndStopsAGeneration
     EXPECT_FALSE(IsAnySolvePending());
 }
 
+// Skip first move, offered while the problem shown is being solved, asks its solve to reorder the
+// analysis; a generation, which has no first moves, serves no such request and is held by it as by a
+// pause. Resume is offered only for a pause, so the generation goes on after a Pause and a Resume,
+// and the stop ends it; every job count is back where it was.
+TEST_F(CommandsDuringPrecalcTest, SkipFirstMoveHoldsAGenerationUntilAPauseAndResumeOrAStop)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n", "qq.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    const int busyBefore = SolveShared().jobs.Busy();
+    const int pausedBefore = SolveShared().jobs.Paused();
+    bool bActed = false;
+    m_frame->CallAfter([&] {
+        bActed = true;
+        ASSERT_TRUE(IsPrecalcWorkRunning());
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_SKIP_FIRST_MOVE));
+        EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_REORDER);
+        EXPECT_TRUE(IsPrecalcWorkPaused()) << "the reorder request holds the generation";
+        EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME)) << "nothing is paused";
+        EXPECT_EQ(SolveShared().jobs.Paused(), pausedBefore);
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_PAUSE));
+        EXPECT_EQ(SolveShared().jobs.Paused(), pausedBefore + 1);
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_RESUME));
+        EXPECT_FALSE(IsPrecalcWorkPaused()) << "the resume lets it go on";
+        EXPECT_TRUE(IsPrecalcWorkRunning());
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_SKIP_FIRST_MOVE));
+        EXPECT_TRUE(IsPrecalcWorkPaused());
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_STOP));
+    });
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(bActed);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(Pump([] { return Status() == L"Cancelled"; }, Scaled(5s))) << wxString(Status()).ToStdString();
+    EXPECT_TRUE(Pump([&] { return SolveShared().jobs.Busy() == busyBefore && SolveShared().jobs.Paused() == pausedBefore; },
+                     Scaled(5s)))
+        << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();
+    EXPECT_FALSE(IsAnySolvePending());
+}
+
 // The same box while a solve of another problem runs, and no regression test starts.
 TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemIsSolvedTheRegressionTestsSaySolvingIsPending)
 {
