@@ -1324,6 +1324,33 @@ TEST_F(PrecalcCommandsTest, EachVerificationOfTheFilesScanSetsTheProblemsSchedul
     EXPECT_EQ(log.find(" but stopped by user."), std::string::npos) << log;
 }
 
+// The scan's line for a verified type gives the fault count its verification stored: one value of
+// the queen's data wrong (a longest mate, in 10, which no other value leans on, stored as no mate)
+// is one fault, and a scan verification fixes nothing, so the file stays as it was.
+TEST_F(PrecalcCommandsTest, TheFilesScanLogsTheFaultCountOfEachVerifiedType)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0;
+    precalc::WriteBytes(data, broken);
+    // Sealed as the program seals its data: the fault is one a generation left, not a damaged copy.
+    precalc::Seal(data);
+    TGlobalRegisterManager::Instance().Reset(false);
+    AnswerBoxes({{kMissing, wxNO}});
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_PRECALC_FILES);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    const std::string log = GuiLog();
+    EXPECT_NE(log.find("Verification of precalculated data for position type Q complete: 1 failure(s) detected"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(" but stopped by user."), std::string::npos) << log;
+    EXPECT_EQ(precalc::ReadBytes(data), broken);
+}
+
 // The scan looks for each type's data with the settings as the user left them, and switches
 // disk access and packed random access off only inside each verification: with disk access
 // forced, a type whose data exists only as a packed random-access file cannot be read and is
