@@ -29,7 +29,8 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed);
 // A generation or verification runs as a solve of its problem: it polls that
 // problem's scheduler state, so that the stop, pause and resume commands of
 // the problem (shown) reach it as they reach a solve, and those of any other
-// problem do not. Stops the running work through its problem (the window closing, tests).
+// problem do not. Stops the running work through its problem, as a closing
+// window does (a test fixture ending a run it left behind).
 void StopPrecalcWork();
 // Whether the running work's problem holds it (paused, or any other state but
 // the normal one short of a stop).
