@@ -291,9 +291,10 @@ const TCommandMap& Commands()
         // Problem
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
+        // A generation or verification of precalculated data is stopped, paused and resumed through
+        // its problem's scheduler state, as a solve is: only while that problem is shown.
         add({CMD_STOP}, [] {
             SolveShared().regression.Stop();
-            StopPrecalcWork();
             StopSolving();
         });
         add({CMD_SOLVE_SHOW_MAIN_VARIANT, ACC_SOLVE_SHOW_MAIN_VARIANT}, [] {
@@ -303,20 +304,9 @@ const TCommandMap& Commands()
             SolveShared().mainVariantPlay.Start();
             StartSolve(IsShiftDown());
         });
-        // A generation or verification is held and let go through its problem, as a solve is: only
-        // while that problem is shown (it is the one pending then), so that the problem's pause, its
-        // clock and the busy indicator's counts go with the run's.
-        add({CMD_PAUSE}, [] {
-            if (IsCurrentProblemPending())
-                PausePrecalcWork(true);
-            PauseSolving(false);
-        });
+        add({CMD_PAUSE}, [] { PauseSolving(false); });
         add({CMD_PAUSE_ONE_THREAD}, [] { PauseSolving(true); });
-        add({CMD_RESUME}, [] {
-            if (IsCurrentProblemPending())
-                PausePrecalcWork(false);
-            ResumeSolving();
-        });
+        add({CMD_RESUME}, [] { ResumeSolving(); });
         add({CMD_MOVE_BACK}, [] { UndoMoves(true, false); });
         add({CMD_REDO_MOVE}, [] { RedoMove(false); });
         add({CMD_NEXT_PROBLEM, ACC_NEXT_PROBLEM}, [] { NavigateToProblem(1, false, true, true); });

@@ -10,7 +10,6 @@
 #include "app/find_dialog.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
-#include "app/precalc_commands.h"
 #include "app/processor_affinity.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
@@ -352,15 +351,13 @@ void RefreshMenuStateNow(TShellMenuState& state)
         EnableItem(state, id, !P && !W && D && !A);
     EnableItem(state, res::CMD_SOLVE_SHOW_MAIN_VARIANT, !P && D && !A);
     EnableItem(state, res::CMD_MOVE_COMMENT, !P && E && !A);
-    // A generation or verification of precalculated data is stopped by the same command.
-    EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
-    // A running generation or verification is held by Pause and let go by Resume as a solve is, while its problem is shown.
-    const bool G = IsPrecalcWorkRunning() && IsCurrentProblemPending();
-    const bool GP = G && IsPrecalcWorkPaused();
-    EnableItem(state, res::CMD_PAUSE, ((P || A) && !F && !R) || (G && !GP));
+    // A generation or verification of precalculated data marks its problem pending and is held
+    // through its scheduler state: its problem, shown, offers these as a solve's does.
+    EnableItem(state, res::CMD_STOP, P || A);
+    EnableItem(state, res::CMD_PAUSE, (P || A) && !F && !R);
     EnableItem(state, res::CMD_PAUSE_ONE_THREAD,
                P && !F && SolveShared().peekedThread.IsOneThreadPeeked() && !R);
-    EnableItem(state, res::CMD_RESUME, ((P || A) && (F || R)) || GP);
+    EnableItem(state, res::CMD_RESUME, (P || A) && (F || R));
     EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
         EnableItem(state, id, lastSearchResults >= 1);

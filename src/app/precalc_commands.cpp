@@ -51,6 +51,7 @@
 #include "problems/scheduler_state.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
+#include "registers/global/position_type.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
@@ -58,11 +59,45 @@
 namespace {
 
 std::atomic<bool> g_running{false};
-std::atomic<bool> g_stopRequested{false};
-// The pause command holds a running generation or verification until the resume.
-std::atomic<bool> g_pauseRequested{false};
+// The problem a generation or verification runs as a solve of, while it is marked: the run polls
+// its scheduler state, through which the stop and pause commands of that problem reach it.
+std::atomic<TChessProblem*> g_runProblem{nullptr};
 std::mutex g_workerLock;
 platform::ThreadHandle g_worker;
+
+// The scheduler state of the run's problem, null while no run marks one.
+TSchedulerState* RunsSchedulerState()
+{
+    TChessProblem* problem = g_runProblem.load();
+    return problem ? &problem->Run().m_schedulerState : nullptr;
+}
+
+// A stop of the run's problem ends the run.
+bool IsPrecalcStopRequested()
+{
+    const TSchedulerState* state = RunsSchedulerState();
+    return state && state->State() >= SCHEDULER_STOP;
+}
+
+// Any other state but the normal one (a pause, of every thread or of one, or a reorder request,
+// which no run serves) holds the run until the state is normal again or a stop comes.
+bool IsPrecalcPauseRequested()
+{
+    const TSchedulerState* state = RunsSchedulerState();
+    return state && state->State() != SCHEDULER_NORMAL && state->State() < SCHEDULER_STOP;
+}
+
+// The run's problem stopped for every thread, as the stop command stops a solve: a problem paused
+// for all first counts its job running again, so that no job stays counted paused.
+void StopTheRunsProblem()
+{
+    TSchedulerState* state = RunsSchedulerState();
+    if (!state)
+        return;
+    if (state->State() == SCHEDULER_PAUSE && state->Owner() == kAllBranches)
+        BusyIndicator(TBusyEvent::PausedJobResumes);
+    state->StopAll();
+}
 // Down from the start of a verification until its parallel pass begins, then up.
 std::atomic<bool> g_verifyPassRunning{false};
 
@@ -215,13 +250,18 @@ struct TRunSettings {
         settings.bForceDiskAccess = saved.bForceDiskAccess;
         SetGlobalRegisterSettings(settings);
         SetTempRegisterRatio(savedRatio);
-        // The window's settings belong to the UI thread.
-        PostToUiThread([ratio = savedRatio, limit = savedTempLimitMB, bKeep = bKeepReducedTempLimits] {
+        // The window's settings belong to the UI thread; there they come back at once, so that a files
+        // scan's next verification finds them as the user left them.
+        auto restoreWindowSettings = [ratio = savedRatio, limit = savedTempLimitMB, bKeep = bKeepReducedTempLimits] {
             EditSettings().maxMemRatioForTempReg = ratio;
             EditSettings().tempRegisterMemoryLimitMB = limit;
             if (!bKeep)
                 ApplyTempRegisterLimits();
-        });
+        };
+        if (IsUiThread())
+            restoreWindowSettings();
+        else
+            PostToUiThread(restoreWindowSettings);
     }
     static void SetTempRegisterRatio(std::uint8_t ratio)
     {
@@ -294,12 +334,14 @@ bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
 }
 
 // One generation or verification at a time, begun by its command on the UI
-// thread, which returns only once the run has ended: the stop and pause of an
-// earlier run are forgotten and the run's settings applied; `End` (at the
-// latest the destructor) puts the settings back and lets the next run start.
+// thread, which returns only once the run has ended: the run's settings are
+// applied (a files scan has none of its own: each of its verifications
+// applies its own); `End` (at the latest the destructor) puts the settings
+// back and lets the next run start. A stop or pause left by an earlier run is
+// forgotten by the marks of the run's problem, which set its scheduler to normal.
 class TPrecalcRun {
 public:
-    explicit TPrecalcRun(TRunSettings settings) : m_settings(std::move(settings))
+    explicit TPrecalcRun(std::optional<TRunSettings> settings) : m_settings(std::move(settings))
     {
         bool bExpected = false;
         m_bRunning = g_running.compare_exchange_strong(bExpected, true);
@@ -307,9 +349,8 @@ public:
             SetStatusText(kRunningText);
             return;
         }
-        g_stopRequested = false;
-        g_pauseRequested = false;
-        m_settings.Apply();
+        if (m_settings)
+            m_settings->Apply();
         // The stop and pause commands are enabled for the run.
         RequestMenuRefresh();
     }
@@ -323,13 +364,14 @@ public:
         if (!m_bRunning)
             return;
         m_bRunning = false;
-        m_settings.Restore();
+        if (m_settings)
+            m_settings->Restore();
         g_running = false;
         RequestMenuRefresh();
     }
 
 private:
-    TRunSettings m_settings;
+    std::optional<TRunSettings> m_settings;
     bool m_bRunning = false;
 };
 
@@ -353,7 +395,7 @@ void ServeTheWindowUntilTheWorkerEnds(const platform::ThreadHandle& thread, cons
 {
     while (!ended.load()) {
         if (IsMainWindowClosing())
-            g_stopRequested = true;
+            StopTheRunsProblem();
         if (WorkerWaitMs() == 0) {
             // Without an event loop there is no window to serve: only the thread to wait for.
             if (!WaitForWindowMessages())
@@ -385,6 +427,9 @@ private:
     std::unique_ptr<wxEventLoopActivator> m_active;
 };
 
+// The stack of a verification's own thread (its pass runs on threads of its own).
+constexpr std::size_t kVerificationThreadStack = std::size_t{1} << 20;
+
 // Runs the work on a thread of its own while the UI thread serves the window,
 // returning once the work has ended (passing on its exception).
 void RunServingTheWindow(const std::function<void()>& work)
@@ -403,7 +448,7 @@ void RunServingTheWindow(const std::function<void()>& work)
             ended = true;
             WakeTheUiThread();
         },
-        platform::StackSizeForPlies(kMaxPlies));
+        kVerificationThreadStack);
     if (!thread)
         throw std::runtime_error("no worker thread");
     {
@@ -422,7 +467,7 @@ void ServeTheWindowDuringAGeneration()
 {
     PumpWindowMessages(MainWindowOrNull());
     if (IsMainWindowClosing())
-        g_stopRequested = true;
+        StopTheRunsProblem();
 }
 
 std::uint64_t TempRegisterEntries()
@@ -446,9 +491,6 @@ void ReportFailedCompositeGeneration(const TGenerationOutcome& outcome)
     } catch (...) {
     }
 }
-
-bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
-bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // A generation's progress report in the status text, which ends with the report.
 // It comes on a level's thread, where there are no window messages to pump (the
@@ -568,17 +610,22 @@ public:
             if (m_bCommand)
                 m_problem->Run().m_userCommands.ClearStop();
         }
+        // From now on the run polls this problem's scheduler state: the stop and pause commands
+        // reach the run only through this problem, as they reach its solve.
+        g_runProblem = m_problem;
     }
     ~TPrecalcCommandMarks()
     {
-        // A run that ends with its problem paused for all (stopped from another problem's window) counts
-        // the paused job running again and leaves the problem stopped, as the stop of a paused solve
-        // does: no job is left paused, and no later stop of every solve counts it again.
+        // A run that ends with its problem paused for all (a pause given once the run's work had ended,
+        // while its last box was up) counts the paused job running again and leaves the problem
+        // stopped, as the stop of a paused solve does: no job is left paused, and no later stop of
+        // every solve counts it again.
         TSchedulerState* state = m_problem ? &m_problem->Run().m_schedulerState : nullptr;
         if (state && state->State() == SCHEDULER_PAUSE && state->Owner() == kAllBranches) {
             BusyIndicator(TBusyEvent::PausedJobResumes);
             state->StopAll();
         }
+        g_runProblem = nullptr;
         if (m_bCommand) {
             ForgetProblemClock(m_clock);
             BusyIndicator(TBusyEvent::JobEnds);
@@ -689,7 +736,8 @@ struct TCompositeJob {
 };
 
 // A composite generation's progress report, on the window's thread: the status
-// text, and with a thread count of one the window's pending events served.
+// text, and with a thread count of one the window's pending events served (on
+// more threads the window is served only while the run is paused).
 void ShowCompositeProgress(int moves, double percent, bool bBlack, int bound)
 {
     PostGenerationProgress(moves, percent, bBlack, bound);
@@ -795,10 +843,16 @@ bool RanItsPass(const TVerificationOutcome& outcome)
     return !outcome.bNotRun && outcome.message != kNoInformationText;
 }
 
+// A verification's outcome, and whether its problem was left stopped (which ends a files scan).
+struct TTypeVerification {
+    TVerificationOutcome outcome;
+    bool bProblemStopped = false;
+};
+
 // Verifies the precalculated data of one position type as the user chose;
 // without a `hold` of its command it takes its own.
-TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice,
-                                    std::shared_ptr<TPrecalcRunHold> hold = nullptr)
+TTypeVerification VerifyTypeData(const std::string& name, const TVerifyChoice& choice,
+                                 std::shared_ptr<TPrecalcRunHold> hold = nullptr)
 {
     if (!hold)
         hold = std::make_shared<TPrecalcRunHold>(name, !choice.bScan);
@@ -807,7 +861,7 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     options.fixMode = choice.bScan ? TFixMode::Off : choice.mode;
     options.bPartial = choice.bPartial;
     options.bSecondPass = choice.bSecondPass;
-    options.isStopped = [] { return g_stopRequested.load(); };
+    options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
     options.passBegins = [] {
@@ -829,6 +883,11 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
         };
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
+    // A pass cut short by a stop or by a failure stops the problem (a files scan ends there); outside
+    // a scan every run that came to its pass leaves its problem stopped. A run that ended before its
+    // pass leaves the state as it was.
+    if (RanItsPass(outcome) && (outcome.bCancelled || !outcome.message.empty() || !choice.bScan))
+        StopTheRunsProblem();
     // A reply reached a type without data: its placement goes to the clipboard, and the user is told.
     if (!outcome.missingRegisterPlacement.empty()) {
         PostToUiThread([placement = outcome.missingRegisterPlacement] { CopyTextToClipboard(placement); });
@@ -845,8 +904,9 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     // second pass) leaves it as it was.
     if (RanItsPass(outcome))
         PostStatus(WideFromUtf8(outcome.StatusText()));
+    const bool bProblemStopped = IsPrecalcStopRequested();
     hold.reset();
-    return outcome;
+    return {outcome, bProblemStopped};
 }
 
 // Whether the type's data is present: its register is found and given back at once.
@@ -898,12 +958,12 @@ void GiveDisplayedPositionVerificationPlies()
 
 // One type's verification of a files scan or of its command: the work runs on
 // a thread of its own while the UI thread serves the window.
-TVerificationOutcome VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice,
-                                                std::shared_ptr<TPrecalcRunHold> hold = nullptr)
+TTypeVerification VerifyTypeServingTheWindow(const std::string& name, const TVerifyChoice& choice,
+                                             std::shared_ptr<TPrecalcRunHold> hold = nullptr)
 {
-    TVerificationOutcome outcome;
-    RunServingTheWindow([&] { outcome = VerifyTypeData(name, choice, std::move(hold)); });
-    return outcome;
+    TTypeVerification verification;
+    RunServingTheWindow([&] { verification = VerifyTypeData(name, choice, std::move(hold)); });
+    return verification;
 }
 
 // The files scan runs on the UI thread: its boxes are modal there, and only
@@ -928,12 +988,25 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         // Every verification starts with the memory of the registers and of the temporary register freed.
         FreeMemoryForRun();
         RequestMenuRefresh();
-        const TVerificationOutcome outcome = VerifyTypeServingTheWindow(name, choice);
+        // The settings that slow a verification down are off for this verification alone, as if its
+        // questions had been answered Cancel: the scan looks for the types' data with them as they stand.
+        TRunSettings settings;
+        settings.bPackedOff = Settings().useDataPackedForRandomAccess != 0;
+        settings.bDiskOff = Settings().globalRegisterForceDiskAccess;
+        settings.bKeepReducedTempLimits = true;
+        settings.Apply();
+        TTypeVerification verification;
+        try {
+            verification = VerifyTypeServingTheWindow(name, choice);
+        } catch (...) {
+            settings.Restore();
+            throw;
+        }
+        settings.Restore();
         RequestMenuRefresh();
         // Only a stopped problem ends the scan: the stop command, or a check that failed in its pass;
         // a type that ends before its pass (no data) lets the scan go on.
-        bStopped = outcome.bCancelled || g_stopRequested.load() ||
-                   (!outcome.message.empty() && RanItsPass(outcome));
+        bStopped = verification.bProblemStopped;
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
         return LastVerificationFaultCount();
@@ -1049,9 +1122,10 @@ std::wstring UnhandledMaterialText()
 // What a generation of the displayed position's type works on.
 enum class TGenerationKind { Refused, Standard, Composite, PromotionSquarePawn };
 
-// The displayed position with one pawn on its promotion square: its type key
-// (never 0 when it is returned), or the box that says why there is none.
-TGenerationKind ChoosePromotionSquarePawnGeneration(const TChessboard& displayed)
+// The displayed position with one pawn on its promotion square: the name of
+// its type (the men it holds, its key never 0), or the box that says why it
+// has none.
+TGenerationKind ChoosePromotionSquarePawnGeneration(const TChessboard& displayed, std::string& name)
 {
     // The check recounts the men of the position it is given: it works on a copy.
     TChessboard copy(nullptr);
@@ -1068,6 +1142,7 @@ TGenerationKind ChoosePromotionSquarePawnGeneration(const TChessboard& displayed
         InformRefusal(UnhandledMaterialText());
         return TGenerationKind::Refused;
     }
+    name = GetPositionTypeName(copy);
     return TGenerationKind::PromotionSquarePawn;
 }
 
@@ -1101,7 +1176,7 @@ TGenerationKind ChooseGeneration(std::string& name)
         return TGenerationKind::Refused;
     }
     if (pawn != kNoPromotionSquarePawn)
-        return ChoosePromotionSquarePawnGeneration(*start);
+        return ChoosePromotionSquarePawnGeneration(*start, name);
     name = TypeOfPreparedStart(*start);
     if (IsCompositeTypeName(name))
         return TGenerationKind::Composite;
@@ -1113,15 +1188,16 @@ TGenerationKind ChooseGeneration(std::string& name)
 }
 
 // A position with one pawn on its promotion square has no data to generate:
-// the run marks the problem as a generation does, releases the loaded data,
-// takes the special heuristics off the problem's start position, and fails.
-void RunUnsupportedGeneration()
+// the run marks the problem and holds its type's data file as in use as a
+// generation does, releases the loaded data, takes the special heuristics off
+// the problem's start position, and fails.
+void RunUnsupportedGeneration(const std::string& typeName)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     {
-        const TPrecalcCommandMarks marks(problem, DisplayedProblem().currentProblemNumber.load(), true);
+        const TPrecalcRunHold hold(typeName, true);
         TGlobalRegisterManager::Instance().Reset(false);
         if (TChessboard* start = problem->GetStartPosition()) {
             start->m_dwSpecialHeuristics = 0;
@@ -1204,7 +1280,7 @@ void GeneratePrecalcCommand()
         return;
     InstallGenerationCallbacks(*problem);
     if (kind == TGenerationKind::PromotionSquarePawn) {
-        RunUnsupportedGeneration();
+        RunUnsupportedGeneration(name);
         return;
     }
     // The problem is marked as being solved and its type's file as in use before the questions
@@ -1288,13 +1364,15 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
                               L"case of error detection, error logs will be created)",
                               wxYES_NO | wxICON_QUESTION) == wxYES;
     }
-    // A scan asks nothing about the settings that slow it down: it switches them off for its time.
-    TRunSettings settings;
-    settings.bPackedOff = true;
-    settings.bDiskOff = true;
-    TPrecalcRun run(settings);
+    // A scan asks nothing about the settings that slow a verification down: each of its verifications
+    // switches them off for its own time.
+    TPrecalcRun run(std::nullopt);
     if (!run.IsRunning())
         return;
+    // A stop the user gave an earlier solve of the problem does not keep the pause command off the
+    // scan's verifications (each one's marks leave it: a stop during the scan ends the scan).
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
+        problem->Run().m_userCommands.ClearStop();
     try {
         ScanFiles(bVerify, resumeName);
     } catch (...) {
@@ -1304,16 +1382,9 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
 
 std::uint32_t PrecalcVerificationWaitMs() { return WorkerWaitMs(); }
 
-void StopPrecalcWork() { g_stopRequested = true; }
+void StopPrecalcWork() { StopTheRunsProblem(); }
 
-void PausePrecalcWork(bool bPause)
-{
-    if (!bPause || g_running.load())
-        g_pauseRequested = bPause;
-    RequestMenuRefresh();
-}
-
-bool IsPrecalcWorkPaused() { return g_pauseRequested.load(); }
+bool IsPrecalcWorkPaused() { return IsPrecalcPauseRequested(); }
 
 void WaitForPrecalcWork()
 {

@@ -26,12 +26,14 @@ void VerifyPrecalcCommand(bool bPartial);
 // men and verifies the present ones (all of them, or from the displayed
 // position's type on). Returns when the scan has ended.
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed);
-// The stop command reaches a running generation or verification.
+// A generation or verification runs as a solve of its problem: it polls that
+// problem's scheduler state, so that the stop, pause and resume commands of
+// the problem (shown) reach it as they reach a solve, and those of any other
+// problem do not. Stops the running work through its problem, as a closing
+// window does (a test fixture ending a run it left behind).
 void StopPrecalcWork();
-// The pause command holds a running generation or verification (true); the
-// resume lets it go on (false).
-void PausePrecalcWork(bool bPause);
-// Whether the pause command holds the running work.
+// Whether the running work's problem holds it (paused, or any other state but
+// the normal one short of a stop).
 bool IsPrecalcWorkPaused();
 // Tells a failed generation (any thread): a failed level in a box, which
 // from level 2 on asks whether to remove the data file (and a 2-bit form's

@@ -161,6 +161,22 @@ std::size_t AskStackBytes()
 
 } // namespace
 
+std::size_t DefaultThreadStackBytes()
+{
+    static const std::size_t bytes = [] {
+        pthread_attr_t attr;
+        std::size_t size = 0;
+        if (::pthread_attr_init(&attr) != 0)
+            return StackSizeForPlies(0);
+        if (::pthread_attr_getstacksize(&attr, &size) != 0)
+            size = 0;
+        ::pthread_attr_destroy(&attr);
+        // A system that does not tell gets the smallest stack a search thread has.
+        return size != 0 ? size : StackSizeForPlies(0);
+    }();
+    return bytes;
+}
+
 std::size_t CurrentThreadStackBytes()
 {
     // Asked once a thread: for the process's first thread the system reads

@@ -44,6 +44,9 @@ enum class ThreadPriority : int {
 // bytes per ply, never below 1 MiB.
 std::size_t StackSizeForPlies(std::size_t plies);
 
+// The stack the system gives a thread started without a size of its own.
+std::size_t DefaultThreadStackBytes();
+
 // The stack of the calling thread in bytes; 0 when the system does not tell.
 std::size_t CurrentThreadStackBytes();
 

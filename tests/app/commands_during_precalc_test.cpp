@@ -3,14 +3,19 @@
 // generation's problem is pending as during a solve, so the regression tests
 // say "Solving is pending." in a box and start nothing; a solve of the shown
 // problem and a look at its type's data are refused with the status text
-// (the run frees every loaded register, also one in use by them); Pause and
-// Resume reach the generation only while its problem is shown. The regression
+// (the run frees every loaded register, also one in use by them); Pause,
+// Resume and Stop, from the menu or the start button, reach the generation
+// only while its problem is shown. The regression
 // tests say the same while another problem is solved, and the generation
 // command marks its problem, installs its heuristics request and holds its
 // type's data file before its questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,7 +148,12 @@ TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemsGenerationRunsTheRegressio
     bool bActed = false;
     m_frame->CallAfter([this, &bActed] {
         bActed = true;
+        // Held by its problem's pause, the generation sends no progress report, which would take the
+        // status text the refusals below are read from.
+        ChooseMenuItem(res::CMD_PAUSE);
         ActOnTheOtherProblem();
+        // The generation is stopped on its own problem.
+        ASSERT_TRUE(PressUntil(WXK_LEFT, [] { return DisplayedProblem().currentProblemNumber.load() == 1; }));
         ChooseMenuItem(res::CMD_STOP);
     });
     ChooseMenuItem(res::CMD_PRECALCULATE);
@@ -152,10 +162,10 @@ TEST_F(CommandsDuringPrecalcTest, WhileAnotherProblemsGenerationRunsTheRegressio
     EXPECT_FALSE(SolveShared().regression.IsActiveOrThreadBusy());
 }
 
-// Pause and Resume reach a generation through its problem, as they reach a solve: given while
-// another problem is shown they neither hold nor let go the generation, so that its problem's
-// pause, clock and busy job stay in step with it, and every job count is back to 0 at the end,
-// also after a paused generation was stopped from another problem.
+// Pause, Resume and Stop reach a generation through its problem's scheduler state, as they reach
+// a solve: given while another problem is shown they neither hold, let go nor end the generation
+// (the menu does not offer them there), so that its problem's pause, clock and busy job stay in
+// step with it, and every job count is back to 0 at the end.
 TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhileItsProblemIsShown)
 {
     struct TCase {
@@ -167,7 +177,7 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
     const TCase cases[] = {
         {"paused on the other problem, resumed on the generation's", 2, 1},
         {"paused on the generation's problem, resumed on the other", 1, 2},
-        {"paused on the generation's problem, stopped on the other", 1, 2, true},
+        {"paused on the generation's problem, stopped on the other, resumed on its own", 1, 2, true},
     };
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n\n"
                 "2 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n",
@@ -185,10 +195,18 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
         return DisplayedProblem().currentProblemNumber.load() == number ||
                PressUntil(key, [number] { return DisplayedProblem().currentProblemNumber.load() == number; });
     };
+    // The last level the generation saved (0 before the first).
+    const std::filesystem::path levelFile = m_dir / "Precalc" / "Qq_.precalc.iter";
+    const auto SavedLevel = [levelFile] {
+        std::ifstream in(levelFile, std::ios::binary);
+        unsigned char bytes[4] = {};
+        return in.read(reinterpret_cast<char*>(bytes), 4) ? bytes[0] | bytes[1] << 8 : 0;
+    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(show(1));
         bool bActed = false;
+        bool bResumedOnItsOwn = false;
         m_frame->CallAfter([&] {
             bActed = true;
             ASSERT_TRUE(IsPrecalcWorkRunning());
@@ -198,7 +216,16 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
             EXPECT_EQ(IsPrecalcWorkPaused(), bItsProblem);
             ASSERT_TRUE(show(c.resumeOn));
             if (c.bStopThere) {
-                EXPECT_TRUE(ChooseIfEnabled(res::CMD_STOP));
+                // Stop is offered only for the problem being solved; its command, given here
+                // all the same, leaves the generation's problem paused, and the generation goes on
+                // to its end once resumed there.
+                EXPECT_FALSE(IsMenuItemEnabled(res::CMD_STOP));
+                ChooseMenuItem(res::CMD_STOP);
+                EXPECT_TRUE(IsPrecalcWorkPaused());
+                ASSERT_TRUE(show(1));
+                EXPECT_TRUE(ChooseIfEnabled(res::CMD_RESUME));
+                EXPECT_FALSE(IsPrecalcWorkPaused());
+                bResumedOnItsOwn = true;
                 return;
             }
             EXPECT_FALSE(ChooseIfEnabled(res::CMD_RESUME)) << "nothing of the problem shown is paused";
@@ -208,15 +235,122 @@ TEST_F(CommandsDuringPrecalcTest, PauseAndResumeHoldAndLetGoAGenerationOnlyWhile
             EXPECT_FALSE(IsPrecalcWorkPaused());
             ChooseMenuItem(res::CMD_STOP);
         });
+        // Resumed on its own problem after the stop given on the other, the generation saves a
+        // further level; it is stopped on its own problem then.
+        const int levelBefore = SavedLevel();
+        bool bStoppedAfterALevel = false;
+        std::optional<TRepeatedStep> stopAfterALevel;
+        if (c.bStopThere)
+            stopAfterALevel.emplace([&] {
+                if (!bResumedOnItsOwn || !IsPrecalcWorkRunning() || SavedLevel() <= levelBefore)
+                    return false;
+                bStoppedAfterALevel = true;
+                ChooseMenuItem(res::CMD_STOP);
+                return true;
+            });
         ChooseMenuItem(res::CMD_PRECALCULATE);
         ASSERT_TRUE(Pump([&bActed] { return bActed; }, Scaled(120s)));
-        ChooseMenuItem(res::CMD_STOP);
+        if (!c.bStopThere)
+            ChooseMenuItem(res::CMD_STOP);
         ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, Scaled(120s)));
+        if (c.bStopThere) {
+            EXPECT_TRUE(bStoppedAfterALevel) << "the stop given on the other problem ended the generation";
+        }
         EXPECT_TRUE(Pump([] { return SolveShared().jobs.Busy() == 0 && SolveShared().jobs.Paused() == 0; },
                          Scaled(5s)))
             << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();
         EXPECT_FALSE(IsAnySolvePending());
     }
+}
+
+// The start button, clicked for real, holds, lets go and stops a generation of the problem shown as
+// it does a solve, through the problem's scheduler state: the right button pauses it, the left one
+// right of the stop corner resumes it, and the stop corner of a paused run ends it as cancelled.
+TEST_F(CommandsDuringPrecalcTest, TheStartButtonPausesResumesAndStopsAGenerationOfItsProblem)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n", "qq.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    const auto click = [this](int x, int button) {
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(x, 482)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick(button);
+    };
+    const int busyBefore = SolveShared().jobs.Busy();
+    const int pausedBefore = SolveShared().jobs.Paused();
+    bool bActed = false;
+    m_frame->CallAfter([&] {
+        bActed = true;
+        ASSERT_TRUE(IsPrecalcWorkRunning());
+        click(35, wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(Pump([] { return IsPrecalcWorkPaused(); }, Scaled(2s))) << "the right button pauses it";
+        EXPECT_EQ(SolveShared().jobs.Paused(), pausedBefore + 1);
+        click(35, wxMOUSE_BTN_LEFT);
+        EXPECT_TRUE(Pump([] { return !IsPrecalcWorkPaused(); }, Scaled(2s))) << "the left button resumes it";
+        EXPECT_TRUE(IsPrecalcWorkRunning());
+        click(35, wxMOUSE_BTN_RIGHT);
+        ASSERT_TRUE(Pump([] { return IsPrecalcWorkPaused(); }, Scaled(2s)));
+        click(8, wxMOUSE_BTN_LEFT);
+        EXPECT_TRUE(Pump([problem] { return problem->Run().m_schedulerState.State() == SCHEDULER_STOP; }, Scaled(2s)))
+            << "the stop corner stops it";
+    });
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(bActed);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(Pump([] { return Status() == L"Cancelled"; }, Scaled(5s))) << wxString(Status()).ToStdString();
+    EXPECT_TRUE(std::none_of(m_boxes.begin(), m_boxes.end(), [](const std::wstring& box) { return box == L"Success"; }));
+    EXPECT_TRUE(Pump([&] { return SolveShared().jobs.Busy() == busyBefore && SolveShared().jobs.Paused() == pausedBefore; },
+                     Scaled(5s)))
+        << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();
+    EXPECT_FALSE(IsAnySolvePending());
+}
+
+// Skip first move, offered while the problem shown is being solved, asks its solve to reorder the
+// analysis; a generation, which has no first moves, serves no such request and is held by it as by a
+// pause. Resume is offered only for a pause, so the generation goes on after a Pause and a Resume,
+// and the stop ends it; every job count is back where it was.
+TEST_F(CommandsDuringPrecalcTest, SkipFirstMoveHoldsAGenerationUntilAPauseAndResumeOrAStop)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 6Q1/8/8/8/8/2k5/7q/K7\n}\n", "qq.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    const int busyBefore = SolveShared().jobs.Busy();
+    const int pausedBefore = SolveShared().jobs.Paused();
+    bool bActed = false;
+    m_frame->CallAfter([&] {
+        bActed = true;
+        ASSERT_TRUE(IsPrecalcWorkRunning());
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_SKIP_FIRST_MOVE));
+        EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_REORDER);
+        EXPECT_TRUE(IsPrecalcWorkPaused()) << "the reorder request holds the generation";
+        EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME)) << "nothing is paused";
+        EXPECT_EQ(SolveShared().jobs.Paused(), pausedBefore);
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_PAUSE));
+        EXPECT_EQ(SolveShared().jobs.Paused(), pausedBefore + 1);
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_RESUME));
+        EXPECT_FALSE(IsPrecalcWorkPaused()) << "the resume lets it go on";
+        EXPECT_TRUE(IsPrecalcWorkRunning());
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_SKIP_FIRST_MOVE));
+        EXPECT_TRUE(IsPrecalcWorkPaused());
+        EXPECT_TRUE(ChooseIfEnabled(res::CMD_STOP));
+    });
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(bActed);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(Pump([] { return Status() == L"Cancelled"; }, Scaled(5s))) << wxString(Status()).ToStdString();
+    EXPECT_TRUE(Pump([&] { return SolveShared().jobs.Busy() == busyBefore && SolveShared().jobs.Paused() == pausedBefore; },
+                     Scaled(5s)))
+        << "busy " << SolveShared().jobs.Busy() << ", paused " << SolveShared().jobs.Paused();
+    EXPECT_FALSE(IsAnySolvePending());
 }
 
 // The same box while a solve of another problem runs, and no regression test starts.

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "app/clipboard.h"
@@ -133,6 +136,8 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
     EXPECT_FALSE(IsPrecalcWorkRunning());
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    // Outside a files scan a verification that came to its pass leaves its problem stopped.
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->Run().m_schedulerState.State(), SCHEDULER_STOP);
     EXPECT_TRUE(Pump([&] { return Settings().maxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
     EXPECT_EQ(tempCap(), cap(std::min<std::uint64_t>(ratio, 3)));
 }
@@ -197,6 +202,60 @@ TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
     }
 }
 
+// With one pawn on its promotion square the generation command holds its type's data file as in use
+// for its run, as any generation does. Looked at while the run, releasing the loaded data, waits for a
+// load another thread has begun (held in its loader until the file is seen held, or for 10 s).
+TEST_F(PrecalcCommandsTest, APawnOnItsPromotionSquareHoldsItsTypesFileDuringTheRun)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/8/K7\n}\n", "pawn.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    start->PutPiece(MakeSquare(7, 7), WHITE_PAWN);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    ASSERT_FALSE(manager.HasToolUsers());
+    std::mutex lock;
+    std::condition_variable changed;
+    bool bLoading = false;
+    bool bRelease = false;
+    manager.SetLoader([&](TGlobalRegister&, bool, bool) {
+        std::unique_lock guard(lock);
+        bLoading = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return bRelease; });
+        return false;
+    });
+    std::thread loading([&manager] {
+        TGlobalRegisterRequest request;
+        request.key = KeyOfTypeName("R");
+        request.men = 3;
+        const TGlobalRegisterUse rook(manager.GetRegister(request));
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return bLoading; });
+    }
+    bool bHeld = false;
+    std::thread watcher([&] {
+        const auto until = std::chrono::steady_clock::now() + sanitizerbuild::Scaled(std::chrono::seconds(10));
+        while (!manager.HasToolUsers() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bHeld = manager.HasToolUsers();
+        std::lock_guard guard(lock);
+        bRelease = true;
+        changed.notify_all();
+    });
+    SetStatusText(L"");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    watcher.join();
+    loading.join();
+    manager.SetLoader({});
+    EXPECT_TRUE(bHeld) << "the type's file is in use while the run releases the loaded data";
+    EXPECT_FALSE(manager.HasToolUsers()) << "and given back at its end";
+    EXPECT_EQ(Status(), L"Failure");
+    EXPECT_FALSE(IsAnySolvePending());
+}
+
 // The generation runs on the window's thread, which serves the window while
 // a level's threads work: held there by the pause (from the resume question,
 // inside the run), the window repaints, and the stop ends the run, whose
@@ -226,7 +285,7 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     });
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     SetStatusText(L"");
@@ -253,7 +312,7 @@ TEST_F(PrecalcCommandsTest, AnotherCollectionIsRefusedWhileAGenerationRuns)
     TChessProblem* const generated = DisplayedProblem().currentProblem.load();
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     std::wstring statusInTheRun;
@@ -284,7 +343,7 @@ TEST_F(PrecalcCommandsTest, AGenerationStopsWhenTheWindowClosesDuringIt)
     ASSERT_TRUE(SaveTheFirstLevelOf("R", data));
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     bool bClosedWhileRunning = false;
@@ -552,13 +611,11 @@ TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
     m_answer = [&](const std::wstring& text, long style) {
         if (text.rfind(L"Unempty log file ", 0) == 0) {
             bAsked = true;
-            PausePrecalcWork(true);
             bRunning = IsPrecalcWorkRunning();
             bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 &&
                       ProblemClockSeconds(problem) >= 0;
             buckets = problem->GetTemporaryRegister()->m_nSubregisterBuckets;
             bRookLoaded = manager.FindRegister(KeyOfTypeName("R")) != nullptr;
-            PausePrecalcWork(false);
         }
         return answer(text, style);
     };
@@ -619,10 +676,11 @@ TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     const int busyBefore = SolveShared().jobs.Busy();
+    const int pausedBefore = SolveShared().jobs.Paused();
     bool bMarksAtTheBox = true;
     m_answer = [&](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         if (text.rfind(L"Success", 0) == 0)
             bMarksAtTheBox = IsAnySolvePending() || SolveShared().jobs.Busy() != busyBefore ||
                              ProblemClockSeconds(problem) != -1;
@@ -632,8 +690,10 @@ TEST_F(PrecalcCommandsTest, AGenerationRunsAsASolveOfTheDisplayedProblem)
     const TRepeatedStep step([&] {
         if (!IsPrecalcWorkRunning())
             return false;
-        bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0;
-        PausePrecalcWork(false);
+        // Held by its problem's pause: its job is counted paused, its clock kept.
+        bMarked = IsAnySolvePending() && SolveShared().jobs.Busy() == busyBefore &&
+                  SolveShared().jobs.Paused() == pausedBefore + 1 && ProblemClockSeconds(problem) >= 0;
+        ResumeSolving();
         return true;
     });
     ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
@@ -703,7 +763,7 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     };
     m_answer = [](const std::wstring& text, long style) {
         if (text.rfind(L"File already exists and contains up to #1.", 0) == 0)
-            PausePrecalcWork(true);
+            PauseSolving(false);
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     const TRepeatedStep step([&] {
@@ -716,7 +776,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
             m_frame->Update();
             return false;
         }
-        PausePrecalcWork(false);
+        if (IsPrecalcWorkPaused())
+            ResumeSolving();
         return true;
     });
     ChooseMenuItemInTheLoop(res::CMD_PRECALCULATE);
@@ -733,7 +794,7 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     AnswerBoxes({{kFixQuestion, wxNO}});
     std::set<std::wstring> seen;
     paints = 0;
-    m_frame->CallAfter([] { PausePrecalcWork(true); });
+    m_frame->CallAfter([] { PauseSolving(false); });
     const TRepeatedStep watch([&] {
         if (!IsPrecalcWorkRunning())
             return false;
@@ -743,7 +804,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
             m_frame->Update();
             return false;
         }
-        PausePrecalcWork(false);
+        if (IsPrecalcWorkPaused())
+            ResumeSolving();
         return true;
     });
     ChooseMenuItemInTheLoop(res::CMD_VERIFY_GENERATED_DATA);
@@ -954,7 +1016,7 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
             if (text.rfind(kShortAnalysis, 0) == 0)
                 return c.answer;
             if (text.rfind(kStored, 0) == 0 && c.bPausedInTheRun)
-                PausePrecalcWork(true);
+                PauseSolving(false);
             return (style & wxYES_NO) ? static_cast<int>(wxYES) : static_cast<int>(wxOK);
         };
         SetStatusText(L"");
@@ -972,9 +1034,10 @@ TEST_F(PrecalcCommandsTest, TheShortAnalysisAnswerNamesTheCompositeType)
         if (c.answer == wxYES) {
             EXPECT_EQ(BoxesStartingWith(kStored).size(), 1u);
             EXPECT_EQ(statusInTheRun.rfind(c.statusInTheRun, 0), 0u) << wxString(statusInTheRun).ToStdString();
-            if (!c.bPausedInTheRun)
+            if (!c.bPausedInTheRun) {
                 EXPECT_NE(statusInTheRun.find(L"Searching for #3"), std::wstring::npos)
                     << wxString(statusInTheRun).ToStdString();
+            }
             EXPECT_EQ(bPausedWhenServed, c.bPausedInTheRun);
             EXPECT_EQ(Status(), L"Cancelled");
             EXPECT_TRUE(BoxesStartingWith(L"Not implemented yet!!!").empty());
@@ -1259,6 +1322,73 @@ TEST_F(PrecalcCommandsTest, EachVerificationOfTheFilesScanSetsTheProblemsSchedul
     EXPECT_NE(log.find("Verification of precalculated data for position type Q complete - all OK"), std::string::npos)
         << log;
     EXPECT_EQ(log.find(" but stopped by user."), std::string::npos) << log;
+}
+
+// The scan's line for a verified type gives the fault count its verification stored: one value of
+// the queen's data wrong (a longest mate, in 10, which no other value leans on, stored as no mate)
+// is one fault, and a scan verification fixes nothing, so the file stays as it was.
+TEST_F(PrecalcCommandsTest, TheFilesScanLogsTheFaultCountOfEachVerifiedType)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    std::vector<std::uint8_t> broken = precalc::ReadBytes(data);
+    const auto damaged = static_cast<std::size_t>(std::find(broken.begin() + 1, broken.end(), 10) - broken.begin());
+    ASSERT_LT(damaged, broken.size());
+    broken[damaged] = 0;
+    precalc::WriteBytes(data, broken);
+    // Sealed as the program seals its data: the fault is one a generation left, not a damaged copy.
+    precalc::Seal(data);
+    TGlobalRegisterManager::Instance().Reset(false);
+    AnswerBoxes({{kMissing, wxNO}});
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_PRECALC_FILES);
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    const std::string log = GuiLog();
+    EXPECT_NE(log.find("Verification of precalculated data for position type Q complete: 1 failure(s) detected"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(" but stopped by user."), std::string::npos) << log;
+    EXPECT_EQ(precalc::ReadBytes(data), broken);
+}
+
+// The scan looks for each type's data with the settings as the user left them, and switches
+// disk access and packed random access off only inside each verification: with disk access
+// forced, a type whose data exists only as a packed random-access file cannot be read and is
+// listed as missing (not verified), while a type with its raw file is read from disk and verified.
+TEST_F(PrecalcCommandsTest, TheFilesScanLooksForDataWithTheSettingsAsTheyStand)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    const std::vector<std::uint8_t> queen = precalc::ReadBytes(m_dir / "Precalc" / "Q.precalc");
+    ASSERT_FALSE(queen.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Precalc"))
+        if (entry.path().filename().string().rfind("Q.", 0) == 0)
+            std::filesystem::remove(entry.path());
+    ASSERT_TRUE(precalc::WriteLzwFile(m_dir / "Precalc" / "Q.precalc.packed.lzw", queen, 0));
+    TGlobalRegisterManager::Instance().Reset(false);
+    // Packed random access off: with it, the packed file would be read from disk, and found.
+    const bool bDiskBefore = Settings().globalRegisterForceDiskAccess;
+    const auto packedBefore = Settings().useDataPackedForRandomAccess;
+    EditSettings().globalRegisterForceDiskAccess = true;
+    EditSettings().useDataPackedForRandomAccess = 0;
+    PublishSettingsToEngine();
+    AnswerBoxes({{kMissing, wxNO}, {L"Save full decompressed data file", wxNO}});
+    ChooseMenuItemInTheLoop(res::CMD_VERIFY_PRECALC_FILES);
+    const bool bDiskAfter = GetGlobalRegisterSettings().bForceDiskAccess;
+    EditSettings().globalRegisterForceDiskAccess = bDiskBefore;
+    EditSettings().useDataPackedForRandomAccess = packedBefore;
+    PublishSettingsToEngine();
+    EXPECT_FALSE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(bDiskAfter) << "the scan gives the setting back";
+    const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ\n\nShould program look for "
+                                                   L"missing precalculated data for positions with more pieces?");
+    const std::string log = GuiLog();
+    EXPECT_EQ(log.find("position type Q"), std::string::npos) << log;
+    EXPECT_NE(log.find("Verification of precalculated data for position type R complete - all OK"), std::string::npos)
+        << log;
 }
 
 // The window closed while the scan verifies a type: that verification stops,

@@ -717,7 +717,7 @@ BYTE RunLevel(TLevelShared& shared, int threads)
                 if (results[t] == 0)
                     shared.stop = true;
             },
-            platform::StackSizeForPlies(kMaxPlies), shared.options->threadPriority));
+            platform::DefaultThreadStackBytes(), shared.options->threadPriority));
         if (!handles.back()) {
             shared.stop = true;
             handles.pop_back();
@@ -727,7 +727,9 @@ BYTE RunLevel(TLevelShared& shared, int threads)
         }
     }
     // The caller hears at every second the level's threads are still at work
-    // (paused or not), so that a caller on the window's thread serves the window.
+    // (paused or not), so that a caller on the window's thread serves the window;
+    // a level that ends within its first second is not served at all (a type
+    // whose levels are all that short keeps the window waiting to its end).
     while (!platform::WaitForAllThreads(handles.data(), handles.size(), kLevelWaitMs))
         if (shared.options->idle)
             shared.options->idle();

@@ -389,6 +389,25 @@ TEST(Generation, TheLevelsThreadsRunAtThePriorityAskedFor)
     EXPECT_EQ(nices, std::set<int>{10});
 }
 
+// The level's threads have the stack the system gives a thread by default
+// (larger than the one of a search thread of the deepest problem).
+TEST(Generation, TheLevelsThreadsHaveTheSystemsDefaultStack)
+{
+    precalc::TDataFolder folder("tq_generate_stack");
+    if (platform::DefaultThreadStackBytes() <= platform::StackSizeForPlies(kMaxPlies))
+        GTEST_SKIP() << "the system's default stack is no larger than a search thread's";
+    TGenerationOptions options = TwoThreads();
+    std::mutex lock;
+    std::set<std::size_t> stacks;
+    options.progress = [&](int, double, bool, int) {
+        const std::lock_guard hold(lock);
+        stacks.insert(platform::CurrentThreadStackBytes());
+    };
+    ASSERT_EQ(GeneratePrecalcData("Q", options).result, TGenerationResult::Done);
+    ASSERT_FALSE(stacks.empty());
+    EXPECT_GE(*stacks.begin(), platform::DefaultThreadStackBytes());
+}
+
 // How a test holds a generation: through the problem's scheduler state, or
 // through the caller's own pause.
 enum class TPauseBy { ProblemState, Callback };
