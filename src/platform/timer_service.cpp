@@ -53,6 +53,14 @@ public:
         return true;
     }
 
+    // Starts the service's thread unless it runs already; false when the
+    // system refused it (a later Schedule tries again).
+    bool Start()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bThreadStarted || StartThread();
+    }
+
     // Around fork: the child has no service thread.
     void LockForFork() { m_mutex.lock(); }
     void UnlockAfterFork() { m_mutex.unlock(); }
@@ -133,6 +141,11 @@ Service& Instance()
     });
     return *g_service.load();
 }
+
+// The service's thread starts with the program, at the priority the program
+// starts at: threads that its actions create inherit its priority, and one
+// started by a solve at a lowered priority could never raise its own again.
+[[maybe_unused]] const bool g_bStartedWithTheProgram = Instance().Start();
 
 } // namespace
 

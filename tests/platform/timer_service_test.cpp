@@ -3,11 +3,16 @@
 // after its run says so only once the run is over.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "platform/thread.h"
 #include "platform/timer_service.h"
 
 namespace {
@@ -95,6 +100,28 @@ TEST(PlatformTimerService, TakingBackARunningActionReturnsOnlyAfterItsEnd)
     EXPECT_FALSE(timers::Cancel(id));
     EXPECT_TRUE(bEnded.load());
     releaser.join();
+}
+
+// An action armed by a thread of lowered priority (a solve's) runs at the
+// priority the program started at: threads it starts may be asked to run at
+// any priority up to that one.
+TEST(PlatformTimerService, AnActionArmedAtALoweredPriorityRunsAtTheProgramsOwn)
+{
+    if (::getpriority(PRIO_PROCESS, 0) != 0)
+        GTEST_SKIP() << "the process does not run at the normal priority";
+    TSignal ran;
+    int nice = -100;
+    std::thread lowered([&] {
+        ASSERT_TRUE(platform::SetCurrentThreadPriority(platform::ThreadPriority::Lowest));
+        ASSERT_NE(timers::Schedule(0, [&] {
+                      nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+                      ran.Set();
+                  }),
+                  0u);
+    });
+    lowered.join();
+    ran.Wait();
+    EXPECT_EQ(nice, 0);
 }
 
 } // namespace
