@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "engine/search/problem_records.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_mode.h"
+#include "platform/thread_pool.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "support/brute_force_mate.h"
@@ -61,11 +63,17 @@ using matesearch::SetUpProblemForEngineEntry;
 std::mutex g_callsLock;
 std::vector<TSolutionsNotice> g_calls;
 std::vector<std::thread::id> g_callers; // the thread of each call
+// Called after each recorded call when set (on the caller's thread).
+std::atomic<void (*)()> g_pfnAfterCall{nullptr};
 void RecordCall(TChessProblem*, TSolutionsNotice notice)
 {
-    const std::lock_guard<std::mutex> lock(g_callsLock);
-    g_calls.push_back(notice);
-    g_callers.push_back(std::this_thread::get_id());
+    {
+        const std::lock_guard<std::mutex> lock(g_callsLock);
+        g_calls.push_back(notice);
+        g_callers.push_back(std::this_thread::get_id());
+    }
+    if (const auto after = g_pfnAfterCall.load())
+        after();
 }
 
 // White's first moves that mate in one, by brute force over the legal moves.
@@ -276,6 +284,74 @@ TEST(FirstMoveDriverAnswers, TheDriversThreadRunsTheFirstWorkerAndEveryWorkerEnd
         EXPECT_EQ(many.keys, mates) << round;
         EXPECT_EQ(many.finishedWorkers, 15) << round;
     }
+}
+
+// The delay before the driver's other workers start, as a test sets it, restored afterwards.
+struct TWorkerStartDelay {
+    explicit TWorkerStartDelay(std::uint32_t ms) { g_nWorkerStartDelayMs = ms; }
+    ~TWorkerStartDelay()
+    {
+        g_nWorkerStartDelayMs = kWorkerStartDelayMs;
+        g_pfnAfterCall = nullptr;
+    }
+};
+
+std::uint64_t PoolStarts() { return platform::thread_pool::GetFigures().nStarts; }
+
+// A solve that the driver's own thread ends before the other workers' start
+// has come starts no thread at all: the keys are still exactly the mates (by
+// brute force) and every worker counts as finished. Without the delay every
+// other worker gets a thread of its own.
+TEST(FirstMoveDriverAnswers, ASolveEndedBeforeTheWorkersStartDelayStartsNoThread)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    const struct {
+        std::uint32_t delayMs;
+        std::uint64_t threads; // pool starts the solve makes
+    } cases[] = {
+        {24u * 3600u * 1000u, 0}, // a day: the solve is over long before
+        {0, 14},                  // no delay: every worker but the driver's own
+    };
+    for (const auto& c : cases) {
+        const TWorkerStartDelay delay(c.delayMs);
+        const std::uint64_t before = PoolStarts();
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+        EXPECT_EQ(PoolStarts() - before, c.threads) << c.delayMs;
+        EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND) << c.delayMs;
+        EXPECT_EQ(outcome.keys, mates) << c.delayMs;
+        EXPECT_EQ(outcome.finishedWorkers, 15) << c.delayMs;
+    }
+}
+
+// A solve that lasts past the delay gets every worker: the driver's own
+// worker, holding on at its first key until the other fourteen have been
+// started, sees them all start, and the keys stay exactly the mates.
+TEST(FirstMoveDriverAnswers, ASolveLastingPastTheWorkersStartDelayStartsEveryWorker)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<bool> s_bAllStarted{false};
+    s_bAllStarted = false;
+    const TWorkerStartDelay delay(1);
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        // A hang guard only: the start comes a millisecond after the solve's.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        if (PoolStarts() - s_startsBefore >= 14)
+            s_bAllStarted = true;
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_TRUE(s_bAllStarted.load());
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
 }
 
 // A copy of the start position that a worker's thread cannot make stops the
