@@ -129,15 +129,15 @@ private:
 std::atomic<Service*> g_service{nullptr};
 std::once_flag g_serviceOnce;
 
-void PrepareFork() { g_service.load()->LockForFork(); }
-void ParentAfterFork() { g_service.load()->UnlockAfterFork(); }
-void ChildAfterFork() { g_service.store(new Service); }
+void LockServiceForFork() { g_service.load()->LockForFork(); }
+void UnlockServiceAfterFork() { g_service.load()->UnlockAfterFork(); }
+void NewServiceInForkedChild() { g_service.store(new Service); }
 
-Service& Instance()
+Service& TheService()
 {
     std::call_once(g_serviceOnce, [] {
         g_service.store(new Service);
-        ::pthread_atfork(PrepareFork, ParentAfterFork, ChildAfterFork);
+        ::pthread_atfork(LockServiceForFork, UnlockServiceAfterFork, NewServiceInForkedChild);
     });
     return *g_service.load();
 }
@@ -145,15 +145,15 @@ Service& Instance()
 // The service's thread starts with the program, at the priority the program
 // starts at: threads that its actions create inherit its priority, and one
 // started by a solve at a lowered priority could never raise its own again.
-[[maybe_unused]] const bool g_bStartedWithTheProgram = Instance().Start();
+[[maybe_unused]] const bool g_bStartedWithTheProgram = TheService().Start();
 
 } // namespace
 
 TimerId Schedule(std::uint32_t delayMs, std::function<void()> action)
 {
-    return Instance().Schedule(delayMs, std::move(action));
+    return TheService().Schedule(delayMs, std::move(action));
 }
 
-bool Cancel(TimerId id) { return Instance().Cancel(id); }
+bool Cancel(TimerId id) { return TheService().Cancel(id); }
 
 } // namespace platform::timer_service
