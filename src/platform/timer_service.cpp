@@ -61,10 +61,6 @@ public:
         return m_bThreadStarted || StartThread();
     }
 
-    // Around fork: the child has no service thread.
-    void LockForFork() { m_mutex.lock(); }
-    void UnlockAfterFork() { m_mutex.unlock(); }
-
 private:
     bool StartThread()
     {
@@ -125,19 +121,20 @@ private:
 
 // The service lives until the process is gone (its thread may be asleep
 // while the process exits). A forked child starts with a new one: the
-// parent's thread does not exist there.
+// parent's thread does not exist there. The fork takes no lock of the
+// service: the child never touches the parent's, and an action starting
+// threads holds the service's lock while it waits for the thread pool's,
+// which the pool's own fork handler holds while the fork waits (a deadlock).
 std::atomic<Service*> g_service{nullptr};
 std::once_flag g_serviceOnce;
 
-void LockServiceForFork() { g_service.load()->LockForFork(); }
-void UnlockServiceAfterFork() { g_service.load()->UnlockAfterFork(); }
 void NewServiceInForkedChild() { g_service.store(new Service); }
 
 Service& TheService()
 {
     std::call_once(g_serviceOnce, [] {
         g_service.store(new Service);
-        ::pthread_atfork(LockServiceForFork, UnlockServiceAfterFork, NewServiceInForkedChild);
+        ::pthread_atfork(nullptr, nullptr, NewServiceInForkedChild);
     });
     return *g_service.load();
 }

@@ -5,9 +5,11 @@
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -100,6 +102,38 @@ TEST(PlatformTimerService, TakingBackARunningActionReturnsOnlyAfterItsEnd)
     EXPECT_FALSE(timers::Cancel(id));
     EXPECT_TRUE(bEnded.load());
     releaser.join();
+}
+
+// A fork while an action runs does not wait for the action: an action that
+// starts threads holds the service while it waits for the thread pool, and
+// the pool is held across a fork, so a fork waiting for the service would
+// wait for ever.
+TEST(PlatformTimerService, AForkDoesNotWaitForAnActionThatRuns)
+{
+    TSignal begun;
+    std::atomic<bool> bForked{false};
+    std::atomic<bool> bEnded{false};
+    const timers::TimerId id = timers::Schedule(0, [&] {
+        begun.Set();
+        // A hang guard only: the fork comes at once.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!bForked.load() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        bEnded.store(true);
+    });
+    ASSERT_NE(id, 0u);
+    begun.Wait();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    const bool bEndedBeforeTheForkReturned = bEnded.load();
+    bForked.store(true);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(bEndedBeforeTheForkReturned);
+    EXPECT_FALSE(timers::Cancel(id));
+    EXPECT_TRUE(bEnded.load());
 }
 
 // An action armed by a thread of lowered priority (a solve's) runs at the
