@@ -183,8 +183,10 @@ public:
     explicit TWorkerSet(TMultithreadedChessboard& M) : m_main(M) {}
     ~TWorkerSet()
     {
-        // A deferred start must not come after the workers' records are gone.
-        EndDeferredStart();
+        // A deferred start must not come after the workers' records are gone;
+        // leaving on a failure, the driver takes it back and starts none.
+        if (TakeBackDeferredStart())
+            CountUnstartedAsFinished();
         JoinAll();
         for (TFirstMoveThreadData* d : m_main.m_vThreadData)
             delete d;
@@ -202,6 +204,11 @@ public:
         TChessProblem& Q = *m_main.m_pProblem;
         Q.Run().m_counters.ClearFinishedWorkers();
         m_main.m_vThreadData.assign(T, nullptr);
+        // Room for every worker's handle beforehand: a deferred start adds them
+        // on the timer service's thread, where a thread started without its
+        // handle kept would never be joined.
+        m_handles.reserve(static_cast<std::size_t>(T));
+        m_owners.reserve(static_cast<std::size_t>(T));
         m_pMoves = moves;
         m_nMoves = count;
         for (int i = 0; i < T; ++i) {
@@ -219,7 +226,7 @@ public:
         // worker is done first (no wake-up), or finds it has run and joins them.
         const std::uint32_t delay = g_nWorkerStartDelayMs.load();
         if (bFirstHere && bDeferOthers && delay > 0 && first < T) {
-            m_deferredStart = platform::timer_service::Schedule(delay, [this, first, T] { StartThreads(first, T); });
+            m_deferredStart = platform::timer_service::Schedule(delay, [this, first, T] { StartDeferred(first, T); });
             if (m_deferredStart != 0)
                 return;
         }
@@ -234,19 +241,13 @@ public:
     // no move is left unsearched for want of a worker.
     void EndDeferredStart()
     {
-        const platform::timer_service::TimerId start = std::exchange(m_deferredStart, 0);
-        if (!platform::timer_service::Cancel(start))
+        if (!TakeBackDeferredStart())
             return;
         if (m_main.m_pProblem->Run().m_schedulerState.State() < SCHEDULER_STOP && HasFirstMoveFreeToTake(m_main)) {
             StartThreads(1, static_cast<int>(m_main.m_vThreadData.size()));
             return;
         }
-        TChessProblem& Q = *m_main.m_pProblem;
-        for (std::size_t i = 1; i < m_main.m_vThreadData.size(); ++i) {
-            m_main.m_vThreadData[i]->m_nResult = 2;
-            TCriticalSectionLock lock(g_csFinishedWorkers);
-            Q.Run().m_counters.NoteWorkerFinished();
-        }
+        CountUnstartedAsFinished();
     }
 
     // The first worker's run on the driver's own thread: it takes first moves
@@ -369,6 +370,34 @@ private:
         d.m_pBoard->m_pProblem = m_main.m_pProblem;
     }
 
+    // True when a deferred start was still to come: it never comes now. False
+    // when there was none or it has run (its workers' handles are kept then).
+    bool TakeBackDeferredStart()
+    {
+        return platform::timer_service::Cancel(std::exchange(m_deferredStart, 0));
+    }
+
+    // The workers after the driver's own, whose start was taken back: they
+    // count as finished without a key.
+    void CountUnstartedAsFinished()
+    {
+        TChessProblem& Q = *m_main.m_pProblem;
+        for (std::size_t i = 1; i < m_main.m_vThreadData.size(); ++i) {
+            m_main.m_vThreadData[i]->m_nResult = 2;
+            TCriticalSectionLock lock(g_csFinishedWorkers);
+            Q.Run().m_counters.NoteWorkerFinished();
+        }
+    }
+
+    // The deferred start, on the timer service's thread. A start that fails
+    // there (no memory for a thread's record) stops the solve with the
+    // failure kept for the engine entry, as when it failed on the driver's
+    // thread; an exception left to the service's thread would end the program.
+    void StartDeferred(int first, int T)
+    {
+        RunReportingFailure(m_main.m_pProblem, [&] { StartThreads(first, T); });
+    }
+
     // Starts workers [first, T) on threads of their own.
     void StartThreads(int first, int T)
     {
@@ -378,11 +407,15 @@ private:
             platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
                                                              platform::StackSizeForPlies(m_main.m_shPliesAtStart),
                                                              SolveThreadPriority(Q));
-            // A worker that cannot start counts as finished without a result.
-            if (!h)
+            // A worker that cannot start counts as finished without a result
+            // (the progress panel's thread figure does not show it running).
+            if (!h) {
                 d->m_nResult = 2;
-            else
+                TCriticalSectionLock lock(g_csFinishedWorkers);
+                Q.Run().m_counters.NoteWorkerFinished();
+            } else {
                 m_handles.push_back(h);
+            }
             m_owners.push_back(h ? i : -1);
         }
     }
