@@ -55,6 +55,9 @@
 // (solve_bench_sweep.h): every level (or L) and every setting (or V), each
 // legal first move on 1 thread, whole solves on more (--levels M, default
 // 2); --only N1,N2 takes only the rows of those n. Exit code 1 on a false key.
+// --start-delay D starts the first-move workers beside the driver's own
+// only once a solve has lasted D milliseconds (0: at once; without it the
+// engine's delay).
 // --first-moves adds what each first move's searches cost, from the
 // first-move workers (two or more threads), after the other columns and on
 // a line of its own below the row (solve_bench_first_moves.h).
@@ -82,6 +85,7 @@
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/first_move_drivers.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
@@ -214,6 +218,10 @@ int main(int argc, char** argv)
             bSweep = true;
         } else if (arg == "--passes") {
             bPasses = true;
+        } else if (arg == "--start-delay" && i + 1 < argc) {
+            const int delay = std::atoi(argv[++i]);
+            bBadLevels = bBadLevels || delay < 0;
+            g_nWorkerStartDelayMs = static_cast<std::uint32_t>(std::max(delay, 0));
         } else if (arg == "--first-moves") {
             bFirstMoves = true;
         } else if (arg == "--only" && i + 1 < argc) {
@@ -236,7 +244,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu] "
                      "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...] [--verify-data T1,...]] "
                      "[--ffm L [--verify V]] "
-                     "[--passes] [--first-moves] [--sweep [--only N1,N2]] FILE   "
+                     "[--passes] [--start-delay D] [--first-moves] [--sweep [--only N1,N2]] FILE   "
                      "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0, 0 <= L <= 9, V 1, 0 or -1)\n";
         return 2;
     }

@@ -368,6 +368,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             for (int i = 1; i < s.m_nThreadLevels; ++i)
                 levels += "*" + std::to_string(t);
         }
+        // The workers less the finished ones: in a solve whose other workers start only after a short delay, they
+        // count as running until started or, taken back, counted finished (a figure off for at most that delay).
         memory += " Thrds=" + std::to_string(threads - problem->ReadRun().m_counters.FinishedWorkers()) + levels;
         if (const int workers = CountRunningSchedulerWorkers())
             memory += "+" + std::to_string(workers);

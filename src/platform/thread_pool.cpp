@@ -74,7 +74,11 @@ public:
     bool Run(const std::shared_ptr<ThreadState>& state, std::size_t stackBytes, int nice)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (Worker* w = TakeIdle(stackBytes, nice)) {
+        // At its maximum of running bodies the pool serves none more, even
+        // from an idle thread left from before the maximum was lowered: the
+        // idle ones end below (they are above the maximum) and the start is refused.
+        Worker* w = m_nBusy < m_nMaximum ? TakeIdle(stackBytes, nice) : nullptr;
+        if (w != nullptr) {
             ++m_nBusy;
             m_nStarts.fetch_add(1);
             thread_detail::SetStateId(*state, w->id);

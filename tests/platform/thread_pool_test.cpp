@@ -202,34 +202,40 @@ TEST(PlatformThreadPool, BeyondItsMaximumTheStartIsRefusedAndLaterServed)
     EXPECT_TRUE(platform::WaitForThread(later));
 }
 
-// A maximum lowered below the threads there are: a start that no idle thread
-// fits ends the idle ones, but a new thread for it would still exceed the
-// maximum, so it is refused.
+// A maximum lowered below the threads there are, with as many bodies running
+// as it allows: a start is refused, whether an idle thread's stack would fit
+// it or none would, and the idle threads above the maximum end (a new thread
+// would exceed the maximum, and so would a body more on an idle one).
 TEST(PlatformThreadPool, AMaximumLoweredBelowItsThreadsIsNotExceededByANewThread)
 {
-    ASSERT_TRUE(pool::WaitUntilIdle(5000));
-    TMaximumGuard restore;
-    const std::size_t kept = pool::GetFigures().nKept;
-    TGate held;
-    TGate released;
-    std::vector<platform::ThreadHandle> threads;
-    for (std::size_t i = 0; i < kept; ++i) {
-        threads.push_back(platform::StartThread([&] { held.Wait(); }, 1u << 20));
-        ASSERT_NE(threads.back(), nullptr);
+    const std::size_t stacks[] = {
+        48u << 20, // no idle thread's stack is large enough
+        1u << 20,  // the idle thread's stack would do
+    };
+    for (const std::size_t stack : stacks) {
+        ASSERT_TRUE(pool::WaitUntilIdle(5000));
+        TMaximumGuard restore;
+        const std::size_t kept = pool::GetFigures().nKept;
+        TGate held;
+        TGate released;
+        std::vector<platform::ThreadHandle> threads;
+        for (std::size_t i = 0; i < kept; ++i) {
+            threads.push_back(platform::StartThread([&] { held.Wait(); }, 1u << 20));
+            ASSERT_NE(threads.back(), nullptr);
+        }
+        auto idle = platform::StartThread([&] { released.Wait(); }, 1u << 20);
+        ASSERT_NE(idle, nullptr);
+        released.bOpen.store(true);
+        ASSERT_TRUE(platform::WaitForThread(idle));
+        pool::SetMaximum(kept);
+        ASSERT_GT(pool::GetFigures().nThreads, kept);
+        EXPECT_EQ(platform::StartThread([] {}, stack), nullptr) << stack;
+        EXPECT_LE(pool::GetFigures().nThreads, kept) << stack;
+        held.bOpen.store(true);
+        for (std::size_t i = 0; i < threads.size(); i += platform::kMaxWaitThreads)
+            ASSERT_TRUE(platform::WaitForAllThreads(threads.data() + i,
+                                                    std::min(platform::kMaxWaitThreads, threads.size() - i)));
     }
-    auto idle = platform::StartThread([&] { released.Wait(); }, 1u << 20);
-    ASSERT_NE(idle, nullptr);
-    released.bOpen.store(true);
-    ASSERT_TRUE(platform::WaitForThread(idle));
-    pool::SetMaximum(kept);
-    ASSERT_GT(pool::GetFigures().nThreads, kept);
-    // No idle thread's stack is large enough for this body.
-    EXPECT_EQ(platform::StartThread([] {}, 48u << 20), nullptr);
-    EXPECT_LE(pool::GetFigures().nThreads, kept);
-    held.bOpen.store(true);
-    for (std::size_t i = 0; i < threads.size(); i += platform::kMaxWaitThreads)
-        ASSERT_TRUE(platform::WaitForAllThreads(threads.data() + i,
-                                                std::min(platform::kMaxWaitThreads, threads.size() - i)));
 }
 
 TEST(PlatformThreadPool, ThreadsAboveTheKeptNumberEndWhenIdleLongEnough)

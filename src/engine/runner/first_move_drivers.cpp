@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
+#include "platform/timer_service.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "problems/node_counting.h"
@@ -181,6 +183,10 @@ public:
     explicit TWorkerSet(TMultithreadedChessboard& M) : m_main(M) {}
     ~TWorkerSet()
     {
+        // A deferred start must not come after the workers' records are gone;
+        // leaving on a failure, the driver takes it back and starts none.
+        if (TakeBackDeferredStart())
+            CountUnstartedAsFinished();
         JoinAll();
         for (TFirstMoveThreadData* d : m_main.m_vThreadData)
             delete d;
@@ -188,14 +194,21 @@ public:
     }
 
     // Starts the T workers; with bFirstHere the first of them is left to the
-    // calling thread (RunFirstHere), the others go to threads of their own.
+    // calling thread (RunFirstHere), the others go to threads of their own,
+    // at once or, with bDeferOthers, only once the solve has lasted
+    // g_nWorkerStartDelayMs (EndDeferredStart settles which).
     // Each worker makes its copy of the start position on its own thread:
     // the start position and its context stay as they are while workers run.
-    void Start(int T, TMove* moves, int count, bool bFirstHere)
+    void Start(int T, TMove* moves, int count, bool bFirstHere, bool bDeferOthers)
     {
         TChessProblem& Q = *m_main.m_pProblem;
         Q.Run().m_counters.ClearFinishedWorkers();
         m_main.m_vThreadData.assign(T, nullptr);
+        // Room for every worker's handle beforehand: a deferred start adds them
+        // on the timer service's thread, where a thread started without its
+        // handle kept would never be joined.
+        m_handles.reserve(static_cast<std::size_t>(T));
+        m_owners.reserve(static_cast<std::size_t>(T));
         m_pMoves = moves;
         m_nMoves = count;
         for (int i = 0; i < T; ++i) {
@@ -205,18 +218,36 @@ public:
             d->m_pMainBoard = &m_main;
         }
         m_bFirstHere = bFirstHere;
-        for (int i = bFirstHere ? 1 : 0; i < T; ++i) {
-            TFirstMoveThreadData* d = m_main.m_vThreadData[i];
-            platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
-                                                             platform::StackSizeForPlies(m_main.m_shPliesAtStart),
-                                                             SolveThreadPriority(Q));
-            // A worker that cannot start counts as finished without a result.
-            if (!h)
-                d->m_nResult = 2;
-            else
-                m_handles.push_back(h);
-            m_owners.push_back(h ? i : -1);
+        const int first = bFirstHere ? 1 : 0;
+        // Small problems pay no thread starts: most of them are solved by the
+        // driver's own thread in less time than waking the others would take,
+        // so the others start only when the solve lasts. The start runs on
+        // the timer service's thread; the driver takes it back when its own
+        // worker is done first (no wake-up), or finds it has run and joins them.
+        const std::uint32_t delay = g_nWorkerStartDelayMs.load();
+        if (bFirstHere && bDeferOthers && delay > 0 && first < T) {
+            m_deferredStart = platform::timer_service::Schedule(delay, [this, first, T] { StartDeferred(first, T); });
+            if (m_deferredStart != 0)
+                return;
         }
+        StartThreads(first, T);
+    }
+
+    // After the first worker's run here: a deferred start that has not come
+    // is taken back, and its workers count as finished without a key (the
+    // first worker found no first move left to take: they would have ended
+    // at once). One that came has started its workers, which are joined as
+    // ever. Should a first move be left free to take, the others start now:
+    // no move is left unsearched for want of a worker.
+    void EndDeferredStart()
+    {
+        if (!TakeBackDeferredStart())
+            return;
+        if (m_main.m_pProblem->Run().m_schedulerState.State() < SCHEDULER_STOP && HasFirstMoveFreeToTake(m_main)) {
+            StartThreads(1, static_cast<int>(m_main.m_vThreadData.size()));
+            return;
+        }
+        CountUnstartedAsFinished();
     }
 
     // The first worker's run on the driver's own thread: it takes first moves
@@ -339,6 +370,56 @@ private:
         d.m_pBoard->m_pProblem = m_main.m_pProblem;
     }
 
+    // True when a deferred start was still to come: it never comes now. False
+    // when there was none or it has run (its workers' handles are kept then).
+    bool TakeBackDeferredStart()
+    {
+        return platform::timer_service::Cancel(std::exchange(m_deferredStart, 0));
+    }
+
+    // The workers after the driver's own, whose start was taken back: they
+    // count as finished without a key.
+    void CountUnstartedAsFinished()
+    {
+        TChessProblem& Q = *m_main.m_pProblem;
+        for (std::size_t i = 1; i < m_main.m_vThreadData.size(); ++i) {
+            m_main.m_vThreadData[i]->m_nResult = 2;
+            TCriticalSectionLock lock(g_csFinishedWorkers);
+            Q.Run().m_counters.NoteWorkerFinished();
+        }
+    }
+
+    // The deferred start, on the timer service's thread. A start that fails
+    // there (no memory for a thread's record) stops the solve with the
+    // failure kept for the engine entry, as when it failed on the driver's
+    // thread; an exception left to the service's thread would end the program.
+    void StartDeferred(int first, int T)
+    {
+        RunReportingFailure(m_main.m_pProblem, [&] { StartThreads(first, T); });
+    }
+
+    // Starts workers [first, T) on threads of their own.
+    void StartThreads(int first, int T)
+    {
+        TChessProblem& Q = *m_main.m_pProblem;
+        for (int i = first; i < T; ++i) {
+            TFirstMoveThreadData* d = m_main.m_vThreadData[i];
+            platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
+                                                             platform::StackSizeForPlies(m_main.m_shPliesAtStart),
+                                                             SolveThreadPriority(Q));
+            // A worker that cannot start counts as finished without a result
+            // (the progress panel's thread figure does not show it running).
+            if (!h) {
+                d->m_nResult = 2;
+                TCriticalSectionLock lock(g_csFinishedWorkers);
+                Q.Run().m_counters.NoteWorkerFinished();
+            } else {
+                m_handles.push_back(h);
+            }
+            m_owners.push_back(h ? i : -1);
+        }
+    }
+
     // A worker thread's body. A copy that cannot be made stops the solve
     // with the failure kept for the engine entry, which reports it; the
     // worker counts as finished without a result.
@@ -363,6 +444,8 @@ private:
     std::vector<platform::ThreadHandle> m_handles;
     std::vector<int> m_owners;
     bool m_bFirstHere = false;
+    // The start of the other workers still to come on the timer service; 0 none.
+    platform::timer_service::TimerId m_deferredStart = 0;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;
 };
@@ -448,12 +531,16 @@ public:
             TWorkerSet workers(m_start);
             const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
             const bool bWaitForAll = Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6;
-            StartWorkers(workers, T, bWaitForAll && !bTimeLimited && HasStackForAWorker());
+            const bool bFirstHere = bWaitForAll && !bTimeLimited && HasStackForAWorker();
+            // With special heuristics every worker runs a share of the root's
+            // searches of its own: they all start at once.
+            StartWorkers(workers, T, bFirstHere, R.m_dwSpecialHeuristics == 0);
             if (bWaitForAll) {
                 // Waiting for all without a time limit, the driver has nothing
                 // to do until the workers end (a stop for all reaches them
                 // directly): its thread runs the first worker meanwhile.
                 workers.RunFirstHere();
+                workers.EndDeferredStart();
                 workers.WithdrawUnbegun();
                 if (!workers.WaitForAll(m_t0, bTimeLimited))
                     Q.Run().m_schedulerState.StopAll();
@@ -560,10 +647,10 @@ private:
         return platform::CurrentThreadStackBytes() >= platform::StackSizeForPlies(m_start.m_shPliesAtStart) + kDriversOwnUse;
     }
 
-    void StartWorkers(TWorkerSet& workers, int T, bool bFirstHere)
+    void StartWorkers(TWorkerSet& workers, int T, bool bFirstHere, bool bDeferOthers)
     {
         try {
-            workers.Start(T, m_moves, m_count, bFirstHere);
+            workers.Start(T, m_moves, m_count, bFirstHere, bDeferOthers);
         } catch (const std::bad_alloc&) {
             Q.Run().m_schedulerState.StopAll();
             throw ChessException("Out of memory.");
@@ -606,6 +693,8 @@ private:
 };
 
 } // namespace
+
+std::atomic<std::uint32_t> g_nWorkerStartDelayMs{kWorkerStartDelayMs};
 
 // A lone white queen against one black rook that can move, every other black
 // officer held immobile by the root's immobility search (its counts by kind):

@@ -55,6 +55,14 @@ struct TFirstMoveThreadData {
     bool m_bDealtMoves = false;
 };
 
+// In a solve that waits for every key without a time limit, the driver's own
+// thread searches alone for this long before the other workers start (a
+// problem solved sooner starts none).
+constexpr std::uint32_t kWorkerStartDelayMs = 2;
+// The delay in force: kWorkerStartDelayMs unless a test or benchmark sets
+// another (0 starts every worker at once).
+extern std::atomic<std::uint32_t> g_nWorkerStartDelayMs;
+
 // The driver keeps the first-move workers on one multithreading level when
 // White has a lone queen and Black one rook, and nothing else, that the root's
 // immobility search did not find immobile.

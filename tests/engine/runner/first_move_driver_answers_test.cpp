@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -26,6 +28,8 @@
 #include "engine/search/problem_records.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_mode.h"
+#include "platform/thread_pool.h"
+#include "platform/timer_service.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "support/brute_force_mate.h"
@@ -33,6 +37,7 @@
 #include "support/perft_driver.h"
 #include "support/krk_two_key_mate.h"
 #include "support/solve_mode_setup.h"
+#include "engine/heuristics/sea_snake/allocation_counter.h"
 
 // While armed, the side stack of a search context cannot be had on any
 // thread but the arming one: a context cloned there fails as it does when
@@ -61,11 +66,19 @@ using matesearch::SetUpProblemForEngineEntry;
 std::mutex g_callsLock;
 std::vector<TSolutionsNotice> g_calls;
 std::vector<std::thread::id> g_callers; // the thread of each call
+// Called after each recorded call when set (on the caller's thread).
+std::atomic<void (*)()> g_pfnAfterCall{nullptr};
+// Called when set right before the driver, after the problem's solve settings.
+std::atomic<void (*)()> g_pfnBeforeDriver{nullptr};
 void RecordCall(TChessProblem*, TSolutionsNotice notice)
 {
-    const std::lock_guard<std::mutex> lock(g_callsLock);
-    g_calls.push_back(notice);
-    g_callers.push_back(std::this_thread::get_id());
+    {
+        const std::lock_guard<std::mutex> lock(g_callsLock);
+        g_calls.push_back(notice);
+        g_callers.push_back(std::this_thread::get_id());
+    }
+    if (const auto after = g_pfnAfterCall.load())
+        after();
 }
 
 // White's first moves that mate in one, by brute force over the legal moves.
@@ -130,6 +143,8 @@ TDriverOutcome SolveWithTwoWorkers(const std::string& fen, int n, const std::vec
     // A solve from a later position keeps the context's search state.
     if (bLaterPosition)
         modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = 1}, start.m_pSearchContext);
+    if (const auto before = g_pfnBeforeDriver.load())
+        before();
     outcome.answer = SolveFirstMovesInParallelInteractive(start, plies, keys, TThreadCountProposal::Withheld);
     outcome.swapMarker = start.m_pSearchContext->m_choiceState.SwapFigureHeuristics();
     for (const TMove& key : keys) {
@@ -276,6 +291,158 @@ TEST(FirstMoveDriverAnswers, TheDriversThreadRunsTheFirstWorkerAndEveryWorkerEnd
         EXPECT_EQ(many.keys, mates) << round;
         EXPECT_EQ(many.finishedWorkers, 15) << round;
     }
+}
+
+// The delay before the driver's other workers start, as a test sets it, restored afterwards.
+struct TWorkerStartDelay {
+    explicit TWorkerStartDelay(std::uint32_t ms) { g_nWorkerStartDelayMs = ms; }
+    ~TWorkerStartDelay()
+    {
+        g_nWorkerStartDelayMs = kWorkerStartDelayMs;
+        g_pfnAfterCall = nullptr;
+    }
+};
+
+std::uint64_t PoolStarts() { return platform::thread_pool::GetFigures().nStarts; }
+
+// A solve that the driver's own thread ends before the other workers' start
+// has come starts no thread at all: the keys are still exactly the mates (by
+// brute force) and every worker counts as finished. Without the delay every
+// other worker gets a thread of its own.
+TEST(FirstMoveDriverAnswers, ASolveEndedBeforeTheWorkersStartDelayStartsNoThread)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    const struct {
+        std::uint32_t delayMs;
+        std::uint64_t threads; // pool starts the solve makes
+    } cases[] = {
+        {24u * 3600u * 1000u, 0}, // a day: the solve is over long before
+        {0, 14},                  // no delay: every worker but the driver's own
+    };
+    for (const auto& c : cases) {
+        const TWorkerStartDelay delay(c.delayMs);
+        const std::uint64_t before = PoolStarts();
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+        EXPECT_EQ(PoolStarts() - before, c.threads) << c.delayMs;
+        EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND) << c.delayMs;
+        EXPECT_EQ(outcome.keys, mates) << c.delayMs;
+        EXPECT_EQ(outcome.finishedWorkers, 15) << c.delayMs;
+    }
+}
+
+// A solve that lasts past the delay gets every worker: the driver's own
+// worker, holding on at its first key until the other fourteen have been
+// started, sees them all start, and the keys stay exactly the mates.
+TEST(FirstMoveDriverAnswers, ASolveLastingPastTheWorkersStartDelayStartsEveryWorker)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<bool> s_bAllStarted{false};
+    s_bAllStarted = false;
+    const TWorkerStartDelay delay(1);
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        // A hang guard only: the start comes a millisecond after the solve's.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        if (PoolStarts() - s_startsBefore >= 14)
+            s_bAllStarted = true;
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_TRUE(s_bAllStarted.load());
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
+// Runs the action on the timer service's thread and waits until it has run.
+void RunOnTimerServicesThread(void (*action)())
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool bRan = false;
+    ASSERT_NE(platform::timer_service::Schedule(0,
+                                                [&] {
+                                                    action();
+                                                    const std::lock_guard<std::mutex> lock(m);
+                                                    bRan = true;
+                                                    cv.notify_all();
+                                                }),
+              0u);
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return bRan; });
+}
+
+// A deferred start that finds no memory for a worker's thread on the timer
+// service's thread stops the solve with the failure kept for the engine
+// entry ("Out of memory."), as a start on the driver's thread does: the
+// program goes on, and the solve is not told as a success.
+TEST(FirstMoveDriverAnswers, ADeferredStartWithoutMemoryStopsTheSolveWithTheFailureKept)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    ASSERT_EQ(MatesInOne(fen).size(), 2u);
+    static int s_nRefusedBefore = 0;
+    s_nRefusedBefore = g_nRefusedAllocations.load();
+    // The first worker's thread record is the start's first allocation there.
+    RunOnTimerServicesThread([] { tl_nAllocationsToRefuse = 1; });
+    const TWorkerStartDelay delay(1);
+    g_pfnAfterCall = [] {
+        // A hang guard only: the start comes a millisecond after the solve's.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (g_nRefusedAllocations.load() == s_nRefusedBefore && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    RunOnTimerServicesThread([] { tl_nAllocationsToRefuse = 0; });
+    EXPECT_EQ(g_nRefusedAllocations.load() - s_nRefusedBefore, 1);
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(*outcome.failure, "Out of memory.");
+}
+
+// Workers whose threads the pool refuses (at its maximum) count as finished
+// without a key: the driver's own worker searches every first move, the keys
+// stay exactly the mates, and the progress panel's thread figure, the
+// workers less the finished ones, shows none of them running.
+TEST(FirstMoveDriverAnswers, WorkersWhoseThreadsArePoolRefusedCountAsFinished)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    namespace pool = platform::thread_pool;
+    ASSERT_TRUE(pool::WaitUntilIdle(5000));
+    struct TPoolHeld {
+        std::atomic<bool> bOpen{false};
+        std::vector<platform::ThreadHandle> threads;
+        ~TPoolHeld()
+        {
+            bOpen.store(true);
+            bOpen.notify_all();
+            for (const platform::ThreadHandle& t : threads)
+                platform::WaitForThread(t);
+            g_pfnBeforeDriver = nullptr;
+            pool::SetMaximum(0);
+        }
+    } held;
+    const std::size_t kept = pool::GetFigures().nKept;
+    for (std::size_t i = 0; i < kept; ++i) {
+        held.threads.push_back(platform::StartThread([&held] { held.bOpen.wait(false); }, 1u << 20));
+        ASSERT_NE(held.threads.back(), nullptr);
+    }
+    // The solve's settings raise the pool's maximum: it is lowered after them.
+    g_pfnBeforeDriver = [] { pool::SetMaximum(pool::GetFigures().nKept); };
+    const TWorkerStartDelay delay(0);
+    const std::uint64_t refusedBefore = pool::GetFigures().nRefused;
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_EQ(pool::GetFigures().nRefused - refusedBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
 }
 
 // A copy of the start position that a worker's thread cannot make stops the

@@ -7,6 +7,8 @@
 
 thread_local bool tl_bCountAllocations = false;
 thread_local int tl_nAllocations = 0;
+thread_local int tl_nAllocationsToRefuse = 0;
+std::atomic<int> g_nRefusedAllocations{0};
 
 // The test program's global allocation functions count what the collectors
 // allocate on the node's road; the memory itself comes from malloc as before.
@@ -14,6 +16,11 @@ void* operator new(std::size_t size)
 {
     if (tl_bCountAllocations)
         ++tl_nAllocations;
+    if (tl_nAllocationsToRefuse > 0) {
+        --tl_nAllocationsToRefuse;
+        g_nRefusedAllocations.fetch_add(1);
+        throw std::bad_alloc();
+    }
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
