@@ -98,6 +98,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                 continue;
             return TCandidateOutcome::Interrupted;
         }
+        EndRequestBelowOfAnsweredReply(node);
         if (result == TSearchResult::SEARCH_MATE)
             continue;
         // A reply the standard search mates counts as mated; the others
@@ -111,6 +112,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                 continue;
             return TCandidateOutcome::Interrupted;
         }
+        EndRequestBelowOfAnsweredReply(node);
         if (fallback == TFallbackOutcome::Fails)
             return TCandidateOutcome::Refuted;
     }
@@ -240,14 +242,11 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
             return LeaveWithMate<V>(node, *child, pliesLimit);
         if (outcome != TCandidateOutcome::Interrupted)
             continue;
-        // Cut short by a request for this node: the candidate counts as
-        // failed. A request below the node never cuts it short (each reply
-        // given up for one is set aside). Cut short otherwise (a request above
-        // the node, a stop, a search given up below with no request left for
-        // the node to answer for): no refutation; the candidate is searched
-        // again once the poll has cleared the request, or the node has no
-        // verdict.
-        const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
+        // Cut short: the candidate counts as failed and is not searched again
+        // (a request below the node never cuts it short: each reply given up
+        // for one is set aside); a request above the node leaves the node
+        // without a verdict.
+        const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, count, i);
         if (again == TFFMPoll::EndWithNo)
             return TSearchResult::SEARCH_NO_MATE;
         if (again == TFFMPoll::EndInterrupted)

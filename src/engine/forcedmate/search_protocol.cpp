@@ -93,7 +93,7 @@ TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE c
     return TFFMPoll::Go;
 }
 
-TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& i, TFFMRepublish republish)
+TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, BYTE count, int i)
 {
     // A forced-mate 0 proves nothing and stores nothing: a candidate counted
     // as failed costs the node at most its mate, never a key (the closing
@@ -103,10 +103,17 @@ TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE
             DropReorderGivenUpAtNode(node);
         return TFFMPoll::Go;
     }
-    int next = i;
-    const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, next, republish);
-    i = next - 1;
-    return again;
+    // Given up for a request above the node: the thread gives up every search
+    // below that level until the node there serves it, so this node has no
+    // verdict (its next poll would answer the same; after the last candidate
+    // none follows).
+    if (IsBelowAbandonedReorder(node))
+        return TFFMPoll::EndInterrupted;
+    // Cut short by a stop, or by a search given up with no request left on
+    // record (one served inside it): the candidate counts as failed and is
+    // not searched again; the poll before the next candidate meets a stop,
+    // and no poll follows the last candidate.
+    return TFFMPoll::Go;
 }
 
 bool IsReorderGivenUpBelow(const TChessboard& node)
@@ -136,6 +143,8 @@ bool TakeReplyGivenUpBelow(TChessboard& node)
                                [ctx] { return ctx->m_pause.IsAborted(); });
     return true;
 }
+
+void EndRequestBelowOfAnsweredReply(TChessboard& node) { (void)TakeReplyGivenUpBelow(node); }
 
 void DropReorderGivenUpAtNode(TChessboard& node)
 {
