@@ -74,6 +74,8 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return TCandidateOutcome::Refuted;
         RecordFFMMoveIndex(child, static_cast<BYTE>(j));
+        // A line for every reply played: one searched again after the others has its line again, ahead of the
+        // lines of its new search (the lines under the first one are those of the search given up).
         if constexpr (V.log)
             LogMoveToMovesLogger(*reply, &replies[j], true);
         // Asked anew for each reply, with the blocking list the context holds then.
