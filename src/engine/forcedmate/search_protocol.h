@@ -39,9 +39,10 @@ enum class TFFMRepublish : BYTE {
 inline constexpr int kFFMPausePollMs = 10;
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
 
-// The search of candidate `index` gave up for a reorder request below the
-// node or above it: the node polls as before the next candidate, so that a
-// request for the node is served and one given up below it is cleared. Go:
+// The forced-mate roots': the search of their hint at `index` gave up for a
+// reorder request below the root or above it: the root polls as before the
+// next candidate, so that a request for the root is served and one given
+// up below it is cleared. Go:
 // `index` is the candidate to search next: the interrupted one again where
 // it stands (or the one a served swap or postponement put there), or the one
 // after it when the poll served a skip for the node itself (a request for the

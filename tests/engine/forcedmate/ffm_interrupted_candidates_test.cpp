@@ -196,7 +196,7 @@ std::vector<matesearch::TDirectMate> Rows(std::size_t count)
 // searches of Black's replies to poll.
 constexpr const char* kRookInTheMiddle = "8/8/8/4k3/8/8/8/R3K3 w - - 0 1";
 
-TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
+TEST(FFMInterruptedCandidates, AMainNodeKeepsItsMateThroughARequestBelowIt)
 {
     TScriptedRun run;
     {
@@ -1187,7 +1187,7 @@ TEST(FFMInterruptedCandidates, AReplyPassedByForARequestBelowTheNodeStillRefutes
     EXPECT_GT(checked, 0);
 }
 
-TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCandidateAgain)
+TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesKeepTheirMateThroughARequestBelowThem)
 {
     TScriptedRun run;
     for (const TSkeletonNode& node : kSkeletonNodes) {
