@@ -247,7 +247,7 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         // Cut short: the candidate counts as failed and is not searched again
         // (a request below the node never cuts it short: each reply given up
         // for one is set aside); a request above the node leaves the node
-        // without a verdict.
+        // without a verdict, and a stop ends it with 0.
         const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, count, i);
         if (again == TFFMPoll::EndWithNo)
             return TSearchResult::SEARCH_NO_MATE;

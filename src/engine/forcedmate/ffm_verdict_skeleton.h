@@ -18,11 +18,11 @@
 //   HandOff(node, count, list, nMoves)               the multithreading driver (a TFFMHandOff), when kFansOut
 //
 // A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
-// up for a reorder request is neither; a candidate whose search a request for
-// the node's own plies cut short counts as failed; a reply whose search a
-// request below the node cut short is passed by and searched again after the
-// others; a candidate cut short by a request above the node is searched again
-// once the node's poll has cleared the request.
+// up for a reorder request is neither; a reply whose search a request below
+// the node cut short is passed by and searched again after the others; a
+// candidate cut short otherwise counts as failed and is not searched again: a
+// request above the node leaves the node without a verdict, a stop ends it
+// with 0.
 //
 // The skeleton allocates nothing: both lists live in the frame and every
 // child in the search context's slots.
@@ -463,7 +463,7 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
         // (the node's 0 is a heuristic's "not found", as for a stop, and
         // nothing is stored for it; a request below the node never cuts it
         // short: each reply given up for one is set aside); a request above
-        // the node leaves the node without a verdict.
+        // the node leaves the node without a verdict, and a stop ends it with 0.
         if (verdict == TCandidateOutcome::Interrupted) {
             const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, count, i);
             if (again != TFFMPoll::Go)

@@ -39,34 +39,22 @@ enum class TFFMRepublish : BYTE {
 inline constexpr int kFFMPausePollMs = 10;
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
 
-// The forced-mate roots': the search of their hint at `index` gave up for a
-// reorder request below the root or above it: the root polls as before the
-// next candidate, so that a request for the root is served and one given
-// up below it is cleared. Go:
-// `index` is the candidate to search next: the interrupted one again where
-// it stands (or the one a served swap or postponement put there), or the one
-// after it when the poll served a skip for the node itself (a request for the
-// node's own plies, come after the cut, counts the candidate as failed, as a
-// cut by such a request does). Nothing standing that the poll could serve (a
-// new search would give up alike) or a reorder above the node:
-// EndInterrupted, the node answers no verdict. A stop or an abort: EndWithNo.
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
-
 // What a node's candidate loop does after candidate `i` of `count` was cut
 // short (a request below the node never cuts one short: each reply given up
 // for one is set aside). The candidate counts as failed and is not searched
-// again, and no poll follows the last candidate: Go, and the loop steps on,
-// its next poll serving what stands. Cut by a request for the node's own
-// plies: the next poll serves it (a swap or a postponement brings the
-// candidate back later, a skip never does); after the last candidate the
-// thread's record of it is dropped (the node above withdraws the request
-// after the reply, or the search that called the node meets it). Cut by a
-// stop, or by a search given up with no request left on record: the next
-// poll meets the stop. Cut by a request above the node: EndInterrupted, the
-// node has no verdict (the thread keeps the request for the node at its
-// level). A forced-mate 0 proves nothing and stores nothing: a candidate
-// counted as failed costs the node at most its mate, never a key (the
-// closing pass decides).
+// again; no poll is made here, so none follows the last candidate.
+// - Cut by a request for the node's own plies: Go; the next poll serves it (a
+//   swap or a postponement brings the candidate back later, a skip never
+//   does); after the last candidate the thread's record of it is dropped
+//   (the node above withdraws the request after the reply, or the search
+//   that called the node meets it).
+// - Cut by a request above the node: EndInterrupted, the node has no verdict
+//   (the thread keeps the request for the node at its level).
+// - Cut by a stop (or the thread is to stop now: IsThreadStopped): EndWithNo.
+// - Cut by a search given up with no request left on record: Go.
+// A forced-mate 0 proves nothing and stores nothing: a candidate counted as
+// failed costs the node at most its mate, never a key (the closing pass
+// decides).
 TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, BYTE count, int i);
 
 // The node's thread gave up searches for a reorder request aimed below the
