@@ -104,7 +104,8 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         if (result == TSearchResult::SEARCH_MATE)
             continue;
         // A reply the standard search mates counts as mated; the others
-        // must still be searched.
+        // must still be searched (a mate concluded at once would be stored
+        // for a move whose later replies may escape).
         // Not the cap: the reply's plies left, cut only to the node's own limit, which its store may not pass.
         const TFallbackOutcome fallback =
             TryFFMStandardFallback<V.log>(node, candidate, child, *reply, static_cast<WORD>(nMoves - 1));

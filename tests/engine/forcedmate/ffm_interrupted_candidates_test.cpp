@@ -1227,9 +1227,10 @@ bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int leve
     return true;
 }
 
-// The roots with a key as their hint, and through the pass entry; a
+// The roots with a key as their hint, and through the pass entry, mate
+// through a request below them (each reply given up is set aside); a
 // non-key hint never becomes a key.
-TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
+TEST(FFMInterruptedCandidates, ARootKeepsItsMateThroughARequestBelowIt)
 {
     TScriptedRun run;
         for (const auto& row : Rows(2)) {
