@@ -74,6 +74,8 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return TCandidateOutcome::Refuted;
         RecordFFMMoveIndex(child, static_cast<BYTE>(j));
+        // A line for every reply played: one searched again after the others has its line again, ahead of the
+        // lines of its new search (the lines under the first one are those of the search given up).
         if constexpr (V.log)
             LogMoveToMovesLogger(*reply, &replies[j], true);
         // Asked anew for each reply, with the blocking list the context holds then.
@@ -98,10 +100,12 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                 continue;
             return TCandidateOutcome::Interrupted;
         }
+        EndRequestBelowOfAnsweredReply(node);
         if (result == TSearchResult::SEARCH_MATE)
             continue;
         // A reply the standard search mates counts as mated; the others
-        // must still be searched.
+        // must still be searched (a mate concluded at once would be stored
+        // for a move whose later replies may escape).
         // Not the cap: the reply's plies left, cut only to the node's own limit, which its store may not pass.
         const TFallbackOutcome fallback =
             TryFFMStandardFallback<V.log>(node, candidate, child, *reply, static_cast<WORD>(nMoves - 1));
@@ -111,6 +115,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
                 continue;
             return TCandidateOutcome::Interrupted;
         }
+        EndRequestBelowOfAnsweredReply(node);
         if (fallback == TFallbackOutcome::Fails)
             return TCandidateOutcome::Refuted;
     }
@@ -240,14 +245,11 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
             return LeaveWithMate<V>(node, *child, pliesLimit);
         if (outcome != TCandidateOutcome::Interrupted)
             continue;
-        // Cut short by a request for this node: the candidate counts as
-        // failed. A request below the node never cuts it short (each reply
-        // given up for one is set aside). Cut short otherwise (a request above
-        // the node, a stop, a search given up below with no request left for
-        // the node to answer for): no refutation; the candidate is searched
-        // again once the poll has cleared the request, or the node has no
-        // verdict.
-        const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, candidates, count, i, TFFMRepublish::WhenMoved);
+        // Cut short: the candidate counts as failed and is not searched again
+        // (a request below the node never cuts it short: each reply given up
+        // for one is set aside); a request above the node leaves the node
+        // without a verdict, and a stop ends it with 0.
+        const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, count, i);
         if (again == TFFMPoll::EndWithNo)
             return TSearchResult::SEARCH_NO_MATE;
         if (again == TFFMPoll::EndInterrupted)

@@ -178,25 +178,17 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
         const TRootVerdict verdict =
             SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
         // A reply's search given up for a reorder below the root is passed by
-        // and searched again after the others; one the reply loop could not
-        // set aside (the thread unwinds from a stop): the hint is searched
-        // again once the root's poll has cleared it (past it when that poll
-        // serves a skip for the root's own plies). A reorder for the
-        // root's own plies: the hint fails here, as any unproved hint does (a
-        // later place of it serves the request), and the thread keeps the
-        // request for the loop over the first moves, which serves it and
-        // postpones the move. A reorder above the root leaves the move
-        // undecided (0), with no line.
+        // and searched again after the others. A reorder for the root's own
+        // plies: the hint fails here, as any unproved hint does (a later
+        // place of it serves the request), and the thread keeps the request
+        // for the loop over the first moves, which serves it and postpones
+        // the move. Otherwise (a reorder above the root, or a stop, for which
+        // no reply is set aside) the root ends with 0 and no line, as its
+        // next poll would: the move stays undecided.
         if (verdict == TRootVerdict::Interrupted) {
             if (IsReorderGivenUpAtNode(root))
                 continue;
-            int next = i;
-            if (!IsReorderGivenUpBelow(root) ||
-                PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), next, TFFMRepublish::WhenMoved) !=
-                    TFFMPoll::Go)
-                return TSearchResult::SEARCH_NO_MATE;
-            i = next - 1;
-            continue;
+            return TSearchResult::SEARCH_NO_MATE;
         }
         if (verdict == TRootVerdict::Fails)
             continue;

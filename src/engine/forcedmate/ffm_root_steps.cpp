@@ -47,21 +47,23 @@ TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboa
         m = nodes.fallback3(afterReply, kNodeMoveBudget);
     }
     WithdrawReorderBelow(root);
-    if (IsMateResult(m))
-        return TReplyVerdict::Mated;
     // A search given up for a scheduler request has no verdict: neither a
     // mate nor a refutation.
     if (IsInterruptedResult(m))
         return TReplyVerdict::Interrupted;
-    switch (TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog)) {
+    EndRequestBelowOfAnsweredReply(root);
+    if (IsMateResult(m))
+        return TReplyVerdict::Mated;
+    const TFallbackOutcome fallback = TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog);
+    if (fallback == TFallbackOutcome::Interrupted) {
+        WithdrawReorderBelow(root);
+        return TReplyVerdict::Interrupted;
+    }
+    EndRequestBelowOfAnsweredReply(root);
     // The fallback's mate answers this reply only: the first move becomes a key
     // once every other reply is mated too, never at once (that would make a
     // move whose later replies escape a key, a wrong key).
-    case TFallbackOutcome::Mates: return TReplyVerdict::Mated;
-    case TFallbackOutcome::Interrupted: WithdrawReorderBelow(root); return TReplyVerdict::Interrupted;
-    case TFallbackOutcome::Fails: break;
-    }
-    return TReplyVerdict::Escapes;
+    return fallback == TFallbackOutcome::Mates ? TReplyVerdict::Mated : TReplyVerdict::Escapes;
 }
 
 } // namespace

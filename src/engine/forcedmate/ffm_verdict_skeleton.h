@@ -18,11 +18,11 @@
 //   HandOff(node, count, list, nMoves)               the multithreading driver (a TFFMHandOff), when kFansOut
 //
 // A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
-// up for a reorder request is neither; a candidate whose search a request for
-// the node's own plies cut short counts as failed; a reply whose search a
-// request below the node cut short is passed by and searched again after the
-// others; a candidate cut short by a request above the node is searched again
-// once the node's poll has cleared the request.
+// up for a reorder request is neither; a reply whose search a request below
+// the node cut short is passed by and searched again after the others; a
+// candidate cut short otherwise counts as failed and is not searched again: a
+// request above the node leaves the node without a verdict, a stop ends it
+// with 0.
 //
 // The skeleton allocates nothing: both lists live in the frame and every
 // child in the search context's slots.
@@ -307,13 +307,14 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
         if (answer == TSearchResult::SEARCH_NO_MATE && bKnightCycle)
             answer = N::Continue(*reply, budget);
         WithdrawReorderBelow(node);
-        if (answer == TSearchResult::SEARCH_MATE)
-            continue;
         if (answer == TSearchResult::SEARCH_INTERRUPTED) {
             if (order.SetAside(node, k))
                 continue;
             return TCandidateOutcome::Interrupted;
         }
+        EndRequestBelowOfAnsweredReply(node);
+        if (answer == TSearchResult::SEARCH_MATE)
+            continue;
         const TFallbackOutcome fallback =
             FallbackMatesWithinBudget(node, move, after, *reply, static_cast<WORD>(nMoves - 1));
         if (fallback == TFallbackOutcome::Interrupted) {
@@ -322,6 +323,7 @@ TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
                 continue;
             return TCandidateOutcome::Interrupted;
         }
+        EndRequestBelowOfAnsweredReply(node);
         if (fallback == TFallbackOutcome::Fails)
             return TCandidateOutcome::Refuted;
     }
@@ -457,14 +459,13 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
         const TCandidateOutcome verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
         if (verdict == TCandidateOutcome::Mates)
             return TSearchResult::SEARCH_MATE;
-        // Cut short by a request for this node: the candidate counts as
-        // failed (the node's 0 is a heuristic's "not found", as for a stop,
-        // and nothing is stored for it). A request below the node never cuts
-        // it short (each reply given up for one is set aside). Otherwise (a
-        // request above the node, a stop) it is searched again once the poll
-        // has cleared the request, or the node has no verdict.
+        // Cut short: the candidate counts as failed and is not searched again
+        // (the node's 0 is a heuristic's "not found", as for a stop, and
+        // nothing is stored for it; a request below the node never cuts it
+        // short: each reply given up for one is set aside); a request above
+        // the node leaves the node without a verdict, and a stop ends it with 0.
         if (verdict == TCandidateOutcome::Interrupted) {
-            const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, list, count, i, TFFMRepublish::OnEveryReorder);
+            const TFFMPoll again = ResumeAfterInterruptedFFMCandidate(node, count, i);
             if (again != TFFMPoll::Go)
                 return again == TFFMPoll::EndInterrupted ? TSearchResult::SEARCH_INTERRUPTED : TSearchResult::SEARCH_NO_MATE;
         }

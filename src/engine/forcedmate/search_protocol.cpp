@@ -72,28 +72,7 @@ TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int&
     return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }
 
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish)
-{
-    if (node.m_pProblem == nullptr || IsSchedulerPollQuiet(node))
-        return TFFMPoll::EndInterrupted;
-    // Polled as before the next candidate: a served swap or postponement
-    // steps back onto the interrupted one's place.
-    int next = index + 1;
-    const TPollOutcome outcome = PollBeforeEntry(node, FFMPollPolicy(republish), list, count, next);
-    if (outcome.verdict == TPollVerdict::Stop)
-        return TFFMPoll::EndWithNo;
-    if (outcome.verdict == TPollVerdict::AboveLevel)
-        return TFFMPoll::EndInterrupted;
-    // A request for the node's own plies, come after the cut, is served as
-    // before any candidate (a skip passes the cut one by); after one served
-    // for a level below the node the candidate at the cut one's place is
-    // searched (the cut one again unless a swap or a postponement moved it).
-    const bool bServedForNode = outcome.bServed && outcome.servedLevel == node.m_shPliesLeft;
-    index = bServedForNode ? next : std::min(next, index);
-    return TFFMPoll::Go;
-}
-
-TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& i, TFFMRepublish republish)
+TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, BYTE count, int i)
 {
     // A forced-mate 0 proves nothing and stores nothing: a candidate counted
     // as failed costs the node at most its mate, never a key (the closing
@@ -103,10 +82,21 @@ TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE
             DropReorderGivenUpAtNode(node);
         return TFFMPoll::Go;
     }
-    int next = i;
-    const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, next, republish);
-    i = next - 1;
-    return again;
+    // Given up for a request above the node: the thread gives up every search
+    // below that level until the node there serves it, so this node has no
+    // verdict (its next poll would answer the same; after the last candidate
+    // none follows).
+    if (IsBelowAbandonedReorder(node))
+        return TFFMPoll::EndInterrupted;
+    // Cut short by a stop (or the thread is to stop now): the node ends with 0
+    // as its next poll would, and after the last candidate writes no
+    // "candidates exhausted" verdict for a candidate no reply refuted.
+    if (IsThreadStopped(node))
+        return TFFMPoll::EndWithNo;
+    // Cut short by a search given up with no request left on record (one
+    // served inside it): the candidate counts as failed and is not searched
+    // again; the loop steps on, and no poll follows the last candidate.
+    return TFFMPoll::Go;
 }
 
 bool IsReorderGivenUpBelow(const TChessboard& node)
@@ -136,6 +126,8 @@ bool TakeReplyGivenUpBelow(TChessboard& node)
                                [ctx] { return ctx->m_pause.IsAborted(); });
     return true;
 }
+
+void EndRequestBelowOfAnsweredReply(TChessboard& node) { (void)TakeReplyGivenUpBelow(node); }
 
 void DropReorderGivenUpAtNode(TChessboard& node)
 {

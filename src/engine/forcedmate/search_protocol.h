@@ -39,28 +39,23 @@ enum class TFFMRepublish : BYTE {
 inline constexpr int kFFMPausePollMs = 10;
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
 
-// The search of candidate `index` gave up for a reorder request below the
-// node or above it: the node polls as before the next candidate, so that a
-// request for the node is served and one given up below it is cleared. Go:
-// `index` is the candidate to search next: the interrupted one again where
-// it stands (or the one a served swap or postponement put there), or the one
-// after it when the poll served a skip for the node itself (a request for the
-// node's own plies, come after the cut, counts the candidate as failed, as a
-// cut by such a request does). Nothing standing that the poll could serve (a
-// new search would give up alike) or a reorder above the node:
-// EndInterrupted, the node answers no verdict. A stop or an abort: EndWithNo.
-TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index, TFFMRepublish republish);
-
-// What a node's candidate loop does after candidate `i` was cut short by a
-// reorder. Cut by a request for the node's own plies: the candidate counts
-// as failed; the next poll serves the request (a swap or a postponement
-// brings the candidate back later, a skip never does), and no poll follows
-// the last candidate (the thread's record of the request is dropped; the
-// node above withdraws the request after the reply, or the search that
-// called the node meets it). Cut by a request below
-// or above the node: PollAfterInterruptedFFMCandidate. Go: `i` is left where
-// the loop, stepping on, comes to the candidate to search next.
-TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& i, TFFMRepublish republish);
+// What a node's candidate loop does after candidate `i` of `count` was cut
+// short (a request below the node never cuts one short: each reply given up
+// for one is set aside). The candidate counts as failed and is not searched
+// again; no poll is made here, so none follows the last candidate.
+// - Cut by a request for the node's own plies: Go; the next poll serves it (a
+//   swap or a postponement brings the candidate back later, a skip never
+//   does); after the last candidate the thread's record of it is dropped
+//   (the node above withdraws the request after the reply, or the search
+//   that called the node meets it).
+// - Cut by a request above the node: EndInterrupted, the node has no verdict
+//   (the thread keeps the request for the node at its level).
+// - Cut by a stop (or the thread is to stop now: IsThreadStopped): EndWithNo.
+// - Cut by a search given up with no request left on record: Go.
+// A forced-mate 0 proves nothing and stores nothing: a candidate counted as
+// failed costs the node at most its mate, never a key (the closing pass
+// decides).
+TFFMPoll ResumeAfterInterruptedFFMCandidate(TChessboard& node, BYTE count, int i);
 
 // The node's thread gave up searches for a reorder request aimed below the
 // node (the node's poll clears it; nothing above the node is concerned).
@@ -78,6 +73,15 @@ bool IsReorderGivenUpAtNode(const TChessboard& node);
 // (a newer one stays). False when the reply gave up for anything else, or the
 // thread unwinds from a stop.
 bool TakeReplyGivenUpBelow(TChessboard& node);
+
+// The search of the reply just searched answered it (a mate, or no mate)
+// while the thread still holds a record of a request below the node that a
+// search inside gave up for (one whose answer only orders moves, say, before
+// moves that need no poll): the reply it concerned is answered, so the
+// request is served; the record is dropped and the request, if it still
+// stands, ended as a served one is (a newer one stays). Left standing, the
+// record would make the search of the next reply give up for it, for nothing.
+void EndRequestBelowOfAnsweredReply(TChessboard& node);
 
 // A candidate's replies in the order of their searches: each in its place,
 // then every one set aside, once more after the others. A reply whose search

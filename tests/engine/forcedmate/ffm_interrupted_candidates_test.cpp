@@ -26,12 +26,15 @@
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/forcedmate/ffm_queen_cap_nodes.h"
 #include "engine/forcedmate/ffm_verdict_node.h"
+#include "engine/forcedmate/ffm_verdict_observer.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/search_protocol.h"
+#include "engine/search/analysis_log.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/nodes/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
@@ -39,6 +42,7 @@
 #include "support/mate_search_setup.h"
 #include "support/reorder_at_each_poll.h"
 #include "support/scripted_requests.h"
+#include "support/temp_folder.h"
 
 using enum TSearchResult;
 
@@ -192,7 +196,7 @@ std::vector<matesearch::TDirectMate> Rows(std::size_t count)
 // searches of Black's replies to poll.
 constexpr const char* kRookInTheMiddle = "8/8/8/4k3/8/8/8/R3K3 w - - 0 1";
 
-TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
+TEST(FFMInterruptedCandidates, AMainNodeKeepsItsMateThroughARequestBelowIt)
 {
     TScriptedRun run;
     {
@@ -783,6 +787,260 @@ TEST(FFMInterruptedCandidates, EveryReplyGivenUpForARequestBelowTheNodeIsPassedB
     EXPECT_GT(checked, 0);
 }
 
+// A driver of a multithreading level at a reply's node hands up the record
+// of a worker that gave up for a request below the searched node while
+// another worker mated: the reply's search answers mate while the thread
+// holds that record. Written here, through the verdict's and evaluators'
+// node observer, as that driver writes it: when the search of the key's
+// first reply that answers mate returns, a request one ply below the searched
+// node (for a worker's branch) and the thread's record of it.
+class TRecordHandedUpWithAMate {
+public:
+    TRecordHandedUpWithAMate(TSearchSetup& setup, const TMove& key, WORD nMoves)
+        : m_setup(setup), m_key(key), m_nMoves(nMoves), m_plies(setup.root.m_shPliesLeft)
+    {
+        s_pActive = this;
+        g_pfnFFMNodeObserver.store(&Observe);
+    }
+    ~TRecordHandedUpWithAMate()
+    {
+        g_pfnFFMNodeObserver.store(nullptr);
+        s_pActive = nullptr;
+    }
+    TRecordHandedUpWithAMate(const TRecordHandedUpWithAMate&) = delete;
+    TRecordHandedUpWithAMate& operator=(const TRecordHandedUpWithAMate&) = delete;
+
+    // The reply whose search answered mate with the record written; -1 when none did.
+    int Reply() const { return m_reply; }
+
+private:
+    static void Observe(TFFMNodeKind, TChessboard& position, WORD nMoves, TSearchResult answer)
+    {
+        TRecordHandedUpWithAMate* self = s_pActive;
+        if (self == nullptr || self->m_reply >= 0 || answer != SEARCH_MATE || nMoves + 1 != self->m_nMoves ||
+            position.m_shPliesLeft + 2 != self->m_plies || position.m_pParent == nullptr ||
+            position.m_pParent->m_pParent != &self->m_setup.root)
+            return;
+        const TPlyMovesState& moves = self->m_setup.context->m_plyMoves;
+        const TMove* list = moves.MoveList(self->m_plies);
+        const BYTE index = moves.CurrentMoveIndex(self->m_plies);
+        if (list == nullptr || index >= moves.MoveCount(self->m_plies) || !IsSameMove(list[index], self->m_key))
+            return;
+        TSchedulerState& state = self->m_setup.problem->Run().m_schedulerState;
+        constexpr std::int16_t kWorkerBelow = 57;
+        state.RequestReorder(kWorkerBelow, static_cast<std::uint16_t>(self->m_plies - 1), 1);
+        self->m_setup.context->m_abandonedReorder.Note(state.Read());
+        self->m_reply = moves.CurrentMoveIndex(static_cast<WORD>(self->m_plies - 1));
+    }
+
+    static inline TRecordHandedUpWithAMate* s_pActive = nullptr;
+    TSearchSetup& m_setup;
+    const TMove m_key;
+    const WORD m_nMoves;
+    const WORD m_plies;
+    int m_reply = -1;
+};
+
+// The reply answered mate, and the request with it: the record ends there,
+// and so does the request (it names a worker's branch, which the withdrawal
+// after the reply leaves alone). The next reply's search never gives up for
+// it (no reply is searched twice), and the candidate mates.
+TEST(FFMInterruptedCandidates, AReplyAnsweredWhileTheThreadHoldsARequestBelowTheNodeEndsTheRequest)
+{
+    int checked = 0;
+    for (const TSkeletonNode& node : kPublishingSkeletonNodes)
+        for (const auto& row : Rows(4)) {
+            TKeyAndOther moves;
+            ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+            TMove handed[2] = {moves.key, moves.other};
+            const auto search = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 2, 2);
+                return node.run(s.root, static_cast<WORD>(row.n));
+            };
+            {
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+                if (search(alone) != SEARCH_MATE)
+                    continue;
+            }
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+            TSearchResult answer = SEARCH_UNDECIDED;
+            std::vector<int> replies;
+            int mated = -1;
+            {
+                const TCutBelow notes(setup, moves.key, std::nullopt);
+                const TRecordHandedUpWithAMate record(setup, moves.key, static_cast<WORD>(row.n));
+                answer = search(setup);
+                replies = notes.Replies();
+                mated = record.Reply();
+            }
+            // A later reply's search must poll for the record to be met.
+            if (mated < 0 || replies.empty() || replies.back() <= mated)
+                continue;
+            ++checked;
+            const std::string what = row.fen + " " + node.name + ", reply " + std::to_string(mated) + " mated";
+            EXPECT_EQ(answer, SEARCH_MATE) << what;
+            for (const int reply : replies)
+                EXPECT_EQ(std::count(replies.begin(), replies.end(), reply), 1)
+                    << what << ": reply " << reply << " was given up for the request and searched again";
+            EXPECT_FALSE(setup.context->m_abandonedReorder.IsSet()) << what;
+            EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), SCHEDULER_NORMAL) << what;
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// The key alone as the node's list, cut short by a stop for every thread or
+// by a request above the node (one ply above it), written at a poll of the
+// key's search: the cut candidate counts as failed and is not searched
+// again, and no poll follows the last candidate. The node answers at once:
+// no mate after the stop (nothing stored), no verdict for the request above
+// (the thread keeps it for the node at its level), and polls no more at its
+// own plies. The node template and the verdict's and evaluators' nodes.
+TEST(FFMInterruptedCandidates, NoPollFollowsTheLastCandidateCutShortByAStopOrARequestAboveTheNode)
+{
+    int checked = 0;
+    for (const TNodeToSearch& node : PublishingNodes())
+        for (const auto& row : Rows(4)) {
+            TKeyAndOther moves;
+            ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+            TMove handed[1] = {moves.key};
+            const auto search = [&](TSearchSetup& s) {
+                s.context->m_handOver.HandOverMoves(handed, 1, 2);
+                return node.run(s.root, static_cast<WORD>(row.n));
+            };
+            std::vector<std::uint16_t> plies;
+            WORD nodePlies = 0;
+            {
+                TSearchSetup alone;
+                ASSERT_TRUE(SetUpPass(alone, row.fen, row.n, 3));
+                nodePlies = alone.root.m_shPliesLeft;
+                const TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+                if (search(alone) != SEARCH_MATE)
+                    continue;
+                plies = recorder.Plies();
+            }
+            // The polls of the key's search: below the node, after its poll before the key.
+            std::vector<std::size_t> below;
+            bool bNodePolled = false;
+            for (std::size_t at = 0; at < plies.size(); ++at) {
+                bNodePolled = bNodePolled || plies[at] == nodePlies;
+                if (bNodePolled && plies[at] < nodePlies)
+                    below.push_back(at);
+            }
+            const std::size_t step = below.size() / 6 + 1;
+            for (std::size_t k = 0; k < below.size(); k += step)
+                for (const bool bStop : {true, false}) {
+                    const std::size_t at = below[k];
+                    TSearchSetup setup;
+                    ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+                    bool bWritten = false;
+                    int nodePollsAfter = 0;
+                    TSearchResult answer = SEARCH_UNDECIDED;
+                    {
+                        const scriptedrequests::TPollScript script(
+                            setup.problem->Run().m_schedulerState,
+                            [&](TSchedulerState& state, std::size_t poll, std::int16_t branch, std::uint16_t pliesLeft) {
+                                if (bWritten) {
+                                    nodePollsAfter += pliesLeft == nodePlies ? 1 : 0;
+                                } else if (poll == at) {
+                                    if (bStop)
+                                        state.StopAll();
+                                    else
+                                        state.RequestReorder(branch, static_cast<std::uint16_t>(nodePlies + 1), 1);
+                                    bWritten = true;
+                                }
+                            });
+                        answer = search(setup);
+                    }
+                    ASSERT_TRUE(bWritten);
+                    const std::string what = row.fen + " " + node.name + (bStop ? ", stop" : ", request above the node") +
+                                             " before poll " + std::to_string(at) + " (plies " + std::to_string(plies[at]) + ")";
+                    // A search inside that only orders moves may give up and the key still mate.
+                    if (answer == SEARCH_MATE)
+                        continue;
+                    ++checked;
+                    EXPECT_EQ(answer, bStop ? SEARCH_NO_MATE : SEARCH_INTERRUPTED) << what;
+                    EXPECT_EQ(nodePollsAfter, 0) << what << ": the node polled after its last candidate";
+                    TChessboard& R = setup.root;
+                    EXPECT_NE(setup.problem->GetTemporaryRegister()->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics,
+                                                                          R.m_dwHeurParams),
+                              REGISTER_MATE)
+                        << what << ": stored as a mate";
+                }
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// Points the program folder at a scratch folder, where the moves logs go.
+class FFMInterruptedCandidatesLog : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetProgramFolder(m_folder.Path()); }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    support::TTempFolder m_folder{"ffm_interrupted_log"};
+};
+
+// A logging node writes a move line for every reply it plays: a reply
+// passed by for a request below the node and searched again after the
+// others gets its move line again, and the lines of its new search follow
+// that line (under the first one stand the lines of the search given up).
+TEST_F(FFMInterruptedCandidatesLog, AReplySearchedAgainGetsItsMoveLineAgainAheadOfItsNewSearch)
+{
+    constexpr TFFMVariant kLogging{3, 1, true, true, false, 9};
+    int checked = 0;
+    int number = 300;
+    for (const auto& row : Rows(4)) {
+        TKeyAndOther moves;
+        ASSERT_TRUE(FindKeyAndOther(row, moves)) << row.fen;
+        TMove handed[2] = {moves.key, moves.other};
+        const auto search = [&](TSearchSetup& s) {
+            s.context->m_handOver.HandOverMoves(handed, 2, 2);
+            return RunFindMateFFM(kLogging, s.root, static_cast<WORD>(row.n));
+        };
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 3));
+        setup.problem->m_nNumber = ++number;
+        TSearchResult answer = SEARCH_UNDECIDED;
+        int cut = -1;
+        {
+            const TCutBelow request(setup, moves.key, TCutBelow::kAtSecondPollingReply);
+            answer = search(setup);
+            cut = request.CutReply();
+        }
+        setup.context->CloseMovesLog();
+        if (cut < 0 || answer != SEARCH_MATE)
+            continue;
+        ++checked;
+        const std::string what = row.fen + ", reply " + std::to_string(cut) + " given up";
+        std::vector<std::string> lines = support::ReadTextLines(MovesLogPath(number, setup.context->m_placement.BranchId()));
+        // Black's replies to the key: one tab deeper than the key's line.
+        const std::size_t replyTabs = static_cast<std::size_t>(setup.root.m_shPliesAtStart - setup.root.m_shPliesLeft + 2);
+        const auto tabs = [](const std::string& line) { return line.find_first_not_of('\t'); };
+        std::vector<std::size_t> replyLines;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (tabs(lines[i]) == replyTabs && lines[i].find(" ...") != std::string::npos &&
+                lines[i].find("mate") == std::string::npos && lines[i].find("doubtful") == std::string::npos &&
+                lines[i].find("FindForcedMate") == std::string::npos)
+                replyLines.push_back(i);
+        ASSERT_GE(replyLines.size(), 2U) << what;
+        const std::string& last = lines[replyLines.back()];
+        const auto twice = std::count_if(replyLines.begin(), replyLines.end(), [&](std::size_t i) { return lines[i] == last; });
+        EXPECT_EQ(twice, 2) << what << ": the reply searched again, last, has its line once more";
+        for (const std::size_t i : replyLines) {
+            if (lines[i] != last) {
+                EXPECT_EQ(std::count_if(replyLines.begin(), replyLines.end(), [&](std::size_t k) { return lines[k] == lines[i]; }), 1)
+                    << what << ": " << lines[i];
+            }
+        }
+        // After it, the lines of its new search (none when the register answers it), then the key's mate line.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(tabs(lines.back()), replyTabs - 1) << what;
+        EXPECT_NE(lines.back().find("mate"), std::string::npos) << what;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // A reply's search given up for a request below the node, as the thread's
 // record of it says (written as a worker's driver hands a worker's record up):
 // the request to pass one reply by, one ply below the node, for a branch the
@@ -929,7 +1187,7 @@ TEST(FFMInterruptedCandidates, AReplyPassedByForARequestBelowTheNodeStillRefutes
     EXPECT_GT(checked, 0);
 }
 
-TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCandidateAgain)
+TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesKeepTheirMateThroughARequestBelowThem)
 {
     TScriptedRun run;
     for (const TSkeletonNode& node : kSkeletonNodes) {
@@ -969,9 +1227,10 @@ bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int leve
     return true;
 }
 
-// The roots with a key as their hint, and through the pass entry; a
+// The roots with a key as their hint, and through the pass entry, mate
+// through a request below them (each reply given up is set aside); a
 // non-key hint never becomes a key.
-TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
+TEST(FFMInterruptedCandidates, ARootKeepsItsMateThroughARequestBelowIt)
 {
     TScriptedRun run;
         for (const auto& row : Rows(2)) {

@@ -81,6 +81,45 @@ TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVer
     EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index, TFFMRepublish::WhenMoved), TFFMPoll::EndWithNo);
 }
 
+// What a forced-mate node does after a candidate was cut short, read from
+// the thread's records and the scheduler state, with no poll: a stop ends it
+// with 0 (also after its last candidate, where no verdict of exhausted
+// candidates may follow), a request above it ends it without a verdict, one
+// for its own plies or none on record lets the loop step on (the cut candidate
+// counts as failed); the record of a request for its own plies is dropped
+// after its last candidate.
+TEST(InterruptedAnswers, AForcedMateNodeAfterACutCandidateEndsOnAStopAndStepsOnOtherwise)
+{
+    enum class TCut { Stop, AboveNode, AtNode, NothingOnRecord };
+    struct Case {
+        TCut cut;
+        int candidate; // of two
+        TFFMPoll expected;
+    };
+    for (const Case c : {Case{TCut::Stop, 0, TFFMPoll::EndWithNo}, Case{TCut::Stop, 1, TFFMPoll::EndWithNo},
+                         Case{TCut::AboveNode, 0, TFFMPoll::EndInterrupted}, Case{TCut::AboveNode, 1, TFFMPoll::EndInterrupted},
+                         Case{TCut::AtNode, 0, TFFMPoll::Go}, Case{TCut::AtNode, 1, TFFMPoll::Go},
+                         Case{TCut::NothingOnRecord, 0, TFFMPoll::Go}, Case{TCut::NothingOnRecord, 1, TFFMPoll::Go}}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 2, 2));
+        TSchedulerState& S = setup.problem->Run().m_schedulerState;
+        const WORD p = setup.root.m_shPliesLeft;
+        const std::int16_t branch = setup.context->m_placement.BranchId();
+        if (c.cut == TCut::Stop)
+            S.StopAll();
+        if (c.cut == TCut::AboveNode || c.cut == TCut::AtNode) {
+            S.RequestReorder(branch, static_cast<std::uint16_t>(c.cut == TCut::AboveNode ? p + 1 : p), 0);
+            setup.context->m_abandonedReorder.Note(S.Read());
+        }
+        const std::string what = "cut " + std::to_string(static_cast<int>(c.cut)) + ", candidate " + std::to_string(c.candidate);
+        EXPECT_EQ(ResumeAfterInterruptedFFMCandidate(setup.root, 2, c.candidate), c.expected) << what;
+        if (c.cut == TCut::AtNode)
+            EXPECT_EQ(setup.context->m_abandonedReorder.IsSet(), c.candidate == 0) << what;
+        if (c.cut == TCut::AboveNode)
+            EXPECT_TRUE(setup.context->m_abandonedReorder.IsSet()) << what << ": the thread keeps the request";
+    }
+}
+
 // The forced-mate poll with the thread's pause byte at 1: a reorder addressed
 // to the node is served (the list moves, the request is consumed and the node
 // goes on), one addressed to another branch is left standing and the poll holds.
