@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "board/black_mobility.h"
+#include "board/blocking_figures.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -598,13 +599,9 @@ bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE 
     if (!IsInProblemSearch(pos))
         return true;
     if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
-        // The taken figure's first entry leaves the list; a square listed twice keeps its later entry.
-        BYTE* const end = std::end(pos.m_aBlockingFigureSquares);
-        BYTE* const entry = std::find(std::begin(pos.m_aBlockingFigureSquares), end, static_cast<BYTE>(capturedSquare));
-        if (entry != end) {
-            *entry = NO_SQUARE;
+        // The taken figure's first entry leaves the list.
+        if (ReplaceFirstUnblockEntry(pos, capturedSquare, NO_SQUARE))
             DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
-        }
     }
     DecideGlobalRegister(pos, move);
     if (bCutOffs && !ApplyKnightsOnlyRule(pos))
@@ -722,13 +719,8 @@ void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move)
 {
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return;
-    bool bFollowed = false;
-    for (BYTE& square : pos.m_aBlockingFigureSquares)
-        if (square == move.from) {
-            square = move.to;
-            bFollowed = true;
-        }
-    if (bFollowed)
+    // The listed figure is followed: the first entry on its square names its new one.
+    if (ReplaceFirstUnblockEntry(pos, move.from, move.to))
         DropKeyFieldNextTo(pos, move.from, pos.m_aBoard[move.to]);
 }
 
