@@ -797,6 +797,21 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
     EXPECT_TRUE(dialog->Check(res::HD_FFM_ADD_CAPTURES)->GetValue()) << "the automatic choice's captures";
 }
 
+// A search that nobody has set up yet relaxes its heuristics, falls back to
+// stricter ones and runs the pass without them: the three boxes open ticked,
+// and unticking the fallback reaches the search.
+TEST_F(HeuristicsDialogTest, AFreshSearchOpensWithThePassOptionsTicked)
+{
+    EXPECT_TRUE(dialog->Check(res::HD_RELAX)->GetValue());
+    EXPECT_TRUE(dialog->Check(res::HD_FALLBACK)->GetValue());
+    EXPECT_TRUE(dialog->Check(res::HD_PASS2)->GetValue());
+    SetCheck(res::HD_FALLBACK, false);
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(context->m_solveFlags.HeuristicsFallback(), 0);
+    dialog->FillHeuristicsDialog();
+    EXPECT_FALSE(dialog->Check(res::HD_FALLBACK)->GetValue());
+}
+
 TEST_F(HeuristicsDialogTest, ShowListsThePassesAndKeepsTheDialogOpen)
 {
     for (int id : {res::HD_DONT_LET_KING_MOVE, res::HD_FIND_FORCED_MATE})
