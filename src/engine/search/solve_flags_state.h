@@ -39,6 +39,13 @@ public:
     void SetAllowSecondPass(BYTE allow) { m_bAllowSecondPass = allow; }
     void SetRelaxHeuristics(BYTE relax) { m_bRelaxHeuristics = relax; }
     void SetHeuristicsFallback(BYTE fallback) { m_bHeuristicsFallback = fallback; }
+    // The dialog's "Enable heur.fallback" as the user sets it (and a snapshot
+    // gives it back): the fallback and the king-move special case together.
+    void ChooseHeuristicsFallback(BYTE fallback)
+    {
+        m_bHeuristicsFallback = fallback;
+        m_bEnableKingMoveSpecialCase = fallback;
+    }
     // The black node's king-move special case (the king-on-the-edge first try
     // after the black king's step); the dialog's fallback choice switches it.
     void SetKingMoveSpecialCase(BYTE enable) { m_bEnableKingMoveSpecialCase = enable; }
