@@ -596,13 +596,11 @@ bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE
 bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare,
                                       bool bCutOffs)
 {
+    // The taken figure's first entry leaves the list, which the position keeps in or out of a problem's search.
+    if ((pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && ReplaceFirstUnblockEntry(pos, capturedSquare, NO_SQUARE))
+        DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
     if (!IsInProblemSearch(pos))
         return true;
-    if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
-        // The taken figure's first entry leaves the list.
-        if (ReplaceFirstUnblockEntry(pos, capturedSquare, NO_SQUARE))
-            DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
-    }
     DecideGlobalRegister(pos, move);
     if (bCutOffs && !ApplyKnightsOnlyRule(pos))
         return false;
@@ -717,7 +715,9 @@ TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, 
 
 void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move)
 {
-    if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+    // The list is the position's own, kept in or out of a problem's search, as
+    // the castling rook and the pawn taken en passant keep it.
+    if (!(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return;
     // The listed figure is followed: the first entry on its square names its new one.
     if (ReplaceFirstUnblockEntry(pos, move.from, move.to))

@@ -189,6 +189,33 @@ TEST(MakeMoveHooks, BlacksMovesRewriteOnlyTheFirstUnblockEntryOfTheirSquare)
     }
 }
 
+// The unblock list is the position's own: a position of no problem keeps it
+// as one of a problem's search does, for an ordinary move as for castling.
+TEST(MakeMoveHooks, TheUnblockListIsKeptOutsideAProblemToo)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        const char* move;
+        const char* listed;
+        BYTE after;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"r3k3/8/8/8/8/8/8/4K3 b - - 0 1", 10, "a8a5", "a8", static_cast<BYTE>(Sq("a5")), "the listed rook is followed"},
+        {"r3k3/8/8/8/8/8/8/4K3 b - - 0 1", 10, "e8c8", "a8", static_cast<BYTE>(Sq("d8")), "the castling rook is followed"},
+        {"4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", 9, "e1e2", "e2", NO_SQUARE, "the taken rook leaves"},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies, SH_DONTLETFIGUREUNBLOCK)) << c.fen;
+        setup.root.m_pProblem = nullptr;
+        setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
+        ASSERT_EQ(setup.Play(c.move), 1) << c.move;
+        EXPECT_EQ(setup.child->m_aBlockingFigureSquares[0], c.after) << c.move << ": " << c.why;
+    }
+}
+
 TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
 {
     struct Case {
