@@ -2,7 +2,23 @@
 // man?
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "board/chessboard.h"
+
+// The make-moves keep the unblock list: the first entry on `square` becomes
+// `to` (a listed man followed to its new square, or 0xFF for one taken); a
+// square listed twice keeps its later entry. False when no entry names it.
+inline bool ReplaceFirstUnblockEntry(TChessboard& board, int square, BYTE to)
+{
+    BYTE* const end = std::end(board.m_aBlockingFigureSquares);
+    BYTE* const entry = std::find(std::begin(board.m_aBlockingFigureSquares), end, static_cast<BYTE>(square));
+    if (entry == end)
+        return false;
+    *entry = to;
+    return true;
+}
 
 // A black bishop, rook or queen that reached a square next to its home by the given
 // steps: could it go on out of the home zone (board/blocking_figures.cpp)?

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/blocking_figures.h"
 #include "board/chessboard.h"
 #include "board/make_move.h"
 #include "board/material_patterns.h"
@@ -269,13 +270,6 @@ inline void UpdateLowMaterialAfterPromotion(TChessboard& pos, const TMove& move)
         ClearStatus(pos, kStatusLowMaterial);
 }
 
-inline void ReplaceUnblockEntry(TChessboard& pos, int from, BYTE to)
-{
-    for (BYTE& sq : pos.m_aBlockingFigureSquares)
-        if (sq == from)
-            sq = to;
-}
-
 // Counter and piece-square lists after Black took a white man on square t.
 inline void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
 {
@@ -513,7 +507,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown, H
             captured = pos.m_aBoard[capturedSquare];
             pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
             if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-                detail::ReplaceUnblockEntry(pos, capturedSquare, NO_SQUARE);
+                ReplaceFirstUnblockEntry(pos, capturedSquare, NO_SQUARE);
         }
     }
     m.key = bEnPassant ? 1 : 0;
@@ -540,7 +534,7 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown, H
         pos.m_aBoard[rookSquare] = BLACK_ROOK;
         pos.m_aBoard[rookHome] = PIECE_EMPTY;
         if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-            detail::ReplaceUnblockEntry(pos, rookHome, static_cast<BYTE>(rookSquare));
+            ReplaceFirstUnblockEntry(pos, rookHome, static_cast<BYTE>(rookSquare));
     }
 
     if (captured != PIECE_EMPTY) {

@@ -54,7 +54,6 @@ struct THeuristicsSettings {
     std::array<BYTE, 2> keyDiagonal{0xFF, 0xFF};
     BYTE bRelaxHeuristics = 0;
     BYTE bHeuristicsFallback = 0;
-    BYTE bKingMoveSpecialCase = 1;
     BYTE bAllowSecondPass = 0;
     BYTE bApplyUnblockDynamically = 0;
     BYTE nFFMLevel = 0;

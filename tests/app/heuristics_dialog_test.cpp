@@ -797,6 +797,33 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
     EXPECT_TRUE(dialog->Check(res::HD_FFM_ADD_CAPTURES)->GetValue()) << "the automatic choice's captures";
 }
 
+// A search that nobody has set up yet relaxes its heuristics, falls back to
+// stricter ones and runs the pass without them: the three boxes open ticked,
+// and unticking the fallback with the mouse reaches the search at OK.
+TEST_F(HeuristicsDialogTest, AFreshSearchOpensWithThePassOptionsTicked)
+{
+    EXPECT_TRUE(dialog->Check(res::HD_RELAX)->GetValue());
+    EXPECT_TRUE(dialog->Check(res::HD_FALLBACK)->GetValue());
+    EXPECT_TRUE(dialog->Check(res::HD_PASS2)->GetValue());
+    dialog->Show();
+    dialog->Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(ClickInto(simulator, dialog->Check(res::HD_FALLBACK)));
+    ASSERT_TRUE(PumpUntil([this] { return !dialog->Check(res::HD_FALLBACK)->GetValue(); })) << "the click unticks it";
+    wxWindow* ok = dialog->FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    ClickInto(simulator, ok);
+    ASSERT_TRUE(PumpUntil([this] { return !dialog->IsShown(); })) << "OK closes the dialog";
+    EXPECT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
+    EXPECT_EQ(context->m_solveFlags.HeuristicsFallback(), 0);
+    EXPECT_EQ(context->m_solveFlags.KingMoveSpecialCaseEnabled(), 0) << "the king-move special case goes with it";
+    EXPECT_EQ(context->m_solveFlags.RelaxHeuristics(), 1);
+    EXPECT_EQ(context->m_solveFlags.AllowSecondPass(), 1);
+    dialog->FillHeuristicsDialog();
+    EXPECT_FALSE(dialog->Check(res::HD_FALLBACK)->GetValue());
+}
+
 TEST_F(HeuristicsDialogTest, ShowListsThePassesAndKeepsTheDialogOpen)
 {
     for (int id : {res::HD_DONT_LET_KING_MOVE, res::HD_FIND_FORCED_MATE})

@@ -32,7 +32,6 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.keyDiagonal = {static_cast<BYTE>(diagonal & 0xFF), static_cast<BYTE>(diagonal >> 8)};
     settings.bRelaxHeuristics = x.m_solveFlags.RelaxHeuristics();
     settings.bHeuristicsFallback = x.m_solveFlags.HeuristicsFallback();
-    settings.bKingMoveSpecialCase = x.m_solveFlags.KingMoveSpecialCaseEnabled();
     settings.bAllowSecondPass = x.m_solveFlags.AllowSecondPass();
     settings.bApplyUnblockDynamically = x.m_unblockState.UnblockAppliedDynamically();
     settings.nFFMLevel = x.m_forcedMateState.ForcedMateLevel();
@@ -71,8 +70,7 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     x.m_unblockState.SetUnblockPawnsAllowed(settings.bBlockingListHasBlackPawn);
     x.m_unblockState.SetUnblockListAtRoot(settings.bBlockingListAsGiven);
     x.m_solveFlags.SetRelaxHeuristics(settings.bRelaxHeuristics);
-    x.m_solveFlags.SetHeuristicsFallback(settings.bHeuristicsFallback);
-    x.m_solveFlags.SetKingMoveSpecialCase(settings.bKingMoveSpecialCase);
+    x.m_solveFlags.ChooseHeuristicsFallback(settings.bHeuristicsFallback);
     x.m_solveFlags.SetAllowSecondPass(settings.bAllowSecondPass);
     x.m_unblockState.SetUnblockAppliedDynamically(settings.bApplyUnblockDynamically);
     x.m_forcedMateState.RestoreForcedMateSettings(settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel,

@@ -1,7 +1,7 @@
 // The flags a solve runs with in a search context: the heuristics dialog's
 // choices (relax the heuristics after a pass, fall back to stricter ones
 // deeper in a line, allow the second pass), the black node's king-move
-// special case (on until the dialog's fallback choice sets it) and the
+// special case (switched with the dialog's fallback choice) and the
 // nesting of its king-on-the-edge wrappers, the SH_
 // masks of the solve's start and of the current pass, whether this thread's
 // searches open no scheduler level, whether the defence analysis's root
@@ -39,6 +39,13 @@ public:
     void SetAllowSecondPass(BYTE allow) { m_bAllowSecondPass = allow; }
     void SetRelaxHeuristics(BYTE relax) { m_bRelaxHeuristics = relax; }
     void SetHeuristicsFallback(BYTE fallback) { m_bHeuristicsFallback = fallback; }
+    // The dialog's "Enable heur.fallback" as the user sets it (and a snapshot
+    // gives it back): the fallback and the king-move special case together.
+    void ChooseHeuristicsFallback(BYTE fallback)
+    {
+        m_bHeuristicsFallback = fallback;
+        m_bEnableKingMoveSpecialCase = fallback;
+    }
     // The black node's king-move special case (the king-on-the-edge first try
     // after the black king's step); the dialog's fallback choice switches it.
     void SetKingMoveSpecialCase(BYTE enable) { m_bEnableKingMoveSpecialCase = enable; }
@@ -61,7 +68,8 @@ private:
     BYTE m_bKingOnEdgeFirst = 0;
     BYTE m_bAllowSecondPass = 1;
     BYTE m_bRelaxHeuristics = 1;
-    BYTE m_bHeuristicsFallback = 0;
+    // On by default, as the other two choices of the dialog; the reset of the search state switches it on again.
+    BYTE m_bHeuristicsFallback = 1;
     BYTE m_bNoScheduler = 0;
     BYTE m_bReplyMeasurementsLost = 0;
     DWORD m_uSolveStartMask = 0;

@@ -73,8 +73,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     ListBlockingMen(start, {"a5", "c3"});
     x.m_forcedMateState.SetForcedMateLevel(7);
     x.m_forcedMateState.SetVerifyHeuristicsSource(0);
-    x.m_solveFlags.SetHeuristicsFallback(1);
-    x.m_solveFlags.SetKingMoveSpecialCase(0);
+    x.m_solveFlags.ChooseHeuristicsFallback(0);
     line.problem.m_byKeyLineFile = 3;
 
     THeuristicsSettings snapshot;
@@ -86,8 +85,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     const DWORD params = start.m_dwHeurParams;
     x.m_forcedMateState.SetForcedMateLevel(2);
     x.m_forcedMateState.SetVerifyHeuristicsSource(-1);
-    x.m_solveFlags.SetHeuristicsFallback(0);
-    x.m_solveFlags.SetKingMoveSpecialCase(1);
+    x.m_solveFlags.ChooseHeuristicsFallback(1);
     x.m_unblockState.SetBlockingFigureCount(0);
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
@@ -102,13 +100,35 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], Sq("c3")); // the context keeps the captured squares
     EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 7);
     EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
-    EXPECT_EQ(x.m_solveFlags.HeuristicsFallback(), 1);
-    EXPECT_EQ(x.m_solveFlags.KingMoveSpecialCaseEnabled(), 0); // kept apart from the fallback choice
+    // The fallback choice comes back whole: the king-move special case goes with it.
+    EXPECT_EQ(x.m_solveFlags.HeuristicsFallback(), 0);
+    EXPECT_EQ(x.m_solveFlags.KingMoveSpecialCaseEnabled(), 0);
     EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
 
     THeuristicsSettings fromLater;
     CaptureFromPosition(fromLater, later, 1);
     EXPECT_EQ(fromLater.valid, -1);
+}
+
+// The record keeps the dialog's fallback choice as one flag; putting it back
+// switches the black node's king-move special case with it, as the dialog does.
+TEST(HeuristicsSettings, TheFallbackChoiceComesBackWithTheKingMoveSpecialCase)
+{
+    TProblemLine line(kFen, {"a1a5"});
+    TChessboard& start = line.root.board;
+    TSearchContext& x = *start.m_pSearchContext;
+    for (const BYTE fallback : {BYTE{0}, BYTE{1}}) {
+        x.m_solveFlags.SetHeuristicsFallback(1);
+        x.m_solveFlags.SetKingMoveSpecialCase(1);
+        THeuristicsSettings snapshot;
+        CaptureFromPosition(snapshot, start, 0);
+        snapshot.bHeuristicsFallback = fallback;
+        x.m_solveFlags.SetHeuristicsFallback(1 - fallback);
+        x.m_solveFlags.SetKingMoveSpecialCase(1 - fallback);
+        ASSERT_TRUE(ApplyToPosition(snapshot, *line.last));
+        EXPECT_EQ(x.m_solveFlags.HeuristicsFallback(), fallback);
+        EXPECT_EQ(x.m_solveFlags.KingMoveSpecialCaseEnabled(), fallback);
+    }
 }
 
 TEST(HeuristicsSettings, TheRelaxationStepComesBackOnApply)

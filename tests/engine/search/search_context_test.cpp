@@ -177,6 +177,30 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
     EXPECT_EQ(ctx.m_placement.Root(), nullptr);
 }
 
+// The solve flags of a new context, and what the reset of the search state
+// gives them back: relaxation, fallback and the second pass on, the king-move
+// special case on, no king-on-the-edge wrapper open.
+TEST(SearchContext, TheSolveFlagsStartOnAndTheResetSwitchesThemOnAgain)
+{
+    TChessboard board;
+    TSearchContext ctx(&board);
+    auto expectDefaults = [&](const char* when) {
+        EXPECT_EQ(ctx.m_solveFlags.RelaxHeuristics(), 1) << when;
+        EXPECT_EQ(ctx.m_solveFlags.HeuristicsFallback(), 1) << when;
+        EXPECT_EQ(ctx.m_solveFlags.KingMoveSpecialCaseEnabled(), 1) << when;
+        EXPECT_EQ(ctx.m_solveFlags.KingOnEdgeFirstNesting(), 0) << when;
+        EXPECT_EQ(ctx.m_solveFlags.AllowSecondPass(), 1) << when;
+    };
+    expectDefaults("new");
+    ctx.m_solveFlags.SetRelaxHeuristics(0);
+    ctx.m_solveFlags.SetHeuristicsFallback(0);
+    ctx.m_solveFlags.SetKingMoveSpecialCase(0);
+    ctx.m_solveFlags.EnterKingOnEdgeFirst();
+    ctx.m_solveFlags.SetAllowSecondPass(0);
+    ctx.ResetSearchState(true);
+    expectDefaults("after the reset");
+}
+
 TEST(SearchContext, ChildSlotFollowsTheSideIndex)
 {
     TChessboard board;

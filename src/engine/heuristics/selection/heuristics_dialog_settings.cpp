@@ -76,10 +76,8 @@ void ApplyPassOptions(TSearchContext& x, const TSettings& s)
     if (s.relaxHeuristics)
         x.m_solveFlags.SetRelaxHeuristics(*s.relaxHeuristics);
     // "Enable heur.fallback" also switches the black node's king-move special case.
-    if (s.heuristicsFallback) {
-        x.m_solveFlags.SetHeuristicsFallback(*s.heuristicsFallback);
-        x.m_solveFlags.SetKingMoveSpecialCase(*s.heuristicsFallback);
-    }
+    if (s.heuristicsFallback)
+        x.m_solveFlags.ChooseHeuristicsFallback(*s.heuristicsFallback);
     if (s.allowSecondPass)
         x.m_solveFlags.SetAllowSecondPass(*s.allowSecondPass);
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "board/black_mobility.h"
+#include "board/blocking_figures.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -597,17 +598,11 @@ bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE
 bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare,
                                       bool bCutOffs)
 {
+    // The taken figure's first entry leaves the list, which the position keeps in or out of a problem's search.
+    if ((pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && ReplaceFirstUnblockEntry(pos, capturedSquare, NO_SQUARE))
+        DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
     if (!IsInProblemSearch(pos))
         return true;
-    if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
-        // The taken figure's first entry leaves the list; a square listed twice keeps its later entry.
-        BYTE* const end = std::end(pos.m_aBlockingFigureSquares);
-        BYTE* const entry = std::find(std::begin(pos.m_aBlockingFigureSquares), end, static_cast<BYTE>(capturedSquare));
-        if (entry != end) {
-            *entry = NO_SQUARE;
-            DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
-        }
-    }
     DecideGlobalRegister(pos, move);
     if (bCutOffs && !ApplyKnightsOnlyRule(pos))
         return false;
@@ -722,15 +717,12 @@ TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, 
 
 void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move)
 {
-    if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+    // The list is the position's own, kept in or out of a problem's search, as
+    // the castling rook and the pawn taken en passant keep it.
+    if (!(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return;
-    bool bFollowed = false;
-    for (BYTE& square : pos.m_aBlockingFigureSquares)
-        if (square == move.from) {
-            square = move.to;
-            bFollowed = true;
-        }
-    if (bFollowed)
+    // The listed figure is followed: the first entry on its square names its new one.
+    if (ReplaceFirstUnblockEntry(pos, move.from, move.to))
         DropKeyFieldNextTo(pos, move.from, pos.m_aBoard[move.to]);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "board/move_marks.h"
 #include "board/position_flags.h"
@@ -147,6 +148,71 @@ TEST(MakeMoveHooks, ACaptureDropsOnlyTheFirstUnblockEntryOfItsSquare)
         ASSERT_TRUE(bSearch ? MakeWhiteMove(*child, m) : MakeWhiteMoveUnpruned(*child, m) == 1);
         EXPECT_EQ(child->m_aBlockingFigureSquares[0], NO_SQUARE) << (bSearch ? "search" : "outside the search");
         EXPECT_EQ(child->m_aBlockingFigureSquares[1], Sq("e2")) << (bSearch ? "search" : "outside the search");
+    }
+}
+
+// A square listed twice: Black's move from it, its castling rook leaving the
+// corner and its en passant capture rewrite the first entry only, in the
+// search's make-move and in the two outside the search alike.
+TEST(MakeMoveHooks, BlacksMovesRewriteOnlyTheFirstUnblockEntryOfTheirSquare)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* listed; // the square listed twice
+        BYTE firstAfter;    // what its first entry becomes
+        const char* why;
+    };
+    const Case cases[] = {
+        {"r3k3/8/8/8/8/8/8/4K3 b - - 0 1", "a8a5", "a8", static_cast<BYTE>(Sq("a5")), "the listed rook is followed"},
+        {"r3k3/8/8/8/8/8/8/4K3 b - - 0 1", "e8c8", "a8", static_cast<BYTE>(Sq("d8")), "the castling rook is followed"},
+        {"4k3/8/8/8/3pP3/8/8/Q3K3 b - - 0 1", "d4e3", "e4", NO_SQUARE, "the pawn taken en passant leaves"},
+    };
+    using TMakeBlack = TBlackMoveMade (*)(TChessboard&, TMove&, bool);
+    const std::pair<TMakeBlack, const char*> forms[] = {
+        {&MakeBlackMove, "search"},
+        {&MakeBlackMoveDrawCutoffOnly, "outside the search"},
+        {&MakeBlackMoveNoCutoff, "replay of variants"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [make, form] : forms) {
+            THookSetup setup;
+            ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 10, SH_DONTLETFIGUREUNBLOCK)) << c.fen;
+            setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
+            setup.root.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq(c.listed));
+            TChessboard* child = PrepareChildSlot(setup.root);
+            TMove m{static_cast<BYTE>(Sq(c.move)), static_cast<BYTE>(Sq(c.move + 2)), 0, 0};
+            ASSERT_EQ(SettleOwedBlackMoveCuts(*child, make(*child, m, false)), BLACK_MOVE_MADE) << c.move << " " << form;
+            EXPECT_EQ(child->m_aBlockingFigureSquares[0], c.firstAfter) << c.move << " " << form << ": " << c.why;
+            EXPECT_EQ(child->m_aBlockingFigureSquares[1], Sq(c.listed)) << c.move << " " << form << ": the second entry stays";
+        }
+    }
+}
+
+// The unblock list is the position's own: a position of no problem keeps it
+// as one of a problem's search does, for an ordinary move as for castling.
+TEST(MakeMoveHooks, TheUnblockListIsKeptOutsideAProblemToo)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        const char* move;
+        const char* listed;
+        BYTE after;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"r3k3/8/8/8/8/8/8/4K3 b - - 0 1", 10, "a8a5", "a8", static_cast<BYTE>(Sq("a5")), "the listed rook is followed"},
+        {"r3k3/8/8/8/8/8/8/4K3 b - - 0 1", 10, "e8c8", "a8", static_cast<BYTE>(Sq("d8")), "the castling rook is followed"},
+        {"4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", 9, "e1e2", "e2", NO_SQUARE, "the taken rook leaves"},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies, SH_DONTLETFIGUREUNBLOCK)) << c.fen;
+        setup.root.m_pProblem = nullptr;
+        setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
+        ASSERT_EQ(setup.Play(c.move), 1) << c.move;
+        EXPECT_EQ(setup.child->m_aBlockingFigureSquares[0], c.after) << c.move << ": " << c.why;
     }
 }
 

@@ -271,9 +271,11 @@ struct TLine {
 TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
 {
     // White's bishop and knight and the king on d2 leave a1 without a flight;
-    // the stuck king is seen only while the heuristic fallback is enabled.
+    // the stuck king is seen only while the heuristic fallback is enabled (it is by default).
     TLine stuck("6b1/8/8/8/8/2N5/1k1K4/2B5 b - - 0 1", 20);
     ASSERT_TRUE(stuck.Play("b2a1"));
+    EXPECT_TRUE(IsBlackKingStuckAfterEdgeStep(stuck.Last())) << "fallback on by default";
+    stuck.root.context->m_solveFlags.SetHeuristicsFallback(0);
     EXPECT_FALSE(IsBlackKingStuckAfterEdgeStep(stuck.Last())) << "fallback off";
     stuck.root.context->m_solveFlags.SetHeuristicsFallback(1);
     EXPECT_TRUE(IsBlackKingStuckAfterEdgeStep(stuck.Last()));
