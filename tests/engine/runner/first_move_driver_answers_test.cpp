@@ -282,9 +282,11 @@ TEST(FirstMoveDriverAnswers, TheDriversThreadRunsTheFirstWorkerAndEveryWorkerEnd
     EXPECT_EQ(alone.keys, mates);
     EXPECT_EQ(alone.finishedWorkers, 1);
     ASSERT_EQ(g_callers.size(), g_calls.size());
-    for (std::size_t i = 0; i < g_calls.size(); ++i)
-        if (g_calls[i] == TSolutionsNotice::KeysFound)
+    for (std::size_t i = 0; i < g_calls.size(); ++i) {
+        if (g_calls[i] == TSolutionsNotice::KeysFound) {
             EXPECT_EQ(g_callers[i], std::this_thread::get_id()) << "call " << i;
+        }
+    }
     for (int round = 0; round < 20; ++round) {
         const TDriverOutcome many = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
         EXPECT_EQ(many.answer, DRIVER_KEY_FOUND) << round;
