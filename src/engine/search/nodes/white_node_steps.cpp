@@ -199,7 +199,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch, THand
     const TChessProblem* problem = env.problem;
     const WORD p = env.Plies();
     const WORD s = env.PliesAtStart();
-    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
+    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels.load(std::memory_order_relaxed) : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nesting.DeepeningNesting() == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
            !ctx->m_nesting.ReplyOrderingActive() &&
