@@ -397,7 +397,7 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
         view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), panel->m_shHoveredBranchId};
     }
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    const int levels = problem ? problem->m_byMultithreadingLevels : 0;
+    const int levels = problem ? problem->m_byMultithreadingLevels.load() : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
     const auto it = WindowPopups().find(res::MENU_ANALYSIS_LINE);

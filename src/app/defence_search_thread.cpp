@@ -116,10 +116,11 @@ void ShowAnalysisBox(const std::wstring& text)
 
 // The callbacks of the choice of a defence to show: the problem's pending mark
 // and the note on an empty temporary register.
-TDefenceChoiceCallbacks DefenceChoiceCalls(const TChessProblem& problem)
+TDefenceChoiceCallbacks DefenceChoiceCalls()
 {
-    const std::int32_t number = problem.m_nNumber;
-    return {.markPending = [number](bool bWorking) { MarkProblemPending(bWorking, number); },
+    // The thread holds the problem pending until it ends: a mark lowered between its
+    // searches let a second start search the same problem beside this thread.
+    return {.markPending = [](bool) {},
             .noRegisterData = [] {
                 ShowAnalysisBox(
                     L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
@@ -130,7 +131,7 @@ TDefenceChoiceCallbacks DefenceChoiceCalls(const TChessProblem& problem)
 void TakeMainLineDefence(TDefenceRun& run, TChessboard& position)
 {
     TMainLineDefences chosen;
-    if (!ChooseMainLineDefence(run.problem, position, run.r, DefenceChoiceCalls(run.problem), chosen))
+    if (!ChooseMainLineDefence(run.problem, position, run.r, DefenceChoiceCalls(), chosen))
         return;
     run.registerList = std::move(chosen.defences);
     run.split = chosen.notAnsweredByThreat;
@@ -252,7 +253,7 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
     // Not after a stop: the stop cuts the elimination's deeper searches short (a cut search is no
     // mate), and the reply left would be reported as a refutation found, a move never shown to refute.
     if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
-        MarkDefenceByElimination(Q, position, DefenceChoiceCalls(Q));
+        MarkDefenceByElimination(Q, position, DefenceChoiceCalls());
     if (!Q.GetMarkedMoves().empty())
         StoreSolvedDefence(run, position, Q.GetMarkedMoves().front());
     run.report = Q.GetMarkedMoves();
@@ -403,6 +404,7 @@ void ContinueAfterDefence(TDefenceRun& run)
         // Given back before the next solve is posted, not left to it: cleared later they could clear the new solve's, left set they stay set when it does not start.
         problem.ResetStartPlies();
         SolveShared().displayedProblemBusy.Lower();
+        MarkProblemPending(false, problem.m_nNumber);
         run.bHandedOn = true;
         PostNextSolve(run.request);
     } else {
@@ -449,7 +451,6 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         TChessboard& position = work->Position();
         const TDefenceRunScope scope(Q, run.bHandedOn);
         RunDefenceSearch(run, position);
-        MarkProblemPending(false, number);
         if (run.bRepetition) {
             RepaintMainWindow(false);
             ShowAnalysisBox(RepetitionBoxText());
@@ -472,6 +473,8 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     if (!run.bHandedOn) {
         Q.ResetStartPlies();
         SolveShared().displayedProblemBusy.Lower();
+        // Held from the start to here, past the report and the played defence (see DefenceChoiceCalls).
+        MarkProblemPending(false, number);
     }
     RepaintMainWindow(false);
 }

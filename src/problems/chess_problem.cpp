@@ -118,7 +118,7 @@ TChessProblem::TChessProblem()
         m_byThreads = m_byBoardThreads = 1;
         CreateStartPosition(1, cores);
     }
-    m_byMultithreadingLevels = engine_settings::MultithreadingLevels;
+    m_byMultithreadingLevels = engine_settings::MultithreadingLevels.load();
     m_pStartPosition->m_shPliesLeft = 5;
     m_pStartPosition->m_shPliesAtStart = 5;
 
@@ -138,7 +138,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_shStartPlies = source.m_shStartPlies;
     m_byThreads = source.m_byThreads;
     m_byBoardThreads = source.m_byBoardThreads.load();
-    m_byMultithreadingLevels = source.m_byMultithreadingLevels;
+    m_byMultithreadingLevels = source.m_byMultithreadingLevels.load();
     m_bMirrored = source.m_bMirrored;
     m_answer = source.m_answer;
     m_expectedWhiteOrder = source.m_expectedWhiteOrder;
@@ -239,10 +239,13 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
 
 template <auto Field>
-TSolveModeOverride<Field>::TSolveModeOverride(TChessProblem& problem, TValue value)
-    : m_problem(problem), m_pRun(&problem.Run()), m_saved(problem.Run().m_mode.*Field)
+TSolveModeOverride<Field>::TSolveModeOverride(TChessProblem& problem, TValue value) : m_problem(problem)
 {
-    problem.Run().m_mode.*Field = value;
+    const std::lock_guard lock(problem.m_runStartLock);
+    TSolveRun& run = problem.Run();
+    m_nRecordStart = problem.m_nRunStarts;
+    m_saved = run.m_mode.*Field;
+    run.m_mode.*Field = value;
 }
 
 template <auto Field>
@@ -250,7 +253,8 @@ TSolveModeOverride<Field>::~TSolveModeOverride()
 {
     // A record started within the scope runs in its own mode: it never takes
     // the value saved from the one before.
-    if (&m_problem.ReadRun() == m_pRun)
+    const std::lock_guard lock(m_problem.m_runStartLock);
+    if (m_problem.m_nRunStarts == m_nRecordStart)
         m_problem.Run().m_mode.*Field = m_saved;
 }
 
@@ -260,6 +264,8 @@ template class TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
 
 TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
+    const std::lock_guard lock(m_runStartLock);
+    ++m_nRunStarts;
     // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
         fresh->m_userCommands.TakeStopFrom(last->m_userCommands);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -270,7 +271,7 @@ public:
     TStartPositionOwner m_pStartPosition; // a TMultithreadedChessboard when built for more than one thread
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
-    BYTE m_byMultithreadingLevels = 1;
+    std::atomic<BYTE> m_byMultithreadingLevels{1}; // as m_byBoardThreads: the window's progress panel reads it
     std::atomic<BYTE> m_byBoardThreads{1}; // a solve may change it while the window reads it
     TMoveList m_answer;
     TMoveList m_expectedWhiteOrder;
@@ -317,6 +318,15 @@ private:
     std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
     TOnFirstUse<TSolveRun> m_run;
     std::unique_ptr<TSolveRun> m_pRetiredRun; // the record the current one replaced
+    // The records started so far: a mode override names the record it changed
+    // by this count, since a later record may be made where a freed one was.
+    // The lock makes a start, and an override's change of the current record,
+    // one step each: a start on another thread never falls between the test
+    // and the write.
+    std::uint64_t m_nRunStarts = 0;
+    mutable std::mutex m_runStartLock;
+    template <auto Field>
+    friend class TSolveModeOverride;
     TOnFirstUse<TProblemAnalysis> m_analysis;
 public:
     int m_nThreadPriority = kThreadPriorityBelowNormal;

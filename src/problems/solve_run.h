@@ -111,9 +111,12 @@ struct TSolveMode {
 
 // For its length, one field of the mode of the problem's current record
 // stands at the value given; what stood before is put back into that record
-// at the end. A record started meanwhile keeps the mode its own request gave:
-// one solve's value never reaches the next. Made and ended on the thread that
-// searches the problem: the solve's own, or the window's between solves.
+// at the end, while it is still the current one. A record started meanwhile
+// (on any thread) keeps the mode its own request gave: one solve's value never
+// reaches the next. The record it replaced keeps the value of the scope: it is
+// read only by a reader that found it before the start, which a write at the
+// end would race with. Made and ended on the thread that searches the
+// problem: the solve's own, or the window's between solves.
 template <auto Field>
 class TSolveModeOverride {
 public:
@@ -125,9 +128,10 @@ public:
 
 private:
     TChessProblem& m_problem;
-    // The record whose field stands at the value; only it gets the saved one back.
-    const TSolveRun* m_pRun;
-    TValue m_saved;
+    // The record whose field stands at the value, by the problem's count of
+    // records started; only it gets the saved value back.
+    std::uint64_t m_nRecordStart = 0;
+    TValue m_saved{};
 };
 // The searches of a defence analysis run in the analysis' mode.
 using TDefenceAnalysisOverride = TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;

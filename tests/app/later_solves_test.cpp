@@ -438,6 +438,34 @@ TEST_F(LaterSolvesTest, ARepetitionWithinTheStipulationEndsTheAnalysisOrTheLineA
                                L"stops analysis in such case.");
 }
 
+// The analysis holds its problem pending until its thread ends, also while it
+// shows a box after the defence it played: a start meanwhile is refused and
+// no second search of the problem runs beside it. The swinging rook as above:
+// Ka8, Black's only reply after Rh6, brings back the start position.
+TEST_F(LaterSolvesTest, AStartWhileTheDefenceAnalysisStillRunsIsRefused)
+{
+    const std::filesystem::path swinging = m_dir / "swinging.cp";
+    std::ofstream(swinging) << "UTF-8\n\n1 #4\n{\n\tFEN: k7/2K5/7R/8/8/8/8/8\n}\n";
+    OpenWindowWith(swinging);
+    for (const char* move : {"h6g6", "a8a7", "g6h6"})
+        Play(ParseCoordinates(move));
+    ASSERT_FALSE(DisplayedProblem().displayedPosition.load()->IsWhiteToMove());
+    bool bPendingAtTheBox = false;
+    m_answer = [this, &bPendingAtTheBox](const std::wstring& text, long) {
+        if (text.rfind(L"Program detected position repetition.", 0) == 0) {
+            bPendingAtTheBox = IsCurrentProblemPending();
+            m_frame->RunCommand(res::ACC_SOLVE);
+        }
+        return wxOK;
+    };
+    m_boxes.clear();
+    EXPECT_EQ(Run(res::ACC_SOLVE), L"Position repetition") << "no solve started at the box";
+    EXPECT_TRUE(bPendingAtTheBox);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending");
+    EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), "a7a8");
+}
+
 // The defence analysis sets the exact mode as every solve does, and searches
 // on a register of its own: the problem's temporary register is as it was.
 TEST_F(LaterSolvesTest, ADefenceAnalysisTakesTheExactModeAndLeavesTheProblemsRegisterAsItWas)

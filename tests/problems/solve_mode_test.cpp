@@ -3,7 +3,9 @@
 // into the record they changed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -89,6 +91,26 @@ TEST(SolveMode, ARecordStartedWithinAnOverrideKeepsItsOwnMode)
         problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_bDefenceAnalysis = 1}));
     }
     EXPECT_EQ(problem.Run().Mode().m_bDefenceAnalysis, 1);
+}
+
+// A record started on another thread while overrides begin and end on this
+// one: each start keeps its request's mode, and the scope's value stays in no
+// record but the one it changed.
+TEST(SolveMode, RecordsStartedOnAnotherThreadKeepTheirModeAgainstOverrides)
+{
+    TChessProblem problem;
+    problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_pfnSolutionsSoFar = &Solutions}));
+    std::atomic<bool> bStarted{false};
+    std::thread starter([&] {
+        for (int i = 0; i < 2000; ++i)
+            problem.StartSolveRun(std::make_unique<TSolveRun>(TSolveMode{.m_pfnSolutionsSoFar = &OtherSolutions}));
+        bStarted = true;
+    });
+    while (!bStarted.load()) {
+        const TSolutionsCallbackOverride untold(problem, nullptr);
+    }
+    starter.join();
+    EXPECT_EQ(problem.Run().Mode().m_pfnSolutionsSoFar, &OtherSolutions);
 }
 
 } // namespace

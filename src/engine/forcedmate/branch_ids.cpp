@@ -34,7 +34,7 @@ int GetFirstChildBranchId(const TChessboard& board)
 bool IsBranchIdInChildRange(const TChessboard& board, std::int16_t branchId)
 {
     const int k = (static_cast<int>(board.m_shPliesAtStart) - static_cast<int>(board.m_shPliesLeft)) / 2;
-    const int levels = board.m_pProblem ? board.m_pProblem->m_byMultithreadingLevels : 0;
+    const int levels = board.m_pProblem ? board.m_pProblem->m_byMultithreadingLevels.load(std::memory_order_relaxed) : 0;
     if (k >= levels)
         return false;
     const auto f = static_cast<std::int16_t>(GetFirstChildBranchId(board));

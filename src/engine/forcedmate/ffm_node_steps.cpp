@@ -391,7 +391,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
         return false;
     const int p = node.m_shPliesLeft;
     const int s = node.m_shPliesAtStart;
-    return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
+    return (s - p) / 2 <= problem->m_byMultithreadingLevels.load(std::memory_order_relaxed) - 1 && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nesting.DeepeningNesting() == 0 && p != s && !bHandedOver && count >= 2 &&
            !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
            !ctx->m_nesting.ReplyOrderingActive() && ctx->m_preEvaluationState.PreEvaluationNesting() == 0 &&

@@ -443,6 +443,8 @@ TWhitePromotionRule WhitePromotionRuleOf(const TChessboard& after, BYTE promoted
     return WhitePromotionRule(promotedType, whiteMen, blackMen);
 }
 
+// The register's table is the byte layout of its file, written by the
+// generation's threads while others read it: each byte is a relaxed atomic view.
 BYTE LoadTwoBitCode(const TGlobalRegister& reg, std::uint64_t index)
 {
     auto& byte = const_cast<BYTE&>(reg.m_data[index / 4]);

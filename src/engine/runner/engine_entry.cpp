@@ -48,6 +48,8 @@ constexpr std::int32_t kRecordConstant = 979;
 // Shorter solves are quick enough to repeat and are not recorded.
 constexpr WORD kMinRecordedPlies = 13;
 
+// The block is a byte layout the searches read through a BYTE pointer (reserve,
+// count and in-use bytes, then the moves): its bytes are shared as atomic views.
 std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(block[kBlockInUseByte]); }
 
 // Scoped problem state of one pass, restored on every way out.
@@ -419,6 +421,7 @@ BYTE* AcquireFoundKeyMoveBlock()
         for (TFoundKeyMoveBlock& block : g_blocks) {
             if (InUseFlag(block.bytes).exchange(1) != 0)
                 continue;
+            // The reserve and count bytes of the block's byte layout, read by searches that hold no lock.
             std::atomic_ref<BYTE>(block.bytes[0]).store(0);
             std::atomic_ref<BYTE>(block.bytes[1]).store(0);
             ++g_nBlocksInUse;

@@ -21,7 +21,8 @@ constexpr int kBlockCountByte = 1;
 constexpr int kBlockFirstMove = 4;
 constexpr int kBlockCapacity = 255;
 
-// The block's counters are read by search threads that hold no lock.
+// The block's counters are read by search threads that hold no lock; the block
+// is a byte layout (counters, then moves) handed round as a BYTE pointer.
 std::atomic_ref<BYTE> BlockByte(BYTE* block, int index) { return std::atomic_ref<BYTE>(block[index]); }
 
 void PublishToBlock(BYTE* block, const TMove& move)

@@ -69,6 +69,9 @@ private:
     const TChessboard* m_pDeepeningBoard = nullptr;
     BYTE m_bOrderingActive = 0;
     const TChessboard* m_pOrderingRootBoard = nullptr;
+    // Raised by another thread, so read and raised through atomic views: a
+    // std::atomic member would make the context's member block, which a clone
+    // copies whole as bytes (the assertion below), no longer trivially copyable.
     BYTE m_nNoStoreCount = 0;
 };
 static_assert(std::is_trivially_copyable_v<TSubSearchNesting>, "a context clone copies the sub-search nesting as bytes");

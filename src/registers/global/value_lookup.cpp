@@ -18,7 +18,8 @@ constexpr const char* kNoWritableTable =
 
 // Threads of generation and of verification write entries of a table in
 // memory while others read it: each byte is loaded and stored as a relaxed
-// atomic, which costs a plain load or store.
+// atomic, which costs a plain load or store. The table is the byte layout of
+// the register's file, so its bytes are atomic views, not atomic members.
 BYTE LoadTableByte(const std::vector<BYTE>& data, std::uint64_t i)
 {
     return std::atomic_ref<BYTE>(const_cast<BYTE&>(data[i])).load(std::memory_order_relaxed);
@@ -91,6 +92,7 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t index, WORD value)
         std::lock_guard lock(g_twoBitWrites);
         if (index / 4 >= m_data.size())
             throw kNoWritableTable;
+        // A byte of the file's layout that readers load without the lock.
         std::atomic_ref<BYTE>(m_data[index / 4]).fetch_or(static_cast<BYTE>(value << (2 * (index % 4))), std::memory_order_relaxed);
         return;
     }

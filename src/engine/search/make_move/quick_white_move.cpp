@@ -36,7 +36,8 @@ bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move)
 {
     if (list == nullptr)
         return false;
-    // Another thread appends entries before it raises the count.
+    // Another thread appends entries before it raises the count (a byte of the
+    // list's layout, which searches read through a BYTE pointer).
     const BYTE count = std::atomic_ref<BYTE>(const_cast<BYTE&>(list[kCountedListCountByte])).load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = list + kCountedListFirstMove + 4 * i;

@@ -119,7 +119,7 @@ bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
     const TSearchContext* ctx = env.ctx;
     const int p = env.Plies();
     const int s = env.PliesAtStart();
-    const int mtl = problem->m_byMultithreadingLevels;
+    const int mtl = problem->m_byMultithreadingLevels.load(std::memory_order_relaxed);
     const int scl = problem->m_bySchedulerLevels;
     const bool bDeep = p > 16 || (p > 14 && !HasStatus(node, kStatusNoPromotablePawn));
     const bool bInRange = s - p <= 2 * (mtl + scl) - 2 || (problem->m_bCustomScheduler && hint > 1);
@@ -199,7 +199,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch, THand
     const TChessProblem* problem = env.problem;
     const WORD p = env.Plies();
     const WORD s = env.PliesAtStart();
-    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
+    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels.load(std::memory_order_relaxed) : 0) && ctx->m_quickerMateState.QuickerMateNesting() == 0 &&
            ctx->m_nesting.DeepeningNesting() == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            !ctx->m_blackMoveSwitches.IsBlackPawnBlockSet() && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
            !ctx->m_nesting.ReplyOrderingActive() &&
@@ -217,7 +217,7 @@ bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level)
     TSearchContext* ctx = env.ctx;
     const int p = env.Plies();
     const int s = env.PliesAtStart();
-    const int mtl = env.problem->m_byMultithreadingLevels;
+    const int mtl = env.problem->m_byMultithreadingLevels.load(std::memory_order_relaxed);
     const bool bCustom = 2 * (env.problem->m_bySchedulerLevels + mtl) - 2 < s - p && hint > 1;
     return ctx->m_schedulerLevels.OpenLevel(
         static_cast<WORD>(p), p == s - 2 * mtl, [&] { return ctx->m_pause.IsAborted() || env.StopRequested(); },
