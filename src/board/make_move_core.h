@@ -384,6 +384,7 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
         }
         if (bEnPassant) {
             capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
+            // The board's byte is 0x82: en passant follows a double step played in the search, never a marked pawn's.
             captured = bQuick ? BYTE(BLACK_PAWN) : pos.m_aBoard[capturedSquare];
             pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
         }

@@ -52,6 +52,7 @@ struct THeuristicsSettings {
     BYTE bBlockingListAsGiven = 0;
     BYTE byKeyLineFile = 255;
     std::array<BYTE, 2> keyDiagonal{0xFF, 0xFF};
+    // These three are read only from a filled record (valid != 0): an empty one restores nothing.
     BYTE bRelaxHeuristics = 0;
     BYTE bHeuristicsFallback = 0;
     BYTE bAllowSecondPass = 0;

@@ -624,6 +624,7 @@ void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move, TQueenPromotio
 
 void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured)
 {
+    // The low-material status below is read only by the search's reply ordering, so it is not kept outside it.
     if (!IsInProblemSearch(pos))
         return;
     const BYTE type = PieceType(captured);
@@ -649,6 +650,7 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
 
 void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move, TOwedBlackMoveCuts& owed)
 {
+    // The key square is the search context's; outside a problem's search the mask is 0, so no answer changes.
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
         return;
     TSearchContext* ctx = pos.m_pSearchContext;
