@@ -6,7 +6,9 @@
 
 WORD OddStipulation(WORD plies)
 {
-    // (plies + 1) / 2 moves, written back as the plies of White's last move.
+    // (plies + 1) / 2 moves, written back as the plies of White's last move. No plies
+    // stay 0: 2 * 0 - 1 would wrap to 65535, which an undo would give the problem as its
+    // stipulation, past the search's ply stack.
     const int moves = (plies + 1) / 2;
     return moves == 0 ? WORD{0} : static_cast<WORD>(moves * 2 - 1);
 }

@@ -182,7 +182,8 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
                 throw;
             TDatabaseListing listing;
             ParseDatabaseListing(listing, wide);
-            if (!listing.m_bFound || listing.m_fen.empty()) {
+            // A listing with any field read is applied, with or without a placement line.
+            if (!listing.m_bFound) {
                 SetStatusText(L"");
                 RepaintMainWindow(false);
                 throw;

@@ -20,6 +20,7 @@
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
 #include "board/material_counts.h"
+#include "engine/shell/solve.h"
 #include "platform/invariant_check.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -158,16 +159,19 @@ void LoadRegisterFilesOnDisplay(TChessProblem& problem)
         problem.m_bRegisterFilesPending = 0;
 }
 
-// The start position's plies set from the stipulation and its derived fields
-// rebuilt; a position that does not validate stays as it is.
+// The start position given the stipulation's plies and validated as a start,
+// its men counted for the heuristics and its counters reset. A start that does
+// not validate is shown as it is (the solve says why): thrown on from a window
+// command, the exception would end the program.
 void ResetStartDepth(TChessProblem& problem)
 {
     TChessboard* start = problem.m_pStartPosition;
     if (!start)
         return;
-    start->m_shPliesLeft = problem.m_shPlies;
-    start->m_shPliesAtStart = problem.m_shPlies;
-    start->TryValidatePosition(false);
+    try {
+        SetDepthAndValidateStart(*start, static_cast<WORD>(problem.m_shPlies), true, nullptr);
+    } catch (const ChessException&) {
+    }
 }
 
 void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
@@ -184,6 +188,9 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     if (problem)
         LoadRegisterFilesOnDisplay(*problem);
 
+    // The engine-restart callback is the process's one, installed at start-up
+    // (InstallSolverPrompts), and acts only for the current problem: the same as
+    // installing it in every problem displayed.
     DisplayedProblem().displayedPosition.store(shown);
     if (problem)
         problem->m_pCurrentPosition = position;
@@ -658,10 +665,10 @@ bool DiscardCurrentProblemChanges()
             if (static_cast<std::int32_t>(i) <= DisplayedProblem().navigationIndex)
                 --DisplayedProblem().navigationIndex;
         }
+        // Removing the entry the index stood on at 0 leaves it at -1: the visit pushed
+        // below then starts the history afresh.
         if (DisplayedProblem().navigationHistory.empty())
             DisplayedProblem().navigationIndex = -1;
-        else if (DisplayedProblem().navigationIndex < 0)
-            DisplayedProblem().navigationIndex = 0;
 
         TChessProblem* last = nullptr;
         {
@@ -696,6 +703,8 @@ bool DiscardCurrentProblemChanges()
         return true;
     }
 
+    // At least one move: a remembered stipulation of 0 moves would write back 65535 plies,
+    // past the search's ply stack.
     const std::int16_t moves = std::max<std::int16_t>(saved.moves, 1);
     const WORD plies = saved.type == 4 ? WORD{255} : static_cast<WORD>(2 * moves - 1);
     problem->m_shPlies = plies;

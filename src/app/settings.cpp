@@ -83,6 +83,8 @@ std::vector<TSettingKey> MakeSettingKeys()
         NumberKey("ObserverLevels", &S::observerLevels, 0, 4),
         // -1 keeps the online tablebase off, even for the cached answers.
         NumberKey("LichessLevels", &S::lichessLevels, 1, 5),
+        // Read beside the table's keys so that a test or a mirror can serve the requests; missing
+        // or empty, the public service answers as before. Never written by the program.
         TextKey("TablebaseHost", &S::tablebaseHost, kDefaultTablebaseHost, true),
         // 2 and more: a box at start-up; 1: a line in the status text; 0: nothing.
         SavedAtMost(2, NumberKey("WarnAboutSecondInstanceOfProgram", &S::warnAboutSecondInstanceOfProgram, 2, 6)),
@@ -110,6 +112,8 @@ std::vector<TSettingKey> MakeSettingKeys()
         FlagKey("CustomizedVersion", &S::customizedVersion, false),
         FlagKey("EnableManualEngineControl", &S::enableManualEngineControl, false, 21),
         FlagKey("ScalingWarningDismissed", &S::scalingWarningDismissed, false),
+        // Read beside the table's keys: a host for the notices only where one is named (no request
+        // otherwise). Never written by the program.
         TextKey("NoticeHost", &S::noticeHost, "", true),
     };
     return keys;
@@ -289,6 +293,9 @@ void LoadOptions()
         ComputeMemoryLimits(totalBytes, settings.maxMemRatioForTempReg, 0).tempRegisterMB;
     settings.precalcDataMemoryQuota =
         ComputeMemoryLimits(totalBytes, 0, settings.maxMemRatioForPrecalculatedData).precalcBytes;
+    // The third value of the memory, the cap on running scheduler workers (the MB times 20 / 100),
+    // the engine derives itself from the same figure at its first use (SchedulerWorkerCap), so
+    // that solves run without these settings (the benchmarks, the engine's tests) have it too.
     if (settings.askForGlobalRegisterRecompression > settings.useDataPackedForRandomAccess) {
         ShowLoadWarning(L"Wartość parametru AskForGlobalRegisterRecompression nie powinna być większa niż "
                         L"UseDataPackedForRandomAccess.",

@@ -573,6 +573,14 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(problem.m_description, L"John Smith, 1998, P1234567, P1234567");
     EXPECT_TRUE(problem.m_tags.count(L"1st prize"));
 
+    // A listing without a placement line still gives what it names (an author
+    // line and a mate in three: 5 plies); the position stays, and no box.
+    paste(L"Listing\nSmith, John\n#3\n", true);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(start->GetFENString(true), "8/8/8/3P4/3R4/K7/8/1k6");
+    EXPECT_EQ(problem.m_shPlies, 5);
+    EXPECT_EQ(problem.m_description, L"John Smith");
+
     // A FEN of a position that is not legal (two white kings) fails the paste with the
     // FEN reader's own words; nothing changes.
     const std::size_t changes = DisplayedProblem().changes.undo.size();

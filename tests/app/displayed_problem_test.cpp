@@ -342,6 +342,39 @@ TEST_F(DisplayedProblemTest, DiscardingANewProblemShowsTheLastOne)
     EXPECT_EQ(panelResizes, 1);
 }
 
+// A new problem first in the history, the index on it: its removal leaves the
+// index at -1, so the visit of the last problem starts the history afresh. That
+// last problem is shown at its start, prepared as a start of its stipulation:
+// its plies set and its men counted (by hand: White Ke1, Rh1; Black Ke8, pawn a7).
+TEST_F(DisplayedProblemTest, DiscardingANewProblemFirstInTheHistoryStartsItAfreshAtTheLastOne)
+{
+    TChessProblem* older = AddProblem(4, "4k3/p7/8/8/8/8/8/4K2R w - - 0 1", 3);
+    TChessProblem* fresh = AddProblem(5);
+    PushNavigationHistory(5);
+    PushNavigationHistory(2);
+    ASSERT_EQ(DisplayedProblem().StepNavigationBack(), 5);
+    older->m_pCurrentPosition = nullptr;
+    older->m_pStartPosition->m_shPliesLeft = older->m_pStartPosition->m_shPliesAtStart = 1;
+    SetCurrentProblem(fresh);
+    SetDisplayedPosition(fresh->m_pStartPosition);
+    RememberCurrentProblemState(true);
+
+    EXPECT_TRUE(DiscardCurrentProblemChanges());
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), older);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), older->m_pStartPosition);
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(DisplayedProblem().navigationIndex, 0);
+    EXPECT_EQ(older->m_pStartPosition->m_shPliesLeft, 5);
+    EXPECT_EQ(older->m_pStartPosition->m_shPliesAtStart, 5);
+    const TStartCensus& census = older->Run().m_census;
+    EXPECT_EQ(census.men, 4);
+    EXPECT_EQ(census.whiteMen, 2);
+    EXPECT_EQ(census.blackMen, 2);
+    EXPECT_EQ(census.pawns, 1);
+    EXPECT_EQ(census.blackPawns, 1);
+    EXPECT_EQ(census.pieces, 3);
+}
+
 TEST_F(DisplayedProblemTest, DiscardingAStoredProblemRestoresItsSavedState)
 {
     TChessProblem* problem = AddProblem(1);
