@@ -145,6 +145,8 @@ void LoadRegisterFilesOnDisplay(TChessProblem& problem)
     // While the problem is being solved its solve owns the register: a reload there would empty
     // it under the solve, whose next store would write the half-read register over the file.
     const bool bSolving = CheckProblemPending(problem.m_nNumber, false);
+    // A register not yet given its problem's position has an empty id, which names no file of
+    // this problem (every such register would share the one name).
     if (reg && !reg->AreFilesDisabled() && reg->m_Id.m_shBitCount > 0 && !bSolving) {
         try {
             reg->m_RecordFilePath = reg->m_Id.GetCspdbFilePath();

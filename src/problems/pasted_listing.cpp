@@ -71,7 +71,8 @@ std::int16_t FindAward(const std::wstring& line)
     return 0;
 }
 
-// The stipulation of a "#n" line: n when it is a mate the engine can hold, else 0.
+// The stipulation of a "#n" line: n when it is a mate the engine can hold, else 0 (the line is
+// then no stipulation): 2n - 1 plies past the search's ply stack would overflow it.
 int StipulationMoves(const std::wstring& line)
 {
     std::size_t i = 1;

@@ -8,7 +8,7 @@
 
 struct TDatabaseListing {
     std::uint8_t m_bFound = 0;        // some field below was filled
-    std::string m_fen;                // the placement line (UTF-8)
+    std::string m_fen;                // the placement line, in the system's code page (UTF-8)
     std::wstring m_authors;           // joined with ", "
     std::int32_t m_nYear = 0;         // 0 when none
     std::int16_t m_shAward = 0;       // 1, 2, 3 for a first, second, third prize or place
