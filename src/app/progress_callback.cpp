@@ -24,14 +24,30 @@ namespace {
 std::uint64_t g_lastReportTick = 0;
 std::map<std::int32_t, std::map<const void*, std::int16_t>> g_threadNumbers;
 
-// The moves from the search root down to the position, root move first.
+// Longest analysed line for a search of this many plies.
+std::size_t AnalysedLineCap(WORD pliesAtStart)
+{
+    if (pliesAtStart <= 40)
+        return 24;
+    if (pliesAtStart <= 80)
+        return 48;
+    if (pliesAtStart <= 140)
+        return 144;
+    return 288;
+}
+
+// The moves from the search root down to the position's parent, root move
+// first: the move into the reported position is not listed, nor any move
+// above the search root (the line played on the board before a solve of a
+// later position).
 std::vector<TAnalysedLineEntry> AnalysedLine(const TChessboard& position)
 {
     std::vector<const TChessboard*> chain;
-    for (const TChessboard* p = &position; p && p->m_pParent; p = p->m_pParent)
+    for (const TChessboard* p = position.m_pParent; p && p->m_pParent && !p->IsRoot(); p = p->m_pParent)
         chain.push_back(p);
     std::vector<TAnalysedLineEntry> line;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const std::size_t cap = AnalysedLineCap(position.m_shPliesAtStart);
+    for (auto it = chain.rbegin(); it != chain.rend() && line.size() < cap; ++it) {
         const TChessboard& after = **it;
         const TChessboard& before = *after.m_pParent;
         TAnalysedLineEntry entry;

@@ -561,6 +561,7 @@ TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
 #include "app/progress_panel.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
+#include "engine/search/make_move/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "problems/multithreaded_chessboard.h"
 
@@ -572,6 +573,17 @@ TStatusPanel::TAccess Panel()
     return SolveShared().status.Lock();
 }
 
+// The position after Black's reply Kh8-g8 to the child's b2-b3: reported from
+// there, the analysed line is b2-b3 (the move into the reported position is not
+// listed).
+TChessboard* ReplyKh8g8(TChessboard& child)
+{
+    TChessboard* after = PrepareChildSlot(child);
+    TMove reply = matesearch::ParseCoordinates("h8g8");
+    EXPECT_NE(SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, reply, false)), BLACK_MOVE_REFUSED);
+    return after;
+}
+
 TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
 {
     matesearch::TSearchSetup setup;
@@ -579,24 +591,60 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove move = matesearch::ParseCoordinates("b2b3");
     ASSERT_TRUE(MakeWhiteMove(*child, move));
+    TChessboard* reported = ReplyKh8g8(*child);
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
 
     TChessProblem other;
     DisplayedProblem().currentProblem.store(&other);
     SetStatusText(L"status");
-    ShellProgressCallback(child, nullptr);
+    ShellProgressCallback(reported, nullptr);
     EXPECT_EQ(Panel()->m_bMessageMode, 1) << "another problem's report changes nothing";
 
     DisplayedProblem().currentProblem.store(setup.problem.get());
-    ShellProgressCallback(child, nullptr);
+    ShellProgressCallback(reported, nullptr);
     EXPECT_EQ(Panel()->m_bMessageMode, 0);
     ASSERT_EQ(Panel()->m_analysedLine.size(), 1u);
     EXPECT_EQ(Panel()->m_analysedLine[0].text, "b2-b3");
 
     SetStatusText(L"status");
-    ShellProgressCallback(child, nullptr);
+    ShellProgressCallback(reported, nullptr);
     EXPECT_EQ(Panel()->m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
     DisplayedProblem().currentProblem.store(nullptr);
+}
+
+// The analysed line runs from the search root down to the reported position's
+// parent: neither the move into the reported position (Ra1-a8 here) nor a move
+// above the root (a line on the board above a later position's solve) is in it.
+TEST(ProgressCallback, TheLineRunsFromTheSearchRootDownToTheReportedPositionsParent)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 3, 1));
+    TChessboard above = setup.root;
+    above.m_pParent = nullptr;
+    setup.root.m_pParent = &above;
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
+    TChessboard* reply = ReplyKh8g8(*child);
+    TChessboard* check = PrepareChildSlot(*reply);
+    TMove rook = matesearch::ParseCoordinates("a1a8");
+    ASSERT_TRUE(MakeWhiteMove(*check, rook));
+
+    const TProgressPanelState saved = *Panel();
+    DisplayedProblem().currentProblem.store(setup.problem.get());
+    RepaintOnNextProgressReport();
+    ShellProgressCallback(check, nullptr);
+    {
+        const auto s = Panel();
+        ASSERT_EQ(s->m_analysedLine.size(), 2u);
+        EXPECT_EQ(s->m_analysedLine[0].text, "b2-b3");
+        EXPECT_EQ(s->m_analysedLine[0].plyNumber, 1);
+        EXPECT_EQ(s->m_analysedLine[1].plyNumber, 2);
+        EXPECT_EQ(s->m_analysedLine[1].pliesLeftBefore, setup.root.m_shPliesLeft - 1);
+    }
+    DisplayedProblem().currentProblem.store(nullptr);
+    setup.root.m_pParent = nullptr;
+    *Panel() = saved;
 }
 
 // With several multithreading levels a worker's thread number comes from its
@@ -614,6 +662,7 @@ TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove move = matesearch::ParseCoordinates("b2b3");
     ASSERT_TRUE(MakeWhiteMove(*child, move));
+    TChessboard* reported = ReplyKh8g8(*child);
     struct Case {
         int saved;
         std::int16_t branch;
@@ -635,7 +684,7 @@ TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
         setup.context->m_placement.SetBranchId(c.branch);
         ForgetThreadNumbers(problem.m_nNumber);
         RepaintOnNextProgressReport();
-        ShellProgressCallback(child, nullptr);
+        ShellProgressCallback(reported, nullptr);
         EXPECT_EQ(ThreadNumbersInUse(problem.m_nNumber), c.numbers) << c.saved << " " << c.branch;
     }
     ForgetThreadNumbers(problem.m_nNumber);
@@ -656,6 +705,7 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove move = matesearch::ParseCoordinates("b2b3");
     ASSERT_TRUE(MakeWhiteMove(*child, move));
+    TChessboard* reported = ReplyKh8g8(*child);
     const TProgressPanelState saved = *Panel();
     DisplayedProblem().currentProblem.store(&problem);
     problem.m_byBoardThreads = 8;
@@ -681,7 +731,7 @@ TEST(ProgressCallback, TheOnlyThreadOfTheMapRepaintsTheWholeWindowOthersThePanel
         Panel()->m_shHoveredEntry = c.hovered;
         SolveShared().peekedSearchContext.Set(nullptr);
         RepaintOnNextProgressReport();
-        ShellProgressCallback(child, nullptr);
+        ShellProgressCallback(reported, nullptr);
         EXPECT_EQ(SolveShared().peekedSearchContext.Get() == setup.context.get(), c.panelOnly) << c.branch << " " << c.hovered;
     }
     EXPECT_EQ(Panel()->m_shHoveredEntry, 0);
@@ -702,6 +752,7 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove played = matesearch::ParseCoordinates("b2b3");
     ASSERT_TRUE(MakeWhiteMove(*child, played));
+    TChessboard* reported = ReplyKh8g8(*child);
     TSearchContext& context = *setup.root.m_pSearchContext;
     const int J = setup.root.m_shPliesLeft;
     TMove moves[3] = {matesearch::ParseCoordinates("a1a7"), matesearch::ParseCoordinates("b2b3"),
@@ -714,7 +765,7 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     Panel()->m_shHoveredEntry = 0;
     Panel()->m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
-    ShellProgressCallback(child, nullptr);
+    ShellProgressCallback(reported, nullptr);
     {
         const auto s = Panel();
         EXPECT_EQ(s->m_bPreviewValid, 1);
@@ -730,7 +781,7 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     Panel()->m_shHoveredEntry = -1;
     Panel()->m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
-    ShellProgressCallback(child, nullptr);
+    ShellProgressCallback(reported, nullptr);
     EXPECT_EQ(Panel()->m_bPreviewValid, 0);
     context.m_plyMoves.ForgetMoves(J);
     DisplayedProblem().currentProblem.store(nullptr);
