@@ -173,7 +173,9 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     TCriticalSectionLock mapLock(SolveShared().foundSoFar.Lock());
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number
-        // is free again, whichever problem it worked for.
+        // is free again, whichever problem it worked for. Its problem need not be
+        // the one displayed: left in that problem's map, the number would stay
+        // taken by a thread that no longer runs until the problem's next solve.
         if (text != nullptr)
             for (auto& [number, numbers] : g_threadNumbers)
                 numbers.erase(static_cast<const void*>(text));
