@@ -1,7 +1,9 @@
 #include "app/progress_callback.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "app/displayed_problem.h"
@@ -36,29 +38,45 @@ std::size_t AnalysedLineCap(WORD pliesAtStart)
     return 288;
 }
 
+std::atomic<std::uint64_t> g_analysedLineAllocationFailures{0};
+std::atomic<std::size_t> g_analysedLineFailingEntry{SIZE_MAX};
+
+// One entry of the analysed line: the move into `after` from its parent.
+TAnalysedLineEntry AnalysedLineEntry(const TChessboard& after, std::size_t index)
+{
+    const TChessboard& before = *after.m_pParent;
+    TAnalysedLineEntry entry;
+    entry.move = after.m_LastMove;
+    entry.text = MoveTextFrom(before, after.m_LastMove);
+    entry.pliesLeftBefore = before.m_shPliesLeft;
+    entry.plyNumber = static_cast<WORD>(index + 1);
+    entry.branchId = after.m_pSearchContext ? after.m_pSearchContext->m_placement.BranchId() : 0;
+    for (int s = 0; s < 64; ++s)
+        entry.board[s] = after.m_aBoard[s];
+    return entry;
+}
+
 // The moves from the search root down to the position's parent, root move
 // first: the move into the reported position is not listed, nor any move
 // above the search root (the line played on the board before a solve of a
 // later position).
 std::vector<TAnalysedLineEntry> AnalysedLine(const TChessboard& position)
 {
-    std::vector<const TChessboard*> chain;
-    for (const TChessboard* p = position.m_pParent; p && p->m_pParent && !p->IsRoot(); p = p->m_pParent)
-        chain.push_back(p);
     std::vector<TAnalysedLineEntry> line;
     const std::size_t cap = AnalysedLineCap(position.m_shPliesAtStart);
-    for (auto it = chain.rbegin(); it != chain.rend() && line.size() < cap; ++it) {
-        const TChessboard& after = **it;
-        const TChessboard& before = *after.m_pParent;
-        TAnalysedLineEntry entry;
-        entry.move = after.m_LastMove;
-        entry.text = MoveTextFrom(before, after.m_LastMove);
-        entry.pliesLeftBefore = before.m_shPliesLeft;
-        entry.plyNumber = static_cast<WORD>(line.size() + 1);
-        entry.branchId = after.m_pSearchContext ? after.m_pSearchContext->m_placement.BranchId() : 0;
-        for (int s = 0; s < 64; ++s)
-            entry.board[s] = after.m_aBoard[s];
-        line.push_back(entry);
+    try {
+        std::vector<const TChessboard*> chain;
+        for (const TChessboard* p = position.m_pParent; p && p->m_pParent && !p->IsRoot(); p = p->m_pParent)
+            chain.push_back(p);
+        for (auto it = chain.rbegin(); it != chain.rend() && line.size() < cap; ++it) {
+            if (line.size() == g_analysedLineFailingEntry.load(std::memory_order_relaxed))
+                throw std::bad_alloc();
+            line.push_back(AnalysedLineEntry(**it, line.size()));
+        }
+    } catch (const std::bad_alloc&) {
+        // The line ends where the memory ran out and the report shows the moves listed so far:
+        // thrown on, the failure would end the search that only reported its progress.
+        g_analysedLineAllocationFailures.fetch_add(1, std::memory_order_relaxed);
     }
     return line;
 }
@@ -245,6 +263,16 @@ std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
                 result.push_back(number);
     std::sort(result.begin(), result.end());
     return result;
+}
+
+std::uint64_t AnalysedLineAllocationFailures()
+{
+    return g_analysedLineAllocationFailures.load(std::memory_order_relaxed);
+}
+
+void FailAnalysedLineEntryForTesting(std::size_t index)
+{
+    g_analysedLineFailingEntry.store(index, std::memory_order_relaxed);
 }
 
 void ForgetThreadNumbers(std::int32_t problemNumber)

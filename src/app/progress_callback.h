@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,5 +28,9 @@ void ClearShellProgressCallback();
 void RepaintOnNextProgressReport();
 // The numbers the panel has given the problem's reporting threads, in order.
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber);
+// How many analysed lines were cut short by a failed allocation since the start.
+std::uint64_t AnalysedLineAllocationFailures();
+// Tests: the allocation of the analysed line's entry at this index fails (SIZE_MAX: none).
+void FailAnalysedLineEntryForTesting(std::size_t index);
 // Forgets the thread numbering of a problem (a new solve begins).
 void ForgetThreadNumbers(std::int32_t problemNumber);

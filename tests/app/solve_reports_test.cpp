@@ -647,6 +647,82 @@ TEST(ProgressCallback, TheLineRunsFromTheSearchRootDownToTheReportedPositionsPar
     *Panel() = saved;
 }
 
+// White's rook shuffles a1-a2-a1 and Black's king h8-g8-h8 for the given
+// plies from the root of 7k/8/6K1/8/8/8/8/R7 (by hand: g8 and h8 are out of
+// reach of the king on g6 and of the rook on the a-file, so every move is
+// legal and gives no check); the last position reached.
+TChessboard* ShuffleRookAndKing(TChessboard& root, int plies)
+{
+    static const char* const kWhite[] = {"a1a2", "a2a1"};
+    static const char* const kBlack[] = {"h8g8", "g8h8"};
+    TChessboard* position = &root;
+    for (int ply = 0; ply < plies; ++ply) {
+        TChessboard* next = PrepareChildSlot(*position);
+        TMove move = matesearch::ParseCoordinates((ply % 2 == 0 ? kWhite : kBlack)[(ply / 2) % 2]);
+        if (ply % 2 == 0)
+            EXPECT_TRUE(MakeWhiteMove(*next, move)) << ply;
+        else
+            EXPECT_NE(SettleOwedBlackMoveCuts(*next, MakeBlackMove(*next, move, false)), BLACK_MOVE_REFUSED) << ply;
+        position = next;
+    }
+    return position;
+}
+
+// Reported 28 plies below the root, the line would list 27 moves: a search of
+// up to 40 plies at start shows the first 24 of them, one of 41 to 80 plies
+// all 27.
+TEST(ProgressCallback, TheLineIsCutAtTheLengthTheSearchsPliesAtStartAllow)
+{
+    struct Case {
+        int moves;
+        std::size_t entries;
+    };
+    const TProgressPanelState saved = *Panel();
+    for (const Case c : {Case{15, 24}, Case{20, 24}, Case{21, 27}}) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", c.moves, 1));
+        const TChessboard* reported = ShuffleRookAndKing(setup.root, 28);
+        DisplayedProblem().currentProblem.store(setup.problem.get());
+        RepaintOnNextProgressReport();
+        ShellProgressCallback(reported, nullptr);
+        const auto s = Panel();
+        ASSERT_EQ(s->m_analysedLine.size(), c.entries) << c.moves;
+        EXPECT_EQ(s->m_analysedLine.front().text, "Ra1-a2");
+        EXPECT_EQ(s->m_analysedLine.back().plyNumber, c.entries);
+    }
+    DisplayedProblem().currentProblem.store(nullptr);
+    *Panel() = saved;
+}
+
+// A failed allocation ends the line with the moves listed so far, and the
+// report is still shown; the failure is counted.
+TEST(ProgressCallback, AFailedAllocationEndsTheLineAndIsCounted)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1));
+    const TChessboard* reported = ShuffleRookAndKing(setup.root, 3);
+    const TProgressPanelState saved = *Panel();
+    const std::uint64_t failures = AnalysedLineAllocationFailures();
+    DisplayedProblem().currentProblem.store(setup.problem.get());
+    FailAnalysedLineEntryForTesting(1);
+    RepaintOnNextProgressReport();
+    ShellProgressCallback(reported, nullptr);
+    FailAnalysedLineEntryForTesting(SIZE_MAX);
+    {
+        const auto s = Panel();
+        EXPECT_EQ(s->m_bMessageMode, 0);
+        ASSERT_EQ(s->m_analysedLine.size(), 1u);
+        EXPECT_EQ(s->m_analysedLine[0].text, "Ra1-a2");
+    }
+    EXPECT_EQ(AnalysedLineAllocationFailures(), failures + 1);
+    RepaintOnNextProgressReport();
+    ShellProgressCallback(reported, nullptr);
+    EXPECT_EQ(Panel()->m_analysedLine.size(), 2u);
+    EXPECT_EQ(AnalysedLineAllocationFailures(), failures + 1);
+    DisplayedProblem().currentProblem.store(nullptr);
+    *Panel() = saved;
+}
+
 // With several multithreading levels a worker's thread number comes from its
 // branch id less the ids the levels above hand out: the cap b times (m + 1)
 // per level below the first, m the cap or the start position's saved thread
