@@ -254,7 +254,9 @@ void ParseDatabaseListing(TDatabaseListing& listing, const std::wstring& text)
 void ApplyDatabaseListing(TChessboard& board, const TDatabaseListing& listing)
 {
     // The placement first: it is the only step that can fail, and a failure
-    // then leaves the position and its problem as they were.
+    // then leaves the position and its problem as they were (the failed paste
+    // drops its undo step, so a stipulation or description written before it
+    // would be lost).
     if (!listing.m_fen.empty()) {
         bool bCastlingDenied = false;
         bool bEnPassantGiven = false;

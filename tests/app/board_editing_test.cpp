@@ -581,6 +581,18 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(problem.m_shPlies, 5);
     EXPECT_EQ(problem.m_description, L"John Smith");
 
+    // A listing whose placement line holds a letter that names no man fails the
+    // paste with the FEN reader's words, and its author and stipulation are not
+    // taken either (the failed paste keeps no undo step to bring them back).
+    const std::size_t listingChanges = DisplayedProblem().changes.undo.size();
+    paste(L"Listing\nDoe, Jane\n#4\nk7/8/8/8/8/8/8/X3K3\n", true);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind(L"Operation failed:\n", 0), 0u) << WideToNarrow(m_boxes[0]);
+    EXPECT_EQ(start->GetFENString(true), "8/8/8/3P4/3R4/K7/8/1k6");
+    EXPECT_EQ(problem.m_shPlies, 5);
+    EXPECT_EQ(problem.m_description, L"John Smith");
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), listingChanges);
+
     // A FEN of a position that is not legal (two white kings) fails the paste with the
     // FEN reader's own words; nothing changes.
     const std::size_t changes = DisplayedProblem().changes.undo.size();
