@@ -953,6 +953,8 @@ void CloseTagCombo()
 
 void NormalizeFindTextAsFEN(std::wstring& findText)
 {
+    // A blank is a space, the FEN's own field separator: a tab or a line end at either end
+    // stays, and the FEN check refuses the text.
     if (findText.empty() || (findText.front() != L' ' && findText.back() != L' '))
         return;
     const std::wstring trimmed = TrimWideChar(findText, L' ');

@@ -127,8 +127,9 @@ std::string ShownWord(const std::string& word)
 std::string GetNextIdentifier(const char*& cursor)
 {
     std::string lexem = GetNextTrimmedLexem(cursor, true, false);
+    // What is refused here is never longer than one byte: a lexeme is an identifier or a single byte.
     if (lexem.empty() || !IsLexAlnum(lexem[0]))
-        throw std::string("Alphanumeric identifier expected. Found: ") + ShownWord(lexem);
+        throw std::string("Alphanumeric identifier expected. Found: ") + lexem;
     return lexem;
 }
 
