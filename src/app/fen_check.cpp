@@ -61,6 +61,9 @@ bool IsInOpenCollection(const std::string& placement)
     return false;
 }
 
+// The longest piece of a line taken in one read, its line feed included.
+constexpr std::size_t kLinePieceLength = 2046;
+
 std::wstring ErrorOpeningFile()
 {
     return SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ");
@@ -85,10 +88,24 @@ std::vector<std::string> FindFENPlacements(const std::string& lineAsRead)
         if (length != 0)
             found.push_back(line.substr(at, length));
         ++at;
+        // ASCII letters and digits: a byte of a letter beyond ASCII starts an attempt of its own that
+        // fails and steps on the same way, so a placement glued to such a letter is skipped as well.
         while (at < line.size() && (std::isalnum(static_cast<unsigned char>(line[at])) || line[at] == '/'))
             ++at;
     }
     return found;
+}
+
+bool ReadLinePiece(std::istream& in, std::string& piece)
+{
+    piece.clear();
+    char c = 0;
+    while (piece.size() < kLinePieceLength && in.get(c)) {
+        piece += c;
+        if (c == '\n')
+            break;
+    }
+    return !piece.empty();
 }
 
 void CheckFENCodesOfFile(const std::wstring& path)
@@ -109,9 +126,11 @@ void CheckFENCodesOfFile(const std::wstring& path)
     std::size_t foundCount = 0;
     std::vector<std::string> report;
     try {
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string asRead = line + "\n";
+        // A line longer than a piece is scanned and reported piece by piece.
+        std::string asRead;
+        while (ReadLinePiece(in, asRead)) {
+            const bool bLineFeed = asRead.back() == '\n';
+            const std::string line = bLineFeed ? asRead.substr(0, asRead.size() - 1) : asRead;
             for (const std::string& placement : FindFENPlacements(line)) {
                 ++foundCount;
                 if (!IsInOpenCollection(placement))

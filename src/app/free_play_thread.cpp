@@ -79,15 +79,18 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
     try {
         MarkProblemPending(true, number);
         SetStatusText(SelectTextByLanguage(L"...poczekaj...", L"...wait...", L"...чекай..."));
+        // The status text is drawn in the progress panel, so its rectangle is the strip repainted here.
         InvalidateProgressPanel();
         std::unique_ptr<TDetachedPosition> work;
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
         TChessboard& position = work->Position();
+        // Validated on the private copy: only the UI thread changes the displayed position.
         position.ValidatePosition(true);
         before = position;
         bHasBefore = true;
         ChooseFreePlayMove(position, result);
         MarkProblemPending(false, number);
+        // A solve of an earlier generation shows nothing: its collection or the window is going away.
         if (SolveShared().generation.IsCurrent(request.generation)) {
             if (DisplayedProblem().currentProblem.load() == &Q) {
                 if (!result.empty())
@@ -110,6 +113,8 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         MarkProblemPending(false, number);
     }
     SolveShared().freePlayMove.End();
+    // The move is written against the position it was chosen in, the animated move's parent: when
+    // another problem is displayed meanwhile, its board would give the wrong man and capture mark.
     if (!result.empty() && bHasBefore)
         SetStatusText(CStrToWideViaString(MoveTextFrom(before, result.front()).c_str()));
     else

@@ -245,6 +245,7 @@ void SwapColours()
 void ChangeProblemType(int newType)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    // Refused while the problem is solved: the change clears the temporary register its solve works in.
     if (!problem || (newType != 1 && newType != 2) || IsCurrentProblemPending())
         return;
     BackToStart(*problem);

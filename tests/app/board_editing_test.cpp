@@ -813,6 +813,20 @@ TEST_F(BoardEditingTest, TheProblemTypeKeepsTheLengthInMovesAndFreePlayStartsFro
     EXPECT_TRUE(IsSettingAtStart());
 }
 
+// The change of type clears the temporary register, which a running solve works in: it waits.
+TEST_F(BoardEditingTest, TheProblemTypeStaysWhileTheProblemIsSolved)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    MarkProblemPending(true, problem.m_nNumber);
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    MarkProblemPending(false, problem.m_nNumber);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    EXPECT_EQ(problem.GetType(), 2);
+}
+
 TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByTheRightButton)
 {
     OpenWindow();

@@ -919,6 +919,36 @@ TEST_F(SolveCommandsTest, FenCheckWritesTheLinesWhosePositionsTheCollectionLacks
         << WideToNarrow(m_boxes.back());
 }
 
+
+// A long line is read in pieces of 2,046 characters, its line feed included:
+// a placement cut by the end of a piece is no placement, one wholly inside the
+// next piece is, and the report holds that piece as read.
+TEST_F(SolveCommandsTest, FenCheckReadsALongLineInPiecesOf2046Characters)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path list = m_dir / "long.txt";
+    // 2,030 + 1 characters, then the first 15 of the placement end the first piece.
+    const std::string cut = std::string(2030, 'x') + " 4k3/8/8/8/8/8/8/4K3 w\n";
+    const std::string whole = std::string(2046, 'y') + " 7k/8/8/8/8/8/8/K7 c\n";
+    std::ofstream(list, std::ios::binary) << cut << whole;
+    m_nextPath = list;
+    m_frame->RunCommand(res::CMD_CHECK_FEN_CODES_OF_FILE);
+    std::ifstream report(m_dir / "long.txt.FENNotFound.txt", std::ios::binary);
+    std::stringstream text;
+    text << report.rdbuf();
+    EXPECT_EQ(text.str(), " 7k/8/8/8/8/8/8/K7 c\n");
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"1 FEN code(s) found.\n\n1 of them were not found"), std::wstring::npos)
+        << WideToNarrow(m_boxes.back());
+
+    std::istringstream in(std::string(2050, 'z') + "\nab");
+    std::string piece;
+    std::vector<std::size_t> lengths;
+    while (ReadLinePiece(in, piece))
+        lengths.push_back(piece.size());
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{2046, 5, 2}));
+}
+
 } // namespace
 
 namespace {
