@@ -99,11 +99,16 @@ std::vector<std::string> FindFENPlacements(const std::string& lineAsRead)
 bool ReadLinePiece(std::istream& in, std::string& piece)
 {
     piece.clear();
+    std::size_t length = 0;
     char c = 0;
-    while (piece.size() < kLinePieceLength && in.get(c)) {
+    while (length < kLinePieceLength && in.get(c)) {
         piece += c;
         if (c == '\n')
             break;
+        // A carriage return before the line feed is kept but takes no place: the line end counts as
+        // the one line feed that a text-mode read gives.
+        if (c != '\r' || in.peek() != '\n')
+            ++length;
     }
     return !piece.empty();
 }

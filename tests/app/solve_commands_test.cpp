@@ -947,6 +947,12 @@ TEST_F(SolveCommandsTest, FenCheckReadsALongLineInPiecesOf2046Characters)
     while (ReadLinePiece(in, piece))
         lengths.push_back(piece.size());
     EXPECT_EQ(lengths, (std::vector<std::size_t>{2046, 5, 2}));
+    // A CR LF line end takes the place of one character.
+    std::istringstream crlf(std::string(2045, 'z') + "\r\nab");
+    lengths.clear();
+    while (ReadLinePiece(crlf, piece))
+        lengths.push_back(piece.size());
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{2047, 2}));
 }
 
 } // namespace
