@@ -22,7 +22,7 @@ namespace {
 std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
 
 // The box of a problem no longer displayed: the move made on its board, or none.
-void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& result)
+void TellOtherProblem(const TChessProblem& problem, const TChessboard& chosenIn, const std::vector<TMove>& result)
 {
     const std::int32_t number = problem.m_nNumber;
     if (result.empty()) {
@@ -34,7 +34,9 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
                 wxOK | wxICON_WARNING);
         return;
     }
-    PostMessageBox(CStrToWideViaString(MoveTextFrom(*problem.GetStartPosition(), result.front()).c_str()),
+    // Written against the position the move was chosen in: after the game's first moves the
+    // start position would name the wrong man, or none, and miss or invent a capture.
+    PostMessageBox(CStrToWideViaString(MoveTextFrom(chosenIn, result.front()).c_str()),
             SelectTextByLanguage(L"Wykonany ruch na szachownicy problemu nr ", L"Move made on chessboard of problem no ",
                                  L"Зроблений хід на шахівниці задачі № ") +
                 NumberText(number),
@@ -97,7 +99,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation,
                                              &SolveShared().displayedProblemBusy);
             } else {
-                TellOtherProblem(Q, result);
+                TellOtherProblem(Q, before, result);
             }
         }
     } catch (const ChessException& e) {

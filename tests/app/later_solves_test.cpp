@@ -20,6 +20,7 @@
 #include "app/board_painter.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/free_play_thread.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
@@ -27,6 +28,7 @@
 #include "app/moves_made.h"
 #include "app/navigation.h"
 #include "app/options_dialog.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
@@ -621,6 +623,35 @@ TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMo
         EXPECT_EQ(StatusText(), NarrowToWide(MoveTextFrom(*before, after->m_LastMove)));
     }
     EXPECT_GE(played, 3);
+}
+
+// A free-play move chosen while another problem is displayed is told in a box, and in the status
+// text, written against the position it was chosen in: the king that moves is named.
+TEST_F(LaterSolvesTest, AFreePlayMoveForAProblemNoLongerDisplayedNamesTheManThatMoves)
+{
+    const std::filesystem::path games = m_dir / "free_play_and_mate.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n\n"
+                            "2 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    ASSERT_EQ(game->GetType(), 4);
+    // The black king walks to d8, a square empty in the start position.
+    for (const char* move : {"h1h2", "e8d8", "h2h3"})
+        Play(ParseCoordinates(move));
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(shown->IsWhiteToMove());
+    ASSERT_EQ(shown->m_aBoard[59], BLACK_KING);
+
+    TChessProblem* other = g_openCollection.m_problems.at(2);
+    DisplayedProblem().currentProblem.store(other);
+    m_boxes.clear();
+    FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
+    DisplayedProblem().currentProblem.store(game);
+    ASSERT_TRUE(PumpUntil([this] { return !m_boxes.empty(); }, 5s));
+    // Every black move goes from d8 and is the king's.
+    EXPECT_EQ(WideToNarrow(m_boxes.back()).rfind("Kd8-", 0), 0u) << WideToNarrow(m_boxes.back());
+    EXPECT_EQ(WideToNarrow(StatusText()).rfind("Kd8-", 0), 0u) << WideToNarrow(StatusText());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown) << "nothing is played on the board";
 }
 
 // A problem with a tablebase requirement is brought to the board at its start before
