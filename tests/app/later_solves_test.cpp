@@ -654,6 +654,31 @@ TEST_F(LaterSolvesTest, AFreePlayMoveForAProblemNoLongerDisplayedNamesTheManThat
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown) << "nothing is played on the board";
 }
 
+// With no move for the side to move and another problem displayed, the box says so under the
+// thread's caption, and the status text is emptied.
+TEST_F(LaterSolvesTest, AFreePlayGameWithoutAMoveForAProblemNoLongerDisplayedIsToldInABox)
+{
+    const std::filesystem::path games = m_dir / "free_play_stalemate.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: k7/8/1K6/8/8/8/8/2Q5\n}\n\n"
+                            "2 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    ASSERT_EQ(game->GetType(), 4);
+    Play(ParseCoordinates("c1c7")); // stalemate: a7, b7 and b8 are covered, a8 is not attacked
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    TMove replies[kMaxMoves] = {};
+    ASSERT_EQ(GenerateLegalBlackMoves(*shown, replies), 0);
+
+    DisplayedProblem().currentProblem.store(g_openCollection.m_problems.at(2));
+    m_boxes.clear();
+    FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
+    DisplayedProblem().currentProblem.store(game);
+    ASSERT_TRUE(PumpUntil([this] { return !m_boxes.empty(); }, 5s));
+    EXPECT_EQ(m_boxes.back(), L"No move found on chessboard of problemm no 1");
+    EXPECT_EQ(StatusText(), L"");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown);
+}
+
 // A problem with a tablebase requirement is brought to the board at its start before
 // its stored answer is looked up, also when it is then skipped for want of one.
 TEST_F(LaterSolvesTest, RegressionRunShowsAProblemWithATablebaseRequirementBeforeSkippingIt)
