@@ -642,16 +642,17 @@ TEST_F(LaterSolvesTest, AFreePlayMoveForAProblemNoLongerDisplayedNamesTheManThat
     ASSERT_FALSE(shown->IsWhiteToMove());
     ASSERT_EQ(shown->m_aBoard[59], BLACK_KING);
 
-    TChessProblem* other = g_openCollection.m_problems.at(2);
-    DisplayedProblem().currentProblem.store(other);
+    // The user goes on to the mate in one: its start position, where d8 is empty, is displayed.
+    GoTo(2);
+    TChessboard* otherShown = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(otherShown, g_openCollection.m_problems.at(2)->GetStartPosition());
     m_boxes.clear();
     FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
-    DisplayedProblem().currentProblem.store(game);
     ASSERT_TRUE(PumpUntil([this] { return !m_boxes.empty(); }, 5s));
     // Every black move goes from d8 and is the king's.
     EXPECT_EQ(WideToNarrow(m_boxes.back()).rfind("Kd8-", 0), 0u) << WideToNarrow(m_boxes.back());
     EXPECT_EQ(WideToNarrow(StatusText()).rfind("Kd8-", 0), 0u) << WideToNarrow(StatusText());
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown) << "nothing is played on the board";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), otherShown) << "nothing is played on the board";
 }
 
 // With no move for the side to move and another problem displayed, the box says so under the
@@ -669,14 +670,14 @@ TEST_F(LaterSolvesTest, AFreePlayGameWithoutAMoveForAProblemNoLongerDisplayedIsT
     TMove replies[kMaxMoves] = {};
     ASSERT_EQ(GenerateLegalBlackMoves(*shown, replies), 0);
 
-    DisplayedProblem().currentProblem.store(g_openCollection.m_problems.at(2));
+    GoTo(2);
+    TChessboard* otherShown = DisplayedProblem().displayedPosition.load();
     m_boxes.clear();
     FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
-    DisplayedProblem().currentProblem.store(game);
     ASSERT_TRUE(PumpUntil([this] { return !m_boxes.empty(); }, 5s));
     EXPECT_EQ(m_boxes.back(), L"No move found on chessboard of problemm no 1");
     EXPECT_EQ(StatusText(), L"");
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), otherShown);
 }
 
 // A problem with a tablebase requirement is brought to the board at its start before
