@@ -115,8 +115,12 @@ bool ReadLinePiece(std::istream& in, std::string& piece)
 
 void CheckFENCodesOfFile(const std::wstring& path)
 {
-    std::ifstream in{std::filesystem::path(path)};
-    if (!in) {
+    // A folder cannot be opened for reading as a text: here the stream would open it and read nothing.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(std::filesystem::path(path), ec))
+        in.open(std::filesystem::path(path));
+    if (!in.is_open()) {
         ShowInformationBox(MainWindowOrNull(), ErrorOpeningFile() + path);
         return;
     }

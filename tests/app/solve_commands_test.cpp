@@ -919,6 +919,19 @@ TEST_F(SolveCommandsTest, FenCheckWritesTheLinesWhosePositionsTheCollectionLacks
         << WideToNarrow(m_boxes.back());
 }
 
+// A folder opens as no text: the box says so, no question is asked and nothing is written.
+TEST_F(SolveCommandsTest, FenCheckOfAFolderReportsThatItCannotBeOpened)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path folder = m_dir / "positions";
+    std::filesystem::create_directory(folder);
+    m_nextPath = folder;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_CHECK_FEN_CODES_OF_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.back(), L"Error opening file " + folder.wstring());
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "positions.FENNotFound.txt"));
+}
 
 // A long line is read in pieces of 2,046 characters, its line feed included:
 // a placement cut by the end of a piece is no placement, one wholly inside the
