@@ -95,6 +95,8 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         // A solve of an earlier generation shows nothing: its collection or the window is going away.
         if (SolveShared().generation.IsCurrent(request.generation)) {
             if (DisplayedProblem().currentProblem.load() == &Q) {
+                // The busy mark goes down once the move stands, as after every solve that has reported for the
+                // displayed problem: a return to the game meanwhile raised it, and it hides the moves made.
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation,
                                              &SolveShared().displayedProblemBusy);

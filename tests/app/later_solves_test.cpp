@@ -655,6 +655,31 @@ TEST_F(LaterSolvesTest, AFreePlayMoveForAProblemNoLongerDisplayedNamesTheManThat
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), otherShown) << "nothing is played on the board";
 }
 
+// A user who leaves the game while its move is chosen and comes back finds the game busy (its moves
+// made are not listed); once the move stands on the board the game is free again.
+TEST_F(LaterSolvesTest, AFreePlayMovePlayedAfterAReturnToTheGameFreesTheGame)
+{
+    const std::filesystem::path games = m_dir / "free_play_return.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n\n"
+                            "2 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    MarkProblemPending(true, game->m_nNumber);
+    // The question on leaving a problem that is being solved: go on solving.
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    GoTo(2);
+    GoTo(1);
+    m_answer = nullptr;
+    ASSERT_TRUE(SolveShared().displayedProblemBusy.IsRaised());
+    MarkProblemPending(false, game->m_nNumber);
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(shown, game->GetStartPosition());
+    FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
+    ASSERT_TRUE(PumpUntil([] { return Idle(); }, 5s));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, shown);
+    EXPECT_FALSE(SolveShared().displayedProblemBusy.IsRaised());
+}
+
 // With no move for the side to move and another problem displayed, the box says so under the
 // thread's caption, and the status text is emptied.
 TEST_F(LaterSolvesTest, AFreePlayGameWithoutAMoveForAProblemNoLongerDisplayedIsToldInABox)
