@@ -53,6 +53,7 @@ bool EnPassantAmbiguous(const TChessboard& position)
     const TMove& last = position.m_LastMove;
     const int to = last.to;
     if (position.IsWhiteToMove()) {
+        // En passant: a pawn barred from advancing after its double step is still taken in passing.
         if (to < 32 || to > 39 || last.from != to + 16 || !IsBlackPawnByte(position.m_aBoard[to]))
             return false;
         if (position.m_chWhiteKingChecker != static_cast<signed char>(NO_SQUARE) && position.m_chWhiteKingChecker != to)
@@ -64,6 +65,7 @@ bool EnPassantAmbiguous(const TChessboard& position)
         return false;
     if (position.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && position.m_chBlackKingChecker != to)
         return false;
+    // En passant: a black pawn barred from advancing still captures in passing.
     return (SquareFile(to) > 0 && IsBlackPawnByte(position.m_aBoard[to - 1])) ||
            (SquareFile(to) < 7 && IsBlackPawnByte(position.m_aBoard[to + 1]));
 }

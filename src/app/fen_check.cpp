@@ -61,6 +61,9 @@ bool IsInOpenCollection(const std::string& placement)
     return false;
 }
 
+// The longest piece of a line taken in one read, its line feed included.
+constexpr std::size_t kLinePieceLength = 2046;
+
 std::wstring ErrorOpeningFile()
 {
     return SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ");
@@ -85,16 +88,39 @@ std::vector<std::string> FindFENPlacements(const std::string& lineAsRead)
         if (length != 0)
             found.push_back(line.substr(at, length));
         ++at;
+        // ASCII letters and digits: a byte of a letter beyond ASCII starts an attempt of its own that
+        // fails and steps on the same way, so a placement glued to such a letter is skipped as well.
         while (at < line.size() && (std::isalnum(static_cast<unsigned char>(line[at])) || line[at] == '/'))
             ++at;
     }
     return found;
 }
 
+bool ReadLinePiece(std::istream& in, std::string& piece)
+{
+    piece.clear();
+    std::size_t length = 0;
+    char c = 0;
+    while (length < kLinePieceLength && in.get(c)) {
+        piece += c;
+        if (c == '\n')
+            break;
+        // A carriage return before the line feed is kept but takes no place: the line end counts as
+        // the one line feed that a text-mode read gives.
+        if (c != '\r' || in.peek() != '\n')
+            ++length;
+    }
+    return !piece.empty();
+}
+
 void CheckFENCodesOfFile(const std::wstring& path)
 {
-    std::ifstream in{std::filesystem::path(path)};
-    if (!in) {
+    // A folder cannot be opened for reading as a text: here the stream would open it and read nothing.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(std::filesystem::path(path), ec))
+        in.open(std::filesystem::path(path));
+    if (!in.is_open()) {
         ShowInformationBox(MainWindowOrNull(), ErrorOpeningFile() + path);
         return;
     }
@@ -109,9 +135,11 @@ void CheckFENCodesOfFile(const std::wstring& path)
     std::size_t foundCount = 0;
     std::vector<std::string> report;
     try {
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string asRead = line + "\n";
+        // A line longer than a piece is scanned and reported piece by piece.
+        std::string asRead;
+        while (ReadLinePiece(in, asRead)) {
+            const bool bLineFeed = asRead.back() == '\n';
+            const std::string line = bLineFeed ? asRead.substr(0, asRead.size() - 1) : asRead;
             for (const std::string& placement : FindFENPlacements(line)) {
                 ++foundCount;
                 if (!IsInOpenCollection(placement))

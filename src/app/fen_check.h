@@ -3,6 +3,7 @@
 // the input path + ".FENNotFound.txt".
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,9 @@
 // tab, a line feed or the line's end, a carriage return before the end
 // included), in order.
 std::vector<std::string> FindFENPlacements(const std::string& line);
+// The next piece of the input: up to and including its line feed, at most
+// 2046 characters (a CR LF line end counting as one). False at the end of the
+// input.
+bool ReadLinePiece(std::istream& in, std::string& piece);
 // Command 218 once a file is chosen: asks, scans, writes and reports.
 void CheckFENCodesOfFile(const std::wstring& path);

@@ -41,6 +41,7 @@ void MoveToBackup(const fs::path& file, bool deleteOld)
     std::error_code ec;
     if (deleteOld && IsExistingFile(backup))
         fs::remove(backup, ec);
+    // A folder of a backup's name counts as taken too: moving the file onto it would fail and keep no backup.
     if (NameIsTaken(backup)) {
         for (unsigned n = 1;; ++n) {
             fs::path candidate = file;

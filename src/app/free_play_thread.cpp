@@ -22,7 +22,7 @@ namespace {
 std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
 
 // The box of a problem no longer displayed: the move made on its board, or none.
-void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& result)
+void TellOtherProblem(const TChessProblem& problem, const TChessboard& chosenIn, const std::vector<TMove>& result)
 {
     const std::int32_t number = problem.m_nNumber;
     if (result.empty()) {
@@ -34,7 +34,9 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
                 wxOK | wxICON_WARNING);
         return;
     }
-    PostMessageBox(CStrToWideViaString(MoveTextFrom(*problem.GetStartPosition(), result.front()).c_str()),
+    // Written against the position the move was chosen in: after the game's first moves the
+    // start position would name the wrong man, or none, and miss or invent a capture.
+    PostMessageBox(CStrToWideViaString(MoveTextFrom(chosenIn, result.front()).c_str()),
             SelectTextByLanguage(L"Wykonany ruch na szachownicy problemu nr ", L"Move made on chessboard of problem no ",
                                  L"Зроблений хід на шахівниці задачі № ") +
                 NumberText(number),
@@ -79,22 +81,27 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
     try {
         MarkProblemPending(true, number);
         SetStatusText(SelectTextByLanguage(L"...poczekaj...", L"...wait...", L"...чекай..."));
+        // The status text is drawn in the progress panel, so its rectangle is the strip repainted here.
         InvalidateProgressPanel();
         std::unique_ptr<TDetachedPosition> work;
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
         TChessboard& position = work->Position();
+        // Validated on the private copy: only the UI thread changes the displayed position.
         position.ValidatePosition(true);
         before = position;
         bHasBefore = true;
         ChooseFreePlayMove(position, result);
         MarkProblemPending(false, number);
+        // A solve of an earlier generation shows nothing: its collection or the window is going away.
         if (SolveShared().generation.IsCurrent(request.generation)) {
             if (DisplayedProblem().currentProblem.load() == &Q) {
+                // The busy mark goes down once the move stands, as after every solve that has reported for the
+                // displayed problem: a return to the game meanwhile raised it, and it hides the moves made.
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation,
                                              &SolveShared().displayedProblemBusy);
             } else {
-                TellOtherProblem(Q, result);
+                TellOtherProblem(Q, before, result);
             }
         }
     } catch (const ChessException& e) {
@@ -110,6 +117,8 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         MarkProblemPending(false, number);
     }
     SolveShared().freePlayMove.End();
+    // The move is written against the position it was chosen in, the animated move's parent: when
+    // another problem is displayed meanwhile, its board would give the wrong man and capture mark.
     if (!result.empty() && bHasBefore)
         SetStatusText(CStrToWideViaString(MoveTextFrom(before, result.front()).c_str()));
     else

@@ -166,6 +166,12 @@ void BackToStart(TChessProblem& problem)
         SetDisplayedPosition(problem.GetStartPosition(), false, false);
 }
 
+// A change between direct mate and selfmate: the stipulation is rewritten and the engine's data forgotten.
+bool ChangesEngineData(int oldType, int newType)
+{
+    return (oldType == 2 && newType == 1) || (oldType == 1 && newType == 2);
+}
+
 void ForgetEngineData(TChessProblem& problem)
 {
     if (auto* reg = problem.GetTemporaryRegister())
@@ -245,19 +251,23 @@ void SwapColours()
 void ChangeProblemType(int newType)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    if (!problem || (newType != 1 && newType != 2) || IsCurrentProblemPending())
+    if (!problem || (newType != 1 && newType != 2))
+        return;
+    // Waits while the problem is solved: the change would clear the temporary register the solve works in
+    // and free the precalculated registers it reads.
+    if (ChangesEngineData(problem->GetType(), newType) && IsCurrentProblemPending())
         return;
     BackToStart(*problem);
     TChessboard* start = problem->GetStartPosition();
     if (newType == 1) {
-        if (problem->GetType() == 2) {
+        if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetMateMoves(problem->m_shPlies / 2);
             ForgetEngineData(*problem);
         }
         problem->m_byType = 1;
         start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies + 1) / 2 * 2 - 1);
     } else {
-        if (problem->GetType() == 1) {
+        if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetSelfmateMoves((problem->m_shPlies + 1) / 2);
             ForgetEngineData(*problem);
         }

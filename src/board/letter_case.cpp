@@ -8,6 +8,8 @@ std::string ToAlphanum5(const std::uint8_t* pBits, std::uint16_t nBitCount)
     text.reserve((nBitCount + 4u) / 5u);
     for (unsigned first = 0; first < nBitCount; first += 5) {
         unsigned value = 0;
+        // A last partial group is padded with 0 bits, as the callers' zeroed buffers hold there; no byte
+        // past the counted bits is read.
         for (unsigned k = 0; k < 5 && first + k < nBitCount; ++k) {
             const unsigned bit = first + k;
             value |= ((pBits[bit / 8] >> (bit % 8)) & 1u) << k;

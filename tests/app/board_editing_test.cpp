@@ -833,6 +833,36 @@ TEST_F(BoardEditingTest, TheProblemTypeKeepsTheLengthInMovesAndFreePlayStartsFro
     EXPECT_TRUE(IsSettingAtStart());
 }
 
+// A change between direct mate and selfmate clears the temporary register and frees the precalculated
+// registers that a running solve reads: it waits for the solve's end, either way. Choosing the type the
+// problem has touches neither, and brings the board back to the start position while it is solved too.
+TEST_F(BoardEditingTest, TheProblemTypeStaysWhileTheProblemIsSolved)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    ASSERT_TRUE(MakeMoveOnBoard(TMove{static_cast<BYTE>(Sq("a1")), static_cast<BYTE>(Sq("a7")), 0, 0}));
+    MarkProblemPending(true, problem.m_nNumber);
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_NE(DisplayedProblem().displayedPosition.load(), problem.GetStartPosition());
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem.GetStartPosition());
+    MarkProblemPending(false, problem.m_nNumber);
+
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    ASSERT_EQ(problem.GetType(), 2);
+    MarkProblemPending(true, problem.m_nNumber);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    MarkProblemPending(false, problem.m_nNumber);
+    EXPECT_EQ(problem.GetType(), 2);
+    EXPECT_EQ(problem.m_shPlies, 5);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+}
+
 TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByTheRightButton)
 {
     OpenWindow();

@@ -52,6 +52,13 @@ TEST_F(FileUtilsTest, RenameToBakTakesTheFirstFreeNumber)
     RenameToBAKW(Wide("c.cp").c_str());
     EXPECT_EQ(Read(m_dir / "c.cp.BAK"), "new");
 
+    // A folder of the backup's name is never a backup's place: the next number is.
+    Write("d.cp", "new");
+    fs::create_directory(m_dir / "d.cp.BAK");
+    RenameToBAK(Narrow("d.cp").c_str(), true);
+    EXPECT_TRUE(fs::is_directory(m_dir / "d.cp.BAK"));
+    EXPECT_EQ(Read(m_dir / "d.cp.BAK1"), "new");
+
     fs::create_directory(m_dir / "folder");
     RenameToBAK(Narrow("folder").c_str(), false); // a directory is left alone
     EXPECT_TRUE(fs::is_directory(m_dir / "folder"));

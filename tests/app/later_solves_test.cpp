@@ -20,6 +20,7 @@
 #include "app/board_painter.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/free_play_thread.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
@@ -27,6 +28,7 @@
 #include "app/moves_made.h"
 #include "app/navigation.h"
 #include "app/options_dialog.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
@@ -621,6 +623,86 @@ TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMo
         EXPECT_EQ(StatusText(), NarrowToWide(MoveTextFrom(*before, after->m_LastMove)));
     }
     EXPECT_GE(played, 3);
+}
+
+// A free-play move chosen while another problem is displayed is told in a box, and in the status
+// text, written against the position it was chosen in: the king that moves is named.
+TEST_F(LaterSolvesTest, AFreePlayMoveForAProblemNoLongerDisplayedNamesTheManThatMoves)
+{
+    const std::filesystem::path games = m_dir / "free_play_and_mate.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n\n"
+                            "2 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    ASSERT_EQ(game->GetType(), 4);
+    // The black king walks to d8, a square empty in the start position.
+    for (const char* move : {"h1h2", "e8d8", "h2h3"})
+        Play(ParseCoordinates(move));
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_FALSE(shown->IsWhiteToMove());
+    ASSERT_EQ(shown->m_aBoard[59], BLACK_KING);
+
+    // The user goes on to the mate in one: its start position, where d8 is empty, is displayed.
+    GoTo(2);
+    TChessboard* otherShown = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(otherShown, g_openCollection.m_problems.at(2)->GetStartPosition());
+    m_boxes.clear();
+    FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
+    ASSERT_TRUE(PumpUntil([this] { return !m_boxes.empty(); }, 5s));
+    // Every black move goes from d8 and is the king's.
+    EXPECT_EQ(WideToNarrow(m_boxes.back()).rfind("Kd8-", 0), 0u) << WideToNarrow(m_boxes.back());
+    EXPECT_EQ(WideToNarrow(StatusText()).rfind("Kd8-", 0), 0u) << WideToNarrow(StatusText());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), otherShown) << "nothing is played on the board";
+}
+
+// A user who leaves the game while its move is chosen and comes back finds the game busy (its moves
+// made are not listed); once the move stands on the board the game is free again.
+TEST_F(LaterSolvesTest, AFreePlayMovePlayedAfterAReturnToTheGameFreesTheGame)
+{
+    const std::filesystem::path games = m_dir / "free_play_return.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n\n"
+                            "2 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    MarkProblemPending(true, game->m_nNumber);
+    // The question on leaving a problem that is being solved: go on solving.
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    GoTo(2);
+    GoTo(1);
+    m_answer = nullptr;
+    ASSERT_TRUE(SolveShared().displayedProblemBusy.IsRaised());
+    MarkProblemPending(false, game->m_nNumber);
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(shown, game->GetStartPosition());
+    FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
+    ASSERT_TRUE(PumpUntil([] { return Idle(); }, 5s));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, shown);
+    EXPECT_FALSE(SolveShared().displayedProblemBusy.IsRaised());
+}
+
+// With no move for the side to move and another problem displayed, the box says so under the
+// thread's caption, and the status text is emptied.
+TEST_F(LaterSolvesTest, AFreePlayGameWithoutAMoveForAProblemNoLongerDisplayedIsToldInABox)
+{
+    const std::filesystem::path games = m_dir / "free_play_stalemate.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: k7/8/1K6/8/8/8/8/2Q5\n}\n\n"
+                            "2 #1\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    ASSERT_EQ(game->GetType(), 4);
+    Play(ParseCoordinates("c1c7")); // stalemate: a7, b7 and b8 are covered, a8 is not attacked
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    TMove replies[kMaxMoves] = {};
+    ASSERT_EQ(GenerateLegalBlackMoves(*shown, replies), 0);
+
+    GoTo(2);
+    TChessboard* otherShown = DisplayedProblem().displayedPosition.load();
+    m_boxes.clear();
+    FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, shown);
+    ASSERT_TRUE(PumpUntil([this] { return !m_boxes.empty(); }, 5s));
+    EXPECT_EQ(m_boxes.back(), L"No move found on chessboard of problemm no 1");
+    EXPECT_EQ(StatusText(), L"");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), otherShown);
 }
 
 // A problem with a tablebase requirement is brought to the board at its start before

@@ -919,6 +919,55 @@ TEST_F(SolveCommandsTest, FenCheckWritesTheLinesWhosePositionsTheCollectionLacks
         << WideToNarrow(m_boxes.back());
 }
 
+// A folder opens as no text: the box says so, no question is asked and nothing is written.
+TEST_F(SolveCommandsTest, FenCheckOfAFolderReportsThatItCannotBeOpened)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path folder = m_dir / "positions";
+    std::filesystem::create_directory(folder);
+    m_nextPath = folder;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_CHECK_FEN_CODES_OF_FILE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.back(), L"Error opening file " + folder.wstring());
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "positions.FENNotFound.txt"));
+}
+
+// A long line is read in pieces of 2,046 characters, its line feed included:
+// a placement cut by the end of a piece is no placement, one wholly inside the
+// next piece is, and the report holds that piece as read.
+TEST_F(SolveCommandsTest, FenCheckReadsALongLineInPiecesOf2046Characters)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path list = m_dir / "long.txt";
+    // 2,030 + 1 characters, then the first 15 of the placement end the first piece.
+    const std::string cut = std::string(2030, 'x') + " 4k3/8/8/8/8/8/8/4K3 w\n";
+    const std::string whole = std::string(2046, 'y') + " 7k/8/8/8/8/8/8/K7 c\n";
+    std::ofstream(list, std::ios::binary) << cut << whole;
+    m_nextPath = list;
+    m_frame->RunCommand(res::CMD_CHECK_FEN_CODES_OF_FILE);
+    std::ifstream report(m_dir / "long.txt.FENNotFound.txt", std::ios::binary);
+    std::stringstream text;
+    text << report.rdbuf();
+    EXPECT_EQ(text.str(), " 7k/8/8/8/8/8/8/K7 c\n");
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"1 FEN code(s) found.\n\n1 of them were not found"), std::wstring::npos)
+        << WideToNarrow(m_boxes.back());
+
+    std::istringstream in(std::string(2050, 'z') + "\nab");
+    std::string piece;
+    std::vector<std::size_t> lengths;
+    while (ReadLinePiece(in, piece))
+        lengths.push_back(piece.size());
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{2046, 5, 2}));
+    // A CR LF line end takes the place of one character.
+    std::istringstream crlf(std::string(2045, 'z') + "\r\nab");
+    lengths.clear();
+    while (ReadLinePiece(crlf, piece))
+        lengths.push_back(piece.size());
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{2047, 2}));
+}
+
 } // namespace
 
 namespace {
