@@ -181,6 +181,8 @@ void TrimSearchTextIfFEN(std::wstring& text)
 // A field equal to its default is shown empty.
 std::wstring ShownValue(int value, int byDefault) { return value == byDefault ? std::wstring() : std::to_wstring(value); }
 
+// A count is remembered as a byte: a value out of its range is held at 0 or 255 (not wrapped,
+// so that 300 never reads as 44); the range test reads the typed value itself.
 BYTE ToByte(std::int32_t value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
 
 // The items of the heuristic list in the order of the SH_ bits, each with its code.
@@ -256,6 +258,9 @@ void TFindDialog::BuildControls()
                                 SelectTextByLanguage(L"Wyrażenie regularne", L"Regular expression",
                                                      L"Регулярний вираз")));
     top->Add(options, 0, wxALL, 4);
+    // Kept beside the two options: a regular expression reads only the start of a long description
+    // (the matcher would overflow the stack), and without the note a match further on would be
+    // missed without a word.
     top->Add(new wxStaticText(this, FD_REGEX_NOTE, RegexCutNote()), 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
 
     // Each row: its label, then "from" field "to" field once, or twice for white and black.
@@ -292,6 +297,7 @@ void TFindDialog::BuildControls()
                                                    L"Шукати за кодом FEN:")),
              0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     fen->Add(new wxTextCtrl(this, FD_FEN, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 40, -1)), 1);
+    static_cast<wxTextCtrl*>(FindWindow(FD_FEN))->SetMaxLength(kMaxSearchPatternLength);
     top->Add(fen, 0, wxALL | wxEXPAND, 4);
     auto* tag = new wxBoxSizer(wxHORIZONTAL);
     tag->Add(new wxStaticText(this, wxID_ANY,

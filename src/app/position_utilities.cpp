@@ -13,6 +13,7 @@
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
+#include "board/small_patterns.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -30,27 +31,26 @@ constexpr int kWhiteKingSquareOfScratch = 61; // f8
 constexpr int kBlackKingSquareOfScratch = 63; // h8
 constexpr int kFirstRequiredManSquare = 8;    // a2
 
-BYTE SwapColour(BYTE piece)
-{
-    if (piece == PIECE_EMPTY)
-        return piece;
-    return static_cast<BYTE>((piece & ~(COLOR_WHITE | COLOR_BLACK)) |
-                             ((piece & COLOR_WHITE) ? COLOR_BLACK : COLOR_WHITE));
-}
-
-// New squares for the start position, then its fields rebuilt (an invalid
+// The start position's fields rebuilt after its squares changed (an invalid
 // position stays as it is, silently) and the solved register bound to it.
-void ReplaceStartSquares(TChessProblem& problem, const std::array<BYTE, 64>& squares)
+void RevalidateStartPosition(TChessProblem& problem)
 {
     TChessboard* start = problem.GetStartPosition();
-    for (int s = 0; s < 64; ++s)
-        start->m_aBoard[s] = squares[s];
     try {
         start->ValidatePosition(true);
     } catch (...) {
     }
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
+}
+
+// New squares for the start position, then revalidated and bound as above.
+void ReplaceStartSquares(TChessProblem& problem, const std::array<BYTE, 64>& squares)
+{
+    TChessboard* start = problem.GetStartPosition();
+    for (int s = 0; s < 64; ++s)
+        start->m_aBoard[s] = squares[s];
+    RevalidateStartPosition(problem);
 }
 
 } // namespace
@@ -65,11 +65,8 @@ std::vector<TMove> MovesMade(const TChessboard& position)
 
 void SwapColoursOfStartPosition(TChessProblem& problem)
 {
-    const TChessboard* start = problem.GetStartPosition();
-    std::array<BYTE, 64> squares{};
-    for (int s = 0; s < 64; ++s)
-        squares[MakeSquare(SquareFile(s), 7 - SquareRank(s))] = SwapColour(start->m_aBoard[s]);
-    ReplaceStartSquares(problem, squares);
+    MirrorBoardSwapColours(*problem.GetStartPosition());
+    RevalidateStartPosition(problem);
     problem.m_description = L"B&Wh.swapped: " + problem.m_description;
 }
 
@@ -166,6 +163,8 @@ bool MovesMadeEqualMainVariant(TChessProblem& problem)
     const TChessboard* start = problem.GetStartPosition();
     if (!main || !current || current == start)
         return false;
+    // The moves made are counted along the chain back to the start: the start's plies left less
+    // the current position's, unless the stipulation was changed after the moves were made.
     const std::vector<TMove> made = MovesMade(*current);
     if (made.size() != main->GetMoves().size())
         return false;
@@ -437,6 +436,8 @@ bool GroupRegisterMovesByValue(const TChessboard& position, const TGlobalRegiste
     return complete;
 }
 
+// The toolkit gives the keys' state now, not as it stood when the message being handled was
+// queued; commands read it at once, so the two differ only for a key let go meanwhile.
 bool IsCtrlDown()
 {
     return wxGetKeyState(WXK_CONTROL);

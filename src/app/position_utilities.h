@@ -114,7 +114,11 @@ bool MaterialSamplePosition(const std::string& word, TChessboard& sample);
 // Whether every material word of the problem's REQUIRES (or, for all
 // solutions, ALLSOLUTIONSREQUIRES) list has its precalculated data. A word
 // longer than the board can take is refused (false).
-bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions);
+bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions = false);
+inline bool HasAllSolutionsRequiredPrecalcData(const TChessProblem& problem)
+{
+    return HasRequiredPrecalcData(problem, true);
+}
 
 // The next blank-separated word from the cursor (std::string::npos before the
 // first call); empty at the end.

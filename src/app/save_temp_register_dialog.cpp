@@ -76,6 +76,7 @@ void TSaveTempRegisterDialog::OnOk(wxCommandEvent&)
 {
     const std::wstring text = SizeField()->GetValue().Left(1022).Trim(true).Trim(false).ToStdWstring();
     const long value = std::wcstol(text.c_str(), nullptr, 10);
+    // A number beyond the 32-bit limit is refused rather than cut to another size.
     if (value <= 0 || value > INT32_MAX) {
         ShowMessageBoxByLanguage(this, L"Invalid value", TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
@@ -156,6 +157,8 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
         ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + name);
         return false;
     }
+    // A failed close or rename is told as a write error: the file is then not in place (the old
+    // one stays), and silence would pass for a save.
     if (outcome == platform::ReplaceOutcome::CannotWrite) {
         ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd zapisu do pliku ", L"Error writing to file ", L"Помилка запису у файл ") + name);
         return false;
@@ -194,6 +197,8 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
             return;
         file = chosen;
     } else {
+        // The folder is made when missing: the user's data folder starts empty, and without it
+        // the default file could never be opened.
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }

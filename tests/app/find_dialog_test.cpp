@@ -1,6 +1,7 @@
 #include "app/find_dialog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/language_texts.h"
 #include "app/navigation.h"
@@ -22,6 +24,7 @@
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
 #include "platform/program_folder.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "open_collection_fixture.h"
 #include "wx_test_app.h"
@@ -321,4 +324,29 @@ TEST_F(FindDialogTest, APlainTextIsFoundFarIntoALongDescriptionAndThePatternCutI
     Press(dialog, wxID_OK);
     EXPECT_EQ(LastSearchResult().found, std::vector<std::int32_t>{37});
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+// Keys typed by the simulator need a display of their own.
+class FindDialogKeysTest : public TOnPrivateDisplay<FindDialogTest> {};
+} // namespace
+
+// Typed into, the search text and the FEN text each take at most 254 characters.
+TEST_F(FindDialogKeysTest, TheSearchAndFenFieldsTakeAtMost254TypedCharacters)
+{
+    TFindDialog dialog(nullptr, m_memory);
+    dialog.Show();
+    dialog.Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    for (const int id : {710, 825}) {
+        wxTextCtrl* field = dialog.Field(id);
+        field->ChangeValue(std::wstring(250, L'8')); // the keys then go past the limit
+        ASSERT_TRUE(ClickInto(simulator, field)) << id;
+        simulator.Text("12345678");
+        PumpUntil([field] { return field->GetValue().length() >= 254; });
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300)); // any key still on its way
+        EXPECT_EQ(field->GetValue().length(), 254u) << id;
+    }
+    dialog.Hide();
 }
