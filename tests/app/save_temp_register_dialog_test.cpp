@@ -1,5 +1,9 @@
 #include "app/save_temp_register_dialog.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include "app/displayed_problem.h"
 #include "app/ui_dispatch.h"
 #include "board/position_id.h"
 #include "open_collection_fixture.h"
@@ -16,6 +21,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
 #include "support/control_fit.h"
+#include "support/temp_folder.h"
 #include "wx_test_app.h"
 
 using SaveTempRegisterDialog = TRecordedBoxesTest;
@@ -168,5 +174,44 @@ TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Analysis pending. Stop it or pause it before trying to save "
                                                   L"temporary data"});
     MarkProblemPending(false, 5);
+    ResetOpenCollectionState();
+}
+
+// Command 178 over a default file that exists: the question comes after the dialog's OK, and the
+// file is written again only when the answer is OK.
+TEST_F(SaveTempRegisterFile, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion)
+{
+    if (ToolkitMissing())
+        return;
+    const support::TTempProgramFolder base("tq_tmpreg_command");
+    ResetOpenCollectionState();
+    TChessProblem* shown = AddProblemToOpenCollection(5);
+    SetCurrentProblem(shown);
+    const auto file = SavedTempRegisterPath(*shown->GetStartPosition());
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "old";
+    // The user presses OK in the size dialog as soon as it is shown.
+    auto pressOk = [](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<TSaveTempRegisterDialog*>(window); dialog && dialog->IsModal()) {
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                dialog->ProcessWindowEvent(ok);
+            }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, pressOk);
+    const std::wstring question = L"The file already exists. Do you want to overwrite it?";
+    answer = wxCANCEL;
+    SaveTemporaryRegisterCommand(false);
+    EXPECT_EQ(messages, std::vector<std::wstring>{question});
+    EXPECT_EQ(std::filesystem::file_size(file), 3u) << "kept";
+    messages.clear();
+    answer = wxOK;
+    SaveTemporaryRegisterCommand(false);
+    wxTheApp->Unbind(wxEVT_IDLE, pressOk);
+    EXPECT_EQ(messages, (std::vector<std::wstring>{question, L"File created: " + file.wstring()}));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), "old") << "the register written over it";
     ResetOpenCollectionState();
 }
