@@ -395,7 +395,7 @@ bool TFindDialog::ReadCriteria()
         } catch (...) {
         }
         if (!valid) {
-            ShowInformationBox(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
+            ShowPlainInformationBox(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
                                                        L"Неправильний код FEN."));
             return false;
         }
@@ -412,7 +412,7 @@ bool TFindDialog::ReadCriteria()
             SelectTextByLanguage(L"Niepoprawna liczba ruchów", L"Improper number of moves", L"Неправильна кількість ходів");
         if (to > kMaxStipulation)
             message += L"\n\nmax = " + std::to_wstring(kMaxStipulation);
-        ShowInformationBox(this, message);
+        ShowPlainInformationBox(this, message);
         return false;
     }
     for (const auto& r : kRanges) {
@@ -420,7 +420,7 @@ bool TFindDialog::ReadCriteria()
         const std::int32_t hi = WideTextToInt(Field(r.toId)->GetValue().ToStdWstring(), (d.*r.member).to);
         (k.*r.member) = {ToByte(lo), ToByte(hi)};
         if (lo < r.min || lo > hi || hi > r.max) {
-            ShowInformationBox(this, r.message.Get());
+            ShowPlainInformationBox(this, r.message.Get());
             return false;
         }
     }
@@ -452,7 +452,7 @@ bool TFindDialog::ReadCriteria()
                                                       L"time-consuming. Do you want to continue?",
                                                       L"Вибрано пошук за евристиками - такий пошук може бути тривалим. "
                                                       L"Бажаєте продовжити?"),
-                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+                                 TCaption::Question, wxOK | wxCANCEL) != wxOK)
         return false;
     k.bIncludeRelaxed = Check(FD_INCLUDE_RELAXED)->GetValue();
     return true;
@@ -564,11 +564,11 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
 {
     wxWindow* owner = MainWindowOrNull();
     if (!LastSearchResult().errorText.empty() && LastSearchResult().found.empty()) {
-        ShowInformationBox(owner, LastSearchResult().errorText);
+        ShowPlainInformationBox(owner, LastSearchResult().errorText);
         return false;
     }
     if (LastSearchResult().onlySimilarState == 1 && !bSimilarCommand) {
-        ShowInformationBox(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
+        ShowPlainInformationBox(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
                                                     L"Знайдено лише схожі позиції"));
         LastSearchResult().onlySimilarState = 2;
     }
@@ -581,7 +581,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
     }
     SetStatusText(L"");
     RepaintMainWindow(false);
-    ShowInformationBox(owner, NoProblemFoundText(LastSearchResult()));
+    ShowPlainInformationBox(owner, NoProblemFoundText(LastSearchResult()));
     return false;
 }
 

@@ -163,8 +163,9 @@ bool MovesMadeEqualMainVariant(TChessProblem& problem)
     const TChessboard* start = problem.GetStartPosition();
     if (!main || !current || current == start)
         return false;
-    // The moves made are counted along the chain back to the start: the start's plies left less
-    // the current position's, unless the stipulation was changed after the moves were made.
+    // The plies made are counted along the chain back to the start. That is the start's plies
+    // left less the current position's, except after a stipulation change with moves on the
+    // board, where the difference no longer counts the moves made.
     const std::vector<TMove> made = MovesMade(*current);
     if (made.size() != main->GetMoves().size())
         return false;

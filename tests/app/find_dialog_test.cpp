@@ -226,6 +226,42 @@ TEST_F(FindDialogTest, NoHeuristicSearchBesideASolve)
     MarkProblemPending(false, 2);
 }
 
+// The dialog's checks, its question and the report after it each come under their caption
+// without an icon.
+TEST_F(FindDialogTest, ItsBoxesCarryTheirCaptionAndNoIcon)
+{
+    struct TCase {
+        const char* name;
+        void (*act)(TFindDialog&);
+        const wchar_t* caption;
+    };
+    const TCase cases[] = {
+        {"bad FEN", [](TFindDialog& d) { d.Field(825)->SetValue(L"not a fen"); }, L"Information"},
+        {"bad range", [](TFindDialog& d) { d.Field(754)->SetValue(L"2"); }, L"Information"},
+        {"heuristic question", [](TFindDialog& d) { d.HeuristicBox()->SetValue(L"SH_ZUGZWANG"); }, L"Question"},
+    };
+    answer = wxCANCEL;
+    for (const TCase& c : cases) {
+        boxes.clear();
+        TFindDialog dialog(nullptr, m_memory);
+        c.act(dialog);
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(dialog.GetReturnCode(), 0) << c.name;
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, c.caption) << c.name;
+        EXPECT_FALSE(boxes[0].HasIcon()) << c.name;
+        Press(dialog, 817); // the next case starts from the defaults
+    }
+    boxes.clear();
+    TFindDialog dialog(nullptr, m_memory);
+    dialog.Field(710)->SetValue(L"queen");
+    Press(dialog, wxID_OK);
+    EXPECT_FALSE(FindNextOrReport(true, false, false));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Information");
+    EXPECT_FALSE(boxes[0].HasIcon());
+}
+
 TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
 {
     ResetOpenCollectionState();

@@ -43,6 +43,10 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
         EXPECT_EQ(dialog.GetReturnCode(), 0) << bad;
     }
     EXPECT_EQ(messages, std::vector<std::wstring>(4, L"Invalid value"));
+    for (const TBox& box : boxes) {
+        EXPECT_EQ(box.caption, L"Information");
+        EXPECT_FALSE(box.HasIcon());
+    }
     EXPECT_EQ(dialog.Choice().limitMB, 10); // untouched until a good value
     dialog.SizeField()->SetValue(L" 64MB");
     dialog.CompressBox()->SetValue(true);
@@ -50,6 +54,23 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
     EXPECT_EQ(dialog.Choice().limitMB, 64);
     EXPECT_TRUE(dialog.Choice().bCompress);
+}
+
+// A number larger than the 32-bit limit can hold is its largest value, not a refusal and not
+// a number cut to other digits.
+TEST_F(SaveTempRegisterDialog, ASizeBeyondThe32BitRangeIsTheLargestLimit)
+{
+    if (ToolkitMissing())
+        return;
+    for (const wchar_t* large : {L"2147483648", L"4294967297", L"99999999999999999999999"}) {
+        TSaveTempRegisterDialog dialog(nullptr);
+        dialog.SizeField()->SetValue(large);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog.ProcessWindowEvent(ok);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << large;
+        EXPECT_EQ(dialog.Choice().limitMB, 2147483647) << large;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // The size field, the check box and the buttons stand where the template
@@ -127,6 +148,10 @@ TEST_F(SaveTempRegisterFile, PlainAndCompressedFilesLoadBackTheWholeRegister)
         const auto file = folder.Path(compress ? "packed.tmpReg" : "plain.tmpReg");
         ASSERT_TRUE(WriteTemporaryRegisterFile(problem, file, 10, compress));
         EXPECT_EQ(messages, std::vector<std::wstring>{L"File created: " + file.wstring()});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, L"Information");
+        EXPECT_FALSE(boxes[0].HasIcon());
+        boxes.clear();
         EXPECT_EQ(LoadedContents(file), expected) << compress;
         std::FILE* f = std::fopen(file.c_str(), "rb");
         char magic[4] = {};
@@ -205,6 +230,9 @@ TEST_F(SaveTempRegisterFile, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion
     answer = wxCANCEL;
     SaveTemporaryRegisterCommand(false);
     EXPECT_EQ(messages, std::vector<std::wstring>{question});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Question");
+    EXPECT_FALSE(boxes[0].HasIcon());
     EXPECT_EQ(std::filesystem::file_size(file), 3u) << "kept";
     messages.clear();
     answer = wxOK;
