@@ -1,15 +1,18 @@
 #include "app/save_temp_register_dialog.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/displayed_problem.h"
 #include "app/ui_dispatch.h"
@@ -21,6 +24,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
 #include "support/control_fit.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "wx_test_app.h"
 
@@ -202,9 +206,14 @@ TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
     ResetOpenCollectionState();
 }
 
-// Command 178 over a default file that exists: the question comes after the dialog's OK, and the
-// file is written again only when the answer is OK.
-TEST_F(SaveTempRegisterFile, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion)
+namespace {
+// Clicks made by the simulator need a display of their own.
+class SaveTempRegisterCommand : public TOnPrivateDisplay<SaveTempRegisterFile> {};
+} // namespace
+
+// The command over a default file that exists: the question comes after a click on the size
+// dialog's OK, and the file is written again only when the answer is OK.
+TEST_F(SaveTempRegisterCommand, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion)
 {
     if (ToolkitMissing())
         return;
@@ -215,27 +224,45 @@ TEST_F(SaveTempRegisterFile, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion
     const auto file = SavedTempRegisterPath(*shown->GetStartPosition());
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "old";
-    // The user presses OK in the size dialog as soon as it is shown.
-    auto pressOk = [](wxIdleEvent& event) {
+    // The user clicks OK in the size dialog once it is on the screen; a click lost before the
+    // dialog took it is made again after a while, and after many the dialog is closed (the
+    // expectations below then fail rather than the test hanging).
+    wxUIActionSimulator simulator;
+    std::optional<std::chrono::steady_clock::time_point> clickedAt;
+    int clicks = 0;
+    auto pressOk = [&](wxIdleEvent& event) {
         event.Skip();
         event.RequestMore();
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<TSaveTempRegisterDialog*>(window); dialog && dialog->IsModal()) {
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                dialog->ProcessWindowEvent(ok);
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<TSaveTempRegisterDialog*>(window);
+            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                continue;
+            if (clickedAt && std::chrono::steady_clock::now() - *clickedAt < std::chrono::milliseconds(400))
+                return;
+            if (++clicks > 20) {
+                dialog->EndModal(wxID_CANCEL);
+                return;
             }
+            clickedAt = std::chrono::steady_clock::now();
+            wxWindow* ok = dialog->FindWindow(wxID_OK);
+            simulator.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+            simulator.MouseClick();
+        }
     };
     wxTheApp->Bind(wxEVT_IDLE, pressOk);
     const std::wstring question = L"The file already exists. Do you want to overwrite it?";
     answer = wxCANCEL;
     SaveTemporaryRegisterCommand(false);
     EXPECT_EQ(messages, std::vector<std::wstring>{question});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, L"Question");
-    EXPECT_FALSE(boxes[0].HasIcon());
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].caption, L"Question");
+        EXPECT_FALSE(boxes[0].HasIcon());
+    }
     EXPECT_EQ(std::filesystem::file_size(file), 3u) << "kept";
     messages.clear();
     answer = wxOK;
+    clickedAt.reset();
     SaveTemporaryRegisterCommand(false);
     wxTheApp->Unbind(wxEVT_IDLE, pressOk);
     EXPECT_EQ(messages, (std::vector<std::wstring>{question, L"File created: " + file.wstring()}));
