@@ -207,52 +207,66 @@ TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
 }
 
 namespace {
-// Clicks made by the simulator need a display of their own.
-class SaveTempRegisterCommand : public TOnPrivateDisplay<SaveTempRegisterFile> {};
+// The command run with the user clicking OK in its size dialog (clicks made by the simulator
+// need a display of their own).
+class SaveTempRegisterCommand : public TOnPrivateDisplay<SaveTempRegisterFile> {
+protected:
+    // A click lost before the dialog took it is made again after a while, and after many the
+    // dialog is closed (the test's expectations then fail rather than the test hanging).
+    void RunClickingOk()
+    {
+        wxUIActionSimulator simulator;
+        std::optional<std::chrono::steady_clock::time_point> clickedAt;
+        int clicks = 0;
+        auto clickOk = [&](wxIdleEvent& event) {
+            event.Skip();
+            event.RequestMore();
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<TSaveTempRegisterDialog*>(window);
+                if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                    continue;
+                if (clickedAt && std::chrono::steady_clock::now() - *clickedAt < std::chrono::milliseconds(400))
+                    return;
+                if (++clicks > 20) {
+                    dialog->EndModal(wxID_CANCEL);
+                    return;
+                }
+                clickedAt = std::chrono::steady_clock::now();
+                wxWindow* ok = dialog->FindWindow(wxID_OK);
+                simulator.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+                simulator.MouseClick();
+            }
+        };
+        wxTheApp->Bind(wxEVT_IDLE, clickOk);
+        SaveTemporaryRegisterCommand(false);
+        wxTheApp->Unbind(wxEVT_IDLE, clickOk);
+    }
+
+    // The displayed problem and the default file of its temporary register.
+    std::filesystem::path ShowProblemAndNameItsFile()
+    {
+        ResetOpenCollectionState();
+        TChessProblem* shown = AddProblemToOpenCollection(5);
+        SetCurrentProblem(shown);
+        return SavedTempRegisterPath(*shown->GetStartPosition());
+    }
+
+    const support::TTempProgramFolder m_base{"tq_tmpreg_command"};
+};
 } // namespace
 
-// The command over a default file that exists: the question comes after a click on the size
-// dialog's OK, and the file is written again only when the answer is OK.
+// Over a default file that exists, the question comes after OK in the size dialog, and the file
+// is written again only when the answer is OK.
 TEST_F(SaveTempRegisterCommand, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion)
 {
     if (ToolkitMissing())
         return;
-    const support::TTempProgramFolder base("tq_tmpreg_command");
-    ResetOpenCollectionState();
-    TChessProblem* shown = AddProblemToOpenCollection(5);
-    SetCurrentProblem(shown);
-    const auto file = SavedTempRegisterPath(*shown->GetStartPosition());
+    const auto file = ShowProblemAndNameItsFile();
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "old";
-    // The user clicks OK in the size dialog once it is on the screen; a click lost before the
-    // dialog took it is made again after a while, and after many the dialog is closed (the
-    // expectations below then fail rather than the test hanging).
-    wxUIActionSimulator simulator;
-    std::optional<std::chrono::steady_clock::time_point> clickedAt;
-    int clicks = 0;
-    auto pressOk = [&](wxIdleEvent& event) {
-        event.Skip();
-        event.RequestMore();
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<TSaveTempRegisterDialog*>(window);
-            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
-                continue;
-            if (clickedAt && std::chrono::steady_clock::now() - *clickedAt < std::chrono::milliseconds(400))
-                return;
-            if (++clicks > 20) {
-                dialog->EndModal(wxID_CANCEL);
-                return;
-            }
-            clickedAt = std::chrono::steady_clock::now();
-            wxWindow* ok = dialog->FindWindow(wxID_OK);
-            simulator.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
-            simulator.MouseClick();
-        }
-    };
-    wxTheApp->Bind(wxEVT_IDLE, pressOk);
     const std::wstring question = L"The file already exists. Do you want to overwrite it?";
     answer = wxCANCEL;
-    SaveTemporaryRegisterCommand(false);
+    RunClickingOk();
     EXPECT_EQ(messages, std::vector<std::wstring>{question});
     EXPECT_EQ(boxes.size(), 1u);
     if (!boxes.empty()) {
@@ -262,11 +276,22 @@ TEST_F(SaveTempRegisterCommand, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuest
     EXPECT_EQ(std::filesystem::file_size(file), 3u) << "kept";
     messages.clear();
     answer = wxOK;
-    clickedAt.reset();
-    SaveTemporaryRegisterCommand(false);
-    wxTheApp->Unbind(wxEVT_IDLE, pressOk);
+    RunClickingOk();
     EXPECT_EQ(messages, (std::vector<std::wstring>{question, L"File created: " + file.wstring()}));
     std::ifstream in(file, std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), "old") << "the register written over it";
+    ResetOpenCollectionState();
+}
+
+// The default file's folder is made when the data folder does not hold it yet.
+TEST_F(SaveTempRegisterCommand, TheDefaultFilesFolderIsMadeWhenMissing)
+{
+    if (ToolkitMissing())
+        return;
+    const auto file = ShowProblemAndNameItsFile();
+    ASSERT_FALSE(std::filesystem::exists(file.parent_path()));
+    RunClickingOk();
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"File created: " + file.wstring()});
+    EXPECT_TRUE(std::filesystem::exists(file));
     ResetOpenCollectionState();
 }
