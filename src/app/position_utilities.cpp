@@ -6,6 +6,9 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <optional>
+
+#include <dlfcn.h>
 
 #include <wx/utils.h>
 
@@ -437,16 +440,44 @@ bool GroupRegisterMovesByValue(const TChessboard& position, const TGlobalRegiste
     return complete;
 }
 
-// The toolkit gives the keys' state now, not as it stood when the message being handled was
-// queued; commands read it at once, so the two differ only for a key let go meanwhile.
+namespace {
+
+// The modifier bits of the toolkit's input events (the windowing kit's fixed values).
+constexpr unsigned kShiftHeld = 1u << 0;
+constexpr unsigned kControlHeld = 1u << 2;
+
+// The modifiers that the input event being handled carries, when one is being handled. The
+// toolkit's own function is looked up once at run time: the window layer exposes no such state,
+// and its keyboard query answers for the keys as they are now, which differs from the event's
+// when a key was let go while the event waited in the queue.
+std::optional<unsigned> ModifiersOfHandledEvent()
+{
+    using TCurrentEventState = int (*)(unsigned*);
+    static const auto currentEventState =
+        reinterpret_cast<TCurrentEventState>(::dlsym(RTLD_DEFAULT, "gtk_get_current_event_state"));
+    unsigned state = 0;
+    if (currentEventState == nullptr || currentEventState(&state) == 0)
+        return std::nullopt;
+    return state;
+}
+
+bool IsModifierHeld(unsigned bit, wxKeyCode key)
+{
+    if (const std::optional<unsigned> state = ModifiersOfHandledEvent())
+        return (*state & bit) != 0;
+    return wxGetKeyState(key);
+}
+
+} // namespace
+
 bool IsCtrlDown()
 {
-    return wxGetKeyState(WXK_CONTROL);
+    return IsModifierHeld(kControlHeld, WXK_CONTROL);
 }
 
 bool IsShiftDown()
 {
-    return wxGetKeyState(WXK_SHIFT);
+    return IsModifierHeld(kShiftHeld, WXK_SHIFT);
 }
 
 BYTE FindPromotionSquarePawn(const TChessboard& position)

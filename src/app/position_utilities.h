@@ -124,6 +124,9 @@ inline bool HasAllSolutionsRequiredPrecalcData(const TChessProblem& problem)
 // first call); empty at the end.
 std::string NextSpaceSeparatedWord(const std::string& text, std::size_t& cursor);
 
+// Whether Ctrl (Shift) was held as the input event being handled says (a key or a click, also
+// the one that chose a menu command); outside the handling of such an event, the keys now.
+// UI thread.
 bool IsCtrlDown();
 bool IsShiftDown();
 
