@@ -8,8 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include <dlfcn.h>
-
 #include <wx/utils.h>
 
 #include "board/attacks.h"
@@ -17,6 +15,7 @@
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/small_patterns.h"
+#include "platform/process.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -454,7 +453,7 @@ std::optional<unsigned> ModifiersOfHandledEvent()
 {
     using TCurrentEventState = int (*)(unsigned*);
     static const auto currentEventState =
-        reinterpret_cast<TCurrentEventState>(::dlsym(RTLD_DEFAULT, "gtk_get_current_event_state"));
+        reinterpret_cast<TCurrentEventState>(platform::LoadedFunction("gtk_get_current_event_state"));
     unsigned state = 0;
     if (currentEventState == nullptr || currentEventState(&state) == 0)
         return std::nullopt;
