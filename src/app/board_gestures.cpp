@@ -327,7 +327,7 @@ void StartStopClick(int x, bool bMiddle)
             SolveShared().regression.Stop();
             return;
         }
-        if (wxGetKeyState(WXK_CONTROL))
+        if (IsCtrlDown())
             RequestHeuristicsDialogForNextSolve();
         if (bMiddle)
             BeginMainVariantPlay();
@@ -335,7 +335,7 @@ void StartStopClick(int x, bool bMiddle)
             SolveShared().mainVariantPlay.Start();
         else
             SolveShared().mainVariantPlay.End();
-        StartSolve(wxGetKeyState(WXK_SHIFT));
+        StartSolve(IsShiftDown());
         return;
     }
     if (problem && IsCurrentProblemPending() && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE) {

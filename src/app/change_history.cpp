@@ -38,13 +38,13 @@ const TChessboard* StartPositionOf(const TChessboard& position)
 
 } // namespace
 
-void TChangeHistories::PushWithDescription(const TChessboard& position, const std::wstring& oldDescription)
+void TChangeHistories::RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription)
 {
     TProblemSnapshot& step = undo.emplace_back(*StartPositionOf(position));
     step.description = oldDescription;
 }
 
-void TChangeHistories::PushWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
+void TChangeHistories::RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
 {
     TProblemSnapshot& step = undo.emplace_back(*StartPositionOf(position));
     step.variants = oldVariants;
@@ -56,9 +56,9 @@ void TChangeHistories::Push(const TChessboard& position, bool bClearRedo, const 
     if (bClearRedo)
         redo.clear();
     if (oldDescription)
-        PushWithDescription(position, *oldDescription);
+        RecordChangeWithDescription(position, *oldDescription);
     else if (oldVariants)
-        PushWithVariants(position, *oldVariants);
+        RecordChangeWithVariants(position, *oldVariants);
     else
         undo.emplace_back(*StartPositionOf(position));
 }

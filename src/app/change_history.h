@@ -46,9 +46,9 @@ struct TChangeHistories {
     void Push(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
               const TVariantMap* oldVariants);
     // Pushes the current state with the old description in its place.
-    void PushWithDescription(const TChessboard& position, const std::wstring& oldDescription);
+    void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);
     // Pushes the current state with the old variants in their place.
-    void PushWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
+    void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
     // Empties both.
     void Clear();
 };

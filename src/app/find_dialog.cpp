@@ -181,6 +181,8 @@ void TrimSearchTextIfFEN(std::wstring& text)
 // A field equal to its default is shown empty.
 std::wstring ShownValue(int value, int byDefault) { return value == byDefault ? std::wstring() : std::to_wstring(value); }
 
+// A count is remembered as a byte: a value out of its range is held at 0 or 255 (not wrapped,
+// so that 300 never reads as 44); the range test reads the typed value itself.
 BYTE ToByte(std::int32_t value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
 
 // The items of the heuristic list in the order of the SH_ bits, each with its code.
@@ -256,6 +258,9 @@ void TFindDialog::BuildControls()
                                 SelectTextByLanguage(L"Wyrażenie regularne", L"Regular expression",
                                                      L"Регулярний вираз")));
     top->Add(options, 0, wxALL, 4);
+    // Kept beside the two options: a regular expression reads only the start of a long description
+    // (the matcher would overflow the stack), and without the note a match further on would be
+    // missed without a word.
     top->Add(new wxStaticText(this, FD_REGEX_NOTE, RegexCutNote()), 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
 
     // Each row: its label, then "from" field "to" field once, or twice for white and black.
@@ -292,6 +297,7 @@ void TFindDialog::BuildControls()
                                                    L"Шукати за кодом FEN:")),
              0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     fen->Add(new wxTextCtrl(this, FD_FEN, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 40, -1)), 1);
+    static_cast<wxTextCtrl*>(FindWindow(FD_FEN))->SetMaxLength(kMaxSearchPatternLength);
     top->Add(fen, 0, wxALL | wxEXPAND, 4);
     auto* tag = new wxBoxSizer(wxHORIZONTAL);
     tag->Add(new wxStaticText(this, wxID_ANY,
@@ -389,7 +395,7 @@ bool TFindDialog::ReadCriteria()
         } catch (...) {
         }
         if (!valid) {
-            ShowInformationBox(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
+            ShowPlainInformationBox(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
                                                        L"Неправильний код FEN."));
             return false;
         }
@@ -406,7 +412,7 @@ bool TFindDialog::ReadCriteria()
             SelectTextByLanguage(L"Niepoprawna liczba ruchów", L"Improper number of moves", L"Неправильна кількість ходів");
         if (to > kMaxStipulation)
             message += L"\n\nmax = " + std::to_wstring(kMaxStipulation);
-        ShowInformationBox(this, message);
+        ShowPlainInformationBox(this, message);
         return false;
     }
     for (const auto& r : kRanges) {
@@ -414,7 +420,7 @@ bool TFindDialog::ReadCriteria()
         const std::int32_t hi = WideTextToInt(Field(r.toId)->GetValue().ToStdWstring(), (d.*r.member).to);
         (k.*r.member) = {ToByte(lo), ToByte(hi)};
         if (lo < r.min || lo > hi || hi > r.max) {
-            ShowInformationBox(this, r.message.Get());
+            ShowPlainInformationBox(this, r.message.Get());
             return false;
         }
     }
@@ -446,7 +452,7 @@ bool TFindDialog::ReadCriteria()
                                                       L"time-consuming. Do you want to continue?",
                                                       L"Вибрано пошук за евристиками - такий пошук може бути тривалим. "
                                                       L"Бажаєте продовжити?"),
-                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+                                 TCaption::Question, wxOK | wxCANCEL) != wxOK)
         return false;
     k.bIncludeRelaxed = Check(FD_INCLUDE_RELAXED)->GetValue();
     return true;
@@ -558,11 +564,11 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
 {
     wxWindow* owner = MainWindowOrNull();
     if (!LastSearchResult().errorText.empty() && LastSearchResult().found.empty()) {
-        ShowInformationBox(owner, LastSearchResult().errorText);
+        ShowPlainInformationBox(owner, LastSearchResult().errorText);
         return false;
     }
     if (LastSearchResult().onlySimilarState == 1 && !bSimilarCommand) {
-        ShowInformationBox(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
+        ShowPlainInformationBox(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
                                                     L"Знайдено лише схожі позиції"));
         LastSearchResult().onlySimilarState = 2;
     }
@@ -575,7 +581,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
     }
     SetStatusText(L"");
     RepaintMainWindow(false);
-    ShowInformationBox(owner, NoProblemFoundText(LastSearchResult()));
+    ShowPlainInformationBox(owner, NoProblemFoundText(LastSearchResult()));
     return false;
 }
 

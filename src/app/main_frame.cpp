@@ -23,6 +23,7 @@
 #include "app/collection_commands.h"
 #include "app/command_table.h"
 #include "app/navigation.h"
+#include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/solve_control.h"
 #include "app/displayed_problem.h"
@@ -763,7 +764,7 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
     event.Skip();
     if (!event.IsIconized())
         return;
-    if (HidesToTrayOnMinimise(Settings().minimizeToTray, wxGetKeyState(WXK_CONTROL)))
+    if (HidesToTrayOnMinimise(Settings().minimizeToTray, IsCtrlDown()))
         HideWindowToTray();
 }
 

@@ -7,6 +7,7 @@
 
 #include <wx/defs.h>
 
+#include "app/change_history.h"
 #include "app/settings.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -110,7 +111,8 @@ void ProcessServiceMessages(const std::string& body)
 {
     const std::int32_t lastShownId = ReadLastShownId();
     std::vector<std::string> lines;
-    SplitNarrowString(body, '\n', lines);
+    // The body is a text: up to its first zero byte.
+    SplitByAnyOf(std::string(body.c_str()), lines, "\n");
     for (const std::string& rawLine : lines) {
         const std::string line = TrimSpaces(rawLine);
         if (line.empty() || line.rfind("//", 0) == 0)

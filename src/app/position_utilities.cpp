@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <optional>
 
 #include <wx/utils.h>
 
@@ -13,6 +14,8 @@
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
+#include "board/small_patterns.h"
+#include "platform/process.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -30,27 +33,26 @@ constexpr int kWhiteKingSquareOfScratch = 61; // f8
 constexpr int kBlackKingSquareOfScratch = 63; // h8
 constexpr int kFirstRequiredManSquare = 8;    // a2
 
-BYTE SwapColour(BYTE piece)
-{
-    if (piece == PIECE_EMPTY)
-        return piece;
-    return static_cast<BYTE>((piece & ~(COLOR_WHITE | COLOR_BLACK)) |
-                             ((piece & COLOR_WHITE) ? COLOR_BLACK : COLOR_WHITE));
-}
-
-// New squares for the start position, then its fields rebuilt (an invalid
+// The start position's fields rebuilt after its squares changed (an invalid
 // position stays as it is, silently) and the solved register bound to it.
-void ReplaceStartSquares(TChessProblem& problem, const std::array<BYTE, 64>& squares)
+void RevalidateStartPosition(TChessProblem& problem)
 {
     TChessboard* start = problem.GetStartPosition();
-    for (int s = 0; s < 64; ++s)
-        start->m_aBoard[s] = squares[s];
     try {
         start->ValidatePosition(true);
     } catch (...) {
     }
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
+}
+
+// New squares for the start position, then revalidated and bound as above.
+void ReplaceStartSquares(TChessProblem& problem, const std::array<BYTE, 64>& squares)
+{
+    TChessboard* start = problem.GetStartPosition();
+    for (int s = 0; s < 64; ++s)
+        start->m_aBoard[s] = squares[s];
+    RevalidateStartPosition(problem);
 }
 
 } // namespace
@@ -65,11 +67,8 @@ std::vector<TMove> MovesMade(const TChessboard& position)
 
 void SwapColoursOfStartPosition(TChessProblem& problem)
 {
-    const TChessboard* start = problem.GetStartPosition();
-    std::array<BYTE, 64> squares{};
-    for (int s = 0; s < 64; ++s)
-        squares[MakeSquare(SquareFile(s), 7 - SquareRank(s))] = SwapColour(start->m_aBoard[s]);
-    ReplaceStartSquares(problem, squares);
+    MirrorBoardSwapColours(*problem.GetStartPosition());
+    RevalidateStartPosition(problem);
     problem.m_description = L"B&Wh.swapped: " + problem.m_description;
 }
 
@@ -166,6 +165,9 @@ bool MovesMadeEqualMainVariant(TChessProblem& problem)
     const TChessboard* start = problem.GetStartPosition();
     if (!main || !current || current == start)
         return false;
+    // The plies made are counted along the chain back to the start. That is the start's plies
+    // left less the current position's, except after a stipulation change with moves on the
+    // board, where the difference no longer counts the moves made.
     const std::vector<TMove> made = MovesMade(*current);
     if (made.size() != main->GetMoves().size())
         return false;
@@ -437,14 +439,44 @@ bool GroupRegisterMovesByValue(const TChessboard& position, const TGlobalRegiste
     return complete;
 }
 
+namespace {
+
+// The modifier bits of the toolkit's input events (the windowing kit's fixed values).
+constexpr unsigned kShiftHeld = 1u << 0;
+constexpr unsigned kControlHeld = 1u << 2;
+
+// The modifiers that the input event being handled carries, when one is being handled. The
+// toolkit's own function is looked up once at run time: the window layer exposes no such state,
+// and its keyboard query answers for the keys as they are now, which differs from the event's
+// when a key was let go while the event waited in the queue.
+std::optional<unsigned> ModifiersOfHandledEvent()
+{
+    using TCurrentEventState = int (*)(unsigned*);
+    static const auto currentEventState =
+        reinterpret_cast<TCurrentEventState>(platform::LoadedFunction("gtk_get_current_event_state"));
+    unsigned state = 0;
+    if (currentEventState == nullptr || currentEventState(&state) == 0)
+        return std::nullopt;
+    return state;
+}
+
+bool IsModifierHeld(unsigned bit, wxKeyCode key)
+{
+    if (const std::optional<unsigned> state = ModifiersOfHandledEvent())
+        return (*state & bit) != 0;
+    return wxGetKeyState(key);
+}
+
+} // namespace
+
 bool IsCtrlDown()
 {
-    return wxGetKeyState(WXK_CONTROL);
+    return IsModifierHeld(kControlHeld, WXK_CONTROL);
 }
 
 bool IsShiftDown()
 {
-    return wxGetKeyState(WXK_SHIFT);
+    return IsModifierHeld(kShiftHeld, WXK_SHIFT);
 }
 
 BYTE FindPromotionSquarePawn(const TChessboard& position)

@@ -114,12 +114,19 @@ bool MaterialSamplePosition(const std::string& word, TChessboard& sample);
 // Whether every material word of the problem's REQUIRES (or, for all
 // solutions, ALLSOLUTIONSREQUIRES) list has its precalculated data. A word
 // longer than the board can take is refused (false).
-bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions);
+bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions = false);
+inline bool HasAllSolutionsRequiredPrecalcData(const TChessProblem& problem)
+{
+    return HasRequiredPrecalcData(problem, true);
+}
 
 // The next blank-separated word from the cursor (std::string::npos before the
 // first call); empty at the end.
 std::string NextSpaceSeparatedWord(const std::string& text, std::size_t& cursor);
 
+// Whether Ctrl (Shift) was held as the input event being handled says (a key or a click, also
+// the one that chose a menu command); outside the handling of such an event, the keys now.
+// UI thread.
 bool IsCtrlDown();
 bool IsShiftDown();
 

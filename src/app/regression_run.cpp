@@ -313,11 +313,11 @@ namespace {
 // The requirement clauses; false when the problem is skipped.
 bool CheckRequirements(TChessProblem& problem)
 {
-    if (!HasRequiredPrecalcData(problem, false)) {
+    if (!HasRequiredPrecalcData(problem)) {
         Log("Requires clause not satisfied\n");
         return false;
     }
-    if ((problem.m_wOptions & PO_ALLSOLUTIONS) && !HasRequiredPrecalcData(problem, true)) {
+    if ((problem.m_wOptions & PO_ALLSOLUTIONS) && !HasAllSolutionsRequiredPrecalcData(problem)) {
         Log("AllSolutionsRequires clause not satisfied\n");
         problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
     }

@@ -75,9 +75,12 @@ void TSaveTempRegisterDialog::Finish(int result)
 void TSaveTempRegisterDialog::OnOk(wxCommandEvent&)
 {
     const std::wstring text = SizeField()->GetValue().Left(1022).Trim(true).Trim(false).ToStdWstring();
-    const long value = std::wcstol(text.c_str(), nullptr, 10);
-    if (value <= 0 || value > INT32_MAX) {
-        ShowMessageBoxByLanguage(this, L"Invalid value", TCaption::Information, wxOK | wxICON_INFORMATION);
+    // A number beyond what the 32-bit limit holds reads as its largest value (the conversion
+    // saturates), never as a number cut to other digits.
+    const long value = std::min<long>(std::wcstol(text.c_str(), nullptr, 10), INT32_MAX);
+    if (value <= 0) {
+        ShowPlainInformationBox(this, SelectTextByLanguage(L"Nieprawidłowa wartość", L"Invalid value",
+                                                           L"Неприпустиме значення"));
         return;
     }
     m_choice.limitMB = static_cast<std::int32_t>(value);
@@ -153,11 +156,13 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
         return std::ferror(out) == 0;
     });
     if (outcome == platform::ReplaceOutcome::CannotCreate) {
-        ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + name);
+        ShowPlainInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + name);
         return false;
     }
+    // The file is written under a temporary name and renamed over its own name last: a failed
+    // flush, sync, close or rename leaves the file unwritten (an old one stays), a write error.
     if (outcome == platform::ReplaceOutcome::CannotWrite) {
-        ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd zapisu do pliku ", L"Error writing to file ", L"Помилка запису у файл ") + name);
+        ShowPlainInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd zapisu do pliku ", L"Error writing to file ", L"Помилка запису у файл ") + name);
         return false;
     }
     std::wstring text = SelectTextByLanguage(L"Utworzono plik: ", L"File created: ", L"Створено файл: ") + name;
@@ -167,7 +172,7 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
                                      L"\n\nПозиції, що вмістилися у потрібний розмір, починаються від #") +
                 std::to_wstring((problem.m_shPlies + 1) / 2) + SelectTextByLanguage(L" do #", L" to #", L" до #") +
                 std::to_wstring(stopLevel / 2 + 1) + L".";
-    ShowInformationBox(MainWindowOrNull(), text);
+    ShowPlainInformationBox(MainWindowOrNull(), text);
     return true;
 }
 
@@ -178,7 +183,7 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
         return;
     // A running search changes the register while it would be written; a paused one does not.
     if (IsProblemPending(problem->m_nNumber, false) && problem->ReadRun().m_schedulerState.State() != SCHEDULER_PAUSE) {
-        ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(
+        ShowPlainInformationBox(MainWindowOrNull(), SelectTextByLanguage(
             L"Analiza w toku. Zatrzymaj ją lub wstrzymaj przed zapisem danych tymczasowych",
             L"Analysis pending. Stop it or pause it before trying to save temporary data",
             L"Аналіз триває. Зупиніть або призупиніть його перед збереженням тимчасових даних"));
@@ -194,6 +199,8 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
             return;
         file = chosen;
     } else {
+        // The folder is made when missing: the user's data folder starts empty, and without it
+        // the default file could never be opened.
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }
@@ -203,7 +210,7 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
                                  SelectTextByLanguage(L"Plik już istnieje. Czy chcesz go nadpisać?",
                                                       L"The file already exists. Do you want to overwrite it?",
                                                       L"Файл вже існує. Бажаєте його перезаписати?"),
-                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+                                 TCaption::Question, wxOK | wxCANCEL) != wxOK)
         return;
     WriteTemporaryRegisterFile(*problem, file, choice.limitMB, choice.bCompress);
 }

@@ -224,6 +224,11 @@ void ShowInformationBox(wxWindow* owner, const std::wstring& text)
     ShowMessageBoxByLanguage(owner, text, TCaption::Information, wxOK | wxICON_INFORMATION);
 }
 
+void ShowPlainInformationBox(wxWindow* owner, const std::wstring& text)
+{
+    ShowMessageBoxByLanguage(owner, text, TCaption::Information, wxOK);
+}
+
 void PostMessageBox(std::wstring text, std::wstring caption, long style)
 {
     PostToUiThread([text = std::move(text), caption = std::move(caption), style] {

@@ -65,6 +65,8 @@ int ShowMessageBoxByLanguage(wxWindow* owner, const std::wstring& text, TCaption
 void ShowErrorBox(wxWindow* owner, const std::string& text);
 // The information box: the information caption and icon, an OK button.
 void ShowInformationBox(wxWindow* owner, const std::wstring& text);
+// The information caption and an OK button, without an icon.
+void ShowPlainInformationBox(wxWindow* owner, const std::wstring& text);
 // A box shown by the UI thread over the main window; the calling thread does
 // not wait for it. The information form is the box above.
 void PostMessageBox(std::wstring text, std::wstring caption, long style);

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <dlfcn.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -35,6 +36,11 @@ bool SetProcessAffinity(std::uint64_t mask)
         if ((mask >> i) & 1)
             CPU_SET(i, &set);
     return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+void* LoadedFunction(const char* name)
+{
+    return ::dlsym(RTLD_DEFAULT, name);
 }
 
 } // namespace platform

@@ -21,4 +21,8 @@ bool GetProcessAffinity(std::uint64_t& mask);
 // mask or when refused.
 bool SetProcessAffinity(std::uint64_t mask);
 
+// The address of a function of a library already loaded into this process, found by its name;
+// null when no loaded library has it.
+void* LoadedFunction(const char* name);
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "app/find_dialog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/language_texts.h"
 #include "app/navigation.h"
@@ -22,6 +24,7 @@
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
 #include "platform/program_folder.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "open_collection_fixture.h"
 #include "wx_test_app.h"
@@ -223,6 +226,42 @@ TEST_F(FindDialogTest, NoHeuristicSearchBesideASolve)
     MarkProblemPending(false, 2);
 }
 
+// The dialog's checks, its question and the report after it each come under their caption
+// without an icon.
+TEST_F(FindDialogTest, ItsBoxesCarryTheirCaptionAndNoIcon)
+{
+    struct TCase {
+        const char* name;
+        void (*act)(TFindDialog&);
+        const wchar_t* caption;
+    };
+    const TCase cases[] = {
+        {"bad FEN", [](TFindDialog& d) { d.Field(825)->SetValue(L"not a fen"); }, L"Information"},
+        {"bad range", [](TFindDialog& d) { d.Field(754)->SetValue(L"2"); }, L"Information"},
+        {"heuristic question", [](TFindDialog& d) { d.HeuristicBox()->SetValue(L"SH_ZUGZWANG"); }, L"Question"},
+    };
+    answer = wxCANCEL;
+    for (const TCase& c : cases) {
+        boxes.clear();
+        TFindDialog dialog(nullptr, m_memory);
+        c.act(dialog);
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(dialog.GetReturnCode(), 0) << c.name;
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, c.caption) << c.name;
+        EXPECT_FALSE(boxes[0].HasIcon()) << c.name;
+        Press(dialog, 817); // the next case starts from the defaults
+    }
+    boxes.clear();
+    TFindDialog dialog(nullptr, m_memory);
+    dialog.Field(710)->SetValue(L"queen");
+    Press(dialog, wxID_OK);
+    EXPECT_FALSE(FindNextOrReport(true, false, false));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Information");
+    EXPECT_FALSE(boxes[0].HasIcon());
+}
+
 TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
 {
     ResetOpenCollectionState();
@@ -321,4 +360,29 @@ TEST_F(FindDialogTest, APlainTextIsFoundFarIntoALongDescriptionAndThePatternCutI
     Press(dialog, wxID_OK);
     EXPECT_EQ(LastSearchResult().found, std::vector<std::int32_t>{37});
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+// Keys typed by the simulator need a display of their own.
+class FindDialogKeysTest : public TOnPrivateDisplay<FindDialogTest> {};
+} // namespace
+
+// Typed into, the search text and the FEN text each take at most 254 characters.
+TEST_F(FindDialogKeysTest, TheSearchAndFenFieldsTakeAtMost254TypedCharacters)
+{
+    TFindDialog dialog(nullptr, m_memory);
+    dialog.Show();
+    dialog.Raise();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxUIActionSimulator simulator;
+    for (const int id : {710, 825}) {
+        wxTextCtrl* field = dialog.Field(id);
+        field->ChangeValue(std::wstring(250, L'8')); // the keys then go past the limit
+        ASSERT_TRUE(ClickInto(simulator, field)) << id;
+        simulator.Text("12345678");
+        PumpUntil([field] { return field->GetValue().length() >= 254; });
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300)); // any key still on its way
+        EXPECT_EQ(field->GetValue().length(), 254u) << id;
+    }
+    dialog.Hide();
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -27,6 +29,7 @@
 #include "app/solve_control.h"
 #include "app/inline_editors.h"
 #include "app/options_dialog.h"
+#include "app/position_utilities.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
@@ -655,6 +658,49 @@ TEST_F(KeyboardTest, EnterRunsTheActionOfEveryOpenBox)
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     EXPECT_TRUE(problem->m_tags.count(L"endgame"));
     EXPECT_TRUE(problem->m_variants.count(L"Mine"));
+}
+
+// Ctrl and Shift typed with a key and let go before the key is handled (the keyboard already
+// reads them as up) are still held while that key is handled; outside the handling of an input
+// event the keys read as they are now.
+class ModifierKeysTest : public TOnPrivateDisplay<TWxAppTest<>> {
+protected:
+    wxUIActionSimulator m_simulator;
+};
+
+TEST_F(ModifierKeysTest, AreThoseOfTheKeyBeingHandled)
+{
+    if (ToolkitMissing())
+        return;
+    wxFrame frame(nullptr, wxID_ANY, L"keys", wxPoint(20, 20), wxSize(200, 200));
+    auto* panel = new wxPanel(&frame);
+    struct TSeen {
+        int key;
+        bool ctrl;
+        bool shift;
+    };
+    std::vector<TSeen> seen;
+    panel->Bind(wxEVT_KEY_DOWN, [&seen](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_SHIFT && event.GetKeyCode() != WXK_CONTROL)
+            seen.push_back({event.GetKeyCode(), IsCtrlDown(), IsShiftDown()});
+    });
+    frame.Show();
+    ASSERT_TRUE(ClickInto(m_simulator, panel));
+    // All three are typed before any is handled.
+    m_simulator.Char('a', wxMOD_SHIFT);
+    m_simulator.Char('b', wxMOD_CONTROL);
+    m_simulator.Char('c');
+    ASSERT_TRUE(PumpUntil([&seen] { return seen.size() == 3; }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
+    const int keys[] = {'A', 'B', 'C'};
+    const bool ctrl[] = {false, true, false};
+    const bool shift[] = {true, false, false};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[i].key, keys[i]) << i;
+        EXPECT_EQ(seen[i].ctrl, ctrl[i]) << i;
+        EXPECT_EQ(seen[i].shift, shift[i]) << i;
+    }
+    EXPECT_FALSE(IsShiftDown());
+    EXPECT_FALSE(IsCtrlDown());
 }
 
 } // namespace

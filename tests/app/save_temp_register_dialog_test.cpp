@@ -1,12 +1,20 @@
 #include "app/save_temp_register_dialog.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include "app/displayed_problem.h"
 #include "app/ui_dispatch.h"
 #include "board/position_id.h"
 #include "open_collection_fixture.h"
@@ -16,6 +24,8 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
 #include "support/control_fit.h"
+#include "support/private_display.h"
+#include "support/temp_folder.h"
 #include "wx_test_app.h"
 
 using SaveTempRegisterDialog = TRecordedBoxesTest;
@@ -37,6 +47,10 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
         EXPECT_EQ(dialog.GetReturnCode(), 0) << bad;
     }
     EXPECT_EQ(messages, std::vector<std::wstring>(4, L"Invalid value"));
+    for (const TBox& box : boxes) {
+        EXPECT_EQ(box.caption, L"Information");
+        EXPECT_FALSE(box.HasIcon());
+    }
     EXPECT_EQ(dialog.Choice().limitMB, 10); // untouched until a good value
     dialog.SizeField()->SetValue(L" 64MB");
     dialog.CompressBox()->SetValue(true);
@@ -44,6 +58,23 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
     EXPECT_EQ(dialog.Choice().limitMB, 64);
     EXPECT_TRUE(dialog.Choice().bCompress);
+}
+
+// A number larger than the 32-bit limit can hold is its largest value, not a refusal and not
+// a number cut to other digits.
+TEST_F(SaveTempRegisterDialog, ASizeBeyondThe32BitRangeIsTheLargestLimit)
+{
+    if (ToolkitMissing())
+        return;
+    for (const wchar_t* large : {L"2147483648", L"4294967297", L"99999999999999999999999"}) {
+        TSaveTempRegisterDialog dialog(nullptr);
+        dialog.SizeField()->SetValue(large);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog.ProcessWindowEvent(ok);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << large;
+        EXPECT_EQ(dialog.Choice().limitMB, 2147483647) << large;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // The size field, the check box and the buttons stand where the template
@@ -121,6 +152,10 @@ TEST_F(SaveTempRegisterFile, PlainAndCompressedFilesLoadBackTheWholeRegister)
         const auto file = folder.Path(compress ? "packed.tmpReg" : "plain.tmpReg");
         ASSERT_TRUE(WriteTemporaryRegisterFile(problem, file, 10, compress));
         EXPECT_EQ(messages, std::vector<std::wstring>{L"File created: " + file.wstring()});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, L"Information");
+        EXPECT_FALSE(boxes[0].HasIcon());
+        boxes.clear();
         EXPECT_EQ(LoadedContents(file), expected) << compress;
         std::FILE* f = std::fopen(file.c_str(), "rb");
         char magic[4] = {};
@@ -168,5 +203,95 @@ TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Analysis pending. Stop it or pause it before trying to save "
                                                   L"temporary data"});
     MarkProblemPending(false, 5);
+    ResetOpenCollectionState();
+}
+
+namespace {
+// The command run with the user clicking OK in its size dialog (clicks made by the simulator
+// need a display of their own).
+class SaveTempRegisterCommand : public TOnPrivateDisplay<SaveTempRegisterFile> {
+protected:
+    // A click lost before the dialog took it is made again after a while, and after many the
+    // dialog is closed (the test's expectations then fail rather than the test hanging).
+    void RunClickingOk()
+    {
+        wxUIActionSimulator simulator;
+        std::optional<std::chrono::steady_clock::time_point> clickedAt;
+        int clicks = 0;
+        auto clickOk = [&](wxIdleEvent& event) {
+            event.Skip();
+            event.RequestMore();
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<TSaveTempRegisterDialog*>(window);
+                if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                    continue;
+                if (clickedAt && std::chrono::steady_clock::now() - *clickedAt < std::chrono::milliseconds(400))
+                    return;
+                if (++clicks > 20) {
+                    dialog->EndModal(wxID_CANCEL);
+                    return;
+                }
+                clickedAt = std::chrono::steady_clock::now();
+                wxWindow* ok = dialog->FindWindow(wxID_OK);
+                simulator.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+                simulator.MouseClick();
+            }
+        };
+        wxTheApp->Bind(wxEVT_IDLE, clickOk);
+        SaveTemporaryRegisterCommand(false);
+        wxTheApp->Unbind(wxEVT_IDLE, clickOk);
+    }
+
+    // The displayed problem and the default file of its temporary register.
+    std::filesystem::path ShowProblemAndNameItsFile()
+    {
+        ResetOpenCollectionState();
+        TChessProblem* shown = AddProblemToOpenCollection(5);
+        SetCurrentProblem(shown);
+        return SavedTempRegisterPath(*shown->GetStartPosition());
+    }
+
+    const support::TTempProgramFolder m_base{"tq_tmpreg_command"};
+};
+} // namespace
+
+// Over a default file that exists, the question comes after OK in the size dialog, and the file
+// is written again only when the answer is OK.
+TEST_F(SaveTempRegisterCommand, AnExistingFileIsOverwrittenOnlyAfterOkInTheQuestion)
+{
+    if (ToolkitMissing())
+        return;
+    const auto file = ShowProblemAndNameItsFile();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "old";
+    const std::wstring question = L"The file already exists. Do you want to overwrite it?";
+    answer = wxCANCEL;
+    RunClickingOk();
+    EXPECT_EQ(messages, std::vector<std::wstring>{question});
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].caption, L"Question");
+        EXPECT_FALSE(boxes[0].HasIcon());
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 3u) << "kept";
+    messages.clear();
+    answer = wxOK;
+    RunClickingOk();
+    EXPECT_EQ(messages, (std::vector<std::wstring>{question, L"File created: " + file.wstring()}));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), "old") << "the register written over it";
+    ResetOpenCollectionState();
+}
+
+// The default file's folder is made when the data folder does not hold it yet.
+TEST_F(SaveTempRegisterCommand, TheDefaultFilesFolderIsMadeWhenMissing)
+{
+    if (ToolkitMissing())
+        return;
+    const auto file = ShowProblemAndNameItsFile();
+    ASSERT_FALSE(std::filesystem::exists(file.parent_path()));
+    RunClickingOk();
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"File created: " + file.wstring()});
+    EXPECT_TRUE(std::filesystem::exists(file));
     ResetOpenCollectionState();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/description_links.h"
 #include "app/fen_check.h"
@@ -478,9 +479,73 @@ TEST_F(StartPositionTransforms, FourQuarterTurnsRestoreSquaresAndDescription)
         EXPECT_EQ(m_problem.m_description, mark);
     }
     EXPECT_EQ(Squares(), before);
-    // a1 goes to a8: the white king on e1 stands on a5 after one turn.
+    // a1 goes to a8: the white king on e1 stands on a4 after one turn.
     RotateStartPosition90(m_problem);
     EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(0, 3)], WHITE_KING);
+}
+
+// Where the men of 4k3/4p3/8/8/7R/8/8/4K3 stand after each transform, worked out on a drawn
+// board: a quarter turn takes the bottom edge to the a-file (a1 to a8, h1 to a1), the colour
+// swap mirrors the ranks, a shift drops the men pushed off the board.
+TEST_F(StartPositionTransforms, EachTransformPutsTheMenOnTheSquaresCheckedByHand)
+{
+    struct TMan {
+        const char* square;
+        BYTE man;
+    };
+    struct TCase {
+        const char* name;
+        void (*transform)(TChessProblem&);
+        std::vector<TMan> men;
+    };
+    const TCase cases[] = {
+        {"quarter turn", [](TChessProblem& p) { RotateStartPosition90(p); },
+         {{"h4", BLACK_KING}, {"g4", BLACK_PAWN}, {"d1", WHITE_ROOK}, {"a4", WHITE_KING}}},
+        {"colour swap", [](TChessProblem& p) { SwapColoursOfStartPosition(p); },
+         {{"e1", WHITE_KING}, {"e2", WHITE_PAWN}, {"h5", BLACK_ROOK}, {"e8", BLACK_KING}}},
+        {"shift left", [](TChessProblem& p) { ShiftStartPosition(p, -1); },
+         {{"d8", BLACK_KING}, {"d7", BLACK_PAWN}, {"g4", WHITE_ROOK}, {"d1", WHITE_KING}}},
+        {"shift right", [](TChessProblem& p) { ShiftStartPosition(p, 1); },
+         {{"f8", BLACK_KING}, {"f7", BLACK_PAWN}, {"f1", WHITE_KING}}},
+        // The black king is pushed off the board and the pawn reaches e8: an invalid position,
+        // kept as it is without a word.
+        {"shift up", [](TChessProblem& p) { ShiftStartPosition(p, 8); },
+         {{"e8", BLACK_PAWN}, {"h5", WHITE_ROOK}, {"e2", WHITE_KING}}},
+        {"shift down", [](TChessProblem& p) { ShiftStartPosition(p, -8); },
+         {{"e7", BLACK_KING}, {"e6", BLACK_PAWN}, {"h3", WHITE_ROOK}}},
+    };
+    for (const TCase& c : cases) {
+        SetUp();
+        EXPECT_NO_THROW(c.transform(m_problem)) << c.name;
+        std::array<BYTE, 64> expected{};
+        for (const TMan& man : c.men)
+            expected[static_cast<std::size_t>(MakeSquare(man.square[0] - 'a', man.square[1] - '1'))] = man.man;
+        EXPECT_EQ(Squares(), expected) << c.name;
+    }
+}
+
+// The angle of an existing mark decides: not a multiple of 90 gains a second mark in front; a
+// mark without ": " after it leaves the description as it is; no digits read as 0 degrees.
+TEST_F(StartPositionTransforms, AQuarterTurnReadsTheAngleOfAnExistingMark)
+{
+    struct TCase {
+        const wchar_t* before;
+        const wchar_t* after;
+    };
+    const TCase cases[] = {
+        {L"Rotated 45\u00B0: Desc", L"Rotated 90\u00B0: Rotated 45\u00B0: Desc"},
+        {L"Rotated 90\u00B0 Desc", L"Rotated 90\u00B0 Desc"},
+        {L"Rotated x\u00B0: Desc", L"Rotated 90\u00B0: Desc"},
+        {L"Rotated 270\u00B0: Desc: more", L"Desc: more"},
+        {L"Desc with 90\u00B0", L"Rotated 90\u00B0: Desc with 90\u00B0"},
+    };
+    for (const TCase& c : cases) {
+        m_problem.m_description = c.before;
+        const auto before = Squares();
+        RotateStartPosition90(m_problem);
+        EXPECT_EQ(m_problem.m_description, c.after);
+        EXPECT_NE(Squares(), before) << "the squares turn all the same";
+    }
 }
 
 TEST_F(StartPositionTransforms, TwoColourSwapsRestoreTheSquaresAndMarkTwice)

@@ -115,13 +115,21 @@ class TRecordedBoxesTest : public TWxAppTest<> {
 protected:
     void SetUp() override
     {
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, long style) {
             messages.push_back(text);
+            boxes.push_back({caption, style});
             return answer;
         });
     }
     void TearDown() override { SetMessageBoxHandler({}); }
 
     std::vector<std::wstring> messages;
+    // The caption and the style of each box, beside its text in messages.
+    struct TBox {
+        std::wstring caption;
+        long style = 0;
+        bool HasIcon() const { return (style & wxICON_MASK & ~wxICON_NONE) != 0; }
+    };
+    std::vector<TBox> boxes;
     int answer = wxOK;
 };

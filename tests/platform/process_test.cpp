@@ -33,4 +33,11 @@ TEST(Process, LoweringThePriorityIsAllowed)
     EXPECT_EQ(platform::ProcessNice(), 19);
 }
 
+// A function of a loaded library is found by its name; a name no library has gives null.
+TEST(Process, ALoadedFunctionIsFoundByItsName)
+{
+    EXPECT_NE(platform::LoadedFunction("getpid"), nullptr);
+    EXPECT_EQ(platform::LoadedFunction("no_library_has_this_function_name"), nullptr);
+}
+
 } // namespace
