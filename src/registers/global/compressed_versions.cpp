@@ -169,6 +169,7 @@ void TGlobalRegister::OfferCompressedVersions(const std::filesystem::path& rawNa
         std::filesystem::path packedName;
         if (!MakePackedDataFileName(rawName, false, packedName) ||
             !WriteLz4eBucketFile(packedName, m_pDiskFile, count, flags))
+            // Polish for language 0 and English otherwise, as every text of these offers.
             TellDone(GlobalRegisterText("Wystąpił błąd.", "An error occurred."));
     }
 }
