@@ -471,14 +471,14 @@ TEST(MaxMateCache, TheWalkOverACompositeTypeShowsItsPositions)
 {
     TDataFolder folder("tq_precalc_composite_walk");
     const auto reg = ExampleCompositeRegister();
-    reg->m_data.assign(reg->GetIndexCount(), 1);
+    reg->m_pData.assign(reg->GetIndexCount(), 1);
     const TChessboard first = ExamplePosition("g2", "f8", "e4");
     const TChessboard second = ExamplePosition("h5", "c7", "e6");
     const std::uint64_t a = reg->GetIndexOfCompositePosition(first);
     const std::uint64_t b = reg->GetIndexOfCompositePosition(second);
     ASSERT_LT(a, b);
-    reg->m_data[a] = 6;
-    reg->m_data[b] = 6;
+    reg->m_pData[a] = 6;
+    reg->m_pData[b] = 6;
     ResetMaxMateWalk();
     TChessboard shown;
     std::size_t skipped = 0;

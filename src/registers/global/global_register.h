@@ -189,7 +189,7 @@ public:
     std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> m_pPackedBuffer;
     bool m_bNoShortAnalysis = false;
     // The table in memory: raw elements (little-endian), the 2-bit table or simple packed data.
-    std::vector<BYTE> m_data;
+    std::vector<BYTE> m_pData;
     // The value file beside a 2-bit table.
     std::FILE* m_pValueFile = nullptr;
 

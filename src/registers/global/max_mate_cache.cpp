@@ -213,10 +213,10 @@ WORD TGlobalRegister::GetMaxMateIndexes(std::set<std::uint64_t>& indexes, std::s
         // until the result is full.
         bWriteCache = false;
         auto valueAt = [&](std::uint64_t i) -> std::int16_t {
-            return m_byElementSize == 2 ? static_cast<std::int16_t>(m_data[2 * i] | (m_data[2 * i + 1] << 8))
-                                        : static_cast<std::int16_t>(m_data[i] == 255 ? -1 : m_data[i]);
+            return m_byElementSize == 2 ? static_cast<std::int16_t>(m_pData[2 * i] | (m_pData[2 * i + 1] << 8))
+                                        : static_cast<std::int16_t>(m_pData[i] == 255 ? -1 : m_pData[i]);
         };
-        const std::uint64_t elements = std::min<std::uint64_t>(count, m_data.size() / m_byElementSize);
+        const std::uint64_t elements = std::min<std::uint64_t>(count, m_pData.size() / m_byElementSize);
         std::int16_t best = 0;
         for (std::uint64_t i = 1; i < elements; ++i)
             best = std::max(best, valueAt(i));
