@@ -303,6 +303,7 @@ TEST(CompressedVersions, SimplePackedCopyOfADiskTable)
     EXPECT_EQ(user.questions[0].rfind("Possible mem.save ratio = ", 0), 0u);
     EXPECT_FALSE(reg.UsesDiskAccess()) << "the table came into memory";
     const std::vector<std::uint8_t> file = ReadBytes(folder.Precalc("Q.precalc.packed.lz4"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.packed.lz4.sum"))) << "no load reads this form";
     TLZ4Buffer image;
     ASSERT_TRUE(DecompressLZ4(file.data(), file.size(), image));
     const std::vector<std::uint8_t> bytes(image.begin(), image.end());

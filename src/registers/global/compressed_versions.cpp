@@ -114,6 +114,7 @@ bool TGlobalRegister::PrepareSimplePackedFile(const std::filesystem::path& rawNa
     if (!AskGlobalRegisterUser(FormatRatio(100.0 * static_cast<double>(image.size()) / static_cast<double>(count))))
         return false;
     std::filesystem::path packedName;
+    // No sum file beside it, unlike the LZW form: no load reads a ".packed.lz4" file.
     if (!MakePackedDataFileName(rawName, false, packedName) ||
         !WriteLz4CompressedFile(image.data(), image.size(), packedName)) {
         TellDone(GlobalRegisterText("Wystąpił błąd", "An error occurred"));
@@ -169,7 +170,7 @@ void TGlobalRegister::OfferCompressedVersions(const std::filesystem::path& rawNa
         std::filesystem::path packedName;
         if (!MakePackedDataFileName(rawName, false, packedName) ||
             !WriteLz4eBucketFile(packedName, m_pDiskFile, count, flags))
-            // Polish for language 0 and English otherwise, as every text of these offers.
+            // Polish for language 0 and English otherwise, as the offers' other two-language texts.
             TellDone(GlobalRegisterText("Wystąpił błąd.", "An error occurred."));
     }
 }

@@ -417,7 +417,8 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
         return false;
     m_pData = std::move(table);
     m_byStorageMode = kStorageRawArray;
-    // The customised version dumps the unpacked table when the user holds Ctrl and Shift.
+    // The customised version dumps the unpacked table when the user holds Ctrl and Shift, beside the LZ4
+    // file it was read from (that file's name plus ".unpacked").
     if (GetGlobalRegisterSettings().bCustomizedVersion && AreCtrlAndShiftHeldForGlobalRegister()) {
         const std::string_view contents(reinterpret_cast<const char*>(m_pData.data()), m_pData.size());
         platform::ReplaceFileAtomically(name.string() + ".unpacked", contents);
