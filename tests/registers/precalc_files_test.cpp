@@ -491,6 +491,27 @@ TEST(MaxMateCache, TheWalkOverACompositeTypeShowsItsPositions)
     ResetMaxMateWalk();
 }
 
+TEST(MaxMateCache, ARawArrayWalksOnUntilTheResultHoldsTheAskedCountOfPositions)
+{
+    // Type RR in memory, plain indexing: index ((r1 * 64 + r2) * 64 + black king) * 10 + white king code.
+    TGlobalRegister reg(KeyOf("RR"));
+    ASSERT_EQ(reg.GetIndexCount(), 10u * 64 * 64 * 64);
+    reg.m_pData.assign(reg.GetIndexCount(), 1);
+    const auto index = [](int r1, int r2, int blackKing) {
+        return ((std::uint64_t(r1) * 64 + r2) * 64 + blackKing) * 10;
+    };
+    // Seventeen indexes with the white king a1 and the black king b1 are no position (the kings touch):
+    // each decodes to the same empty board, so deduplication keeps only the first of them.
+    for (int rest = 0; rest < 17; ++rest)
+        reg.m_pData[index(0, rest, 1)] = 5;
+    // White Ka1, black kh8, rooks c3 and e5 (squares 18 and 36), under both of its indexes.
+    reg.m_pData[index(18, 36, 63)] = 5;
+    reg.m_pData[index(36, 18, 63)] = 5;
+    std::set<std::uint64_t> indexes;
+    EXPECT_EQ(reg.GetMaxMateIndexes(indexes, 2, false), 5);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{index(0, 0, 1), index(18, 36, 63)}));
+}
+
 TEST(MaxMateCache, APackedBufferCollectsAtMostTheAskedCountBeforeEqualMenAreMerged)
 {
     TDataFolder folder("tq_precalc_maxmate_qq");
