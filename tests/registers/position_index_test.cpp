@@ -82,6 +82,35 @@ TEST(PositionIndex, MissingManGivesNoIndex)
               kNoPositionIndex);
 }
 
+// Type Qkp(e7)+Ka1+Pb2: white Ka1 and Pb2 fixed; the queen and the black king
+// numbered over the 62 other squares (b1 0, c1 1, d1 2, ..., h8 61), the pawn
+// by its steps below e7 (e7 to e1, radix 7).
+TEST(PositionIndex, ACompositeManOffItsSquaresGivesNoIndex)
+{
+    const TChessboard example = MakeBoard(
+        {{"a1", WHITE_KING}, {"d1", WHITE_QUEEN}, {"b2", WHITE_PAWN}, {"h8", BLACK_KING}, {"e5", BLACK_PAWN}});
+    const auto reg = TGlobalRegister::ConstructComposite(4727461, example, {0, 9});
+    ASSERT_EQ(reg->GetTypeName(), "Qkp(e7)+Ka1+Pb2");
+    EXPECT_EQ(reg->GetIndexOfCompositePosition(example), (2u * 62 + 61) * 7 + 2);
+    struct Case {
+        const char* queen;
+        const char* pawn;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"d1", "d5", "the pawn off the bound's file"},
+        {"d1", "e8", "no black pawn on ranks 2 to 7, where its letter looks"},
+        {"b2", "e5", "the queen on the pawn's fixed square, the pawn gone"},
+    };
+    for (const Case& c : cases) {
+        TChessboard p =
+            MakeBoard({{"a1", WHITE_KING}, {c.queen, WHITE_QUEEN}, {"h8", BLACK_KING}, {c.pawn, BLACK_PAWN}});
+        if (std::string(c.queen) != "b2")
+            p.PutPiece(Sq("b2"), WHITE_PAWN);
+        EXPECT_EQ(reg->GetIndexOfCompositePosition(p), kNoPositionIndex) << c.why;
+    }
+}
+
 // Every index the inverse accepts comes back from the index of its position.
 void ExpectExactInverse(const TGlobalRegister& reg, std::uint64_t first, std::uint64_t step, std::uint64_t& accepted,
                         std::uint64_t end = ~std::uint64_t{0})

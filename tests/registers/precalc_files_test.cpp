@@ -3,9 +3,11 @@
 // largest-mate index cache with its walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#include "support/board_builder.h"
 #include "support/precalc_files.h"
 #include "registers/global/compressed_versions.h"
 #include "registers/global/lzw_codec.h"
@@ -301,6 +303,7 @@ TEST(CompressedVersions, SimplePackedCopyOfADiskTable)
     EXPECT_EQ(user.questions[0].rfind("Possible mem.save ratio = ", 0), 0u);
     EXPECT_FALSE(reg.UsesDiskAccess()) << "the table came into memory";
     const std::vector<std::uint8_t> file = ReadBytes(folder.Precalc("Q.precalc.packed.lz4"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.packed.lz4.sum"))) << "no load reads this form";
     TLZ4Buffer image;
     ASSERT_TRUE(DecompressLZ4(file.data(), file.size(), image));
     const std::vector<std::uint8_t> bytes(image.begin(), image.end());
@@ -417,6 +420,118 @@ TEST(MaxMateCache, WalkStepsForwardsAndBackwardsOverTheLongestMates)
     EXPECT_EQ(reg.GetIndexOfPosition(p), 18513u);
     EXPECT_EQ(skipped, 0u);
     ResetMaxMateWalk();
+}
+
+// A composite type: white Ka1 and Pb2 fixed; Qd1, kh8 and the black pawn below e7 mobile. Its index is a
+// number over the mobile men in name order (Q and k over the 62 squares not fixed, the pawn's steps below
+// e7: e7 to e1, 7 squares); the decoding puts back the fixed men and the mobile ones.
+std::unique_ptr<TGlobalRegister> ExampleCompositeRegister()
+{
+    const TChessboard p = testboard::MakeBoard(
+        {{"a1", WHITE_KING}, {"d1", WHITE_QUEEN}, {"b2", WHITE_PAWN}, {"h8", BLACK_KING}, {"e5", BLACK_PAWN}});
+    auto reg = TGlobalRegister::ConstructComposite(4727461, p, {0, 9});
+    EXPECT_EQ(reg->GetTypeName(), "Qkp(e7)+Ka1+Pb2");
+    EXPECT_EQ(reg->GetIndexCount(), 62u * 62u * 7u);
+    return reg;
+}
+
+TChessboard ExamplePosition(const char* queen, const char* king, const char* pawn)
+{
+    return testboard::MakeBoard({{"a1", WHITE_KING}, {"b2", WHITE_PAWN}, {queen, WHITE_QUEEN}, {king, BLACK_KING},
+                                 {pawn, BLACK_PAWN}});
+}
+
+TEST(MaxMateCache, CompositeIndexesDecodeToTheirPositions)
+{
+    const auto reg = ExampleCompositeRegister();
+    struct Case {
+        const char *queen, *king, *pawn;
+    };
+    const Case cases[] = {{"d1", "h8", "e5"}, {"h8", "c3", "e7"}, {"a2", "g6", "e2"}, {"c1", "b8", "e3"}};
+    for (const Case& c : cases) {
+        const TChessboard expected = ExamplePosition(c.queen, c.king, c.pawn);
+        const std::uint64_t index = reg->GetIndexOfCompositePosition(expected);
+        ASSERT_NE(index, kNoPositionIndex) << c.queen << c.king << c.pawn;
+        TChessboard decoded;
+        ASSERT_TRUE(DecodeIndexToBoard(*reg, index, decoded)) << index;
+        EXPECT_TRUE(std::equal(std::begin(expected.m_aBoard), std::end(expected.m_aBoard), std::begin(decoded.m_aBoard)))
+            << c.queen << c.king << c.pawn;
+        EXPECT_EQ(decoded.BlackKingSquare(), Sq(c.king));
+        EXPECT_EQ(decoded.WhiteKingSquare(), Sq("a1"));
+        ASSERT_TRUE(DecodeIndexToBoardWithPawns(*reg, index, decoded));
+        EXPECT_EQ(decoded.m_aBoard[Sq(c.pawn)], BLACK_PAWN);
+    }
+    // Digits: the queen's and the king's numbers among the squares not fixed (a2 is 7, h1 is 6), the pawn's steps.
+    TChessboard decoded;
+    EXPECT_FALSE(DecodeIndexToBoard(*reg, (5 * 62 + 5) * 7, decoded)) << "queen and king on one square";
+    EXPECT_FALSE(DecodeIndexToBoard(*reg, (6 * 62 + 7) * 7 + 2, decoded)) << "the kings touch";
+    EXPECT_FALSE(DecodeIndexToBoard(*reg, reg->GetIndexCount(), decoded)) << "beyond the type";
+}
+
+TEST(MaxMateCache, TheWalkOverACompositeTypeShowsItsPositions)
+{
+    TDataFolder folder("tq_precalc_composite_walk");
+    const auto reg = ExampleCompositeRegister();
+    reg->m_pData.assign(reg->GetIndexCount(), 1);
+    const TChessboard first = ExamplePosition("g2", "f8", "e4");
+    const TChessboard second = ExamplePosition("h5", "c7", "e6");
+    const std::uint64_t a = reg->GetIndexOfCompositePosition(first);
+    const std::uint64_t b = reg->GetIndexOfCompositePosition(second);
+    ASSERT_LT(a, b);
+    reg->m_pData[a] = 6;
+    reg->m_pData[b] = 6;
+    ResetMaxMateWalk();
+    TChessboard shown;
+    std::size_t skipped = 0;
+    EXPECT_EQ(reg->GoToNextMaxMatePosition(shown, nullptr, skipped), 6);
+    EXPECT_TRUE(std::equal(std::begin(first.m_aBoard), std::end(first.m_aBoard), std::begin(shown.m_aBoard)));
+    EXPECT_EQ(reg->GoToNextMaxMatePosition(shown, nullptr, skipped), 6);
+    EXPECT_TRUE(std::equal(std::begin(second.m_aBoard), std::end(second.m_aBoard), std::begin(shown.m_aBoard)));
+    EXPECT_EQ(MaxMateWalk().indexes.size(), 2u) << "two positions, neither taken for the other";
+    ResetMaxMateWalk();
+}
+
+TEST(MaxMateCache, ARawArrayWalksOnUntilTheResultHoldsTheAskedCountOfPositions)
+{
+    // Type RR in memory, plain indexing: index ((r1 * 64 + r2) * 64 + black king) * 10 + white king code.
+    TGlobalRegister reg(KeyOf("RR"));
+    ASSERT_EQ(reg.GetIndexCount(), 10u * 64 * 64 * 64);
+    reg.m_pData.assign(reg.GetIndexCount(), 1);
+    const auto index = [](int r1, int r2, int blackKing) {
+        return ((std::uint64_t(r1) * 64 + r2) * 64 + blackKing) * 10;
+    };
+    // Seventeen indexes with the white king a1 and the black king b1 are no position (the kings touch):
+    // each decodes to the same empty board, so deduplication keeps only the first of them.
+    for (int rest = 0; rest < 17; ++rest)
+        reg.m_pData[index(0, rest, 1)] = 5;
+    // White Ka1, black kh8, rooks c3 and e5 (squares 18 and 36), under both of its indexes.
+    reg.m_pData[index(18, 36, 63)] = 5;
+    reg.m_pData[index(36, 18, 63)] = 5;
+    std::set<std::uint64_t> indexes;
+    EXPECT_EQ(reg.GetMaxMateIndexes(indexes, 2, false), 5);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{index(0, 0, 1), index(18, 36, 63)}));
+}
+
+TEST(MaxMateCache, APackedBufferCollectsAtMostTheAskedCountBeforeEqualMenAreMerged)
+{
+    TDataFolder folder("tq_precalc_maxmate_qq");
+    // Type QQ, plain indexing: index ((q1 * 64 + q2) * 64 + black king) * 10 + white king code.
+    const auto index = [](int q1, int q2) { return ((std::uint64_t(q1) * 64 + q2) * 64 + 63) * 10; };
+    std::vector<std::uint8_t> table(10u * 64 * 64 * 64, 0);
+    // White Ka1, black kh8; queens b2 and c3, then queens e3 and f4: each position under both of its indexes.
+    for (const std::uint64_t i : {index(9, 18), index(18, 9), index(20, 29), index(29, 20)})
+        table[i] = 7;
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("QQ.precalc.packed.lzw"), table, 0));
+    TGlobalRegister reg(KeyOf("QQ"));
+    ASSERT_TRUE(reg.Load(false, false));
+    ASSERT_TRUE(reg.IsPacked());
+    std::set<std::uint64_t> indexes;
+    // The two lowest indexes are one position: one index is left.
+    EXPECT_EQ(reg.GetMaxMateIndexes(indexes, 2, false), 7);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{index(9, 18)}));
+    indexes.clear();
+    EXPECT_EQ(reg.GetMaxMateIndexes(indexes, 4, false), 7);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{index(9, 18), index(20, 29)}));
 }
 
 } // namespace

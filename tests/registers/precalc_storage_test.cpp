@@ -191,12 +191,12 @@ TEST(PrecalcStorage, StoredValuesReadAlikeInEveryForm)
 {
     // 255 is no value in memory, from disk and from a packed buffer; 2-byte 0x00FF is a mate in 255.
     TGlobalRegister reg(KeyOf("Q"));
-    reg.m_data = {0, 255, 0, 3};
+    reg.m_pData = {0, 255, 0, 3};
     EXPECT_EQ(reg.GetValueOfIndex(1), kGlobalRegisterNoValue);
     EXPECT_EQ(reg.GetValueOfIndex(2), 0);
     EXPECT_EQ(reg.GetValueOfIndex(3), 5);
     reg.m_byElementSize = 2;
-    reg.m_data = {0, 0, 0xFF, 0x00};
+    reg.m_pData = {0, 0, 0xFF, 0x00};
     EXPECT_EQ(reg.GetValueOfIndex(1), 509);
     EXPECT_EQ(reg.GetValueOfIndex(7), kGlobalRegisterNoValue) << "beyond the table";
     RandomAccessLZWBuffer::CRandomAccessLZWBuffer<unsigned short int, 16384, 0, 1, 0, 0> words;
@@ -300,7 +300,7 @@ TEST(PrecalcStorage, DamagedLz4CopiesAreRefused)
     WriteBytes(folder.Precalc("Q.precalc.lz4"), longer);
     TGlobalRegister overLong(KeyOf("Q"));
     if (overLong.Load(false, false)) {
-        EXPECT_EQ(overLong.m_data, table);
+        EXPECT_EQ(overLong.m_pData, table);
     }
     std::mt19937 random(11);
     for (int trial = 0; trial < 200; ++trial) {
@@ -309,7 +309,7 @@ TEST(PrecalcStorage, DamagedLz4CopiesAreRefused)
         WriteBytes(folder.Precalc("Q.precalc.lz4"), flipped);
         TGlobalRegister reg(KeyOf("Q"));
         if (reg.Load(false, false)) {
-            EXPECT_EQ(reg.m_data.size(), kCountQ);
+            EXPECT_EQ(reg.m_pData.size(), kCountQ);
         }
     }
 }

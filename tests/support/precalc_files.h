@@ -177,7 +177,7 @@ public:
         TGlobalRegisterManager::Instance().SetLoader([hasData](TGlobalRegister& reg, bool, bool) {
             if (!hasData(reg.GetTypeName()))
                 return false;
-            reg.m_data.assign(reg.GetIndexCount(), 0);
+            reg.m_pData.assign(reg.GetIndexCount(), 0);
             return true;
         });
     }

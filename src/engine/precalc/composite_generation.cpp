@@ -151,7 +151,7 @@ bool WaitWhileCompositeRunPaused(const TCompositeRun& run)
 // Level n over every placement; false when the generation was stopped.
 bool RunCompositeLevel(TCompositeRun& run, WORD n, TLevelCounts& counts)
 {
-    std::vector<BYTE>& data = run.reg.m_data;
+    std::vector<BYTE>& data = run.reg.m_pData;
     for (bool bMore = run.placements.First(); bMore; bMore = run.placements.Next()) {
         if (!WaitWhileCompositeRunPaused(run))
             return false;
@@ -197,7 +197,7 @@ bool SaveCompositeLevel(const TCompositeRun& run, std::string& error, bool& bSta
                 run.dataFile.string();
         return false;
     }
-    const bool bWritten = std::fwrite(run.reg.m_data.data(), 1, run.reg.m_data.size(), file) == run.reg.m_data.size();
+    const bool bWritten = std::fwrite(run.reg.m_pData.data(), 1, run.reg.m_pData.size(), file) == run.reg.m_pData.size();
     const bool bClosed = std::fclose(file) == 0;
     if (!bWritten || !bClosed) {
         error = "Error writing to file: " + run.dataFile.string();
@@ -206,7 +206,7 @@ bool SaveCompositeLevel(const TCompositeRun& run, std::string& error, bool& bSta
         bStatusOnly = true;
         return false;
     }
-    WriteDataSumFile(run.dataFile, SumOfBytes(run.reg.m_data.data(), run.reg.m_data.size()));
+    WriteDataSumFile(run.dataFile, SumOfBytes(run.reg.m_pData.data(), run.reg.m_pData.size()));
     return true;
 }
 
@@ -225,13 +225,13 @@ bool ChooseFirstLevel(TCompositeRun& run, WORD& n, TGenerationOutcome& outcome)
     n = 1;
     if (!DataFileExists(run.dataFile))
         return true;
-    if (!ReadFileInto(run.dataFile, run.reg.m_data)) {
+    if (!ReadFileInto(run.dataFile, run.reg.m_pData)) {
         outcome.message = "Error reading register data from disk";
         outcome.failure = TGenerationFailure::StatusOnly;
         LogGlobalRegisterLine(outcome.message);
         return false;
     }
-    const WORD m = LargestStored(run.reg.m_data, false);
+    const WORD m = LargestStored(run.reg.m_pData, false);
     const TStoredDataAnswer answer =
         run.options.askAboutStoredData ? run.options.askAboutStoredData(m) : TStoredDataAnswer::ContinueAfter;
     if (answer == TStoredDataAnswer::Cancel) {
@@ -263,7 +263,7 @@ TGenerationOutcome RunCompositeLevels(TCompositeRun& run, const TChessboard& ini
         }
         ReleaseGlobalRegisterOfPosition(initial);
         if (counts.bAllDecided) {
-            WriteLz4DataCopy(run.dataFile, run.reg.m_data);
+            WriteLz4DataCopy(run.dataFile, run.reg.m_pData);
             break;
         }
         // Level 1 asks the plain mate-in-one test, in which the fixed men may
@@ -274,7 +274,7 @@ TGenerationOutcome RunCompositeLevels(TCompositeRun& run, const TChessboard& ini
         if (n > 1 && counts.newCount == 0 && run.estimate < n && n < kLastCompositeLevel - 1)
             n = kLastCompositeLevel - 1; // the next level settles every open placement as no mate
     }
-    outcome.longestMate = LargestStored(run.reg.m_data, false);
+    outcome.longestMate = LargestStored(run.reg.m_pData, false);
     outcome.result = TGenerationResult::Done;
     return outcome;
 }
@@ -350,7 +350,7 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
         return outcome;
     }
     try {
-        reg.m_data.assign(count, kCompositeOpenValue);
+        reg.m_pData.assign(count, kCompositeOpenValue);
     } catch (const std::bad_alloc&) {
         LogGlobalRegisterLine("Cannot allocate " + buffer);
         return outcome;

@@ -278,9 +278,9 @@ bool WriteTwoBitTable(const TGlobalRegister& reg, const std::filesystem::path& d
         return false;
     }
     bool bWritten = std::fwrite(first.data(), 1, first.size(), file) == first.size();
-    for (std::size_t at = first.size(); bWritten && at < reg.m_data.size(); at += kPiece) {
-        const std::size_t piece = std::min(kPiece, reg.m_data.size() - at);
-        bWritten = std::fwrite(reg.m_data.data() + at, 1, piece, file) == piece;
+    for (std::size_t at = first.size(); bWritten && at < reg.m_pData.size(); at += kPiece) {
+        const std::size_t piece = std::min(kPiece, reg.m_pData.size() - at);
+        bWritten = std::fwrite(reg.m_pData.data() + at, 1, piece, file) == piece;
     }
     const bool bClosed = std::fclose(file) == 0;
     if (!bWritten || !bClosed) {
@@ -355,7 +355,7 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
     if (reg.m_bTwoBitTable) {
         // The level file first, then the table, whose first byte carries the header flags
         // (index 0 is never a position).
-        std::vector<BYTE> first(reg.m_data.begin(), reg.m_data.begin() + std::min<std::size_t>(reg.m_data.size(), 1));
+        std::vector<BYTE> first(reg.m_pData.begin(), reg.m_pData.begin() + std::min<std::size_t>(reg.m_pData.size(), 1));
         if (!first.empty())
             first[0] = static_cast<BYTE>((first[0] & ~3) | (reg.m_bHasPawns ? kDataFlagPawnSquares : 0) |
                                          (reg.m_bCombinationIndexing ? kDataFlagCombinations : 0));
@@ -367,11 +367,11 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
             WriteDataSumFile(dataFile, kSavedLevelSumSuffix);
     } else {
         // The data file first, then the level file.
-        bSaved = WriteFile(dataFile, reg.m_data.data(), reg.m_data.size(), error) &&
+        bSaved = WriteFile(dataFile, reg.m_pData.data(), reg.m_pData.size(), error) &&
                  WriteFile(levelFile, levelBytes, 4, error);
         // A resume believes the saved level only as it was written.
         if (bSaved)
-            WriteDataSumFile(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()), kSavedLevelSumSuffix);
+            WriteDataSumFile(dataFile, SumOfBytes(reg.m_pData.data(), reg.m_pData.size()), kSavedLevelSumSuffix);
     }
     std::filesystem::remove(marker, ec);
     return bSaved;
@@ -384,7 +384,7 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
 bool WritePackedCopies(const TGlobalRegister& reg, const std::filesystem::path& dataFile)
 {
     if (!reg.m_bTwoBitTable)
-        WriteLz4DataCopy(dataFile, reg.m_data);
+        WriteLz4DataCopy(dataFile, reg.m_pData);
     return reg.GetTypeName().size() + 2 < kFirstPackedMen || WritePackedLzwDataCopy(dataFile);
 }
 
@@ -434,14 +434,14 @@ bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile,
         return false;
     }
     std::ifstream in(dataFile, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(reg.m_data.data()), static_cast<std::streamsize>(bufferSize))) {
+    if (!in.read(reinterpret_cast<char*>(reg.m_pData.data()), static_cast<std::streamsize>(bufferSize))) {
         message = "Error reading register data from disk";
         return false;
     }
     // A level is saved with the sum of its table (one-byte values or 2-bit states): without it nothing shows the
     // table is the level as written, and a damaged table continued would end in finished data with a sum of its own.
     const TSumCheck levelSum =
-        CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()), kSavedLevelSumSuffix);
+        CheckDataSum(dataFile, SumOfBytes(reg.m_pData.data(), reg.m_pData.size()), kSavedLevelSumSuffix);
     if (levelSum == TSumCheck::Mismatch) {
         message = "The saved level in " + dataFile.string() +
                   " does not match its sum file: the generation cannot be continued from it";
@@ -482,7 +482,7 @@ bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t buf
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
+            reg.m_pData.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
             return true;
         } catch (const std::bad_alloc&) {
         }
@@ -520,8 +520,8 @@ WORD LongestStoredMate(const TGlobalRegister& reg, const std::filesystem::path& 
 {
     WORD longest = 0;
     if (!reg.m_bTwoBitTable) {
-        for (std::uint64_t i = 1; i < reg.m_data.size(); ++i)
-            longest = std::max<WORD>(longest, reg.m_data[i]);
+        for (std::uint64_t i = 1; i < reg.m_pData.size(); ++i)
+            longest = std::max<WORD>(longest, reg.m_pData[i]);
         return longest;
     }
     // The file is read in pieces: a large type's values do not fit in memory beside its table.
@@ -935,7 +935,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         std::fseek(reg.m_pValueFile, 0, SEEK_SET);
         reg.m_byValueEntrySize = flags != EOF && (flags & kDataFlagTwoByteElements) ? 2 : 1;
     } else {
-        reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
+        reg.m_pData[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
     }
     WORD level = 1;
     if (saved != 0) {

@@ -136,12 +136,12 @@ bool ReadSameTypeElement(const TGlobalRegister& reg, std::uint64_t index, unsign
         return true;
     }
     if (reg.m_byElementSize == 2) {
-        if (2 * index + 1 >= reg.m_data.size())
+        if (2 * index + 1 >= reg.m_pData.size())
             return false;
         element = LoadWorkingByte(reg, 2 * index) | (LoadWorkingByte(reg, 2 * index + 1) << 8);
         return true;
     }
-    if (index >= reg.m_data.size())
+    if (index >= reg.m_pData.size())
         return false;
     element = LoadWorkingByte(reg, index);
     return true;
@@ -447,19 +447,19 @@ TWhitePromotionRule WhitePromotionRuleOf(const TChessboard& after, BYTE promoted
 // generation's threads while others read it: each byte is a relaxed atomic view.
 BYTE LoadTwoBitCode(const TGlobalRegister& reg, std::uint64_t index)
 {
-    auto& byte = const_cast<BYTE&>(reg.m_data[index / 4]);
+    auto& byte = const_cast<BYTE&>(reg.m_pData[index / 4]);
     return static_cast<BYTE>((std::atomic_ref<BYTE>(byte).load(std::memory_order_relaxed) >> (2 * (index % 4))) & 3);
 }
 
 BYTE LoadWorkingByte(const TGlobalRegister& reg, std::uint64_t index)
 {
-    auto& byte = const_cast<BYTE&>(reg.m_data[index]);
+    auto& byte = const_cast<BYTE&>(reg.m_pData[index]);
     return std::atomic_ref<BYTE>(byte).load(std::memory_order_relaxed);
 }
 
 void StoreWorkingByte(TGlobalRegister& reg, std::uint64_t index, BYTE value)
 {
-    std::atomic_ref<BYTE>(reg.m_data[index]).store(value, std::memory_order_relaxed);
+    std::atomic_ref<BYTE>(reg.m_pData[index]).store(value, std::memory_order_relaxed);
 }
 
 bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level, std::uint64_t index)

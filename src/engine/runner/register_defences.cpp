@@ -179,7 +179,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
             takeEscape(i);
             continue;
         }
-        TGlobalRegister* reg = GetGlobalRegisterGated(*after);
+        TGlobalRegister* reg = GetGlobalRegisterForPositionGated(*after);
         if (reg == nullptr || !HasNoCastlingOrEnPassant(*after)) {
             if (reg != nullptr)
                 MarkGlobalRegisterUsed(reg, false);

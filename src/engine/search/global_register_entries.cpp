@@ -150,7 +150,7 @@ TGlobalRegister* GetGlobalRegisterForPosition(const TChessboard& position) { ret
 
 TGlobalRegister* GetGlobalRegisterForPositionAnyPly(const TChessboard& position) { return GetByKey(position, true); }
 
-TGlobalRegister* GetGlobalRegisterGated(const TChessboard& position)
+TGlobalRegister* GetGlobalRegisterForPositionGated(const TChessboard& position)
 {
     TSquareList65 fixed;
     TSquareList65 capturable;

@@ -34,4 +34,4 @@ std::string GetRegisterTypeNameOfPosition(const TChessboard& position);
 void ReleaseGlobalRegisterOfPosition(const TChessboard& position);
 // The search's entry: the register of the position's key behind the search's
 // gate (the problem and the search context decide whether it may be asked).
-TGlobalRegister* GetGlobalRegisterGated(const TChessboard& position);
+TGlobalRegister* GetGlobalRegisterForPositionGated(const TChessboard& position);

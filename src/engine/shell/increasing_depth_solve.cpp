@@ -293,7 +293,7 @@ TLaterSolvePlan StartLaterPositionSolve(TChessProblem& problem, TChessboard& pos
                                    bPreset ? THeuristicsSetting::Preset : THeuristicsSetting::Chosen);
     plan.status = position.m_wStatus;
     if (start.plies >= 3) {
-        if (TGlobalRegister* reg = GetGlobalRegisterGated(position)) {
+        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position)) {
             MarkGlobalRegisterUsed(reg, false);
             TRegisterPreAnalysis decided = PreAnalyseByGlobalRegister(position);
             plan.bDecidedByRegister = decided.bDecided;

@@ -89,7 +89,7 @@ bool WriteLz4eBucketFile(const std::filesystem::path& name, std::FILE* source, s
 bool TGlobalRegister::PrepareSimplePackedFile(const std::filesystem::path& rawName)
 {
     const std::uint64_t count = GetIndexCount();
-    if (m_pDiskFile && m_data.empty()) {
+    if (m_pDiskFile && m_pData.empty()) {
         std::vector<BYTE> table;
         try {
             table.resize(count);
@@ -105,15 +105,16 @@ bool TGlobalRegister::PrepareSimplePackedFile(const std::filesystem::path& rawNa
         }
         std::fclose(m_pDiskFile);
         m_pDiskFile = nullptr;
-        m_data = std::move(table);
+        m_pData = std::move(table);
         m_byStorageMode = kStorageRawArray;
     }
     std::vector<std::uint8_t> image;
-    if (m_data.size() < count || !BuildSimplePackedImage(m_data.data(), count, image))
+    if (m_pData.size() < count || !BuildSimplePackedImage(m_pData.data(), count, image))
         return false;
     if (!AskGlobalRegisterUser(FormatRatio(100.0 * static_cast<double>(image.size()) / static_cast<double>(count))))
         return false;
     std::filesystem::path packedName;
+    // No sum file beside it, unlike the LZW form: no load reads a ".packed.lz4" file.
     if (!MakePackedDataFileName(rawName, false, packedName) ||
         !WriteLz4CompressedFile(image.data(), image.size(), packedName)) {
         TellDone(GlobalRegisterText("Wystąpił błąd", "An error occurred"));
@@ -152,7 +153,7 @@ void TGlobalRegister::OfferCompressedVersions(const std::filesystem::path& rawNa
             std::rewind(m_pDiskFile);
             bOk = buffer->CompressFile(packedName, m_pDiskFile, count, flags);
         } else if (bOk) {
-            bOk = m_data.size() >= count * m_byElementSize && buffer->Compress(count, m_data.data(), false, 0, 0) &&
+            bOk = m_pData.size() >= count * m_byElementSize && buffer->Compress(count, m_pData.data(), false, 0, 0) &&
                   buffer->Save(packedName, true, flags);
         }
         if (bOk)
@@ -169,6 +170,7 @@ void TGlobalRegister::OfferCompressedVersions(const std::filesystem::path& rawNa
         std::filesystem::path packedName;
         if (!MakePackedDataFileName(rawName, false, packedName) ||
             !WriteLz4eBucketFile(packedName, m_pDiskFile, count, flags))
+            // Polish for language 0 and English otherwise, as the offers' other two-language texts.
             TellDone(GlobalRegisterText("Wystąpił błąd.", "An error occurred."));
     }
 }

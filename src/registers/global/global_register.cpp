@@ -143,7 +143,7 @@ bool TGlobalRegister::ParseFixedMenOfTypeName(BYTE (&board)[64], TSquareList24& 
             continue;
         }
         if (piece == PIECE_EMPTY) {
-            // Names are written with K Q R B N P only.
+            // The letter's type with the colour of its case (upper case white), as the name was written.
             piece = LetterToPiece(c);
             if (piece == PIECE_EMPTY)
                 return false;

@@ -116,6 +116,11 @@ public:
     bool SetPositionFromIndexWithPawns(std::uint64_t index, TChessboard& position) const;
     bool SetSquaresFromIndex(std::uint64_t index, TChessboard& position) const;
     bool SetSquaresFromIndexWithPawns(std::uint64_t index, TChessboard& position) const;
+    // The inverse for a composite type: its fixed men as the name gives them,
+    // its mobile men by the digits of GetIndexOfCompositePosition; the 64
+    // squares and the kings' fields are set. False when the index is no
+    // placement or lies beyond the type.
+    bool SetCompositeSquaresFromIndex(std::uint64_t index, TChessboard& position) const;
     // Index weights: one per name letter, then the black king's and the white king's.
     void ComputeIndexMultipliers();
 
@@ -184,7 +189,7 @@ public:
     std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> m_pPackedBuffer;
     bool m_bNoShortAnalysis = false;
     // The table in memory: raw elements (little-endian), the 2-bit table or simple packed data.
-    std::vector<BYTE> m_data;
+    std::vector<BYTE> m_pData;
     // The value file beside a 2-bit table.
     std::FILE* m_pValueFile = nullptr;
 

@@ -195,6 +195,8 @@ std::size_t TLzwDictionary<S>::EncodeBlock(std::uint8_t* output, std::size_t cap
             pendingBits -= 8;
         }
     };
+    // A symbol outside the initial dictionary's alphabet cannot be coded: written as another entry's code
+    // it would decode as another value, so the block is refused and the whole compression given up.
     std::uint32_t match = m_initial.rootCode[symbols[0]];
     if (match == kNone)
         return 0;
@@ -215,7 +217,7 @@ std::size_t TLzwDictionary<S>::EncodeBlock(std::uint8_t* output, std::size_t cap
             Add(match, symbol);
         }
         match = m_initial.rootCode[symbol];
-        if (match == kNone)
+        if (match == kNone) // outside the alphabet, as above
             return 0;
     }
     if (bits + m_width > capacityBits)
@@ -264,6 +266,9 @@ long TLzwDictionary<S>::DecodeBlock(const std::uint8_t* stream, std::size_t leng
     };
     if (bit + m_width > streamBits)
         return -1;
+    // The stream comes from a file: a code beyond the dictionary would read entries never made and a
+    // string past the block would write outside it, so damage is answered -1 (the block's values unknown)
+    // rather than decoded into wrong values.
     std::uint32_t previous = ReadCode(stream, bit, m_width);
     bit += m_width;
     if (previous >= m_count || !emit(previous))

@@ -21,22 +21,38 @@ bool DecodeAny(const TGlobalRegister& reg, std::uint64_t index, TChessboard& pos
                            : DecodeIndexToBoard(reg, index, position);
 }
 
-// Keeps the indexes of distinct positions only (equal men give several indexes of one position).
-void TransferIndexes(const TGlobalRegister& reg, const std::set<std::uint64_t>& found, std::size_t maxCount,
-                     bool bDeduplicate, std::set<std::uint64_t>& indexes)
-{
-    std::set<std::vector<BYTE>> seen;
-    for (const std::uint64_t index : found) {
-        if (indexes.size() >= maxCount)
-            break;
-        if (bDeduplicate) {
-            TChessboard position;
-            DecodeAny(reg, index, position);
-            if (!seen.insert(std::vector<BYTE>(position.m_aBoard, position.m_aBoard + 64)).second)
-                continue;
-        }
-        indexes.insert(index);
+// Takes indexes into the result, with deduplication only those of positions not
+// taken before (equal men give several indexes of one position).
+class TDistinctIndexes {
+public:
+    TDistinctIndexes(const TGlobalRegister& reg, bool bDeduplicate, std::set<std::uint64_t>& indexes)
+        : m_reg(reg), m_bDeduplicate(bDeduplicate), m_indexes(indexes)
+    {
     }
+    void Add(std::uint64_t index)
+    {
+        if (m_bDeduplicate) {
+            TChessboard position;
+            DecodeAny(m_reg, index, position);
+            if (!m_seen.insert(std::vector<BYTE>(position.m_aBoard, position.m_aBoard + 64)).second)
+                return;
+        }
+        m_indexes.insert(index);
+    }
+
+private:
+    const TGlobalRegister& m_reg;
+    const bool m_bDeduplicate;
+    std::set<std::uint64_t>& m_indexes;
+    std::set<std::vector<BYTE>> m_seen;
+};
+
+// The indexes found by a scan, in ascending order, while the result holds fewer than maxCount.
+void TransferIndexes(const std::set<std::uint64_t>& found, std::size_t maxCount, TDistinctIndexes& distinct,
+                     const std::set<std::uint64_t>& indexes)
+{
+    for (auto it = found.begin(); it != found.end() && indexes.size() < maxCount; ++it)
+        distinct.Add(*it);
 }
 
 } // namespace
@@ -69,12 +85,14 @@ bool HasRepeatedPieceLetter(std::string_view typeName)
 
 bool DecodeIndexToBoardWithPawns(const TGlobalRegister& reg, std::uint64_t index, TChessboard& position)
 {
-    return reg.SetSquaresFromIndexWithPawns(index, position);
+    return reg.IsComposite() ? reg.SetCompositeSquaresFromIndex(index, position)
+                             : reg.SetSquaresFromIndexWithPawns(index, position);
 }
 
 bool DecodeIndexToBoard(const TGlobalRegister& reg, std::uint64_t index, TChessboard& position)
 {
-    return reg.SetSquaresFromIndex(index, position);
+    return reg.IsComposite() ? reg.SetCompositeSquaresFromIndex(index, position)
+                             : reg.SetSquaresFromIndex(index, position);
 }
 
 int MovesOfStoredValue(const TGlobalRegister& reg, WORD value)
@@ -154,6 +172,7 @@ WORD TGlobalRegister::GetMaxMateIndexes(std::set<std::uint64_t>& indexes, std::s
     const std::uint64_t count = GetIndexCount();
     const WORD noValue = m_byElementSize == 1 ? 0xFF : 0xFFFF;
     std::set<std::uint64_t> found;
+    TDistinctIndexes distinct(*this, bDeduplicate, indexes);
     WORD largest = 0;
     auto consider = [&](std::uint64_t index, WORD value) {
         if (value == noValue || value < largest)
@@ -187,25 +206,27 @@ WORD TGlobalRegister::GetMaxMateIndexes(std::set<std::uint64_t>& indexes, std::s
     } else if (m_bTwoBitTable) {
         return 0;
     } else if (m_byStorageMode == kStoragePackedBuffer && m_pPackedBuffer) {
-        largest = m_pPackedBuffer->FindMaxValueIndexes(found, rawLimit);
+        // The buffer collects at most maxCount indexes (not the disk scan's wider limit) before the deduplication.
+        largest = m_pPackedBuffer->FindMaxValueIndexes(found, maxCount);
     } else {
-        // The raw array: the largest value first, then the lowest indexes holding it.
+        // The raw array: the largest value first, then the lowest indexes holding it, each position once,
+        // until the result is full.
         bWriteCache = false;
         auto valueAt = [&](std::uint64_t i) -> std::int16_t {
-            return m_byElementSize == 2 ? static_cast<std::int16_t>(m_data[2 * i] | (m_data[2 * i + 1] << 8))
-                                        : static_cast<std::int16_t>(m_data[i] == 255 ? -1 : m_data[i]);
+            return m_byElementSize == 2 ? static_cast<std::int16_t>(m_pData[2 * i] | (m_pData[2 * i + 1] << 8))
+                                        : static_cast<std::int16_t>(m_pData[i] == 255 ? -1 : m_pData[i]);
         };
-        const std::uint64_t elements = std::min<std::uint64_t>(count, m_data.size() / m_byElementSize);
+        const std::uint64_t elements = std::min<std::uint64_t>(count, m_pData.size() / m_byElementSize);
         std::int16_t best = 0;
         for (std::uint64_t i = 1; i < elements; ++i)
             best = std::max(best, valueAt(i));
         largest = static_cast<WORD>(best);
         if (best >= 1)
-            for (std::uint64_t i = 1; i < elements && found.size() < rawLimit; ++i)
+            for (std::uint64_t i = 1; i < elements && indexes.size() < maxCount; ++i)
                 if (valueAt(i) == best)
-                    found.insert(i);
+                    distinct.Add(i);
     }
-    TransferIndexes(*this, found, maxCount, bDeduplicate, indexes);
+    TransferIndexes(found, maxCount, distinct, indexes);
     if (bWriteCache && bUseCache && !indexes.empty())
         WriteMaxMateIndexesCache(largest, indexes);
     return largest;

@@ -24,8 +24,8 @@ void ResetMaxMateWalk();
 std::filesystem::path GetMaxMateIndexesCacheFileName(const TGlobalRegister& reg);
 // Some letter occurs twice (letters compared with their case).
 bool HasRepeatedPieceLetter(std::string_view typeName);
-// The squares of the index's position (men and kings); false when the kings
-// touch or coincide or the men collide, or for a composite type.
+// The squares of the index's position (men and kings, and a composite type's
+// fixed men); false when the kings touch or coincide or the men collide.
 bool DecodeIndexToBoardWithPawns(const TGlobalRegister& reg, std::uint64_t index, TChessboard& position);
 bool DecodeIndexToBoard(const TGlobalRegister& reg, std::uint64_t index, TChessboard& position);
 // The mate length in moves that a value read by IsMateByIndex gives: 0 no mate,

@@ -4,6 +4,7 @@
 // pawnless types, files a-d for types with pawns).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "board/attacks.h"
 #include "registers/global/global_register.h"
@@ -79,6 +80,27 @@ struct TWhiteListFiller {
     }
 };
 
+// Squares a mobile black pawn below its bound may stand on: the bound and the
+// squares below it on its file, down to the first fixed square or square 0.
+std::uint64_t BoundedPawnRange(const std::set<signed char>& fixedSquares, int bound)
+{
+    std::uint64_t range = 1;
+    for (int s = bound - 8; s > 0 && fixedSquares.count(static_cast<signed char>(s)) == 0; s -= 8)
+        ++range;
+    return range;
+}
+
+// The bound square written behind a mobile pawn's letter, as "(e7)".
+int BoundSquareAt(const std::string& name, std::size_t letter)
+{
+    return MakeSquare(name[letter + 2] - 'a', name[letter + 3] - '1');
+}
+
+bool IsBoundedLetter(const std::string& name, std::size_t letter, std::size_t plus)
+{
+    return letter + 3 < plus && name[letter + 1] == '(';
+}
+
 } // namespace
 
 BYTE WhiteKingTriangleCode(int square) { return kTriangleCodes[static_cast<std::size_t>(square)]; }
@@ -122,12 +144,8 @@ std::uint64_t TGlobalRegister::GetIndexCount() const
         const std::uint64_t free = 64 - m_fixedSquares.size();
         std::uint64_t count = 1;
         for (std::size_t i = 0; i < plus; ++i) {
-            if (i + 3 < plus && m_typeName[i + 1] == '(') {
-                const int bound = MakeSquare(m_typeName[i + 2] - 'a', m_typeName[i + 3] - '1');
-                std::uint64_t radix = 1;
-                for (int s = bound - 8; s > 0 && m_fixedSquares.count(static_cast<signed char>(s)) == 0; s -= 8)
-                    ++radix;
-                count *= radix;
+            if (IsBoundedLetter(m_typeName, i, plus)) {
+                count *= BoundedPawnRange(m_fixedSquares, BoundSquareAt(m_typeName, i));
                 i += 4;
             } else {
                 count *= free;
@@ -207,6 +225,8 @@ std::uint64_t TGlobalRegister::GetIndexOfSimplePosition(const TChessboard& posit
     const int whiteKing = position.WhiteKingSquare();
     const int blackKing = position.BlackKingSquare();
     std::array<BYTE, 8> squares{};
+    // A man of the type missing from the board gives no index: the index of square 255 would lie past the
+    // table or read another position's value.
     if (whiteKing < 0 || blackKing < 0 || m_digits.size() == 0 || !CollectLetterSquares(position, squares))
         return kNoPositionIndex;
     const int file = SquareFile(whiteKing);
@@ -233,6 +253,7 @@ std::uint64_t TGlobalRegister::GetIndexOfSimplePositionWithPawns(const TChessboa
     const int whiteKing = position.WhiteKingSquare();
     const int blackKing = position.BlackKingSquare();
     std::array<BYTE, 8> squares{};
+    // No index without every man of the type, as for the pawnless form.
     if (whiteKing < 0 || blackKing < 0 || m_digits.size() == 0 || !CollectLetterSquares(position, squares))
         return kNoPositionIndex;
     const BYTE flip = SquareFile(whiteKing) >= 4 ? 7 : 0;
@@ -307,24 +328,78 @@ std::uint64_t TGlobalRegister::GetIndexOfCompositePosition(const TChessboard& po
         const BYTE square = GetSquareOfNameLetter(position, i);
         if (square == NO_SQUARE)
             return kNoPositionIndex;
-        if (i + 3 < plus && m_typeName[i + 1] == '(') {
+        if (IsBoundedLetter(m_typeName, i, plus)) {
             // A bounded black pawn: its distance below the bound on the same file.
-            const int bound = MakeSquare(m_typeName[i + 2] - 'a', m_typeName[i + 3] - '1');
-            std::uint64_t radix = 1;
-            for (int s = bound - 8; s > 0 && m_fixedSquares.count(static_cast<signed char>(s)) == 0; s -= 8)
-                ++radix;
+            const int bound = BoundSquareAt(m_typeName, i);
+            const std::uint64_t radix = BoundedPawnRange(m_fixedSquares, bound);
+            // A pawn off its file's range below the bound would give the index of another position.
             if (square > bound || (bound - square) % 8 != 0 || static_cast<std::uint64_t>((bound - square) / 8) >= radix)
                 return kNoPositionIndex;
             index = index * radix + static_cast<std::uint64_t>((bound - square) / 8);
             i += 4;
         } else {
             const BYTE digit = (*m_squareRenumbering)[square];
+            // A mobile man on a fixed square has no number: no position of the type.
             if (digit == 255)
                 return kNoPositionIndex;
             index = index * free + digit;
         }
     }
     return index;
+}
+
+bool TGlobalRegister::SetCompositeSquaresFromIndex(std::uint64_t index, TChessboard& position) const
+{
+    std::memset(position.m_aBoard, 0, sizeof position.m_aBoard);
+    const std::size_t plus = m_typeName.find('+');
+    TSquareList24 fixedSquares;
+    if (plus == std::string::npos || !m_squareRenumbering ||
+        !ParseFixedMenOfTypeName(position.m_aBoard, fixedSquares))
+        return false;
+    // The mobile letters in name order, each with its radix and (a bounded pawn) its bound.
+    struct TMobileMan {
+        BYTE piece;
+        int bound;
+        std::uint64_t radix;
+    };
+    std::vector<TMobileMan> men;
+    const std::uint64_t free = 64 - m_fixedSquares.size();
+    for (std::size_t i = 0; i < plus; ++i) {
+        const BYTE piece = LetterToPiece(m_typeName[i]);
+        if (piece == PIECE_EMPTY)
+            return false;
+        if (IsBoundedLetter(m_typeName, i, plus)) {
+            const int bound = BoundSquareAt(m_typeName, i);
+            men.push_back({piece, bound, BoundedPawnRange(m_fixedSquares, bound)});
+            i += 4;
+        } else {
+            men.push_back({piece, -1, free});
+        }
+    }
+    // The square of each number of the renumbering.
+    std::array<BYTE, 64> squareOfNumber{};
+    for (int square = 0; square < 64; ++square)
+        if ((*m_squareRenumbering)[square] != 255)
+            squareOfNumber[(*m_squareRenumbering)[square]] = static_cast<BYTE>(square);
+    std::uint64_t rest = index;
+    for (auto man = men.rbegin(); man != men.rend(); ++man) {
+        const std::uint64_t digit = rest % man->radix;
+        rest /= man->radix;
+        const int square = man->bound >= 0 ? man->bound - 8 * static_cast<int>(digit) : squareOfNumber[digit];
+        if (position.m_aBoard[square] != PIECE_EMPTY)
+            return false;
+        position.m_aBoard[square] = man->piece;
+    }
+    const BYTE* whiteKing = std::find(std::begin(position.m_aBoard), std::end(position.m_aBoard), WHITE_KING);
+    const BYTE* blackKing = std::find(std::begin(position.m_aBoard), std::end(position.m_aBoard), BLACK_KING);
+    if (rest != 0 || whiteKing == std::end(position.m_aBoard) || blackKing == std::end(position.m_aBoard))
+        return false;
+    const int white = static_cast<int>(whiteKing - position.m_aBoard);
+    const int black = static_cast<int>(blackKing - position.m_aBoard);
+    if (KingsTouch(white, black))
+        return false;
+    SetKingFields(position, white, black);
+    return true;
 }
 
 bool TGlobalRegister::PlaceMen(std::uint64_t rest, TChessboard& position, bool bPawnRadix, bool bLists) const

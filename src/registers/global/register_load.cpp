@@ -287,17 +287,17 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
         return OpenDiskAccess(name, bSumMismatchAllowed);
     }
     try {
-        m_data.resize(bytes);
+        m_pData.resize(bytes);
     } catch (const std::bad_alloc&) {
         std::fclose(file);
         return m_bTwoBitTable ? false : OpenDiskAccess(name, bSumMismatchAllowed);
     }
-    m_data[0] = static_cast<BYTE>(firstByte);
-    const bool bRead = std::fread(m_data.data() + 1, 1, bytes - 1, file) == bytes - 1;
+    m_pData[0] = static_cast<BYTE>(firstByte);
+    const bool bRead = std::fread(m_pData.data() + 1, 1, bytes - 1, file) == bytes - 1;
     std::fclose(file);
     // The file changed between its checks and its reading: the flags byte read is the one checked.
-    if (!bRead || m_data[0] != static_cast<BYTE>(first)) {
-        std::vector<BYTE>().swap(m_data);
+    if (!bRead || m_pData[0] != static_cast<BYTE>(first)) {
+        std::vector<BYTE>().swap(m_pData);
         return false;
     }
     m_byStorageMode = kStorageRawArray;
@@ -305,21 +305,21 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
         return true;
     // The table of a generation under way (2-bit) is the generation's; a finished one is checked whole.
     // The values are the table's; bytes a longer file holds beyond it are no entries.
-    std::string reason = CheckTableValues(*this, m_data.data(), std::min<std::uint64_t>(m_data.size(), tableBytes),
+    std::string reason = CheckTableValues(*this, m_pData.data(), std::min<std::uint64_t>(m_pData.size(), tableBytes),
                                           m_byElementSize);
     std::string sumReason;
     if (!reason.empty() ||
-        !AcceptSum(name, CheckDataSum(name, SumOfBytes(m_data.data(), m_data.size()), kDataSumSuffix, &sumReason),
+        !AcceptSum(name, CheckDataSum(name, SumOfBytes(m_pData.data(), m_pData.size()), kDataSumSuffix, &sumReason),
                    sumReason, bSumMismatchAllowed)) {
         if (!reason.empty())
             RefuseDataFile(*this, name, reason);
-        std::vector<BYTE>().swap(m_data);
+        std::vector<BYTE>().swap(m_pData);
         return false;
     }
     m_bCountPawnSquares = IsComposite() ? (firstByte & kDataFlagPawnSquares) != 0 : m_bHasPawns;
     if (!bToolUsers) {
-        for (std::size_t i = 1; i < m_data.size(); ++i)
-            if (m_data[i] == 255) {
+        for (std::size_t i = 1; i < m_pData.size(); ++i)
+            if (m_pData[i] == 255) {
                 TellGlobalRegisterUser(TGlobalRegisterCaption::WarningNotice,
                                        "Dane dla pozycji typu " + m_typeName +
                                            " wyglądają na nie do końca wygenerowane.");
@@ -415,11 +415,12 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
     if (!AcceptSum(name, CheckDataSum(name, SumOfBytes(file.data(), file.size()), kDataSumSuffix, &sumReason),
                    sumReason, false))
         return false;
-    m_data = std::move(table);
+    m_pData = std::move(table);
     m_byStorageMode = kStorageRawArray;
-    // The customised version dumps the unpacked table when the user holds Ctrl and Shift.
+    // The customised version dumps the unpacked table when the user holds Ctrl and Shift, beside the LZ4
+    // file it was read from (that file's name plus ".unpacked").
     if (GetGlobalRegisterSettings().bCustomizedVersion && AreCtrlAndShiftHeldForGlobalRegister()) {
-        const std::string_view contents(reinterpret_cast<const char*>(m_data.data()), m_data.size());
+        const std::string_view contents(reinterpret_cast<const char*>(m_pData.data()), m_pData.size());
         platform::ReplaceFileAtomically(name.string() + ".unpacked", contents);
     }
     return true;
@@ -509,7 +510,7 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
                 TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "Error saving file " + Describe(raw));
         }
         m_pPackedBuffer.reset();
-        m_data = std::move(table);
+        m_pData = std::move(table);
         m_byStorageMode = kStorageRawArray;
         return true;
     }
@@ -576,7 +577,7 @@ bool TGlobalRegister::LoadSavedGenerationLevel()
         }
         entrySize = (flags & kDataFlagTwoByteElements) ? 2 : 1;
     }
-    m_data = std::move(table);
+    m_pData = std::move(table);
     m_byStorageMode = kStorageRawArray;
     m_byElementSize = 1;
     m_byValueEntrySize = entrySize;

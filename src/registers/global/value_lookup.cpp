@@ -63,18 +63,18 @@ WORD TGlobalRegister::GetValueOfIndex(std::uint64_t index) const
         return m_byElementSize == 1 && value == 255 ? kGlobalRegisterNoValue : Plies(value);
     }
     if (m_bTwoBitTable) {
-        if (index / 4 >= m_data.size())
+        if (index / 4 >= m_pData.size())
             return kGlobalRegisterNoValue;
-        return static_cast<WORD>((LoadTableByte(m_data, index / 4) >> (2 * (index % 4))) & 3);
+        return static_cast<WORD>((LoadTableByte(m_pData, index / 4) >> (2 * (index % 4))) & 3);
     }
     if (m_byStorageMode == kStorageRawArray) {
-        if ((index + 1) * m_byElementSize > m_data.size())
+        if ((index + 1) * m_byElementSize > m_pData.size())
             return kGlobalRegisterNoValue;
         if (m_byElementSize == 2) {
-            const unsigned value = LoadTableByte(m_data, 2 * index) | (LoadTableByte(m_data, 2 * index + 1) << 8);
+            const unsigned value = LoadTableByte(m_pData, 2 * index) | (LoadTableByte(m_pData, 2 * index + 1) << 8);
             return value == 0 ? 0 : Plies(value);
         }
-        const unsigned value = LoadTableByte(m_data, index);
+        const unsigned value = LoadTableByte(m_pData, index);
         return value == 255 ? kGlobalRegisterNoValue : value == 0 ? 0 : Plies(value);
     }
     if (m_byStorageMode == kStoragePackedBuffer && m_pPackedBuffer) {
@@ -90,10 +90,10 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t index, WORD value)
 {
     if (m_bTwoBitTable && !m_pDiskFile) {
         std::lock_guard lock(g_twoBitWrites);
-        if (index / 4 >= m_data.size())
+        if (index / 4 >= m_pData.size())
             throw kNoWritableTable;
         // A byte of the file's layout that readers load without the lock.
-        std::atomic_ref<BYTE>(m_data[index / 4]).fetch_or(static_cast<BYTE>(value << (2 * (index % 4))), std::memory_order_relaxed);
+        std::atomic_ref<BYTE>(m_pData[index / 4]).fetch_or(static_cast<BYTE>(value << (2 * (index % 4))), std::memory_order_relaxed);
         return;
     }
     if (m_pPackedBuffer) {
@@ -102,13 +102,13 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t index, WORD value)
         return;
     }
     // Disk access, or no table at all: nothing in memory to write into.
-    if (m_pDiskFile || m_byStorageMode != kStorageRawArray || (index + 1) * m_byElementSize > m_data.size())
+    if (m_pDiskFile || m_byStorageMode != kStorageRawArray || (index + 1) * m_byElementSize > m_pData.size())
         throw kNoWritableTable;
     if (m_byElementSize == 2) {
-        StoreTableByte(m_data, 2 * index, static_cast<BYTE>(value));
-        StoreTableByte(m_data, 2 * index + 1, static_cast<BYTE>(value >> 8));
+        StoreTableByte(m_pData, 2 * index, static_cast<BYTE>(value));
+        StoreTableByte(m_pData, 2 * index + 1, static_cast<BYTE>(value >> 8));
     } else {
-        StoreTableByte(m_data, index, static_cast<BYTE>(value));
+        StoreTableByte(m_pData, index, static_cast<BYTE>(value));
     }
 }
 
@@ -123,7 +123,7 @@ void TGlobalRegister::FreeStorage()
         std::fclose(m_pDiskFile);
         m_pDiskFile = nullptr;
     }
-    std::vector<BYTE>().swap(m_data);
+    std::vector<BYTE>().swap(m_pData);
     m_pPackedBuffer.reset();
     // The value file's recorded position goes with the file.
     CloseValueFile();

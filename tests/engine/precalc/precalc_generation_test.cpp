@@ -184,7 +184,7 @@ TEST(Generation, LevelsFromTheSecondWorkOnTheRegisterLoadedFromTheSavedFiles)
             ASSERT_NE(loaded, nullptr) << "level of " << plies << " plies";
             EXPECT_TRUE(loaded->m_bGenerating);
             EXPECT_EQ(loaded->m_bTwoBitTable, bTwoBit);
-            EXPECT_EQ(loaded->m_data, precalc::ReadBytes(folder.Precalc("Q.precalc"))) << "the saved level";
+            EXPECT_EQ(loaded->m_pData, precalc::ReadBytes(folder.Precalc("Q.precalc"))) << "the saved level";
             ++reloaded;
         };
         const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
@@ -565,7 +565,7 @@ public:
         TGlobalRegisterManager::Instance().SetLoader([](TGlobalRegister& reg, bool bToolUsers, bool bQuick) {
             if (reg.GetTypeName() == "Pp")
                 return reg.Load(bToolUsers, bQuick);
-            reg.m_data.assign(reg.GetIndexCount(), 0);
+            reg.m_pData.assign(reg.GetIndexCount(), 0);
             return true;
         });
     }

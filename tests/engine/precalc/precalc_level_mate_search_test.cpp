@@ -143,7 +143,7 @@ public:
         TGlobalRegisterManager::Instance().Reset(false);
         TGlobalRegisterManager::Instance().SetLoader([this](TGlobalRegister& reg, bool, bool) {
             asked.insert(reg.GetTypeName());
-            reg.m_data.assign(reg.GetIndexCount(), 0);
+            reg.m_pData.assign(reg.GetIndexCount(), 0);
             return true;
         });
     }
@@ -165,7 +165,7 @@ void SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plies)
 struct TWorkingRegister {
     explicit TWorkingRegister(const std::string& name) : reg(KeyOfTypeName(name))
     {
-        reg.m_data.assign(reg.GetIndexCount(), kUndecidedValue);
+        reg.m_pData.assign(reg.GetIndexCount(), kUndecidedValue);
         reg.m_bGenerating = true;
     }
     TGlobalRegister reg;
@@ -229,8 +229,8 @@ public:
     {
         TGlobalRegisterManager::Instance().Reset(false);
         TGlobalRegisterManager::Instance().SetLoader([n](TGlobalRegister& reg, bool, bool) {
-            reg.m_data.assign(reg.GetIndexCount(), n);
-            reg.m_data[0] = 0; // the flags byte: one-byte entries
+            reg.m_pData.assign(reg.GetIndexCount(), n);
+            reg.m_pData[0] = 0; // the flags byte: one-byte entries
             return true;
         });
     }
@@ -266,9 +266,9 @@ TEST_P(WhiteDoubleStep, StandsOnTheTableAndTheEnPassantCapture)
     reg.m_bGenerating = true;
     reg.m_bTwoBitTable = c.bTwoBit;
     if (c.bTwoBit)
-        reg.m_data.assign((reg.GetIndexCount() + 3) / 4, c.bMatedAfterEachReply ? 0x55 : 0x00);
+        reg.m_pData.assign((reg.GetIndexCount() + 3) / 4, c.bMatedAfterEachReply ? 0x55 : 0x00);
     else
-        reg.m_data.assign(reg.GetIndexCount(), c.bMatedAfterEachReply ? 1 : kUndecidedValue);
+        reg.m_pData.assign(reg.GetIndexCount(), c.bMatedAfterEachReply ? 1 : kUndecidedValue);
     perft::TRoot after;
     ASSERT_TRUE(perft::SetUpUnchecked(after, "8/8/8/8/3pP3/8/P7/K6k b - - 0 1", 1));
     const std::uint64_t afterIndex = IndexIn(reg, after.board);
@@ -310,7 +310,7 @@ TEST(LevelMateSearchData, SameTypeValuesAreReadFromADataFileOnDisk)
     TGlobalRegister onDisk(KeyOfTypeName("Q"));
     ASSERT_TRUE(onDisk.Load(false, false));
     ASSERT_TRUE(onDisk.UsesDiskAccess());
-    ASSERT_TRUE(onDisk.m_data.empty());
+    ASSERT_TRUE(onDisk.m_pData.empty());
 
     std::mt19937_64 random(73);
     int compared = 0;

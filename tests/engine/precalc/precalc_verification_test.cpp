@@ -719,7 +719,7 @@ TEST(RecomputedValue, AReplyThatLeavesLittleMaterialStillAllowsTheMateAfterIt)
     ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 1)) << fen;
     ASSERT_TRUE(bruteforce::WhiteMatesIn(root.board, 2)) << fen;
     TGlobalRegister reg(KeyOfTypeName("QNn"));
-    reg.m_data.assign(reg.GetIndexCount(), 0);
+    reg.m_pData.assign(reg.GetIndexCount(), 0);
     EXPECT_EQ(ComputeMateFromSuccessors(root.board, reg), 3);
 }
 

@@ -71,15 +71,15 @@ TEST_F(GlobalRegisterEntries, SearchGateLoadsOnlyDeepEnough)
 {
     // Queen case, all-solutions flag clear: refused below 15 plies, loaded
     // from 19 on (three men besides the kings are too many in between).
-    EXPECT_EQ(GetGlobalRegisterGated(QueenEnding(16)), nullptr);
+    EXPECT_EQ(GetGlobalRegisterForPositionGated(QueenEnding(16)), nullptr);
     EXPECT_EQ(m_loads.load(), 0);
     EXPECT_FALSE(TGlobalRegisterManager::Instance().HasEntry(0x24E));
-    TGlobalRegister* reg = GetGlobalRegisterGated(QueenEnding(19));
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(QueenEnding(19));
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(m_loads.load(), 1);
     MarkGlobalRegisterUsed(reg, false);
     // Once loaded, any depth gets it.
-    TGlobalRegister* again = GetGlobalRegisterGated(QueenEnding(1));
+    TGlobalRegister* again = GetGlobalRegisterForPositionGated(QueenEnding(1));
     EXPECT_EQ(again, reg);
     MarkGlobalRegisterUsed(again, false);
     EXPECT_EQ(m_loads.load(), 1);
@@ -92,7 +92,7 @@ TEST_F(GlobalRegisterEntries, AllSolutionsOpenTheGateEarlier)
     problem.m_bySolveFlags |= 0x02;
     TChessboard position = QueenEnding(13);
     position.m_pProblem = &problem;
-    TGlobalRegister* reg = GetGlobalRegisterGated(position);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position);
     ASSERT_NE(reg, nullptr);
     MarkGlobalRegisterUsed(reg, false);
     // Two men besides the kings load from 9 plies (other rows: 17 without the flag).
@@ -100,13 +100,13 @@ TEST_F(GlobalRegisterEntries, AllSolutionsOpenTheGateEarlier)
                                           {"a8", BLACK_ROOK}}),
                                9, 9);
     qr.m_pProblem = &problem;
-    TGlobalRegister* small = GetGlobalRegisterGated(qr);
+    TGlobalRegister* small = GetGlobalRegisterForPositionGated(qr);
     ASSERT_NE(small, nullptr);
     MarkGlobalRegisterUsed(small, false);
     // With a heuristic that excludes the queen rows: refused below 11 plies.
     qr.m_dwSpecialHeuristics = 0x4;
     TGlobalRegisterManager::Instance().Reset(false);
-    EXPECT_EQ(GetGlobalRegisterGated(qr), nullptr);
+    EXPECT_EQ(GetGlobalRegisterForPositionGated(qr), nullptr);
     EXPECT_EQ(m_loads.load(), 2);
 }
 

@@ -128,7 +128,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
     const TChessProblem* Q = call.P.m_pProblem;
     if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->Run().Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(R))
         return TReplyEnd::Next;
-    TGlobalRegister* reg = GetGlobalRegisterGated(R);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
         return TReplyEnd::Next;

@@ -88,7 +88,7 @@ TGateStep GateManyMen(TChessboard& node)
 // when the search below may use it.
 TGateStep GateRegister(TChessboard& node)
 {
-    TGlobalRegister* reg = GetGlobalRegisterGated(node);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(node);
     if (reg == nullptr)
         return TGateStep::MapLookup;
     MarkGlobalRegisterUsed(reg, false);

@@ -43,7 +43,7 @@ TSearchResult ProbeGlobalRegisterForShortMate(TChessboard& board)
     if (!HasStatus(board, kStatusGlobalRegister) || (problem != nullptr && problem->Run().Mode().m_bDefenceAnalysis != 0) ||
         !HasNoCastlingOrEnPassant(board))
         return SEARCH_UNDECIDED;
-    TGlobalRegister* reg = GetGlobalRegisterGated(board);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(board);
     if (reg == nullptr)
         return SEARCH_UNDECIDED;
     const TGlobalRegisterUse use(reg);

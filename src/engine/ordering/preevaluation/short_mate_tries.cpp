@@ -44,7 +44,7 @@ TDataVerdict CheckPrecalculatedData(TChessboard& root)
     if (CountNonKingMen(root) >= 6 && (root.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 &&
         !IsQueenOnlyBlockadePosition(root, false) && !IsQueenOnlyBlockadePosition(root, true))
         return TDataVerdict::LookUpMap;
-    TGlobalRegister* reg = GetGlobalRegisterGated(root);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(root);
     if (reg == nullptr)
         return TDataVerdict::LookUpMap;
     const TGlobalRegisterUse use(reg);

@@ -173,7 +173,7 @@ void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnl
     }
     if (DecideByMenCount(p, m, !bListRuleOnly))
         return;
-    TGlobalRegister* reg = GetGlobalRegisterGated(p);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(p);
     if (reg == nullptr) {
         DecideByMaterial(p);
         return;

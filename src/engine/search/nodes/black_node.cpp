@@ -283,7 +283,7 @@ bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind)
 {
     TGlobalRegister* global = nullptr;
     if (HasStatus(child, kStatusGlobalRegister) && HasNoCastlingOrEnPassant(child)) {
-        global = GetGlobalRegisterGated(child);
+        global = GetGlobalRegisterForPositionGated(child);
         if (global != nullptr)
             MarkGlobalRegisterUsed(global, false);
     }

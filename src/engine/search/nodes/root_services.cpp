@@ -91,7 +91,8 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies, TGlobalRegisterR
         }
     }
     if (bTryGated) {
-        if (TGlobalRegister* reg = form.bGated ? GetGlobalRegisterGated(R) : GetGlobalRegisterForPosition(R)) {
+        TGlobalRegister* reg = form.bGated ? GetGlobalRegisterForPositionGated(R) : GetGlobalRegisterForPosition(R);
+        if (reg) {
             bAllowed = !(form.bDiskFromThirteenPlies && IsGlobalRegisterReadingDisk(reg) && plies < 13);
             MarkGlobalRegisterUsed(reg, false);
             bDecided = true;

@@ -24,7 +24,7 @@ TSearchResult ProbeGlobalRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
     TSearchContext* ctx = env.ctx;
-    TGlobalRegister* reg = GetGlobalRegisterGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
     if (reg == nullptr)
         return SEARCH_UNDECIDED;
     struct TStamp {

@@ -100,7 +100,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
         // else only for small endings inside a deep black-reply ordering.
         TGlobalRegister* global = nullptr;
         if (HasStatus(child, kStatusGlobalRegister)) {
-            global = GetGlobalRegisterGated(child);
+            global = GetGlobalRegisterForPositionGated(child);
         } else {
             const TSearchContext* ctx = position.m_pSearchContext;
             int men = 0;

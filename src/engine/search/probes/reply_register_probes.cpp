@@ -59,7 +59,7 @@ TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
     const TSearchContext* X = G.m_pSearchContext;
     TGlobalRegister* reg = nullptr;
     if (HasStatus(G, kStatusGlobalRegister)) {
-        reg = GetGlobalRegisterGated(G);
+        reg = GetGlobalRegisterForPositionGated(G);
     } else {
         int men = 0;
         for (BYTE square : G.m_aBoard)

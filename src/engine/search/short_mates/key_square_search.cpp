@@ -73,7 +73,7 @@ TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
     const TChessProblem* Q = P.m_pProblem;
     if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && SearchRunOf(P)->Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return SEARCH_UNDECIDED;
-    TGlobalRegister* reg = GetGlobalRegisterGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
         return SEARCH_UNDECIDED;

@@ -100,7 +100,7 @@ BYTE ProbeGlobalRegisterForVerification(const TChessboard& P)
 {
     if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && SearchRunOf(P)->Mode().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return 254;
-    TGlobalRegister* reg = GetGlobalRegisterGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
     if (reg == nullptr)
         return 254;
     const WORD v = reg->IsMateByIndex(P);

@@ -36,12 +36,12 @@ TChessboard BoardOf(const std::string& fen)
 std::unique_ptr<TGlobalRegister> TableRegister(std::uint64_t key, BYTE fill, const TStoredValues& values)
 {
     auto reg = std::make_unique<TGlobalRegister>(key);
-    reg->m_data.assign(reg->GetIndexCount(), fill);
+    reg->m_pData.assign(reg->GetIndexCount(), fill);
     for (const auto& [fen, value] : values) {
         const std::uint64_t index = reg->GetIndexOfAnyPosition(BoardOf(fen));
         EXPECT_LT(index, reg->GetIndexCount()) << fen;
         if (index < reg->GetIndexCount())
-            reg->m_data[index] = value;
+            reg->m_pData[index] = value;
     }
     reg->m_bLoaded = true;
     return reg;

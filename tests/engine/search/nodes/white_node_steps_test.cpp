@@ -448,7 +448,7 @@ TEST(WhiteNodeSteps, TheEndgameDataIsReadWhateverTheQuickerMateNesting)
 {
     TGlobalRegisterManager::Instance().Reset(false);
     TGlobalRegisterManager::Instance().SetLoader([](TGlobalRegister& reg, bool, bool) {
-        reg.m_data.assign(reg.GetIndexCount(), 1);
+        reg.m_pData.assign(reg.GetIndexCount(), 1);
         return true;
     });
     for (const bool bNested : {false, true}) {
