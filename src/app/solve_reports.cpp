@@ -179,6 +179,7 @@ std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (i > 0)
             text += L", ";
+        // Written against the solved position: the displayed one may be another problem's by now.
         text += NarrowToWide(MoveTextFrom(position, moves[i]));
         if (position.m_pSearchContext)
             if (TChessboard* after = PlayWhiteMoveForReport(position, moves[i]))
