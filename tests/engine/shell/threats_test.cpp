@@ -42,7 +42,7 @@ TEST(ShortestMates, AStalematingMoveIsNoMate)
     EXPECT_TRUE(mates.empty());
 }
 
-TEST(Threats, ABlackPassInCheckIsRefusedAndTheLimitFallsToThePliesLeft)
+TEST(Threats, ABlackKingInCheckGetsNoThreatAndAQuietOneTheMatesAfterAPass)
 {
     // Black Kh8 in check from Rh1: no threat is looked for and the map keeps what it held.
     matesearch::TSearchSetup checked;
@@ -53,8 +53,8 @@ TEST(Threats, ABlackPassInCheckIsRefusedAndTheLimitFallsToThePliesLeft)
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(TextsOf(held[5]), (std::vector<std::string>{"kept"}));
 
-    // Black to move with 2 plies left: the limit 7 comes down to 1, and after the pass
-    // Ra1-a8 and Rb1-b8 mate as above.
+    // Black to move with 2 plies left, asked up to 7: after the pass Ra1-a8 and Rb1-b8
+    // mate as above.
     matesearch::TSearchSetup quiet;
     ASSERT_TRUE(quiet.SetUp("7k/8/6K1/8/8/8/8/RR6 b - - 0 1", 1, 1));
     TThreatMap threats;
