@@ -33,12 +33,14 @@ TEST(ShortestMates, OnlyTheShortestLengthIsListedAndCounted)
 
 TEST(ShortestMates, AStalematingMoveIsNoMate)
 {
-    // White Kf7, Ng5; Black Kh8: g8 and g7 are the king's, h7 the knight's, so almost every
-    // white move stalemates; no knight move checks h8 (g6 is out of reach).
+    // White Kf7, Ng5, Pa2; Black Kh8: g8 and g7 are the king's, h7 the knight's. No white move
+    // checks h8 (the knight would need f7 or g6), and a2-a3, a2-a4 and Kf8 keep every square
+    // covered: stalemate. King, knight and a pawn two steps from home cannot mate in two, so the
+    // stalemating moves, with no legal reply to answer, must not be taken for mates in two.
     matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp("7k/5K2/8/6N1/8/8/8/8 w - - 0 1", 1, 1));
+    ASSERT_TRUE(setup.SetUp("7k/5K2/8/6N1/8/8/P7/8 w - - 0 1", 2, 1));
     TThreatMap mates;
-    EXPECT_EQ(FindShortestMates(setup.root, 1, mates), 0);
+    EXPECT_EQ(FindShortestMates(setup.root, 3, mates), 0);
     EXPECT_TRUE(mates.empty());
 }
 
