@@ -961,6 +961,7 @@ void MainFrame::RunCommand(int id)
         Raise();
         break;
     case res::CMD_TRAY_CLOSE:
+        // Asked before the icon goes: a refused close keeps the hidden window's only way back.
         if (!ConfirmCloseProgram())
             break;
         if (m_trayIcon)

@@ -86,4 +86,6 @@ void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption)
 // End-of-solve report of a problem that is no longer displayed (a box).
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position);
 // A solve of a problem that is no longer displayed ended with an error (a box).
-void ReportSolveError(TChessProblem& problem, const std::wstring& error);
+void ReportSolveErrorW(TChessProblem& problem, const std::wstring& error);
+// The same with the error in 8-bit characters.
+void ReportSolveError(TChessProblem& problem, const char* error);
