@@ -695,6 +695,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
 void MainFrame::CloseNow()
 {
     SolveShared().regression.Stop();
+    // A variant being played goes on this window's board: it ends before the window goes.
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
