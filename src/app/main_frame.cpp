@@ -696,6 +696,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
 void MainFrame::CloseNow()
 {
     SolveShared().regression.Stop();
+    // A variant being played goes on this window's board: it ends before the window goes.
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
@@ -962,6 +963,7 @@ void MainFrame::RunCommand(int id)
         Raise();
         break;
     case res::CMD_TRAY_CLOSE:
+        // Asked before the icon goes: a refused close keeps the hidden window's only way back.
         if (!ConfirmCloseProgram())
             break;
         if (m_trayIcon)

@@ -49,7 +49,7 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
                         std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
 {
-    SolveShared().board.BeginShownMove();
+    SolveShared().board.EnterBoardAnimation();
     bool bMade = false;
     try {
         RunOnUiThread([&] {
@@ -60,6 +60,8 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.to);
             if (SolveShared().generation.IsCurrent(generation)) {
+                // Played only on the position it was found for, and only where it stands: on another
+                // position, or refused half way, it would leave the board in a position no game reaches.
                 if (DisplayedProblem().currentProblem.load() == &problem &&
                     DisplayedProblem().displayedPosition.load() == from)
                     bMade = MakeMoveOnBoard(move);
@@ -83,6 +85,6 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
     }
-    SolveShared().board.EndShownMove();
+    SolveShared().board.LeaveBoardAnimation();
     return bMade;
 }

@@ -179,6 +179,7 @@ std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (i > 0)
             text += L", ";
+        // Written against the solved position: the displayed one may be another problem's by now.
         text += NarrowToWide(MoveTextFrom(position, moves[i]));
         if (position.m_pSearchContext)
             if (TChessboard* after = PlayWhiteMoveForReport(position, moves[i]))
@@ -286,11 +287,16 @@ void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, 
     ShowReportBox(body, caption, wxOK | wxICON_INFORMATION);
 }
 
-void ReportSolveError(TChessProblem& problem, const std::wstring& error)
+void ReportSolveErrorW(TChessProblem& problem, const std::wstring& error)
 {
     const std::wstring number = std::to_wstring(problem.m_nNumber);
     const std::wstring caption = L"Thread solving problem " + number + L" completed with error.";
     const std::wstring body = L"Thread solving problem " + number + L". \"" + problem.m_description +
                               L"\" completed with error:\n\n" + error;
     ShowReportBox(body, caption, wxOK | wxICON_WARNING);
+}
+
+void ReportSolveError(TChessProblem& problem, const char* error)
+{
+    ReportSolveErrorW(problem, CStrToWide(error));
 }

@@ -37,12 +37,15 @@ std::wstring FoundSoFarText(std::int32_t problemNumber);
 // not stand); safe on any thread, as the found-so-far lists need it.
 std::string MarkedMoveText(const TChessboard& position, const TMove& move);
 
-// Mate kind of a position after a white move: 0 no mate, 1 mate (2 model and
-// 3 ideal mates are told apart once the mate classification exists).
+// Mate kind of a position after a white move: 0 no mate (or the move is
+// refused), 1 mate, 2 model mate, 3 ideal mate.
 BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move);
 // The key moves written against the position, each with its mark ("x" mate,
 // "++" double check, "+" check, "=" stalemate) and its mate-quality suffix.
-// The mate kinds, when given, must be as many as the moves.
+// The mate kinds, when given, must be as many as the moves (std::out_of_range).
+// The caller passes the position its solve searched, not the displayed one:
+// by the end of a solve the window may show another problem, whose men would
+// name the keys wrongly.
 std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove>& moves,
                             const std::vector<BYTE>* mateKinds);
 
@@ -83,4 +86,6 @@ void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption)
 // End-of-solve report of a problem that is no longer displayed (a box).
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position);
 // A solve of a problem that is no longer displayed ended with an error (a box).
-void ReportSolveError(TChessProblem& problem, const std::wstring& error);
+void ReportSolveErrorW(TChessProblem& problem, const std::wstring& error);
+// The same with the error in 8-bit characters.
+void ReportSolveError(TChessProblem& problem, const char* error);

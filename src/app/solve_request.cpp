@@ -92,7 +92,7 @@ void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
         ShowSolveErrorBoxAndWait(error);
     } else {
         LeavePending(problem.m_nNumber);
-        ReportSolveError(problem, error);
+        ReportSolveErrorW(problem, error);
     }
 }
 

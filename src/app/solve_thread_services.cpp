@@ -246,7 +246,7 @@ bool TBoardGate::IsAnySolveOrShownMoveRunning() const
            m_shownMoves.load() != 0;
 }
 
-void TBoardGate::BeginShownMove()
+void TBoardGate::EnterBoardAnimation()
 {
     {
         const std::lock_guard<std::mutex> admission(m_admission);
@@ -255,7 +255,7 @@ void TBoardGate::BeginShownMove()
     m_movePlaying = true;
 }
 
-void TBoardGate::EndShownMove()
+void TBoardGate::LeaveBoardAnimation()
 {
     m_movePlaying = false;
     std::uint64_t before = 0;

@@ -109,11 +109,11 @@ public:
     // A solve of any kind runs or a found move is shown.
     bool IsAnySolveOrShownMoveRunning() const;
 
-    // A found move is shown from BeginShownMove to EndShownMove; it is being
+    // A found move is shown from EnterBoardAnimation to LeaveBoardAnimation (on every exit); it is being
     // played until MovePlayed (the board stands still for the closing pause).
-    void BeginShownMove();
+    void EnterBoardAnimation();
     void MovePlayed() { m_movePlaying = false; }
-    void EndShownMove();
+    void LeaveBoardAnimation();
     bool IsMoveShown() const { return m_shownMoves.load() != 0; }
     bool IsMoveBeingPlayed() const { return m_movePlaying.load(); }
 

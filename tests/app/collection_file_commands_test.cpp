@@ -194,11 +194,11 @@ TEST_F(CollectionFileCommandsTest, AChangedFileIsOfferedForReloadOnlyOnceTheShow
 {
     WriteAsAnotherProgram(kOtherProgramsVersion);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
-    SolveShared().board.BeginShownMove();
+    SolveShared().board.EnterBoardAnimation();
     PollOpenCollectionFile(m_frame);
     const bool bAskedWhileShown = BoxShownWith(L"Do you want to reload the file?");
     SolveShared().board.MovePlayed();
-    SolveShared().board.EndShownMove();
+    SolveShared().board.LeaveBoardAnimation();
     EXPECT_FALSE(bAskedWhileShown) << Boxes();
     PollOpenCollectionFile(m_frame);
     EXPECT_TRUE(BoxShownWith(L"Do you want to reload the file?")) << Boxes();

@@ -785,6 +785,51 @@ TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
         EXPECT_EQ(box.find(L"Settings were changed outside the program"), std::wstring::npos);
 }
 
+TEST_F(SolveCommandsTest, AProcessorChosenWhileTheMarksAreOutOfDateOnlyRefreshesTheMarks)
+{
+    OpenWindowWithSample();
+    std::uint64_t before = 0, system = 0;
+    ASSERT_TRUE(GetAffinityMasks(before, system));
+    if (std::popcount(before) < 2)
+        GTEST_SKIP() << "needs two processors in the mask";
+    int last = 63;
+    while (!((before >> last) & 1))
+        --last;
+    int other = last - 1;
+    while (!((before >> other) & 1))
+        --other;
+    wxMenu* affinity = res::FindAffinitySubmenu(m_frame->Menus().menus.menuBar);
+    ASSERT_NE(affinity, nullptr);
+    const int id = res::CMD_AFFINITY_FIRST + last;
+    const int otherId = res::CMD_AFFINITY_FIRST + other;
+    auto click = [&] {
+        affinity->Check(id, !affinity->IsChecked(id));
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(affinity);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    // The other processor's mark no longer says what the mask holds.
+    affinity->Check(otherId, false);
+    m_boxes.clear();
+    click();
+    std::uint64_t after = 0;
+    ASSERT_TRUE(GetAffinityMasks(after, system));
+    EXPECT_EQ(after, before) << "the mask stays as it was";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"Settings were changed outside the program.\nRetry the attempt to change settings."),
+              std::wstring::npos)
+        << WideToNarrow(m_boxes[0]);
+    EXPECT_TRUE(affinity->IsChecked(otherId)) << "the marks are read from the mask again";
+    EXPECT_TRUE(affinity->IsChecked(id));
+    // A second attempt works on the real mask.
+    click();
+    ASSERT_TRUE(GetAffinityMasks(after, system));
+    EXPECT_EQ(after, before & ~(std::uint64_t{1} << last));
+    click();
+    ASSERT_TRUE(GetAffinityMasks(after, system));
+    EXPECT_EQ(after, before);
+}
+
 // The register's count under the start button is drawn while no solve of
 // the problem is pending, and, though pending, while a start clears the
 // register; the start lowers the flag again.

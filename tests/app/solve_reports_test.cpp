@@ -1096,7 +1096,7 @@ TEST_F(ReportBoxTest, TheSolveThreadWaitsUntilItsReportBoxIsClosedOrTheSolvesAre
         messages.clear();
         std::atomic<bool> returned{false};
         std::thread solve([&] {
-            ReportSolveError(problem, L"fault");
+            ReportSolveErrorW(problem, L"fault");
             returned = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -1113,6 +1113,28 @@ TEST_F(ReportBoxTest, TheSolveThreadWaitsUntilItsReportBoxIsClosedOrTheSolvesAre
         ASSERT_EQ(messages.size(), 1u) << "the box is shown once either way";
         EXPECT_NE(messages[0].find(L"completed with error:\n\nfault"), std::wstring::npos);
     }
+}
+
+// The 8-bit form of the error report shows the same box with its text widened.
+TEST_F(ReportBoxTest, AnErrorIn8BitCharactersShowsTheSameBox)
+{
+    if (ToolkitMissing())
+        return;
+    TChessProblem problem;
+    problem.m_nNumber = 12;
+    problem.m_description = L"Two movers";
+    messages.clear();
+    std::atomic<bool> returned{false};
+    std::thread solve([&] {
+        ReportSolveError(problem, "Bad square");
+        returned = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return returned.load() && !messages.empty(); }));
+    solve.join();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"Thread solving problem 12. \"Two movers\" completed with error:\n\nBad square"),
+              std::wstring::npos)
+        << WideToNarrow(messages[0]);
 }
 
 } // namespace

@@ -54,9 +54,9 @@ TEST_F(DisplayedPositionLeaseTest, TheTwoKindsNeverHoldALeaseAtOnce)
         while (!go.load())
             std::this_thread::yield();
         while (!done.load()) {
-            m_shared.board.BeginShownMove();
+            m_shared.board.EnterBoardAnimation();
             m_shared.board.MovePlayed();
-            m_shared.board.EndShownMove();
+            m_shared.board.LeaveBoardAnimation();
             m_shared.board.BeginPaint();
             m_shared.board.EndPaint();
         }
@@ -94,14 +94,14 @@ TEST_F(DisplayedPositionLeaseTest, AShownMoveAPaintOrASolveOfTheOtherKindHoldsTh
         std::function<void(TSolveSharedState&)> begin, end;
     };
     const Case cases[] = {
-        {"a shown move", TLaterSolveKind::FromPosition, [](TSolveSharedState& s) { s.board.BeginShownMove(); },
-         [](TSolveSharedState& s) { s.board.EndShownMove(); }},
+        {"a shown move", TLaterSolveKind::FromPosition, [](TSolveSharedState& s) { s.board.EnterBoardAnimation(); },
+         [](TSolveSharedState& s) { s.board.LeaveBoardAnimation(); }},
         {"the closing pause of a shown move", TLaterSolveKind::DefenceSearch,
          [](TSolveSharedState& s) {
-             s.board.BeginShownMove();
+             s.board.EnterBoardAnimation();
              s.board.MovePlayed();
          },
-         [](TSolveSharedState& s) { s.board.EndShownMove(); }},
+         [](TSolveSharedState& s) { s.board.LeaveBoardAnimation(); }},
         {"a paint", TLaterSolveKind::DefenceSearch, [](TSolveSharedState& s) { s.board.BeginPaint(); },
          [](TSolveSharedState& s) { s.board.EndPaint(); }},
         {"a defence search", TLaterSolveKind::FromPosition,

@@ -301,16 +301,16 @@ TEST_F(WindowFaultsTest, TheStipulationBoxSplitsAtHalfItsSpanAndOnlyAShownMoveSt
     ASSERT_FALSE(m_frame->View().board.positionSettingMode);
 
     // The closing pause of a shown move: the move stands, the board is free.
-    SolveShared().board.BeginShownMove();
+    SolveShared().board.EnterBoardAnimation();
     SolveShared().board.MovePlayed();
     DragPiece("a1", "a7");
-    SolveShared().board.EndShownMove();
+    SolveShared().board.LeaveBoardAnimation();
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8");
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     ASSERT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
-    SolveShared().board.BeginShownMove();
+    SolveShared().board.EnterBoardAnimation();
     DragPiece("a1", "a7");
-    SolveShared().board.EndShownMove();
+    SolveShared().board.LeaveBoardAnimation();
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition()) << "a shown move holds the board";
 }
 

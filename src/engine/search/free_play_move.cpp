@@ -66,6 +66,8 @@ std::int32_t CaptureGain(TChessboard& position, bool bWhite)
             continue;
         TChessboard* after = PrepareChildSlot(position);
         TMove made = move;
+        // Only a refused capture is skipped: one after which White can no longer mate still wins
+        // the man (the engine's own choice of move counts the plain made result alone).
         const bool bMade = bWhite ? MakeWhiteMove(*after, made) : SettleOwedBlackMoveCuts(*after, MakeBlackMove(*after, made)) != BLACK_MOVE_REFUSED;
         if (!bMade)
             continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/material_patterns.h"
 #include "board/position_flags.h"
 #include "engine/runner/later_position_solve.h"
 #include "engine/runner/defence_choice.h"
@@ -336,6 +337,37 @@ TEST(RegisterMoveVerdicts, TwoKnightsCannotMateAKingInTheMiddle)
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts.begin()->first, kVerdictNoMate);
     EXPECT_EQ(verdicts.begin()->second.size(), legal.size());
+}
+
+// After a7-a6 Black keeps its right to castle short (Ke8, Rh8 unmoved). Against a lone
+// bishop with no black man next to the black king White cannot mate, and that draw stands
+// whatever the right; with a white queen no material rule applies and the right leaves the
+// move undecided.
+TEST(RegisterMoveVerdicts, ACastlingRightLeavesAMoveUndecidedUnlessAMaterialRuleDeclaresTheDraw)
+{
+    const struct {
+        const char* fen;
+        std::int16_t key;
+    } cases[] = {
+        {"4k2r/p7/8/8/8/8/8/B3K3 b k - 0 1", kVerdictNoMate},
+        {"4k2r/p7/8/8/8/8/8/Q3K3 b k - 0 1", kVerdictUndecided},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, c.fen, 4));
+        TChessboard* after = matesearch::Play(setup.root, "a7a6");
+        ASSERT_NE(after, nullptr);
+        ASSERT_FALSE(HasNoCastlingOrEnPassant(*after)) << "the right to castle stays";
+        TMoveVerdicts verdicts;
+        (void)ClassifyMovesByGlobalRegister(setup.root, nullptr, verdicts);
+        const TMove pawnMove = matesearch::ParseCoordinates("a7a6");
+        std::int16_t listedUnder = 0;
+        for (const auto& [key, entries] : verdicts)
+            for (const TMoveWithText& entry : entries)
+                if (IsSameMove(entry.move, pawnMove))
+                    listedUnder = key;
+        EXPECT_EQ(listedUnder, c.key) << c.fen;
+    }
 }
 
 TEST(LaterPositionSolve, DepthLadderGoesFromShortMatesToTheFullDepth)

@@ -229,6 +229,9 @@ std::int16_t BlackMoveKey(TChessboard& q, BYTE result, BYTE& settled)
     bool bDraw = result == BLACK_MOVE_MATE_IMPOSSIBLE || MaterialRules(q) == TMaterialVerdict::Draw;
     bool bUndecided = false;
     int v = 0;
+    // A draw by the material rules skips the data, so that it is never undecided: two knights
+    // against a king in the middle stay a draw with no data loaded, and a castling right counts only
+    // where no rule declares the draw.
     if (!bDraw) {
         if (!HasNoCastlingOrEnPassant(q)) {
             bUndecided = true;
