@@ -12,7 +12,6 @@
 #include "app/gui_log.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
-#include "app/main_variant_play.h"
 #include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
@@ -190,13 +189,13 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     if (playStateAtStart == TRunState::Running && SolveShared().mainVariantPlay.IsRunning() &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        if (shown && MainVariantGoesOnFrom(*shown)) {
+        if (shown && shown->m_shPliesLeft != 0) {
             // A pause the user sees between the key and the defence that follows it, not a wait.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
             SolveShared().mainVariantPlay.End();
-            EndMainVariantPlay(problem);
+            RepaintMainWindow(false);
         }
     }
 }
@@ -290,6 +289,8 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         PrepareOptionBytes(problem, request.options);
         const TChessboard* shownAtStart = ShowStartPosition(problem, startShown);
         ForgetThreadNumbers(number);
+        // Again: a click on the panel during the wait for paints may have picked a thread of the old list.
+        SolveShared().peekedThread.PeekAll();
         FoundSoFarCallback(TMove{}, nullptr, number);
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
