@@ -252,6 +252,7 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
     // mate), and the reply left would be reported as a refutation found, a move never shown to refute.
     if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
         MarkDefenceByElimination(Q, position, DefenceChoiceCalls());
+    // Black without a move (mated) has no defence to record: the position is kept nowhere.
     if (!Q.GetMarkedMoves().empty())
         StoreSolvedDefence(run, position, Q.GetMarkedMoves().front());
     run.report = Q.GetMarkedMoves();

@@ -161,6 +161,8 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
+    // Left before the boxes and the key: a start in the key's first pause (the boxes are modal) solves anew
+    // beside this thread harmlessly, as the window then shows the new solve's copy and this key is not played.
     LeavePending(number);
     RepaintMainWindow(false);
     NoteSolvingTimeLimit(bStoppedOnTime);

@@ -540,10 +540,7 @@ TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationEnd
 
         // After a mate with plies left the defence search ran on it and said that Black has no move.
         if (shown->m_shPliesLeft != 0) {
-            ASSERT_FALSE(m_boxes.empty());
-            EXPECT_EQ(m_boxes.back(), L"No valid move found");
-            for (std::size_t i = 0; i + 1 < m_boxes.size(); ++i)
-                EXPECT_EQ(m_boxes[i], noData);
+            EXPECT_EQ(m_boxes, (std::vector<std::wstring>{noData, L"No valid move found"}));
         } else {
             EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes.front());
         }
