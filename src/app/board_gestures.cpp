@@ -23,7 +23,6 @@
 #include "app/inline_editors.h"
 #include "app/language_texts.h"
 #include "app/main_window_services.h"
-#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/positions_of_type.h"
 #include "app/progress_callback.h"
@@ -329,8 +328,6 @@ void StartStopClick(int x, bool bMiddle)
         }
         if (IsCtrlDown())
             RequestHeuristicsDialogForNextSolve();
-        if (bMiddle)
-            BeginMainVariantPlay();
         if (bMiddle)
             SolveShared().mainVariantPlay.Start();
         else

@@ -16,7 +16,6 @@
 #include "app/clipboard_commands.h"
 #include "app/heuristics_request.h"
 #include "app/inline_editors.h"
-#include "app/main_variant_play.h"
 #include "app/position_setting.h"
 #include "app/stored_variants.h"
 #include "app/collection_commands.h"
@@ -300,7 +299,6 @@ const TCommandMap& Commands()
         add({CMD_SOLVE_SHOW_MAIN_VARIANT, ACC_SOLVE_SHOW_MAIN_VARIANT}, [] {
             if (IsCurrentProblemPending())
                 return;
-            BeginMainVariantPlay();
             SolveShared().mainVariantPlay.Start();
             StartSolve(IsShiftDown());
         });

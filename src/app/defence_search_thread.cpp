@@ -11,7 +11,6 @@
 #include "problems/swapped_register.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
-#include "app/main_variant_play.h"
 #include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
@@ -114,14 +113,13 @@ void ShowAnalysisBox(const std::wstring& text)
     }
 }
 
-// The callbacks of the choice of a defence to show: the problem's pending mark
-// and the note on an empty temporary register.
+// The callbacks of the choice of a defence to show: the note on an empty
+// temporary register. The choice raises no pending mark of its own: the
+// thread holds the problem pending until it ends, since a mark lowered between
+// its searches let a second start search the same problem beside this thread.
 TDefenceChoiceCallbacks DefenceChoiceCalls()
 {
-    // The thread holds the problem pending until it ends: a mark lowered between its
-    // searches let a second start search the same problem beside this thread.
-    return {.markPending = [](bool) {},
-            .noRegisterData = [] {
+    return {.noRegisterData = [] {
                 ShowAnalysisBox(
                     L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
             }};
@@ -131,7 +129,7 @@ TDefenceChoiceCallbacks DefenceChoiceCalls()
 void TakeMainLineDefence(TDefenceRun& run, TChessboard& position)
 {
     TMainLineDefences chosen;
-    if (!ChooseMainLineDefence(run.problem, position, run.r, DefenceChoiceCalls(), chosen))
+    if (!ChooseMainLineDefence(run.problem, position, run.r, chosen))
         return;
     run.registerList = std::move(chosen.defences);
     run.split = chosen.notAnsweredByThreat;
@@ -254,6 +252,7 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
     // mate), and the reply left would be reported as a refutation found, a move never shown to refute.
     if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
         MarkDefenceByElimination(Q, position, DefenceChoiceCalls());
+    // Black without a move (mated) has no defence to record: the position is kept nowhere.
     if (!Q.GetMarkedMoves().empty())
         StoreSolvedDefence(run, position, Q.GetMarkedMoves().front());
     run.report = Q.GetMarkedMoves();
@@ -442,7 +441,6 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
 {
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
-    KeepMainVariantFirstReport();
     const TDisplayedPositionLease lease(SolveShared(), TLaterSolveKind::DefenceSearch);
     TDefenceRun run(request, Q, displayed, bQuick);
     try {

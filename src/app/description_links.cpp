@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cwctype>
-#include <locale.h>
-#include <wctype.h>
 
 #include <wx/utils.h>
 
 #include "app/clipboard.h"
 #include "app/shell_utils.h"
+#include "platform/any_script_text.h"
 #include "problems/text_encoding.h"
 
 namespace {
@@ -25,17 +24,7 @@ constexpr const char* kChessStarSite = "https://www.chessstar.com";
 // A letter or digit of any script. The program runs in the "C" locale, whose wide classes hold
 // ASCII alone: there a reference glued to a word that ends in a Polish letter would become a link,
 // and an address would end at its first accented letter.
-bool IsLetterOrDigit(wchar_t c)
-{
-    if (c < 0x80)
-        return std::iswalnum(static_cast<wint_t>(c)) != 0;
-    static const locale_t anyScript = [] {
-        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-        return made != locale_t(0) ? made : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", locale_t(0));
-    }();
-    return anyScript != locale_t(0) ? iswalnum_l(static_cast<wint_t>(c), anyScript) != 0
-                                    : std::iswalnum(static_cast<wint_t>(c)) != 0;
-}
+bool IsLetterOrDigit(wchar_t c) { return platform::IsLetterOrDigitOfAnyScript(c); }
 
 bool IsTokenStart(const std::wstring& upper, std::size_t at)
 {

@@ -94,6 +94,7 @@ void ShowFirstProblem()
     SetCurrentProblem(first);
     if (!first)
         return;
+    // Start-up records its first problem, where open and new leave the history empty: history back returns to it.
     PushNavigationHistory(first->GetNumber());
     RememberCurrentProblemState();
     SetDisplayedPosition(first->GetStartPosition());

@@ -22,28 +22,14 @@
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
 #include "board/black_king_box.h"
+#include "platform/any_script_text.h"
 
 namespace {
 
-// Author names carry letters beyond ASCII ("Łukasz"); classify them with a
-// Unicode-aware locale when the system has one.
-const std::locale& LetterLocale()
-{
-    static const std::locale locale = [] {
-        for (const char* name : {"C.UTF-8", "en_US.UTF-8", "pl_PL.UTF-8"}) {
-            try {
-                return std::locale(name);
-            } catch (const std::runtime_error&) {
-            }
-        }
-        return std::locale::classic();
-    }();
-    return locale;
-}
-
-bool IsLetter(wchar_t c) { return std::isalpha(c, LetterLocale()); }
-bool IsUpper(wchar_t c) { return std::isupper(c, LetterLocale()); }
-bool IsDigit(wchar_t c) { return std::isdigit(c, LetterLocale()); }
+// Author names carry letters beyond ASCII ("Łukasz"): letters of any script.
+bool IsLetter(wchar_t c) { return platform::IsLetterOfAnyScript(c); }
+bool IsUpper(wchar_t c) { return platform::IsUpperOfAnyScript(c); }
+bool IsDigit(wchar_t c) { return std::isdigit(c, platform::AnyScriptLocale()); }
 
 bool IsLettersOnly(const std::wstring& word)
 {

@@ -21,7 +21,6 @@
 #include "app/displayed_problem.h"
 #include "app/free_play_thread.h"
 #include "app/language_texts.h"
-#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/position_setting.h"
 #include "app/precalc_commands.h"
@@ -255,7 +254,7 @@ void ResumeSolving()
 {
     if (SolveShared().mainVariantPlay.ResumeIfPaused()) {
         const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
-        if (displayed && MainVariantGoesOnFrom(*displayed)) {
+        if (displayed && displayed->m_shPliesLeft != 0) {
             RepaintMainWindow(false);
             StartSolve(false);
             return;

@@ -10,7 +10,6 @@
 #include "app/displayed_problem.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
-#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/position_utilities.h"
@@ -95,6 +94,7 @@ struct TFromPositionRun {
     std::wstring threat;
     std::wstring lateText; // mates found only beyond the plies left
     bool bFromRegister = false;
+    bool bPendingHeld = false; // the problem's pending mark is lowered as the thread ends
 };
 
 // The solve decided by the global register: the moves by mate length, those
@@ -187,7 +187,10 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
                                     ? SelectTextByLanguage(L" (z rejestru)", L" (from register)", L" (з реєстру)")
                                     : FormatSolveTime(run.elapsedMs);
     SetStatusText(base + source + run.threat);
-    MarkProblemPending(false, number);
+    // The pending mark stays up past the store, the box and the key played, to the thread's end: lowered
+    // here, a start meanwhile ran a second solve of the problem beside this thread, whose end then gave
+    // the problem back its stipulation's root plies in the middle of that solve.
+    run.bPendingHeld = true;
     StoreSolvedSubproblem(run, position);
     RepaintMainWindow(false);
     if (solutions.empty()) {
@@ -201,14 +204,17 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
                              &SolveShared().displayedProblemBusy);
     if (SolveShared().mainVariantPlay.IsRunning() && DisplayedProblem().currentProblem.load() == &Q) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        if (shown && MainVariantGoesOnFrom(*shown)) {
+        if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             // A pause the user sees between the key and the defence that follows it, not a wait.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Given back before the next solve is posted, which a problem still pending would refuse.
+            run.bPendingHeld = false;
+            MarkProblemPending(false, number);
             PostNextSolve(run.request);
         } else {
             SolveShared().mainVariantPlay.End();
-            EndMainVariantPlay(Q);
+            RepaintMainWindow(false);
         }
     }
 }
@@ -240,7 +246,7 @@ void LaterKeysSoFarCallback(TChessProblem* problem, TSolutionsNotice notice)
     if (problem == nullptr || root == nullptr)
         return;
     for (const TMove& move : FoundKeyMoves(*problem))
-        FoundSoFarCallback(move, MarkedMoveText(*root, move).c_str(), problem->m_nNumber);
+        FoundSoFarCallback(move, MoveTextFrom(*root, move).c_str(), problem->m_nNumber);
 }
 
 class TLaterKeysListing {
@@ -357,7 +363,10 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
+        run.bPendingHeld = false;
         SolveShared().displayedProblemBusy.Lower();
     }
     Q.m_shStartPlies = Q.m_shPlies;
+    if (run.bPendingHeld)
+        MarkProblemPending(false, number);
 }

@@ -106,21 +106,6 @@ TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& mo
 
 } // namespace
 
-std::string MarkedMoveText(const TChessboard& position, const TMove& move)
-{
-    std::string text = MoveTextFrom(position, move);
-    // The move is played on a copy with the board's own make-move, which touches no search
-    // context, so any thread may ask.
-    TChessboard after = position;
-    after.m_pParent = &position;
-    TMove made = move;
-    const TMakeMoveResult result =
-        position.IsWhiteToMove() ? MakePlainWhiteMove(after, made) : MakePlainBlackMove(after, made);
-    if (IsMoveMade(result))
-        text += MoveMarkAfter(after);
-    return text;
-}
-
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
 {
     TCriticalSectionLock lock(SolveShared().foundSoFar.Lock());
@@ -155,7 +140,7 @@ void SolutionsSoFarCallback(TChessProblem* problem, TSolutionsNotice notice)
     if (!problem || !problem->m_pStartPosition)
         return;
     for (const TMove& move : FoundKeyMoves(*problem))
-        FoundSoFarCallback(move, MarkedMoveText(*problem->m_pStartPosition, move).c_str(), problem->m_nNumber);
+        FoundSoFarCallback(move, MoveTextFrom(*problem->m_pStartPosition, move).c_str(), problem->m_nNumber);
 }
 
 std::wstring FoundSoFarText(std::int32_t problemNumber)

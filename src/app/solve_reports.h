@@ -27,15 +27,12 @@ class TChessProblem;
 // line and move set are emptied.
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber);
 // The engine's solutions-found callback: every key the problem has found so
-// far is passed to FoundSoFarCallback; a call without text (the end of a
+// far is passed to FoundSoFarCallback with its plain text (no check or mate
+// mark: the keys' marks are the report's); a call without text (the end of a
 // solve) empties the problem's found-so-far line.
 void SolutionsSoFarCallback(TChessProblem* problem, TSolutionsNotice notice);
 // The found-so-far line of a problem (empty when none).
 std::wstring FoundSoFarText(std::int32_t problemNumber);
-
-// The move's text against the position followed by its mark (nothing when the move does
-// not stand); safe on any thread, as the found-so-far lists need it.
-std::string MarkedMoveText(const TChessboard& position, const TMove& move);
 
 // Mate kind of a position after a white move: 0 no mate (or the move is
 // refused), 1 mate, 2 model mate, 3 ideal mate.

@@ -12,7 +12,6 @@
 #include "app/gui_log.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
-#include "app/main_variant_play.h"
 #include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
@@ -162,6 +161,8 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
+    // Left before the boxes and the key: a start in the key's first pause (the boxes are modal) solves anew
+    // beside this thread harmlessly, as the window then shows the new solve's copy and this key is not played.
     LeavePending(number);
     RepaintMainWindow(false);
     NoteSolvingTimeLimit(bStoppedOnTime);
@@ -190,13 +191,13 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     if (playStateAtStart == TRunState::Running && SolveShared().mainVariantPlay.IsRunning() &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        if (shown && MainVariantGoesOnFrom(*shown)) {
+        if (shown && shown->m_shPliesLeft != 0) {
             // A pause the user sees between the key and the defence that follows it, not a wait.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
             SolveShared().mainVariantPlay.End();
-            EndMainVariantPlay(problem);
+            RepaintMainWindow(false);
         }
     }
 }
@@ -290,6 +291,8 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         PrepareOptionBytes(problem, request.options);
         const TChessboard* shownAtStart = ShowStartPosition(problem, startShown);
         ForgetThreadNumbers(number);
+        // Again: a click on the panel during the wait for paints may have picked a thread of the old list.
+        SolveShared().peekedThread.PeekAll();
         FoundSoFarCallback(TMove{}, nullptr, number);
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();

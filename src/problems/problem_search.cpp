@@ -11,6 +11,7 @@
 
 #include "board/fen.h"
 #include "board/validation.h"
+#include "platform/any_script_text.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
@@ -130,7 +131,9 @@ TTextCriterion PrepareText(const std::wstring& searchText, const TProblemSearchC
     if (!k.bCaseSensitive)
         flags |= std::regex_constants::icase;
     try {
-        t.pattern = std::wregex(k.bRegularExpression ? searchText : std::wstring(L".*"), flags);
+        // Case is ignored for letters of any script, not by the program's "C" locale's ASCII alone.
+        t.pattern.imbue(platform::AnyScriptLocale());
+        t.pattern.assign(k.bRegularExpression ? searchText : std::wstring(L".*"), flags);
     } catch (const std::regex_error& error) {
         throw TSearchPatternError{error.what()};
     }

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/any_script_text.h"
 
 // A letter or a digit of a narrow text, by the C library's classification of
 // the byte (read as unsigned).
@@ -26,13 +29,9 @@ inline std::string UpperAscii(std::string s)
     return s;
 }
 
-// The wide text in upper case, by the C library's wide character classes.
-inline std::wstring UpperCase(std::wstring text)
-{
-    for (wchar_t& ch : text)
-        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
-    return text;
-}
+// The wide text in upper case, letters of any script (a user's text: a find
+// pattern, a description), one character for one.
+inline std::wstring UpperCase(std::wstring text) { return platform::ToUpperOfAnyScript(std::move(text)); }
 
 // The text begins with the prefix (narrow or wide).
 template <class Char>

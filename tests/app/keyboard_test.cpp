@@ -152,6 +152,23 @@ TEST_F(KeyboardTest, PlainArrowsStepThroughTheCollection)
                      sanitizerbuild::Scaled(std::chrono::seconds(2))));
 }
 
+// Start-up records the first problem it shows in the navigation history:
+// after Right, history back (Ctrl+Minus) returns to it, and history forward
+// (Ctrl+Plus) goes on to the second again.
+TEST_F(KeyboardTest, HistoryBackAfterStartUpReturnsToTheFirstProblem)
+{
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    m_simulator.Char(WXK_RIGHT);
+    ASSERT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 2; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    m_simulator.Char('-', wxMOD_CONTROL);
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 1; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    m_simulator.Char('=', wxMOD_CONTROL);
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 2; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
+}
+
 TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
 {
     OpenDescriptionEditor();
@@ -468,29 +485,24 @@ std::set<std::string> KeysMatingWithin(const std::string& fen, int n)
     return keys;
 }
 
-// The moves of White in a line "1. Qg3-b8 Kd7-c6 2. Qb8-c8x".
-int WhiteMovesOfLine(const std::wstring& line)
-{
-    int moves = 0;
-    while (line.find(L" " + std::to_wstring(moves + 1) + L". ") != std::wstring::npos ||
-           line.rfind(std::to_wstring(moves + 1) + L". ", 0) == 0)
-        ++moves;
-    return moves;
-}
-
-// Alt+F5 on a pasted position whose mate is shorter than the stipulation
-// asks: the line ends with the mate, and the status keeps the first solve's
-// key and time with the line played after it, as when the mate fills the
-// stipulation; no box follows. Every key of the #3 mates in two (the plain
-// minimax says so), so its line ends a move early; the #4's first key may be
-// one of a longer mate, and its line ends with the mate all the same.
-TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKeepsTheKeyTheTimeAndTheLine)
+// Alt+F5 on a pasted position whose mate is shorter than the stipulation: the
+// line goes on while plies are left, so after the mate the defence search runs
+// on the mated position, finds no move for Black and ends the line with "No
+// valid move found" (after the note that its register holds no data to choose
+// a defence by); the status keeps the report of the solve that played the
+// mate. Every key of the #3 mates in two (the plain minimax says so), so its
+// line ends a move early; the #4's first key may be one of a longer mate, and
+// its line ends with the mate all the same, with the boxes only when plies are
+// left.
+TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationEndsWithTheDefenceSearchOnTheMate)
 {
     const std::string fen = "8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w - - 0 1";
     const std::set<std::string> inTwo = KeysMatingWithin(fen, 2);
     ASSERT_FALSE(inTwo.empty());
     EXPECT_TRUE(KeysMatingWithin(fen, 1).empty()) << "no mate in one";
     ASSERT_EQ(KeysMatingWithin(fen, 3), inTwo) << "every key of #3 mates in two";
+    const std::wstring noData =
+        L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.";
     for (const int stipulation : {3, 4}) {
         SCOPED_TRACE(stipulation);
         ClipboardText(L"8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w");
@@ -514,33 +526,33 @@ TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKee
         ASSERT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0; }, std::chrono::seconds(60)));
         // Boxes are posted: a moment for them to come.
         Pump([] { return false; }, std::chrono::milliseconds(500));
-        EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes.front());
 
         // The line played ends in mate.
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         ASSERT_NE(shown, nullptr);
         ASSERT_FALSE(shown->IsWhiteToMove());
+        ASSERT_NE(shown->m_pParent, nullptr);
         perft::TRoot after;
         ASSERT_TRUE(SetUpAlone(after, *shown, 1));
         EXPECT_TRUE(bruteforce::BlackLosesWithin(after.board, 1)) << "Black is mated: " << shown->GetFENString(false);
+        const int whiteMoves = (2 * stipulation - 1 - shown->m_shPliesLeft + 1) / 2;
+        if (stipulation == 3)
+            EXPECT_EQ(whiteMoves, 2);
+        else
+            EXPECT_LE(whiteMoves, stipulation);
 
-        const std::wstring status = SolveShared().status.Message();
-        const std::wstring head = L"; main variant: ";
-        const std::size_t line = status.find(head);
-        ASSERT_NE(line, std::wstring::npos) << WideToNarrow(status);
-        EXPECT_NE(status.find(L" sec.)"), std::wstring::npos) << "the first solve's time: " << WideToNarrow(status);
-        // The key the status names first opens the line, which ends with a mate mark.
-        const std::wstring key = status.substr(0, status.find(L' '));
-        EXPECT_EQ(status.compare(line + head.size(), 3 + key.size(), L"1. " + key), 0) << WideToNarrow(status);
-        EXPECT_EQ(status.back(), L'x') << WideToNarrow(status);
-        const int whiteMoves = WhiteMovesOfLine(status.substr(line + head.size()));
-        EXPECT_EQ(2 * whiteMoves - 1, 2 * stipulation - 1 - shown->m_shPliesLeft) << WideToNarrow(status);
-        if (stipulation == 3) {
-            EXPECT_EQ(inTwo.count(WideToNarrow(key)), 1u) << WideToNarrow(key);
-            EXPECT_EQ(whiteMoves, 2) << WideToNarrow(status);
+        // After a mate with plies left the defence search ran on it and said that Black has no move.
+        if (shown->m_shPliesLeft != 0) {
+            EXPECT_EQ(m_boxes, (std::vector<std::wstring>{noData, L"No valid move found"}));
         } else {
-            EXPECT_LE(whiteMoves, stipulation) << WideToNarrow(status);
+            EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes.front());
         }
+        EXPECT_FALSE(SolveShared().mainVariantPlay.IsActive());
+        // The status is the report of the solve that played the mate, marked as one.
+        const std::wstring status = SolveShared().status.Message();
+        const std::wstring mate = NarrowToWide(MoveTextFrom(*shown->m_pParent, shown->m_LastMove)) + L"x";
+        EXPECT_NE(status.find(mate), std::wstring::npos) << WideToNarrow(status);
+        EXPECT_NE(status.find(L" sec.)"), std::wstring::npos) << WideToNarrow(status);
     }
 }
 

@@ -468,6 +468,41 @@ TEST_F(LaterSolvesTest, AStartWhileTheDefenceAnalysisStillRunsIsRefused)
     EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), "a7a8");
 }
 
+// The solve from a later position holds its problem pending until its thread
+// ends, also while it shows its box: a start meanwhile is refused, so no
+// second solve of the problem runs beside it. After Rb1-b8+ Kxb8 (White Kc6,
+// Rb1, Black Ka8, a mate in two) White has no mate in the ply left.
+TEST_F(LaterSolvesTest, AStartWhileTheLaterSolveStillShowsItsBoxIsRefused)
+{
+    const std::filesystem::path forced = m_dir / "forced.cp";
+    std::ofstream(forced) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
+    OpenWindowWith(forced);
+    Play(ParseCoordinates("b1b8"));
+    Play(ParseCoordinates("a8b8"));
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(before->m_shPliesLeft, 1);
+    ASSERT_FALSE(BruteForceWhiteMatesIn(*before, 1));
+    bool bStarted = false;
+    bool bPendingAtTheBox = false;
+    m_answer = [this, &bStarted, &bPendingAtTheBox](const std::wstring& text, long) {
+        if (text == L"No solution found" && !bStarted) {
+            bStarted = true;
+            bPendingAtTheBox = IsCurrentProblemPending();
+            m_frame->RunCommand(res::ACC_SOLVE);
+        }
+        return wxOK;
+    };
+    m_boxes.clear();
+    Run(res::ACC_SOLVE);
+    PumpUntil([this] { return m_boxes.size() >= 2; }, 2s);
+    PumpUntil([] { return Idle(); }, 10s);
+    EXPECT_TRUE(bPendingAtTheBox);
+    EXPECT_EQ(std::vector<std::wstring>(m_boxes.begin(), m_boxes.end()),
+              (std::vector<std::wstring>{L"No solution found", L"Search for solution of the current problem is pending"}));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), before) << "no move is played";
+    EXPECT_FALSE(IsCurrentProblemPending());
+}
+
 // The defence analysis sets the exact mode as every solve does, and searches
 // on a register of its own: the problem's temporary register is as it was.
 TEST_F(LaterSolvesTest, ADefenceAnalysisTakesTheExactModeAndLeavesTheProblemsRegisterAsItWas)

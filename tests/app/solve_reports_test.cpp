@@ -246,8 +246,8 @@ TEST(SolveReports, TheFoundSoFarHeadingNamesRefutationsInTheDefenceAnalysis)
 
 // Black Ka8, White Kb6 and rooks on g1 and h1: both rooks mate on the eighth
 // rank (the king's a7 and b7 are Kb6's, b8 the rook's). Told of keys found,
-// the window's solutions callback lists the problem's found keys with their
-// marks; called without text, as a solve ends, it empties the line.
+// the window's solutions callback lists the problem's found keys as the
+// engine writes them, without marks; called without text, as a solve ends, it empties the line.
 TEST(SolveReports, TheSolutionsCallbackListsTheFoundKeysAndACallWithoutTextEmptiesTheLine)
 {
     SetLanguageId(1);
@@ -261,7 +261,7 @@ TEST(SolveReports, TheSolutionsCallbackListsTheFoundKeysAndACallWithoutTextEmpti
     SolutionsSoFarCallback(&problem, TSolutionsNotice::KeysFound);
     AddFoundKeyMove(problem, TMove{7, 63, 0, 0});  // Rh1-h8
     SolutionsSoFarCallback(&problem, TSolutionsNotice::KeysFound);
-    EXPECT_EQ(FoundSoFarText(problem.m_nNumber), L"Solutions found so far: Rg1-g8x, Rh1-h8x");
+    EXPECT_EQ(FoundSoFarText(problem.m_nNumber), L"Solutions found so far: Rg1-g8, Rh1-h8");
     SolutionsSoFarCallback(&problem, TSolutionsNotice::WithoutText);
     EXPECT_EQ(FoundSoFarText(problem.m_nNumber), L"");
     // The found keys stay the problem's: only the display was reset.

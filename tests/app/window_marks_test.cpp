@@ -42,6 +42,8 @@
 #include "registers/temporary/solved_register.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
 #include "support/private_display.h"
 #include "support/sanitizer_build.h"
 
@@ -487,6 +489,36 @@ TEST_F(WindowMarksTest, TheSolveFromALaterPositionEndsOnlyOnceItsNoSolutionBoxIs
     ASSERT_TRUE(bBoxSeen);
     EXPECT_FALSE(bEndedUnderTheBox) << "the solve's thread waits for the box";
     EXPECT_EQ(SolveShared().board.Running(TCountedSolve::FromPosition), 0) << "and ends once it is closed";
+}
+
+// Black Ka8, White Kb6 and Rh1: after Rh1-h2 Ka8-b8, Rh2-h8 mates in the ply left (a7, b7, c7
+// are the white king's, a8 and c8 the rook's on the eighth rank). F5 solves it; a second F5
+// while the key is still lit on h2, before it is played, finds the problem pending and starts
+// no second solve of the position beside the first, which has not ended yet.
+TEST_F(WindowMarksTest, FFiveWhileTheLaterSolveShowsItsKeyFindsTheProblemPending)
+{
+    Open("UTF-8\n\n1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPiece("h1", "h2");
+    DragPiece("a8", "b8");
+    const TChessboard* later = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(later->m_shPliesLeft, 1);
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, later->GetFENString(false), 1));
+    ASSERT_TRUE(bruteforce::WhiteMatesIn(root.board, 1));
+    constexpr int kH2 = 15;
+    m_boxes.clear();
+    m_simulator.Char(WXK_F5);
+    ASSERT_TRUE(Pump([] { return SolveShared().board.IsMoveShown() && HighlightedBoardSquare() == kH2; }, 60s));
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), later) << "the key is not played yet";
+    m_simulator.Char(WXK_F5);
+    Pump([this] { return !m_boxes.empty(); }, 5s);
+    ASSERT_TRUE(WaitForSolves());
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"Search for solution of the current problem is pending"});
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->m_pParent, later) << "the key is played once, on the later position";
+    EXPECT_EQ(shown->m_shPliesLeft, 0);
 }
 
 // A link at the end of a long description reaches as far as the text does, up to 41 pixels

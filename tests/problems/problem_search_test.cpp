@@ -114,6 +114,39 @@ TEST_F(ProblemSearchTest, FindsByDescriptionTextStipulationAndTag)
     EXPECT_EQ(RunProblemSearch(loaded.problems, L"", criteria).found, std::vector<std::int32_t>{four});
 }
 
+// Plain text and patterns ignore the case of letters of any script, not of
+// ASCII alone: the program runs in the "C" locale, whose case mappings stop
+// there. A case-sensitive search keeps the case.
+TEST_F(ProblemSearchTest, TextIgnoresTheCaseOfLettersOfAnyScript)
+{
+    const std::int32_t first = index.begin()->first;
+    const std::int32_t second = std::next(index.begin())->first;
+    loaded.at(first).m_description = L"Studium z Łodzi";
+    loaded.at(second).m_description = L"Київ, 1999";
+    struct TCase {
+        const wchar_t* text;
+        bool caseSensitive;
+        bool regex;
+        std::vector<std::int32_t> found;
+    };
+    const TCase cases[] = {
+        {L"łodzi", false, false, {first}},
+        {L"ŁODZI", false, false, {first}},
+        {L"łodzi", true, false, {}},
+        {L"київ", false, false, {second}},
+        {L"КИЇВ", false, true, {second}},
+        {L"ł[o]dzi", false, true, {first}},
+        {L"ł[o]dzi", true, true, {}},
+    };
+    for (const TCase& c : cases) {
+        TProblemSearchCriteria criteria;
+        criteria.bCaseSensitive = c.caseSensitive;
+        criteria.bRegularExpression = c.regex;
+        EXPECT_EQ(RunProblemSearch(loaded.problems, c.text, criteria).found, c.found)
+            << static_cast<int>(c.text[0]) << " sensitive " << c.caseSensitive << " regex " << c.regex;
+    }
+}
+
 TEST_F(ProblemSearchTest, FenTextMatchesOnPlacementAlone)
 {
     const auto& [number, entry] = *std::next(index.begin(), 7);

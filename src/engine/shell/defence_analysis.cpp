@@ -173,13 +173,11 @@ bool ChooseAmongDefences(TChessProblem& problem, TChessboard& position, const TM
 
 } // namespace
 
-bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearchResult r,
-                           const TDefenceChoiceCallbacks& calls, TMainLineDefences& out)
+bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearchResult r, TMainLineDefences& out)
 {
     const auto& marked = problem.GetMarkedMoves();
     if (r == SEARCH_NO_MATE || position.m_shPliesLeft > 8 || marked.empty() || (marked[0].from == 0 && marked[0].to == 0))
         return false;
-    calls.markPending(true);
     const TMove first = marked[0];
     const BYTE mode = problem.m_byLastSolveMode;
     bool bChosen = false;
@@ -189,18 +187,15 @@ bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearc
         // A stop ("Thread stopped") or a failure: what was known stays.
     }
     problem.m_byLastSolveMode = mode;
-    calls.markPending(false);
     return bChosen;
 }
 
 void MarkDefenceByElimination(TChessProblem& problem, TChessboard& position, const TDefenceChoiceCallbacks& calls)
 {
-    calls.markPending(true);
     const TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
     if (reg == nullptr || reg->GetCount() == 0)
         calls.noRegisterData();
     const TMove defence = ChooseDefenceByElimination(position);
-    calls.markPending(false);
     problem.ClearMarkedMoves();
     if (!defence.IsNull())
         problem.SetMoveMark(defence, false);

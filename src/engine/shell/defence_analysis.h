@@ -49,11 +49,9 @@ bool IsDefenceAnalysisStopAsked(const TChessProblem& problem);
 TSearchResult SearchDefenceWithRelaxation(TChessProblem& problem, TChessboard& position,
                                           const std::function<void()>& onChoosingHeuristics);
 
-// What the window does while a defence to show is chosen: the problem's
-// pending mark on and off around the work, and the note that the temporary
-// register holds no data to choose by.
+// What the window is told while a defence to show is chosen: the note that
+// the temporary register holds no data to choose by.
 struct TDefenceChoiceCallbacks {
-    std::function<void(bool bWorking)> markPending;
     std::function<void()> noRegisterData;
 };
 
@@ -70,8 +68,7 @@ struct TMainLineDefences {
 // of the same move) becomes the first mark, and the defences go to `out`.
 // False, with the marks as they were, when no such choice is asked (no mate
 // found, more plies, no mark), none qualifies, or a stop or a failure cut it short.
-bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearchResult r,
-                           const TDefenceChoiceCallbacks& calls, TMainLineDefences& out);
+bool ChooseMainLineDefence(TChessProblem& problem, TChessboard& position, TSearchResult r, TMainLineDefences& out);
 
 // No refutation was marked (the search found every reply mated, or was
 // stopped): the defence that survives longest by elimination becomes the only

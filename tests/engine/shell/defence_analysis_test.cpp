@@ -79,8 +79,7 @@ struct TChoiceLog {
     std::vector<std::string> events;
     TDefenceChoiceCallbacks Calls()
     {
-        return {.markPending = [this](bool bWorking) { events.push_back(bWorking ? "pending" : "done"); },
-                .noRegisterData = [this] { events.push_back("no data"); }};
+        return {.noRegisterData = [this] { events.push_back("no data"); }};
     }
 };
 
@@ -93,8 +92,7 @@ TEST(DefenceAnalysisChoice, WithoutMarksTheDefenceByEliminationIsTheOnlyMark)
     setup.problem->SetMoveMark(TMove{}, false);
     TChoiceLog log;
     MarkDefenceByElimination(*setup.problem, setup.root, log.Calls());
-    EXPECT_EQ(log.events, (std::vector<std::string>{"pending", "no data", "done"}))
-        << "the empty temporary register is told about while the problem is marked pending";
+    EXPECT_EQ(log.events, (std::vector<std::string>{"no data"})) << "the empty temporary register is told about";
     const std::vector<TMove>& marks = setup.problem->GetMarkedMoves();
     ASSERT_EQ(marks.size(), 1u);
     TMove legal[kMaxMoves] = {};
@@ -126,10 +124,8 @@ TEST(DefenceAnalysisChoice, TheMainLineIsChosenOnlyAfterAMateWithinEightPlies)
             setup.problem->SetMoveMark(legal[0], false);
         }
         const std::vector<TMove> before = setup.problem->GetMarkedMoves();
-        TChoiceLog log;
         TMainLineDefences out;
-        EXPECT_FALSE(ChooseMainLineDefence(*setup.problem, setup.root, c.r, log.Calls(), out)) << c.n;
-        EXPECT_TRUE(log.events.empty()) << "no work, no pending mark: " << c.n;
+        EXPECT_FALSE(ChooseMainLineDefence(*setup.problem, setup.root, c.r, out)) << c.n;
         EXPECT_TRUE(out.defences.empty());
         EXPECT_EQ(setup.problem->GetMarkedMoves(), before);
     }
