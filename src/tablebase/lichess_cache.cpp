@@ -295,6 +295,8 @@ bool SaveLichessAnswersFile(std::string_view key, const TLichessAnswer& answer, 
         return false;
     const std::filesystem::path path = LichessFilePath(startSquares);
     TLichessFileLock fileLock;
+    // The answers' folder is made when missing, so that the first answer of a
+    // fresh data folder is kept instead of lost with a message.
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -339,6 +341,9 @@ bool LoadLichessAnswersFile(const TChessboard& startPosition, bool bCheck)
             bStoppedOnError = true;
             break;
         }
+        // Unchecked loading passes over what it cannot use rather than store it: a
+        // square beyond the board or a count that disagrees with the moves would be
+        // read past its array by every later lookup.
         if (record->bValid)
             records.push_back(std::move(*record));
     }

@@ -68,6 +68,8 @@ std::FILE* TGlobalRegister::OpenValueFile(const std::filesystem::path& name, std
         const bool bWritten = WriteZeros(file, entryCount);
         std::fclose(file);
         file = bWritten ? std::fopen(name.c_str(), "r+b") : nullptr;
+        // A file left short (also when the zero buffer could not be had) would be
+        // opened by the next run as a whole one: it goes.
         if (!file) {
             std::error_code ec;
             std::filesystem::remove(name, ec);
@@ -158,6 +160,10 @@ bool WidenValueFile(const std::filesystem::path& name, const std::filesystem::pa
         return fail(true);
     for (;;) {
         const std::size_t read = std::fread(bytes.get(), 1, kWidenPiece, in);
+        // A read that failed part-way would leave the widened file short of its
+        // last values: the one-byte file comes back instead.
+        if (read == 0 && std::ferror(in))
+            return fail(true);
         if (read == 0)
             break;
         for (std::size_t i = 0; i < read; ++i) {
@@ -171,5 +177,6 @@ bool WidenValueFile(const std::filesystem::path& name, const std::filesystem::pa
     out = nullptr;
     std::fclose(in);
     in = nullptr;
+    // A failed close may have lost the last words written: the one-byte file comes back.
     return bClosed || fail(true);
 }
