@@ -245,6 +245,15 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
         // A narrow text may be one of the Windows-1250 texts.
         s.Fail(WideToUtf8(LegacyTextToWide(text)));
         return 0;
+    } catch (const std::string& text) {
+        s.Fail(WideToUtf8(LegacyTextToWide(text)));
+        return 0;
+    } catch (const wchar_t* text) {
+        s.Fail(WideToUtf8(text));
+        return 0;
+    } catch (const std::wstring& text) {
+        s.Fail(WideToUtf8(text));
+        return 0;
     } catch (const std::exception& e) {
         s.Fail(e.what());
         return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -351,6 +352,31 @@ TEST(Generation, AFailedLevelIsToldWithItsErrorAndItsLevel)
         EXPECT_EQ(outcome.message, "An error occurred during data generation.\nthe stop test failed\n");
         EXPECT_EQ(outcome.levels, failingLevel);
         EXPECT_FALSE(outcome.bTwoBit);
+    }
+}
+
+// Whatever text a level's thread meets thrown, narrow or wide, fails the
+// level with that text (here the stop test throws it at the first index).
+TEST(Generation, ANarrowOrWideTextThrownInALevelFailsItWithThatText)
+{
+    const std::vector<std::function<void()>> throws = {
+        [] { throw "thrown text"; },
+        [] { throw std::string("thrown text"); },
+        [] { throw L"thrown text"; },
+        [] { throw std::wstring(L"thrown text"); },
+    };
+    for (std::size_t c = 0; c < throws.size(); ++c) {
+        SCOPED_TRACE(c);
+        precalc::TDataFolder folder("tq_generate_thrown_text");
+        TGenerationOptions options;
+        options.isStopped = [&]() -> bool {
+            throws[c]();
+            return false;
+        };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+        EXPECT_EQ(outcome.failure, TGenerationFailure::LevelFailed);
+        EXPECT_EQ(outcome.message, "An error occurred during data generation.\nthrown text\n");
     }
 }
 
