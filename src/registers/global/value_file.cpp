@@ -27,14 +27,13 @@ bool WriteZeros(std::FILE* file, std::uint64_t count)
     return true;
 }
 
-// Moves a file out of the way to name + ".BAK", or, when that is taken, to the
-// first free name + "1.BAK", name + "2.BAK", ... (no older backup is deleted).
+// Moves a file out of the way to name + ".BAK", or ".BAK1", ".BAK2", ... when taken.
 void MoveAside(const std::filesystem::path& name)
 {
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         std::filesystem::path target = name;
-        target += n == 0 ? std::string(".BAK") : std::to_string(n) + ".BAK";
+        target += n == 0 ? std::string(".BAK") : ".BAK" + std::to_string(n);
         if (!std::filesystem::exists(target, ec)) {
             std::filesystem::rename(name, target, ec);
             return;
