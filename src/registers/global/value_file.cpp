@@ -27,7 +27,9 @@ bool WriteZeros(std::FILE* file, std::uint64_t count)
     return true;
 }
 
-// Moves a file out of the way to name + ".BAK", or ".BAK1", ".BAK2", ... when taken.
+// Moves a file out of the way to name + ".BAK", or, when that is taken, to the first
+// free of name + ".BAK1", ".BAK2", ... (no older backup is deleted): the names the
+// shell's backup of a rewritten file takes too.
 void MoveAside(const std::filesystem::path& name)
 {
     std::error_code ec;
