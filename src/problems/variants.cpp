@@ -205,6 +205,7 @@ std::wstring MarkAfterMove(TChessboard& after)
         if (after.m_chWhiteKingChecker == NO_CHECKER)
             return {};
         TMove moves[kMaxMoves];
+        // The mate grades (model, ideal) are given to a mated black king only.
         if (GenerateLegalWhiteMoves(after, moves) == 0)
             return L"x" + GetMateQualityText(1);
         return after.m_chWhiteKingChecker == DOUBLE_CHECK ? L"++" : L"+";

@@ -20,6 +20,8 @@ HTTPConnect::HTTPConnect(const char* serverName, const platform::HttpLimits& lim
         return;
     TCriticalSectionLock lock(m_lock);
     m_hConnection.reset();
+    // A server text that names no server (a scheme, a path, a user name) gives no
+    // connection: the setting can only ever choose the host, and a port for a local server.
     if (m_hInternet->IsValid())
         m_hConnection = platform::HttpClient::Connect(*m_hInternet, serverName);
 }
@@ -35,6 +37,8 @@ std::string HTTPConnect::GetHTMLPage(std::string_view objectName)
     if (!m_hConnection || !m_hInternet || !m_hInternet->IsValid())
         return {};
     try {
+        // The object name goes out percent-encoded (EncodeRequestTarget): a FEN or a
+        // notice path can never add a header or a second request to the line.
         const platform::HttpResponse response = m_hConnection->Get(objectName);
         // An error page is not an answer, and neither is a transfer that did not end
         // whole (cut short, over the size limit, timed out): its text may read as a

@@ -82,7 +82,6 @@ constexpr std::size_t kRecordHeadBytes = 8; // besides the key and the moves
 struct TReadRecord {
     std::string key;
     TLichessAnswer answer;
-    bool bValid = false;
 };
 
 // Reads the record at the offset; empty when the data ends before it does.
@@ -295,6 +294,8 @@ bool SaveLichessAnswersFile(std::string_view key, const TLichessAnswer& answer, 
         return false;
     const std::filesystem::path path = LichessFilePath(startSquares);
     TLichessFileLock fileLock;
+    // The answers' folder is made when missing, so that the first answer of a
+    // fresh data folder is kept instead of lost with a message.
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -316,47 +317,64 @@ bool SaveLichessAnswersFile(std::string_view key, const TLichessAnswer& answer, 
     return false;
 }
 
-bool LoadLichessAnswersFile(const TChessboard& startPosition, bool bCheck)
-{
-    const std::filesystem::path path = LichessFilePath(startPosition.m_aBoard);
-    std::optional<std::vector<BYTE>> data;
-    {
-        TLichessFileLock fileLock;
-        data = ReadFileBytes(path);
-    }
-    if (!data)
-        return false;
+namespace {
 
-    // Read and checked outside the answers lock; stored in file order under it.
+// The whole records of the data in file order. With bCheck the first record
+// that is no FEN or no valid answer ends the reading (bStoppedOnError);
+// without it every whole record is taken as it stands.
+std::vector<TReadRecord> ReadRecords(const std::vector<BYTE>& data, bool bCheck, bool& bStoppedOnError)
+{
     std::vector<TReadRecord> records;
-    bool bStoppedOnError = false;
+    bStoppedOnError = false;
     for (std::size_t offset = 0;;) {
-        std::optional<TReadRecord> record = ReadRecord(*data, offset);
+        std::optional<TReadRecord> record = ReadRecord(data, offset);
         if (!record)
             break;
-        record->bValid = IsStorableRecord(*record);
-        if (!record->bValid && bCheck) {
+        if (bCheck && !IsStorableRecord(*record)) {
             bStoppedOnError = true;
             break;
         }
-        if (record->bValid)
-            records.push_back(std::move(*record));
+        records.push_back(std::move(*record));
     }
+    return records;
+}
 
+// Stores the records under the answers lock, a later record of a key
+// replacing the entry; a key already held is told when the setting asks.
+void StoreRecords(std::vector<TReadRecord>& records, const std::filesystem::path& path,
+                  std::vector<TLichessMessage>& messages)
+{
+    const bool bWarn = engine_settings::WarningOnLichessDataRepetition.load();
+    TCriticalSectionLock lock(LichessAnswersLock());
+    TLichessAnswerMap& map = LichessAnswers();
+    for (TReadRecord& record : records) {
+        const auto it = map.find(record.key);
+        if (bWarn && it != map.end())
+            messages.push_back({TLichessMessageKind::DuplicateEntry, "Warning",
+                                "Duplicate entry " + record.key + "\nwhile reading file " + path.string() +
+                                    (AreSameEntries(it->second, record.answer) ? "\n\nBoth entries are the same"
+                                                                               : "\n\nEntries differ")});
+        map[record.key] = std::move(record.answer);
+    }
+}
+
+} // namespace
+
+bool LoadLichessAnswersFile(const TChessboard& startPosition, bool bCheck)
+{
+    const std::filesystem::path path = LichessFilePath(startPosition.m_aBoard);
     std::vector<TLichessMessage> messages;
+    bool bStoppedOnError = false;
     {
-        const bool bWarn = engine_settings::WarningOnLichessDataRepetition.load();
-        TCriticalSectionLock lock(LichessAnswersLock());
-        TLichessAnswerMap& map = LichessAnswers();
-        for (TReadRecord& record : records) {
-            const auto it = map.find(record.key);
-            if (bWarn && it != map.end())
-                messages.push_back({TLichessMessageKind::DuplicateEntry, "Warning",
-                                    "Duplicate entry " + record.key + "\nwhile reading file " + path.string() +
-                                        (AreSameEntries(it->second, record.answer) ? "\n\nBoth entries are the same"
-                                                                                   : "\n\nEntries differ")});
-            map[record.key] = std::move(record.answer);
-        }
+        // The file lock is held until the records are stored, so that no
+        // append falls between the reading and the storing; the messages are
+        // told after both locks are left.
+        TLichessFileLock fileLock;
+        const std::optional<std::vector<BYTE>> data = ReadFileBytes(path);
+        if (!data)
+            return false;
+        std::vector<TReadRecord> records = ReadRecords(*data, bCheck, bStoppedOnError);
+        StoreRecords(records, path, messages);
     }
     if (bStoppedOnError)
         messages.push_back({TLichessMessageKind::ReadError, "Error", "Error reading file " + path.string()});

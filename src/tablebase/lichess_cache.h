@@ -70,10 +70,10 @@ std::vector<BYTE> EncodeLichessRecord(std::string_view key, const TLichessAnswer
 // when nothing or not all was written, and always for a read-only instance.
 bool SaveLichessAnswersFile(std::string_view key, const TLichessAnswer& answer, const BYTE (&startSquares)[64]);
 // Reads the file of the problem into the map, a later record of a key
-// replacing an earlier one. A truncated last record ends the file. A record
-// that is no FEN or no valid answer is never stored: with bCheck loading
-// stops there and reports it (false), otherwise it is passed over. False also
-// when the file does not exist.
+// replacing an earlier one. A truncated last record ends the file. With
+// bCheck a record that is no FEN or no valid answer stops the loading there
+// and is reported (false); without it every whole record is stored as it
+// stands. False also when the file does not exist.
 bool LoadLichessAnswersFile(const TChessboard& startPosition, bool bCheck);
 
 // What the cache tells the user: write failures (once per path), unreadable

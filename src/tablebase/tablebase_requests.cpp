@@ -37,6 +37,9 @@ public:
     }
     ~TRequestState() { StopAll(); }
 
+    // The one client of the process, made at the first request rather than
+    // before the program starts: its host is a setting, read after start-up,
+    // and a changed host gets a client of its own.
     std::shared_ptr<CLiChessHTTP> Client()
     {
         const std::string host = engine_settings::TablebaseHost();

@@ -128,6 +128,25 @@ TEST(ValueFile, WideningDoublesEveryEntryAndKeepsTheBackup)
     EXPECT_EQ(after[2] | (after[3] << 8), 2);
 }
 
+// Backups of the backup are kept too: the first free name of ".BAK" followed by
+// a counter takes the one moved aside.
+TEST(ValueFile, WideningKeepsEveryOlderBackupUnderANumberedName)
+{
+    support::TTempFolder folder("value_file");
+    const auto name = folder.Path("Q.details");
+    const auto backup = folder.Path("Q.details.BAK");
+    WriteAll(name, {4, 5});
+    WriteAll(backup, {3});
+    WriteAll(folder.Path("Q.details.BAK.BAK"), {2});
+    WriteAll(folder.Path("Q.details.BAK.BAK1"), {1});
+    ASSERT_TRUE(WidenValueFile(name, backup));
+    EXPECT_EQ(ReadAll(name), (std::vector<unsigned char>{4, 0, 5, 0}));
+    EXPECT_EQ(ReadAll(backup), (std::vector<unsigned char>{4, 5}));
+    EXPECT_EQ(ReadAll(folder.Path("Q.details.BAK.BAK")), (std::vector<unsigned char>{2}));
+    EXPECT_EQ(ReadAll(folder.Path("Q.details.BAK.BAK1")), (std::vector<unsigned char>{1}));
+    EXPECT_EQ(ReadAll(folder.Path("Q.details.BAK.BAK2")), (std::vector<unsigned char>{3}));
+}
+
 TEST(ValueFile, FailedWideningLeavesTheOneByteFile)
 {
     support::TTempFolder folder("value_file");

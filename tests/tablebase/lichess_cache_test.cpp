@@ -268,7 +268,7 @@ TEST(LichessCache, TruncatedEmptyAndBrokenFiles)
         EXPECT_EQ(LichessAnswers().size(), 1u);
     }
 
-    // A key that is no position: skipped without checking, reported with it.
+    // A key that is no position: taken as it stands without checking, reported with it.
     std::vector<BYTE> broken = record;
     broken[2] = 'x';
     std::filesystem::remove(file);
@@ -276,7 +276,7 @@ TEST(LichessCache, TruncatedEmptyAndBrokenFiles)
     AppendBytes(file, broken);
     AppendBytes(file, record);
     EXPECT_TRUE(LoadLichessAnswersFile(start, false));
-    EXPECT_EQ(LichessAnswers().size(), 1u);
+    EXPECT_EQ(LichessAnswers().size(), 2u);
     EXPECT_TRUE(messages.empty());
     ClearLichessAnswers();
     EXPECT_FALSE(LoadLichessAnswersFile(start, true));
@@ -285,15 +285,23 @@ TEST(LichessCache, TruncatedEmptyAndBrokenFiles)
     EXPECT_EQ(messages[0].caption, "Error");
     EXPECT_EQ(messages[0].text, "Error reading file " + file.string());
 
-    // A move count that disagrees with the moves, or a move off the board.
+    // A move count that disagrees with the moves, or a move off the board:
+    // stored as it stands without checking, refused with it.
     for (const std::size_t at : {2 + std::string(kKey).size() + 4, 2 + std::string(kKey).size() + 7}) {
+        SCOPED_TRACE(at);
         std::vector<BYTE> bad = record;
         bad[at] = 200;
         std::filesystem::remove(file);
         ClearLichessAnswers();
         AppendBytes(file, bad);
         EXPECT_TRUE(LoadLichessAnswersFile(start, false));
+        ASSERT_EQ(LichessAnswers().size(), 1u);
+        EXPECT_EQ(LichessAnswers().begin()->first, kKey);
+        ClearLichessAnswers();
+        messages.clear();
+        EXPECT_FALSE(LoadLichessAnswersFile(start, true));
         EXPECT_TRUE(LichessAnswers().empty());
+        EXPECT_EQ(messages.size(), 1u);
     }
 }
 

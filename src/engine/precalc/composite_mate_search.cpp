@@ -125,6 +125,7 @@ bool IsMatedWithinByData(const TChessboard& s, WORD n)
 bool IsAnsweredByEnPassantOnFixedSquares(TChessboard& s, const TMove& reply, WORD n, const TFixedSquareSet& fixedSquares,
                            const TFixedSquareSet& capturableSquares)
 {
+    // The wide pawn test: a pawn whose advance is barred is still taken en passant.
     if (reply.from - reply.to != 16 || !IsBlackPawnByte(s.m_aBoard[reply.to]) || s.m_shPliesLeft == 0)
         return false;
     const int passed = reply.to + 8;

@@ -79,8 +79,9 @@ bool IsKingAttacked(const TChessboard& p, bool bWhiteKing)
                       : p.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
 }
 
-// One index at an odd level: White to move.
-void DecideWhiteToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
+// One index at an odd level: White to move. Each of the deciding routines
+// answers whether it ran the mate test (the progress is looked at only then).
+bool DecideWhiteToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
 {
     TGlobalRegister& reg = *s.reg;
     const BYTE v = LoadWorkingByte(reg, i);
@@ -90,19 +91,19 @@ void DecideWhiteToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
             StoreWorkingByte(reg, i, 0);
         else if (v & kBlackLostMark)
             StoreWorkingByte(reg, i, v & kUndecidedValue);
-        return;
+        return false;
     }
     if ((v & kUndecidedValue) != kUndecidedValue)
-        return;
+        return false;
     if (!SetUpIndex(reg, i, s.level, position)) {
         StoreWorkingByte(reg, i, 0);
-        return;
+        return false;
     }
     if (IsKingAttacked(position, false))
-        return;
+        return false;
     if (!FindMateByGlobalRegisterWhite(position, reg, s.level, i)) {
         s.allDecided = false;
-        return;
+        return true;
     }
     const unsigned n = s.level / 2 + 1;
     // The one-byte working form cannot tell a mate in 127 from an open position.
@@ -110,76 +111,74 @@ void DecideWhiteToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
         throw "Mate longer than 126 moves: the type cannot be generated in the one-byte form";
     StoreWorkingByte(reg, i, static_cast<BYTE>((v & kBlackLostMark) + n));
     ++s.newCount;
+    return true;
 }
 
 // One index at an even level: Black to move.
-void DecideBlackToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
+bool DecideBlackToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
 {
     TGlobalRegister& reg = *s.reg;
     const BYTE v = LoadWorkingByte(reg, i);
     if (v & kBlackLostMark)
-        return;
+        return false;
     if (!SetUpIndex(reg, i, s.level, position)) {
         StoreWorkingByte(reg, i, 0);
-        return;
+        return false;
     }
     if (IsKingAttacked(position, true))
-        return;
+        return false;
     if (FindMateByGlobalRegisterBlack(position, reg, s.level, i)) {
         StoreWorkingByte(reg, i, v | kBlackLostMark);
         ++s.newCount;
     } else {
         s.allDecided = false;
     }
+    return true;
 }
 
 // The 2-bit form, odd level: a decided mate sets its bit and queues its value.
-void DecideWhiteToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& position)
+bool DecideWhiteToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& position)
 {
     TGlobalRegister& reg = *s.reg;
     if ((LoadTwoBitCode(reg, i) & kTwoBitWhiteMated) != 0 || !SetUpIndex(reg, i, s.level, position) ||
         IsKingAttacked(position, false))
-        return;
+        return false;
     if (!FindMateByGlobalRegisterWhite(position, reg, s.level, i)) {
         s.allDecided = false;
-        return;
+        return true;
     }
     reg.SetMateByIndex(i, kTwoBitWhiteMated);
     if (!reg.QueueValueWrite(i, static_cast<WORD>(s.level / 2 + 1)))
         throw std::runtime_error(GlobalRegisterText("Błąd w Generate_MainLoop2 w wywołaniu SetBitData()",
                                                     "Error in Generate_MainLoop2 in call to SetBitData()"));
     ++s.newCount;
+    return true;
 }
 
 // The 2-bit form, even level: Black lost within the level sets its bit.
-void DecideBlackToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& position)
+bool DecideBlackToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& position)
 {
     TGlobalRegister& reg = *s.reg;
     if ((LoadTwoBitCode(reg, i) & kTwoBitBlackLost) != 0 || !SetUpIndex(reg, i, s.level, position) ||
         IsKingAttacked(position, true))
-        return;
+        return false;
     if (FindMateByGlobalRegisterBlack(position, reg, s.level, i)) {
         reg.SetMateByIndex(i, kTwoBitBlackLost);
         ++s.newCount;
     } else {
         s.allDecided = false;
     }
+    return true;
 }
 
+// Decides index i; true when its mate test ran.
 template <bool bTwoBit>
-void DecideIndex(TLevelShared& s, std::uint64_t i, TChessboard& position)
+bool DecideIndex(TLevelShared& s, std::uint64_t i, TChessboard& position)
 {
-    if constexpr (bTwoBit) {
-        if (s.level % 2 == 1)
-            DecideWhiteToMoveTwoBit(s, i, position);
-        else
-            DecideBlackToMoveTwoBit(s, i, position);
-    } else {
-        if (s.level % 2 == 1)
-            DecideWhiteToMove(s, i, position);
-        else
-            DecideBlackToMove(s, i, position);
-    }
+    if constexpr (bTwoBit)
+        return s.level % 2 == 1 ? DecideWhiteToMoveTwoBit(s, i, position) : DecideBlackToMoveTwoBit(s, i, position);
+    else
+        return s.level % 2 == 1 ? DecideWhiteToMove(s, i, position) : DecideBlackToMove(s, i, position);
 }
 
 void ReportLevelProgress(TLevelShared& s, std::uint64_t i)
@@ -237,12 +236,23 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
                 return 255;
             if (s.stop)
                 return 0;
-            DecideIndex<bTwoBit>(s, i, position);
-            ReportLevelProgress(s, i);
+            // Progress is looked at after a mate test only: an index passed
+            // over (decided, impossible, the wrong king in check) reports nothing.
+            if (DecideIndex<bTwoBit>(s, i, position))
+                ReportLevelProgress(s, i);
         }
     } catch (const char* text) {
         // A narrow text may be one of the Windows-1250 texts.
         s.Fail(WideToUtf8(LegacyTextToWide(text)));
+        return 0;
+    } catch (const std::string& text) {
+        s.Fail(WideToUtf8(LegacyTextToWide(text)));
+        return 0;
+    } catch (const wchar_t* text) {
+        s.Fail(WideToUtf8(text));
+        return 0;
+    } catch (const std::wstring& text) {
+        s.Fail(WideToUtf8(text));
         return 0;
     } catch (const std::exception& e) {
         s.Fail(e.what());

@@ -27,7 +27,9 @@ bool WriteZeros(std::FILE* file, std::uint64_t count)
     return true;
 }
 
-// Moves a file out of the way to name + ".BAK", or ".BAK1", ".BAK2", ... when taken.
+// Moves a file out of the way to name + ".BAK", or, when that is taken, to the first
+// free of name + ".BAK1", ".BAK2", ... (no older backup is deleted): the names the
+// shell's backup of a rewritten file takes too.
 void MoveAside(const std::filesystem::path& name)
 {
     std::error_code ec;
@@ -68,6 +70,8 @@ std::FILE* TGlobalRegister::OpenValueFile(const std::filesystem::path& name, std
         const bool bWritten = WriteZeros(file, entryCount);
         std::fclose(file);
         file = bWritten ? std::fopen(name.c_str(), "r+b") : nullptr;
+        // A file left short (also when the zero buffer could not be had) would be
+        // opened by the next run as a whole one: it goes.
         if (!file) {
             std::error_code ec;
             std::filesystem::remove(name, ec);
@@ -158,6 +162,10 @@ bool WidenValueFile(const std::filesystem::path& name, const std::filesystem::pa
         return fail(true);
     for (;;) {
         const std::size_t read = std::fread(bytes.get(), 1, kWidenPiece, in);
+        // A read that failed part-way would leave the widened file short of its
+        // last values: the one-byte file comes back instead.
+        if (read == 0 && std::ferror(in))
+            return fail(true);
         if (read == 0)
             break;
         for (std::size_t i = 0; i < read; ++i) {
@@ -171,5 +179,6 @@ bool WidenValueFile(const std::filesystem::path& name, const std::filesystem::pa
     out = nullptr;
     std::fclose(in);
     in = nullptr;
+    // A failed close may have lost the last words written: the one-byte file comes back.
     return bClosed || fail(true);
 }

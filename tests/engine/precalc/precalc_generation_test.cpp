@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -267,6 +268,59 @@ TEST(Generation, ASavedLevelThatCannotBeReadBackFailsTheGeneration)
     EXPECT_EQ(outcome.levels, 1);
 }
 
+// The progress is looked at only after a mate test, at an index that is a
+// multiple of 1024: an index passed over (decided at an earlier level, or the
+// black king in check) reports nothing. A run of king and rook against king,
+// stopped once level 24 is saved and resumed on one thread, reports first at
+// level 25 (mates in 13), at the first multiple of 1024 still open there: no
+// mate in fewer than 13 (by the independent analysis), Black not in check.
+TEST(Generation, TheFirstProgressReportComesAfterTheFirstMateTestAtAMultipleOf1024)
+{
+    constexpr WORD kResumedLevel = 25;
+    constexpr int kMovesOfLevel = (kResumedLevel - 1) / 2 + 1;
+    precalc::TDataFolder folder("tq_generate_progress_index");
+    {
+        TGenerationOptions options;
+        std::atomic<bool> bStop{false};
+        options.levelPlies = [&](WORD plies) { bStop = bStop || plies >= 2 * kResumedLevel - 1; };
+        options.isStopped = [&] { return bStop.load(); };
+        ASSERT_EQ(GeneratePrecalcData("R", options).result, TGenerationResult::Cancelled);
+    }
+
+    TGenerationOptions options;
+    std::mutex lock;
+    std::vector<std::pair<int, double>> reports;
+    options.progress = [&](int moves, double percent, bool bBlack, int) {
+        std::lock_guard guard(lock);
+        reports.emplace_back(bBlack ? -moves : moves, percent);
+    };
+    const TGenerationOutcome outcome = GeneratePrecalcData("R", options);
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    ASSERT_FALSE(reports.empty());
+
+    const retrograde::TKxk truth(retrograde::TPiece::Rook);
+    const TGlobalRegister reg(precalc::KeyOf("R"));
+    std::uint64_t first = 0;
+    std::uint64_t passedOver = 0;
+    for (std::uint64_t i = 1024; i < reg.GetIndexCount() && first == 0; i += 1024) {
+        TChessboard p;
+        const int mateIn = reg.SetPositionFromIndex(i, p)
+                               ? truth.MateIn(p.WhiteKingSquare(), p.BlackKingSquare(), SquareOf(p, WHITE_ROOK))
+                               : -1;
+        if (mateIn == 0 || mateIn >= kMovesOfLevel)
+            first = i;
+        else
+            ++passedOver;
+    }
+    ASSERT_NE(first, 0u);
+    // The case shows the rule only when a multiple before it is passed over.
+    ASSERT_GT(passedOver, 0u);
+    EXPECT_EQ(reports.front().first, kMovesOfLevel);
+    EXPECT_DOUBLE_EQ(reports.front().second,
+                     static_cast<double>(first) * 100.0 / static_cast<double>(reg.GetIndexCount()))
+        << "first open multiple " << first;
+}
+
 TEST(Generation, AMissingSmallerTypeFailsWithItsName)
 {
     precalc::TDataFolder folder("tq_generate_missing");
@@ -298,6 +352,31 @@ TEST(Generation, AFailedLevelIsToldWithItsErrorAndItsLevel)
         EXPECT_EQ(outcome.message, "An error occurred during data generation.\nthe stop test failed\n");
         EXPECT_EQ(outcome.levels, failingLevel);
         EXPECT_FALSE(outcome.bTwoBit);
+    }
+}
+
+// Whatever text a level's thread meets thrown, narrow or wide, fails the
+// level with that text (here the stop test throws it at the first index).
+TEST(Generation, ANarrowOrWideTextThrownInALevelFailsItWithThatText)
+{
+    const std::vector<std::function<void()>> throws = {
+        [] { throw "thrown text"; },
+        [] { throw std::string("thrown text"); },
+        [] { throw L"thrown text"; },
+        [] { throw std::wstring(L"thrown text"); },
+    };
+    for (std::size_t c = 0; c < throws.size(); ++c) {
+        SCOPED_TRACE(c);
+        precalc::TDataFolder folder("tq_generate_thrown_text");
+        TGenerationOptions options;
+        options.isStopped = [&]() -> bool {
+            throws[c]();
+            return false;
+        };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+        EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+        EXPECT_EQ(outcome.failure, TGenerationFailure::LevelFailed);
+        EXPECT_EQ(outcome.message, "An error occurred during data generation.\nthrown text\n");
     }
 }
 
