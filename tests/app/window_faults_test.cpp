@@ -679,9 +679,9 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
 // for problem 2 with the next-problem button, writes no such line; problem 2's own does.
 TEST_F(WindowFaultsTest, ATimeLimitHitIsNotedOnlyForTheProblemStillDisplayed)
 {
-    // Two mates in seven asked for all their keys: solves of many seconds.
-    Open("UTF-8\n\n1 #7 AllSolutions\n{\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n"
-         "\n2 #7 AllSolutions\n{\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n");
+    // The opening position as a mate in eight, twice: no solve of it ends before the limit.
+    Open("UTF-8\n\n1 #8\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n"
+         "\n2 #8\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
     ASSERT_FALSE(HasFatalFailure());
     const std::uint32_t limit = SolveTimeLimitSeconds.load();
     SolveTimeLimitSeconds = 3;
