@@ -141,12 +141,11 @@ void ReloadOpenCollection()
         g_openCollection.ArmChangeNotification();
     }
     // The old problems are back: show the one shown before, marked as
-    // modified so that its file is not taken for up to date.
+    // modified so that its file is not taken for up to date. The history
+    // cleared for the reload stays empty: the failure records no visit.
     SetCurrentProblem(previousProblem);
-    if (previousProblem) {
-        PushNavigationHistory(previousProblem->GetNumber());
+    if (previousProblem)
         SetDisplayedPosition(previousPosition);
-    }
     DisplayedProblem().remembered.description += L" ";
     ShowMessageBox(MainWindowOrNull(), error,
                    SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),

@@ -604,12 +604,16 @@ TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
     EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
     EXPECT_TRUE(m_boxes.empty());
 
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{1})) << "the reload visits its first problem";
+
     std::ofstream(m_collection) << "UTF-8\n\n";
     ReloadOpenCollection();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
     ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
     EXPECT_EQ(g_openCollection.m_path, m_collection.wstring());
+    EXPECT_TRUE(DisplayedProblem().navigationHistory.empty()) << "the failed reload cleared the history and records no visit";
 }
 
 TEST_F(MainWindowTest, ClosedWindowIsNotOfferedAReloadOfItsChangedFile)
