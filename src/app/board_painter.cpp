@@ -100,6 +100,17 @@ void FrameRect(wxDC& dc, const wxRect& r, const wxColour& colour)
     dc.DrawRectangle(r.x + r.width - 1, r.y, 1, r.height);
 }
 
+// The frame's top, right and left edges, the bottom left open: a selected tab
+// opens onto the panel below it.
+void FrameRectOpenBottom(wxDC& dc, const wxRect& r, const wxColour& colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(r.x, r.y, r.width, 1);
+    dc.DrawRectangle(r.x, r.y, 1, r.height);
+    dc.DrawRectangle(r.x + r.width - 1, r.y, 1, r.height);
+}
+
 void TextVCentred(wxDC& dc, const wxString& text, const wxRect& r)
 {
     const wxSize ext = dc.GetTextExtent(text);
@@ -420,9 +431,10 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout, const TWindowView& windo
     const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
     for (int i = 0; i < 2; ++i) {
         const bool bSelected = window.rightPanelTab == i;
-        FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
         if (bSelected)
-            FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
+            FrameRectOpenBottom(dc, tabs[i], wxColour(62, 176, 247));
+        else
+            FrameRect(dc, tabs[i], wxColour(160, 174, 184));
         dc.SetTextForeground(bSelected ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
         const std::vector<wxString> lines = TabLabelLines(dc, wxString(labels[i]), tabs[i]);
         const int lineHeight = dc.GetCharHeight();

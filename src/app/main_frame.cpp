@@ -680,6 +680,7 @@ void MainFrame::ShowScalingWarningIfNeeded()
 
 void MainFrame::OnPaint(wxPaintEvent&)
 {
+    // The window's own paint DC where the platform double-buffers windows (GTK, macOS); a buffer only elsewhere.
     wxAutoBufferedPaintDC dc(this);
     RenderClientArea(dc);
     ShowScalingWarningIfNeeded();
@@ -772,6 +773,7 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
 
 void MainFrame::HideWindowToTray()
 {
+    // The icon's menu is built afresh each time it is shown, so no menu can be missing here.
     // Without a notification area (a bare X server, some desktops) no icon can be added: the
     // toolkit's icon would be set without a place to show it, and the hidden window would be lost.
     if (!m_trayIcon || !m_trayIcon->IsIconInstalled()) {
