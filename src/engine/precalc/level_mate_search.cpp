@@ -71,7 +71,12 @@ WORD OtherTypeValue(const TChessboard& p)
         message = "No global register found for position type " + GetRegisterTypeNameOfPosition(p);
         throw message.c_str();
     }
-    return use.Get()->GetValueOfIndex(IndexIn(*use.Get(), p));
+    const TGlobalRegister& other = *use.Get();
+    // A 2-bit working table (a partly generated type its verification left with the manager) holds codes, not
+    // plies: its code 1 would read as a mate in one. It gives no value, as a search's look-up does.
+    if (other.m_bTwoBitTable && !other.m_pDiskFile)
+        return kGlobalRegisterNoValue;
+    return other.GetValueOfIndex(IndexIn(other, p));
 }
 
 int ValueByMatingMaterial(TChessboard& p)
@@ -511,6 +516,8 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
                 return true;
             continue;
         }
+        // A capture or a promotion leaves the type: Black's replies are read from their own types' finished
+        // data (the successor's type among them), as that type's Black member would read them.
         if (BlackLosesWithin(*child, reg, level - 1))
             return true;
     }

@@ -241,6 +241,26 @@ public:
     }
 };
 
+// Another type's register that the manager holds as a generation's 2-bit
+// working table (a partly generated type left by its verification) gives no
+// value: its codes are no plies, and code 1 would read as a mate in one.
+TEST(LevelMateSearchData, AnotherTypesTwoBitWorkingTableGivesNoValue)
+{
+    precalc::TDataFolder folder("tq_level_two_bit_other");
+    TGlobalRegisterManager::Instance().Reset(false);
+    TGlobalRegisterManager::Instance().SetLoader([](TGlobalRegister& reg, bool, bool) {
+        reg.m_bTwoBitTable = true;
+        reg.m_pData.assign((reg.GetIndexCount() + 3) / 4, 0x55); // every position: White to move is mated
+        return true;
+    });
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUpUnchecked(root, "8/8/8/8/3pP3/8/8/K6k w - - 0 1", 3));
+    const WORD value = OtherTypeValue(root.board);
+    TGlobalRegisterManager::Instance().SetLoader({});
+    TGlobalRegisterManager::Instance().Reset(false);
+    EXPECT_EQ(value, kGlobalRegisterNoValue);
+}
+
 struct TDoubleStepCase {
     const char* name;
     bool bTwoBit;
