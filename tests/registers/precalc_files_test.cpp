@@ -155,6 +155,28 @@ TEST(PackedBuffer, NoElementsCompressToTheHeaderAlone)
     EXPECT_EQ(header.blockSize, 16384u);
 }
 
+// Streaming no elements writes the 32-byte header alone: length 32 with the plain bit, no offsets, the flags.
+TEST(PackedBuffer, NoElementsStreamToAFileOfTheHeaderAlone)
+{
+    TDataFolder folder("tq_packed_empty_stream");
+    const std::filesystem::path file = folder.Precalc("empty_stream.packed.lzw");
+    std::FILE* source = std::tmpfile();
+    ASSERT_NE(source, nullptr);
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> writer;
+    const bool bWritten = writer.CompressFile(file, source, 0, 2);
+    std::fclose(source);
+    ASSERT_TRUE(bWritten);
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.size(), 32u);
+    TLzwFileHeader header;
+    ParseLzwFileHeader(bytes.data(), header);
+    EXPECT_EQ(header.length, 32u);
+    EXPECT_TRUE(header.bPlainDictionary);
+    EXPECT_EQ(header.elements, 0u);
+    EXPECT_EQ(header.blockSize, 16384u);
+    EXPECT_EQ(header.flags, 2u);
+}
+
 TEST(PackedBuffer, SavedPlainFileHasBit63AndReadsBackInBothModes)
 {
     TDataFolder folder("tq_packed_save");

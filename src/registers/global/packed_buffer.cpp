@@ -80,11 +80,14 @@ std::uint64_t CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::BlockEnd(std::uint64_t
 }
 
 // Claims are served one at a time: the claimer keeps the pick lock while it
-// waits for a slot to be freed (a free is a plain store).
+// waits for a slot to be freed (a free is a plain store). The writers, used
+// by one thread at a time, scan their single slot without the lock.
 template <class T, std::size_t B, int R1, int S, int L, int R2>
 typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::ClaimSlot()
 {
-    std::lock_guard lock(m_slotLock);
+    std::unique_lock lock(m_slotLock, std::defer_lock);
+    if constexpr (L != 0)
+        lock.lock();
     for (;;) {
         for (auto& slot : m_slots) {
             bool expected = false;
@@ -201,6 +204,8 @@ template <class T, std::size_t B, int R1, int S, int L, int R2>
 bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Save(const std::filesystem::path& name, bool bHook,
                                                        std::uint16_t flags)
 {
+    // A file-backed buffer holds only the header and the offsets: writing its length from memory would read
+    // past them.
     if (m_image.size() < kLzwFileHeaderSize || m_pFile)
         return false;
     if (bHook)
@@ -239,7 +244,9 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Update(std::uint64_t, std::uint
 template <class T, std::size_t B, int R1, int S, int L, int R2>
 bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::DecompressAll(std::vector<std::uint8_t>& elements)
 {
-    std::lock_guard whole(m_wholeBufferLock);
+    std::unique_lock whole(m_wholeBufferLock, std::defer_lock);
+    if constexpr (L != 0)
+        whole.lock();
     try {
         elements.assign(m_elements * sizeof(T), 0);
     } catch (const std::bad_alloc&) {
@@ -267,7 +274,9 @@ template <class T, std::size_t B, int R1, int S, int L, int R2>
 std::uint16_t CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::FindMaxValueIndexes(std::set<std::uint64_t>& indexes,
                                                                                std::size_t maxCount)
 {
-    std::lock_guard whole(m_wholeBufferLock);
+    std::unique_lock whole(m_wholeBufferLock, std::defer_lock);
+    if constexpr (L != 0)
+        whole.lock();
     std::uint16_t largest = 0;
     for (std::uint64_t block = 0; block < BlockCount(); ++block) {
         TSlot& slot = ClaimSlot();
@@ -371,7 +380,9 @@ template <class T, std::size_t B, int R1, int S, int L, int R2>
 bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::CompressFile(const std::filesystem::path& output, std::FILE* source,
                                                                std::uint64_t count, std::uint16_t flags)
 {
-    if (count == 0 || !source)
+    // The element size is the instance's: each caller picks the instance by bit 2 of the flags it passes.
+    // No elements make a file of the header alone, as Compress makes an image of it.
+    if (!source)
         return false;
     const std::uint64_t blocks = (count + B - 1) / B;
     const std::uint64_t chunkElements = std::max<std::uint64_t>(m_chunkElements / B, 1) * B;

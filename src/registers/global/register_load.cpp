@@ -316,6 +316,7 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
         std::vector<BYTE>().swap(m_pData);
         return false;
     }
+    // Bit 0 of the flags byte: for a standard type the flags check above has made it equal to having pawns.
     m_bCountPawnSquares = IsComposite() ? (firstByte & kDataFlagPawnSquares) != 0 : m_bHasPawns;
     if (!bToolUsers) {
         for (std::size_t i = 1; i < m_pData.size(); ++i)
