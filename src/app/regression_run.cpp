@@ -190,6 +190,7 @@ TMove MirroredMove(TMove move)
 // Compares the last move on the board with move j of the main variant.
 void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, const char* what)
 {
+    // A main variant shorter than the moves the check reaches has no move j: nothing to compare, nothing written.
     if (j >= variant.size())
         return;
     std::string expected;
@@ -233,6 +234,9 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
             continue;
         WaitForSolvesAfter(StartSolveOnUi(bAll), TCountedSolve::DefenceSearch);
         CompareLastMove(v, j, "Error in best defence:");
+        // With the best-defence check alone j rises by one a cycle: every second cycle the board shows White to
+        // move, the solve started is the later-position one (waited for as the thread started), and its move is
+        // compared with move j as a best-defence line.
         if (!(problem.m_wOptions & PO_GUICHECK))
             continue;
         if (j > limit)

@@ -345,9 +345,6 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out)
 {
     int survivors = 0;
     for (const TMove& candidate : ListBlackReplies(position)) {
-        // A stop ends the shortcut undecided: no reply is named the only one.
-        if (position.m_pProblem != nullptr && IsStopAsked(*position.m_pProblem))
-            return false;
         TChessboard* after = nullptr;
         const TReply reply = PlayBlackCandidate(position, candidate, after);
         if (reply == TReply::Illegal)
@@ -358,6 +355,10 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out)
                 (left > 5 && DoesWhiteMateWithinMoves(*after, 3)) || (left > 7 && DoesWhiteMateWithinMoves(*after, 4)))
                 continue;
         }
+        // Asked here, after the reply's mate tests: a stop ends them with no mate found, so a reply may
+        // survive only because its test was cut short. The shortcut then ends undecided, no reply named the only one.
+        if (position.m_pProblem != nullptr && IsStopAsked(*position.m_pProblem))
+            return false;
         if (++survivors > 1)
             return false;
         out = candidate;

@@ -451,3 +451,28 @@ TEST(DefenceChoice, AfterAStopTheChoiceByEliminationNamesAReplyWhiteMatesAfter)
     setup.problem->Run().m_schedulerState.SetNormal();
     EXPECT_TRUE(matedWithinThree(chosenAfterStop)) << MoveCoordinates(chosenAfterStop);
 }
+
+// Black Kh8 against Ka1 and Rg1 with four plies left: Kh7 is Black's only legal move and White
+// has no mate in one after it (the brute force says both), so the shortcut names it. While the
+// problem stands stopped the shortcut names no reply: a stop cuts the mate tests short, and a
+// reply would survive only because its test was cut.
+TEST(DefenceChoice, TheOnlySurvivingReplyIsNamedButNotWhileTheProblemIsStopped)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "7k/8/8/8/8/8/8/K5R1 b - - 0 1", 4));
+    const std::vector<TMove> legal = Legal(setup.root);
+    ASSERT_EQ(legal.size(), 1u);
+    TChessboard* after = perft::ChildSlot(setup.root);
+    TMove played = legal.front();
+    ASSERT_TRUE(bruteforce::MakeMove(*after, played));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(*after, 1));
+
+    TMove only{};
+    ASSERT_TRUE(FindSingleSurvivingDefence(setup.root, only));
+    EXPECT_EQ(MoveCoordinates(only), MoveCoordinates(legal.front()));
+
+    setup.problem->Run().m_schedulerState.StopAll();
+    TMove afterStop{};
+    EXPECT_FALSE(FindSingleSurvivingDefence(setup.root, afterStop));
+    setup.problem->Run().m_schedulerState.SetNormal();
+}
