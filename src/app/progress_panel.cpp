@@ -442,8 +442,9 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             DrawChip(dc, panel, text, r.x, r.y, kBlack, hovered);
             if (isMove) {
                 e.hitRect = r;
+                // Widened to the left only: the move's own right edge stays the rectangle's.
                 if (numberRow == y && numberLeft >= 0)
-                    e.hitRect.SetLeft(numberLeft);
+                    e.hitRect = wxRect(wxPoint(numberLeft, r.y), r.GetBottomRight());
             } else {
                 numberLeft = r.x;
                 numberRow = y;

@@ -158,6 +158,29 @@ TEST_F(ProgressPanelPaintTest, AnalysedLineRecordsHitRectanglesAndHoverShowsItsB
     EXPECT_EQ(Panel()->m_shHoveredEntry, -1);
 }
 
+TEST_F(ProgressPanelPaintTest, AMovesHitRectangleWithItsNumberEndsAtTheMovesOwnRightEdge)
+{
+    const TPanelRect panel{55, 470, 610, 584};
+    Panel()->m_panelRect = panel;
+    Panel()->m_bMessageMode = 0;
+    Panel()->m_progressText = L"Solving";
+    Panel()->m_analysedLine = {Entry("Qb8-g3", 7, 1), Entry("Kh7-h6", 6, 2), Entry("Ng8-f6", 5, 3)};
+    InkBelow(panel, 0);
+    const wxRect first = Panel()->m_analysedLine[0].hitRect;
+    const wxRect second = Panel()->m_analysedLine[1].hitRect;
+    const wxRect third = Panel()->m_analysedLine[2].hitRect;
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_EQ(first.y, second.y);
+    ASSERT_EQ(second.y, third.y);
+    // On one row each chip starts one pixel after the rectangle before it ends (the gap of 5 is the
+    // chip's own), whether or not a number chip opens the rectangle.
+    EXPECT_EQ(first.GetRight() + 1, second.x);
+    EXPECT_EQ(second.GetRight() + 1, third.x);
+    // The last column of the first move is the first move's.
+    EXPECT_TRUE(ProgressPanelHitTest(panel.left + second.x - 1, panel.top + first.y + first.height / 2));
+    EXPECT_EQ(Panel()->m_shHoveredEntry, 0);
+}
+
 TEST_F(ProgressPanelPaintTest, PanelTooLowForASecondLineStopsAfterTheProgressText)
 {
     const TPanelRect panel{55, 470, 610, 484};
