@@ -268,9 +268,11 @@ public:
         const int first = bFirstHere ? 1 : 0;
         // Small problems pay no thread starts: most of them are solved by the
         // driver's own thread in less time than waking the others would take,
-        // so the others start only when the solve lasts. The start runs on
-        // the timer service's thread; the driver takes it back when its own
-        // worker is done first (no wake-up), or finds it has run and joins them.
+        // so the others start only when the solve lasts: when the driver's
+        // thread has used the delay in processor time (TStartDeferral). The
+        // start runs on the timer service's thread, looking again until then;
+        // the driver takes it back when its own worker is done first (no
+        // wake-up), or finds it has run and joins them.
         const std::uint32_t delay = g_nWorkerStartDelayMs.load();
         if (bFirstHere && bDeferOthers && delay > 0 && first < T) {
             m_deferral = TStartDeferral::FromNow(delay);
