@@ -1,5 +1,6 @@
 #include "platform/ticks.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -38,6 +39,21 @@ std::uint64_t GetThreadCpuNanoseconds()
 {
     timespec now{};
     if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+ThreadCpuClock ThreadCpuClock::OfCurrentThread()
+{
+    ThreadCpuClock clock;
+    clock.m_bValid = ::pthread_getcpuclockid(::pthread_self(), &clock.m_id) == 0;
+    return clock;
+}
+
+std::uint64_t ThreadCpuClock::Nanoseconds() const
+{
+    timespec now{};
+    if (!m_bValid || ::clock_gettime(m_id, &now) != 0)
         return 0;
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }

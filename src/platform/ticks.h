@@ -26,4 +26,19 @@ ProcessCpuTimes GetProcessCpuTimes();
 // the system cannot tell).
 std::uint64_t GetThreadCpuNanoseconds();
 
+// The processor clock of the thread that made it, readable from any other
+// thread for as long as that thread lives.
+class ThreadCpuClock {
+public:
+    // The calling thread's clock.
+    static ThreadCpuClock OfCurrentThread();
+    // Processor time the thread has used so far, in nanoseconds (0 when the
+    // system cannot tell).
+    std::uint64_t Nanoseconds() const;
+
+private:
+    clockid_t m_id = CLOCK_THREAD_CPUTIME_ID;
+    bool m_bValid = false;
+};
+
 } // namespace platform

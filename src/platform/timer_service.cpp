@@ -19,12 +19,12 @@ using Clock = std::chrono::steady_clock;
 struct Entry {
     TimerId id = 0;
     Clock::time_point deadline;
-    std::function<void()> action;
+    std::function<std::uint32_t()> action;
 };
 
 class Service {
 public:
-    TimerId Schedule(std::uint32_t delayMs, std::function<void()> action)
+    TimerId Schedule(std::uint32_t delayMs, std::function<std::uint32_t()> action)
     {
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(delayMs);
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,9 +96,14 @@ private:
                 ++i;
                 continue;
             }
-            std::function<void()> action = std::move(m_entries[i].action);
+            Entry entry = std::move(m_entries[i]);
             m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-            action();
+            // One that asks to run again goes back under its id: a Cancel
+            // meanwhile waits for the lock and then finds it.
+            if (const std::uint32_t again = entry.action(); again > 0) {
+                entry.deadline = Clock::now() + std::chrono::milliseconds(again);
+                m_entries.push_back(std::move(entry));
+            }
         }
     }
 
@@ -147,6 +152,14 @@ Service& TheService()
 } // namespace
 
 TimerId Schedule(std::uint32_t delayMs, std::function<void()> action)
+{
+    return TheService().Schedule(delayMs, [run = std::move(action)]() -> std::uint32_t {
+        run();
+        return 0;
+    });
+}
+
+TimerId ScheduleRepeating(std::uint32_t delayMs, std::function<std::uint32_t()> action)
 {
     return TheService().Schedule(delayMs, std::move(action));
 }

@@ -21,6 +21,11 @@ using TimerId = std::uint64_t;
 // service's thread cannot be had (the action will not run).
 TimerId Schedule(std::uint32_t delayMs, std::function<void()> action);
 
+// As Schedule, for an action that may ask to run again: it returns 0 when
+// it is over, or the milliseconds (at least 1) after which it runs again
+// under the same id, so that Cancel takes it back until its last run.
+TimerId ScheduleRepeating(std::uint32_t delayMs, std::function<std::uint32_t()> action);
+
 // Takes the action back: true when it had not run (it never will); false
 // when it has run already (it is over when Cancel returns) or for 0.
 bool Cancel(TimerId id);

@@ -114,6 +114,35 @@ TEST(Ticks, ThreadProcessorTimeCountsWorkAndNotSleep)
     EXPECT_GE(platform::GetThreadCpuNanoseconds() - busyStart, 20'000'000u);
 }
 
+// Another thread's processor clock, read from here, counts that thread's
+// work: it advances while that thread is busy and this one only reads it.
+TEST(Ticks, AThreadsProcessorClockIsReadFromAnotherThread)
+{
+    std::atomic<bool> bDone{false};
+    std::atomic<bool> bReady{false};
+    platform::ThreadCpuClock busyClock;
+    std::thread busy([&] {
+        busyClock = platform::ThreadCpuClock::OfCurrentThread();
+        bReady.store(true);
+        volatile std::uint64_t sum = 0;
+        while (!bDone.load())
+            for (int i = 0; i < 1000; ++i)
+                sum = sum + static_cast<std::uint64_t>(i);
+    });
+    while (!bReady.load())
+        std::this_thread::yield();
+    const std::uint64_t first = busyClock.Nanoseconds();
+    // A hang guard only: two seconds of wall time.
+    const std::uint64_t wallStart = platform::GetTickCount64();
+    while (busyClock.Nanoseconds() - first < 5'000'000u && platform::GetTickCount64() - wallStart < 2000)
+        platform::SleepMs(1);
+    const std::uint64_t used = busyClock.Nanoseconds() - first;
+    bDone.store(true);
+    busy.join();
+    EXPECT_GT(first, 0u);
+    EXPECT_GE(used, 5'000'000u);
+}
+
 TEST(Ticks, LocalTimeOfAMomentIsTheSameDayGivingOrTakingTheZone)
 {
     // 2001-09-09 01:46:40 UTC; no time zone is more than a day away.

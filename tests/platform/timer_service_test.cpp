@@ -53,6 +53,37 @@ TEST(PlatformTimerService, AnArmedActionRunsOnTheServicesThreadAndCannotBeTakenB
     EXPECT_FALSE(timers::Cancel(id));
 }
 
+// An action that asks to run again keeps its id between its runs: taken
+// back after its first run (it is waiting for its second), it is found and
+// never runs again; one that says it is over cannot be taken back.
+TEST(PlatformTimerService, ARepeatingActionRunsAgainUnderItsIdUntilItIsOver)
+{
+    std::atomic<int> runs{0};
+    TSignal ranOnce;
+    const timers::TimerId id = timers::ScheduleRepeating(1, [&]() -> std::uint32_t {
+        if (runs.fetch_add(1) == 0)
+            ranOnce.Set();
+        return kNever;
+    });
+    ASSERT_NE(id, 0u);
+    ranOnce.Wait();
+    EXPECT_TRUE(timers::Cancel(id));
+    EXPECT_EQ(runs.load(), 1);
+
+    TSignal over;
+    std::atomic<int> left{3};
+    const timers::TimerId counted = timers::ScheduleRepeating(1, [&]() -> std::uint32_t {
+        if (left.fetch_sub(1) > 1)
+            return 1;
+        over.Set();
+        return 0;
+    });
+    ASSERT_NE(counted, 0u);
+    over.Wait();
+    EXPECT_EQ(left.load(), 0);
+    EXPECT_FALSE(timers::Cancel(counted));
+}
+
 TEST(PlatformTimerService, AnActionTakenBackBeforeItsDeadlineNeverRuns)
 {
     std::atomic<bool> bRan{false};

@@ -55,6 +55,8 @@ constexpr std::uint32_t kConsoleTick = 1000;
 platform::CriticalSection g_csFinishedWorkers{4000};
 // Appends of a worker's key that ran out of memory, in every driver.
 std::atomic<std::uint64_t> g_nFailedKeyAppends{0};
+// The test seam's reader of the driver thread's processor clock; nullptr none.
+std::atomic<TDriverCpuClockReader> g_pfnDriverCpuClock{nullptr};
 
 TFirstMoveThreadData* NewThreadData()
 {
@@ -177,6 +179,51 @@ bool HasFirstMoveFreeToTake(TMultithreadedChessboard& M)
     return false;
 }
 
+// How long the other workers' start still waits: until the driver's
+// thread has used the delay in processor time (a thread preempted on a
+// loaded machine has not been solving), or the wall-time cap has passed.
+// Made on the driver's thread, read on the timer service's.
+class TStartDeferral {
+public:
+    static TStartDeferral FromNow(std::uint32_t delayMs)
+    {
+        TStartDeferral d;
+        d.m_clock = platform::ThreadCpuClock::OfCurrentThread();
+        d.m_delayNs = std::uint64_t{delayMs} * 1000000u;
+        d.m_cpuAtStart = d.ReadCpu();
+        d.m_wallAtStart = platform::GetTickCount64();
+        d.m_wallCapMs = std::max(g_nWorkerStartWallCapMs.load(), delayMs);
+        return d;
+    }
+
+    // 0 when the start is due, or the milliseconds to look again after.
+    std::uint32_t WaitLeftMs() const
+    {
+        const std::uint64_t wallMs = platform::GetTickCount64() - m_wallAtStart;
+        if (wallMs >= m_wallCapMs)
+            return 0;
+        const std::uint64_t usedNs = ReadCpu() - m_cpuAtStart;
+        if (usedNs >= m_delayNs)
+            return 0;
+        const std::uint64_t leftMs = (m_delayNs - usedNs + 999999u) / 1000000u;
+        return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(leftMs, 1, m_wallCapMs - wallMs));
+    }
+
+private:
+    std::uint64_t ReadCpu() const
+    {
+        if (const TDriverCpuClockReader reader = g_pfnDriverCpuClock.load())
+            return reader();
+        return m_clock.Nanoseconds();
+    }
+
+    platform::ThreadCpuClock m_clock;
+    std::uint64_t m_delayNs = 0;
+    std::uint64_t m_cpuAtStart = 0;
+    std::uint64_t m_wallAtStart = 0;
+    std::uint64_t m_wallCapMs = 0;
+};
+
 // The workers of one driver call, started and always joined.
 class TWorkerSet {
 public:
@@ -221,12 +268,20 @@ public:
         const int first = bFirstHere ? 1 : 0;
         // Small problems pay no thread starts: most of them are solved by the
         // driver's own thread in less time than waking the others would take,
-        // so the others start only when the solve lasts. The start runs on
-        // the timer service's thread; the driver takes it back when its own
-        // worker is done first (no wake-up), or finds it has run and joins them.
+        // so the others start only when the solve lasts: when the driver's
+        // thread has used the delay in processor time (TStartDeferral). The
+        // start runs on the timer service's thread, looking again until then;
+        // the driver takes it back when its own worker is done first (no
+        // wake-up), or finds it has run and joins them.
         const std::uint32_t delay = g_nWorkerStartDelayMs.load();
         if (bFirstHere && bDeferOthers && delay > 0 && first < T) {
-            m_deferredStart = platform::timer_service::Schedule(delay, [this, first, T] { StartDeferred(first, T); });
+            m_deferral = TStartDeferral::FromNow(delay);
+            m_deferredStart = platform::timer_service::ScheduleRepeating(delay, [this, first, T]() -> std::uint32_t {
+                if (const std::uint32_t wait = m_deferral.WaitLeftMs(); wait > 0)
+                    return wait;
+                StartDeferred(first, T);
+                return 0;
+            });
             if (m_deferredStart != 0)
                 return;
         }
@@ -285,15 +340,11 @@ public:
     {
         if (!m_bFirstHere || m_main.m_dwSpecialHeuristics != 0 || HasFirstMoveFreeToTake(m_main))
             return;
-        TChessProblem& Q = *m_main.m_pProblem;
         for (std::size_t k = 0, i = 0; i < m_owners.size(); ++i) {
             if (m_owners[i] < 0)
                 continue;
-            if (platform::WithdrawThread(m_handles[k])) {
-                m_main.m_vThreadData[static_cast<std::size_t>(m_owners[i])]->m_nResult = 2;
-                TCriticalSectionLock lock(g_csFinishedWorkers);
-                Q.Run().m_counters.NoteWorkerFinished();
-            }
+            if (platform::WithdrawThread(m_handles[k]))
+                NoteFinishedWithoutKey(*m_main.m_vThreadData[static_cast<std::size_t>(m_owners[i])]);
             ++k;
         }
     }
@@ -381,12 +432,18 @@ private:
     // count as finished without a key.
     void CountUnstartedAsFinished()
     {
-        TChessProblem& Q = *m_main.m_pProblem;
-        for (std::size_t i = 1; i < m_main.m_vThreadData.size(); ++i) {
-            m_main.m_vThreadData[i]->m_nResult = 2;
-            TCriticalSectionLock lock(g_csFinishedWorkers);
-            Q.Run().m_counters.NoteWorkerFinished();
-        }
+        for (std::size_t i = 1; i < m_main.m_vThreadData.size(); ++i)
+            NoteFinishedWithoutKey(*m_main.m_vThreadData[i]);
+    }
+
+    // A worker that ends, or never runs, without a key: its result says so
+    // and it counts among the finished workers (the progress panel's thread
+    // figure no longer shows it running).
+    void NoteFinishedWithoutKey(TFirstMoveThreadData& d) const
+    {
+        d.m_nResult = 2;
+        TCriticalSectionLock lock(g_csFinishedWorkers);
+        m_main.m_pProblem->Run().m_counters.NoteWorkerFinished();
     }
 
     // The deferred start, on the timer service's thread. A start that fails
@@ -398,25 +455,30 @@ private:
         RunReportingFailure(m_main.m_pProblem, [&] { StartThreads(first, T); });
     }
 
-    // Starts workers [first, T) on threads of their own.
+    // Starts workers [first, T) on threads of their own. A start that
+    // fails part-way (no memory for a thread's record) leaves the workers it
+    // never reached counted as finished without a key, as a refused thread
+    // is, before the failure goes on to its reporter.
     void StartThreads(int first, int T)
     {
         TChessProblem& Q = *m_main.m_pProblem;
-        for (int i = first; i < T; ++i) {
-            TFirstMoveThreadData* d = m_main.m_vThreadData[i];
-            platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
-                                                             platform::StackSizeForPlies(m_main.m_shPliesAtStart),
-                                                             SolveThreadPriority(Q));
-            // A worker that cannot start counts as finished without a result
-            // (the progress panel's thread figure does not show it running).
-            if (!h) {
-                d->m_nResult = 2;
-                TCriticalSectionLock lock(g_csFinishedWorkers);
-                Q.Run().m_counters.NoteWorkerFinished();
-            } else {
-                m_handles.push_back(h);
+        int i = first;
+        try {
+            for (; i < T; ++i) {
+                TFirstMoveThreadData* d = m_main.m_vThreadData[i];
+                platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
+                                                                 platform::StackSizeForPlies(m_main.m_shPliesAtStart),
+                                                                 SolveThreadPriority(Q));
+                if (!h)
+                    NoteFinishedWithoutKey(*d);
+                else
+                    m_handles.push_back(h);
+                m_owners.push_back(h ? i : -1);
             }
-            m_owners.push_back(h ? i : -1);
+        } catch (...) {
+            for (; i < T; ++i)
+                NoteFinishedWithoutKey(*m_main.m_vThreadData[i]);
+            throw;
         }
     }
 
@@ -435,9 +497,7 @@ private:
             FirstMoveThreadProc(&d);
             return;
         }
-        d.m_nResult = 2;
-        TCriticalSectionLock lock(g_csFinishedWorkers);
-        Q->Run().m_counters.NoteWorkerFinished();
+        NoteFinishedWithoutKey(d);
     }
 
     TMultithreadedChessboard& m_main;
@@ -446,6 +506,7 @@ private:
     bool m_bFirstHere = false;
     // The start of the other workers still to come on the timer service; 0 none.
     platform::timer_service::TimerId m_deferredStart = 0;
+    TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;
 };
@@ -695,6 +756,9 @@ private:
 } // namespace
 
 std::atomic<std::uint32_t> g_nWorkerStartDelayMs{kWorkerStartDelayMs};
+std::atomic<std::uint32_t> g_nWorkerStartWallCapMs{kWorkerStartWallCapMs};
+
+void SetDriverCpuClockForTesting(TDriverCpuClockReader reader) { g_pfnDriverCpuClock.store(reader); }
 
 // A lone white queen against one black rook that can move, every other black
 // officer held immobile by the root's immobility search (its counts by kind):

@@ -62,6 +62,18 @@ constexpr std::uint32_t kWorkerStartDelayMs = 2;
 // The delay in force: kWorkerStartDelayMs unless a test or benchmark sets
 // another (0 starts every worker at once).
 extern std::atomic<std::uint32_t> g_nWorkerStartDelayMs;
+// The delay is the driver thread's own processor time: a solve its thread
+// has not run for (preempted on a loaded machine) has not lasted. Past this
+// much wall time the workers start whatever the processor time (a driver
+// thread that waits uses none).
+constexpr std::uint32_t kWorkerStartWallCapMs = 50;
+// The cap in force: kWorkerStartWallCapMs unless a test sets another.
+extern std::atomic<std::uint32_t> g_nWorkerStartWallCapMs;
+// Test seam: read in place of the driver thread's processor clock (in
+// nanoseconds) by the deferred start's every look; nullptr (the default)
+// reads the thread's own clock.
+using TDriverCpuClockReader = std::uint64_t (*)();
+void SetDriverCpuClockForTesting(TDriverCpuClockReader reader);
 
 // The driver keeps the first-move workers on one multithreading level when
 // White has a lone queen and Black one rook, and nothing else, that the root's

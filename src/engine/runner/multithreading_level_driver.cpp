@@ -19,6 +19,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "platform/change_wait.h"
 #include "platform/critical_section.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
@@ -92,6 +93,26 @@ void DestroySlots(TThreadSlotDequeFFM& slots) { DestroyThreadSlotDequeFFM(slots)
 
 std::atomic<bool> g_bSlotAllocationFailsForTesting{false};
 
+// Told by a worker's thread as its body ends, whatever way it leaves: the
+// level's count of ended bodies rises, then the driver's wait is woken.
+struct TWorkerEndNotice {
+    std::atomic<int>* pEnded;
+    const void* wake;
+
+    struct TOnExit {
+        const TWorkerEndNotice& notice;
+        explicit TOnExit(const TWorkerEndNotice& n) : notice(n) {}
+        TOnExit(const TOnExit&) = delete;
+        TOnExit& operator=(const TOnExit&) = delete;
+        ~TOnExit()
+        {
+            notice.pEnded->fetch_add(1);
+            platform::NotifyChange(notice.wake);
+            g_nRunningLevelWorkers.fetch_sub(1);
+        }
+    };
+};
+
 // The state of one level, owned by the driver call. Every thread it started
 // has ended before it is destroyed.
 template <class Slot>
@@ -105,6 +126,8 @@ struct TLevel {
     std::vector<int> owners;
     // Each worker's key for the progress reporter: its clone's ply stack.
     std::vector<const char*> keys;
+    // Workers whose bodies are over (their threads end next).
+    std::atomic<int> nEnded{0};
 
     TLevel() = default;
     TLevel(const TLevel&) = delete;
@@ -225,11 +248,14 @@ private:
             return false;
         Slot* target = &slot;
         unsigned (*const proc)(Slot*) = m_threadProc;
+        // The driver's wait (AwaitWorkerOrStop) is woken when the body is
+        // over, on every path out of it; the address only names its wake list.
+        TWorkerEndNotice notice{&m_level.nEnded, WakeAddress()};
         CountWorkerStarted();
         platform::ThreadHandle thread = platform::StartThread(
-            [target, proc] {
+            [target, proc, notice] {
+                const TWorkerEndNotice::TOnExit onExit(notice);
                 proc(target);
-                g_nRunningLevelWorkers.fetch_sub(1);
             },
             platform::StackSizeForPlies(m_node.m_shPliesAtStart), SolveThreadPriority(m_problem));
         if (!thread) {
@@ -276,18 +302,58 @@ private:
         return true;
     }
 
+    // The address the driver's wait sleeps on: the node's own pause byte,
+    // whose abort notifies it; a worker's end notifies it too, and every
+    // write of the scheduler block (a stop, a mate's stop elsewhere) wakes
+    // every wait.
+    const void* WakeAddress() const { return m_ctx.m_pause.PollByte(); }
+
+    // A worker not yet collected is over: its thread ends next.
+    bool AnyCollectableWorker() const { return m_level.nEnded.load() > m_nCollected; }
+
+    // What ends the driver's wait besides a worker's end: a stop of its
+    // branch not given over to an abort, or an abort not yet passed on.
+    bool HasStopOrAbortToServe() const
+    {
+        if (IsAborted(m_ctx))
+            return !m_bAbortPassedOn;
+        return IsOwnBranchStopped(m_state, m_branch);
+    }
+
+    // Waits, without a timer, until a worker's thread has ended (its index
+    // among the handles, or a failed wait's code) or the branch has a stop
+    // or an abort to serve (kWaitTimedOut). Each wake-up comes from what it
+    // waits for: a worker's answer (then its thread's end), a write of the
+    // scheduler block, or the node's abort.
+    int AwaitWorkerOrStop()
+    {
+        for (;;) {
+            const int h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 0);
+            if (h != platform::kWaitTimedOut || HasStopOrAbortToServe())
+                return h;
+            if (AnyCollectableWorker())
+                return platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size());
+            platform::WaitForChange(WakeAddress(), platform::kWaitForever,
+                                    [this] { return !AnyCollectableWorker() && !HasStopOrAbortToServe(); });
+        }
+    }
+
     // Waits for the workers one by one until a mate, a stop of this branch or the end of them all.
     TSearchResult Poll()
     {
         while (!m_level.handles.empty()) {
             if (platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size(), 0))
                 break;
-            int h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 1);
+            // Looks for what a 1 ms poll of the threads would look for (a
+            // thread's end, a stop of this branch, an abort), woken by each
+            // of them instead of every millisecond: a deep solve's drivers
+            // cost a wake-up per event, not per millisecond each.
+            int h = AwaitWorkerOrStop();
             while (h == platform::kWaitTimedOut) {
                 if (IsOwnBranchStopped(m_state, m_branch) && !PassOnAbort())
                     return StopOwnBranch();
                 PassOnAbort();
-                h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 1);
+                h = AwaitWorkerOrStop();
             }
             if (h < 0)
                 continue;
@@ -303,6 +369,7 @@ private:
             m_r = FoldLevelResult(m_r, v);
             m_level.handles.erase(m_level.handles.begin() + h);
             m_level.owners.erase(m_level.owners.begin() + h);
+            ++m_nCollected;
         }
         return Finish();
     }
@@ -521,6 +588,8 @@ private:
     int m_firstBranch = 0;
     int m_z = 0;
     bool m_bAbortPassedOn = false;
+    // Workers whose thread ends Poll has taken in.
+    int m_nCollected = 0;
     TLevel<Slot> m_level;
     TSearchResult m_r = SEARCH_NO_MATE;
     WORD m_e = 0xFFFF;

@@ -6,8 +6,11 @@
 // start nothing; a stop of the node's own branch met while the others are
 // stopped after a mate is served, another branch's stop is waited out; what
 // was in force comes back after a mate; the worker's quantum gives back only
-// its own branch's stop; an abort of the node's thread reaches the workers.
+// its own branch's stop; an abort of the node's thread reaches the workers;
+// the node's thread sleeps while its workers search.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -573,6 +576,42 @@ TEST_F(TFFMLevelNode, AnAbortOfTheNodesThreadReachesTheWorkers)
     setup.context->m_pause.Abort();
     EXPECT_EQ(answer.get(), TFFMHandOff::Answered(SEARCH_NO_MATE));
     EXPECT_EQ(State().State(), SCHEDULER_NORMAL);
+}
+
+// The node's thread sleeps while its workers search: it is woken by what it
+// waits for (a worker's end, a stop, an abort), not by a timer. Held for 300 ms
+// by its workers, a thread that looked every millisecond would count a
+// voluntary switch at each look; this one counts a few, for its thread
+// starts and its one sleep, however long the hold.
+TEST_F(TFFMLevelNode, TheNodesThreadSleepsUntilAWorkerEndsWithoutLookingAgainMeanwhile)
+{
+    Place(8, 4);
+    std::atomic<int> started{0};
+    std::atomic<bool> bRelease{false};
+    g_behaviour = [&](int, TChessboard&) {
+        ++started;
+        while (!bRelease.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return SEARCH_NO_MATE;
+    };
+    auto answer = std::async(std::launch::async, [&] {
+        rusage before{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        const TFFMHandOff handOff =
+            StartMultithreadingLevelFFMVariant(kListed[6], *node, static_cast<BYTE>(count), moves, 0x4000);
+        rusage after{};
+        ::getrusage(RUSAGE_THREAD, &after);
+        return std::make_pair(handOff, after.ru_nvcsw - before.ru_nvcsw);
+    });
+    while (started.load() < 4)
+        std::this_thread::yield();
+    // The hold the workers keep; nothing is measured against it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bRelease.store(true);
+    const auto [handOff, switches] = answer.get();
+    EXPECT_EQ(handOff, TFFMHandOff::Answered(SEARCH_NO_MATE));
+    EXPECT_EQ(g_calls.size(), 4U);
+    EXPECT_LT(switches, 30) << "the node's thread woke again and again while its workers searched";
 }
 
 // A node of the worker placed a stop on the worker's branch (its quantum):

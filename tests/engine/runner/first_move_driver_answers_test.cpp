@@ -301,6 +301,8 @@ struct TWorkerStartDelay {
     ~TWorkerStartDelay()
     {
         g_nWorkerStartDelayMs = kWorkerStartDelayMs;
+        g_nWorkerStartWallCapMs = kWorkerStartWallCapMs;
+        SetDriverCpuClockForTesting(nullptr);
         g_pfnAfterCall = nullptr;
     }
 };
@@ -363,6 +365,52 @@ TEST(FirstMoveDriverAnswers, ASolveLastingPastTheWorkersStartDelayStartsEveryWor
     EXPECT_EQ(outcome.finishedWorkers, 15);
 }
 
+// The delay is counted in the driver thread's own processor time: while
+// the thread has used none (the seam's clock stands still, as for a thread
+// preempted on a loaded machine) the deferred start looks again and again
+// and starts nobody; once the clock shows the delay used, every worker
+// starts. The wall-time cap is a day, out of the way.
+TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorTime)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static std::atomic<std::uint64_t> s_cpuNs{0};
+    static std::atomic<int> s_looks{0};
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<std::int64_t> s_startsWhileIdle{-1};
+    s_cpuNs = 0;
+    s_looks = 0;
+    s_startsWhileIdle = -1;
+    const TWorkerStartDelay delay(1);
+    g_nWorkerStartWallCapMs = 24u * 3600u * 1000u;
+    SetDriverCpuClockForTesting([] {
+        s_looks.fetch_add(1);
+        return s_cpuNs.load();
+    });
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        if (s_startsWhileIdle.load() >= 0)
+            return;
+        // Hang guards only: the looks come a millisecond apart.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // The first look is the deferral's own reading at the solve's start.
+        while (s_looks.load() < 4 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        s_startsWhileIdle = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+        s_cpuNs = 1000000u;
+        while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_GE(s_looks.load(), 4);
+    EXPECT_EQ(s_startsWhileIdle.load(), 0);
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
 // Runs the action on the timer service's thread and waits until it has run.
 void RunOnTimerServicesThread(void (*action)())
 {
@@ -384,7 +432,8 @@ void RunOnTimerServicesThread(void (*action)())
 // A deferred start that finds no memory for a worker's thread on the timer
 // service's thread stops the solve with the failure kept for the engine
 // entry ("Out of memory."), as a start on the driver's thread does: the
-// program goes on, and the solve is not told as a success.
+// program goes on, and the solve is not told as a success. The workers the
+// start never reached count as finished, as refused ones do.
 TEST(FirstMoveDriverAnswers, ADeferredStartWithoutMemoryStopsTheSolveWithTheFailureKept)
 {
     const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
@@ -405,6 +454,7 @@ TEST(FirstMoveDriverAnswers, ADeferredStartWithoutMemoryStopsTheSolveWithTheFail
     EXPECT_EQ(g_nRefusedAllocations.load() - s_nRefusedBefore, 1);
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(*outcome.failure, "Out of memory.");
+    EXPECT_EQ(outcome.finishedWorkers, 15);
 }
 
 // Workers whose threads the pool refuses (at its maximum) count as finished
