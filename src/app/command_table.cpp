@@ -53,7 +53,8 @@
 namespace {
 
 // Runs an undo or a redo of a change; when it put other men on the start position, the status
-// shows the material and the stored value of the board, as after every other edit of the board.
+// shows the material and the stored value of the board, as after every other edit of the board:
+// left alone, it would go on giving the count and value of the board the step replaced.
 void ShowingTheBoardsMaterial(void (*step)())
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
