@@ -168,4 +168,32 @@ TEST_F(RegisterAndPositionChecksTest, CtrlShiftDShowsTheDoubtfulVerdictOfTheDisp
     EXPECT_EQ(text.substr(text.size() - 3), L" No") << Narrow(text);
 }
 
+// After a move made on the board, Ctrl+M and Ctrl+Shift+M only say that the longest mates of the
+// type are looked for from a problem's start position; the board stays where it is.
+TEST_F(RegisterAndPositionChecksTest, TheLongestMateKeysAfterAMoveOnlyPointToTheStartPosition)
+{
+    Open("7k/8/6K1/8/8/8/8/R7", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    DragPieceWith(m_simulator, "a1", "a7");
+    const TChessboard* moved = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved->m_shPliesLeft, moved->m_shPliesAtStart) << "the drag made a move";
+    TakeKeyboardFocus(m_simulator);
+    for (const int modifiers : {int{wxMOD_CONTROL}, int{wxMOD_CONTROL | wxMOD_SHIFT}}) {
+        SCOPED_TRACE(modifiers);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        m_simulator.Char('M', modifiers);
+        ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], L"This functionality is available only at the starting position of a problem.");
+        EXPECT_EQ(m_boxCaptions[0], L"Information");
+        EXPECT_NE(m_boxStyles[0] & wxICON_INFORMATION, 0);
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load(), moved);
+    }
+}
+
 } // namespace
