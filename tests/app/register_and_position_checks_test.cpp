@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,44 @@ TEST_F(RegisterAndPositionChecksTest, TheDefaultFileIsReadBackIntoTheProblemsReg
     if (Settings().clearRegisterOnStartSolving)
         expected += L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on";
     EXPECT_EQ(m_boxes[0], expected);
+}
+
+// A dump holding a record of no position is still read, and said so with a warning icon and the note
+// on invalid positions.
+TEST_F(RegisterAndPositionChecksTest, ADumpWithARecordOfNoPositionIsReadWithAWarning)
+{
+    Open("7k/8/6K1/8/8/8/8/R7", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
+    // An uncompressed dump: a marker (0xFFFFFFFF and the key of the plain register, 0), then
+    // records of a mate value, a no-mate value and 64 board bytes: a position, and bytes of which
+    // one is no man.
+    const auto record = [](WORD mate, const BYTE* board) {
+        std::string out(68, '\0');
+        std::memcpy(out.data(), &mate, 2);
+        std::memcpy(out.data() + 4, board, 64);
+        return out;
+    };
+    TChessboard bad = regtest::NthPosition(1);
+    bad.m_aBoard[20] = 0x85; // black, but no man
+    std::string dump(12, '\0');
+    std::memset(dump.data(), 0xFF, 4);
+    dump += record(5, regtest::NthPosition(0).m_aBoard) + record(7, bad.m_aBoard);
+    const std::filesystem::path file = SavedTempRegisterPath(*problem.GetStartPosition());
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << dump;
+    problem.GetTemporaryRegister()->Clear(0, false);
+    m_boxes.clear();
+    m_boxStyles.clear();
+    ChooseMenuItem(res::CMD_READ_TEMP_REGISTER);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    std::wstring expected = L"File has been read with errors: " + file.wstring() +
+                            L"\n\nNOTE: invalid positions were detected - invalid data?";
+    if (Settings().clearRegisterOnStartSolving)
+        expected += L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on";
+    EXPECT_EQ(m_boxes[0], expected);
+    EXPECT_NE(m_boxStyles[0] & wxICON_WARNING, 0);
+    EXPECT_GT(problem.GetTemporaryRegister()->GetCount(), 0u);
 }
 
 TEST_F(RegisterAndPositionChecksTest, UnreadableFilesAndCancelledChoicesLeaveTheRegisterAlone)
