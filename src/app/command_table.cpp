@@ -200,10 +200,13 @@ void AddEditingCommands(Add& add)
     add({CMD_SAVE_MAIN_VARIANT}, [] { SaveMovesAsMainVariant(); });
     add({CMD_SAVE_VARIANT}, [] { ShowVariantCombo(0); });
     add({CMD_SHOW_MAIN_VARIANT}, [] { DisplayMainVariant(true, true, false, true); });
+    // The presentation runs on a thread of its own, started with its stop request cleared; the command
+    // does not wait for it. The variant's check and the return to the start come first, on this thread.
     add({CMD_ANIMATE_MAIN_VARIANT}, [] { DisplayMainVariant(true, false, true, true); });
     add({CMD_SHOW_VARIANT}, [] { ShowVariantCombo(1); });
     add({CMD_ANIMATE_VARIANT}, [] { ShowVariantCombo(2); });
     add({CMD_STOP_VARIANT_ANIMATION}, [] { StopVariantPresentation(); });
+    // The box is given the variant the moves shown follow; with none there is nothing to rename.
     add({CMD_RENAME_VARIANT}, [](TMainWindowServices& window) {
         const std::wstring name = VariantToRename(window.Displayed());
         if (!name.empty())
