@@ -105,7 +105,7 @@ void ClearTemporaryRegisterCommand(TDisplayedProblem& displayed)
                                                       L"data from memory?",
                                                       L"Аналіз триває. Ви впевнені, що бажаєте видалити тимчасові дані "
                                                       L"з пам'яті?"),
-                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+                                 TCaption::Question, wxOK | wxCANCEL) != wxOK) // a question with no icon
         return;
     problem->GetTemporaryRegister()->Clear(0, false);
     problem->ClearNodeCountCache();

@@ -148,6 +148,39 @@ TEST_F(RegisterAndPositionChecksTest, ADumpWithARecordOfNoPositionIsReadWithAWar
     EXPECT_GT(problem.GetTemporaryRegister()->GetCount(), 0u);
 }
 
+// Clearing the register of a problem under analysis asks first, under the question caption with OK
+// and Cancel and no icon; Cancel keeps the register, OK empties it. With no analysis it asks nothing.
+TEST_F(RegisterAndPositionChecksTest, ClearingTheRegisterOfAProblemUnderAnalysisAsksFirst)
+{
+    Open("7k/8/6K1/8/8/8/8/R7", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
+    const std::size_t stored = StoreSomeEntries(problem);
+    ASSERT_GT(stored, 0u);
+    MarkCurrentProblemPending(true);
+    for (const int answer : {wxCANCEL, wxOK}) {
+        SCOPED_TRACE(answer);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        m_answer = [answer](const std::wstring&, long) { return answer; };
+        ChooseMenuItem(res::CMD_CLEAR_TEMP_REGISTER);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], L"Analysis pending. Are you sure you want to delete temporary data from memory?");
+        EXPECT_EQ(m_boxCaptions[0], L"Question");
+        EXPECT_EQ(m_boxStyles[0] & (wxOK | wxCANCEL), wxOK | wxCANCEL);
+        EXPECT_EQ(m_boxStyles[0] & wxICON_MASK, 0) << "no icon";
+        EXPECT_EQ(problem.GetTemporaryRegister()->GetCount(), answer == wxOK ? 0u : stored);
+    }
+    MarkCurrentProblemPending(false);
+    m_answer = nullptr;
+    StoreSomeEntries(problem);
+    m_boxes.clear();
+    ChooseMenuItem(res::CMD_CLEAR_TEMP_REGISTER);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(problem.GetTemporaryRegister()->GetCount(), 0u);
+}
+
 TEST_F(RegisterAndPositionChecksTest, UnreadableFilesAndCancelledChoicesLeaveTheRegisterAlone)
 {
     Open("7k/8/6K1/8/8/8/8/R7", 2);
