@@ -1098,10 +1098,10 @@ bool RefuseWhilePrecalcWorkRuns()
 
 namespace {
 
-// A refusal of the generation command: a box under the information caption.
+// A refusal of the generation command: a box under the information caption, with no icon.
 void InformRefusal(const std::wstring& text)
 {
-    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK);
 }
 
 std::wstring SeveralPromotionPawnsText()

@@ -188,6 +188,8 @@ TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
         if (c.box) {
             ASSERT_EQ(m_boxes.size(), 1u) << wxString(m_boxes.back()).ToStdString();
             EXPECT_EQ(m_boxes.front(), c.box);
+            EXPECT_EQ(m_boxCaptions.back(), L"Information");
+            EXPECT_EQ(m_boxStyles.back() & wxICON_MASK, 0) << "no icon";
             EXPECT_EQ(Status(), L"");
         } else {
             EXPECT_TRUE(m_boxes.empty());

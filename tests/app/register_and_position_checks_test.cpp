@@ -150,7 +150,8 @@ TEST_F(RegisterAndPositionChecksTest, ADumpWithARecordOfNoPositionIsReadWithAWar
 
 // Clearing the register of a problem under analysis asks first, under the question caption with OK
 // and Cancel and no icon; Cancel keeps the register, OK empties it. With no analysis it asks nothing.
-TEST_F(RegisterAndPositionChecksTest, ClearingTheRegisterOfAProblemUnderAnalysisAsksFirst)
+// Reading a file into the register of a problem under analysis is refused.
+TEST_F(RegisterAndPositionChecksTest, ClearingTheRegisterOfAProblemUnderAnalysisAsksFirstAndReadingIsRefused)
 {
     Open("7k/8/6K1/8/8/8/8/R7", 2);
     ASSERT_FALSE(HasFatalFailure());
@@ -172,6 +173,15 @@ TEST_F(RegisterAndPositionChecksTest, ClearingTheRegisterOfAProblemUnderAnalysis
         EXPECT_EQ(m_boxStyles[0] & wxICON_MASK, 0) << "no icon";
         EXPECT_EQ(problem.GetTemporaryRegister()->GetCount(), answer == wxOK ? 0u : stored);
     }
+    // Reading the register back is refused meanwhile, under the information caption with no icon.
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    m_boxStyles.clear();
+    ChooseMenuItem(res::CMD_READ_TEMP_REGISTER);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Analysis is pending.");
+    EXPECT_EQ(m_boxCaptions[0], L"Information");
+    EXPECT_EQ(m_boxStyles[0] & wxICON_MASK, 0) << "no icon";
     MarkCurrentProblemPending(false);
     m_answer = nullptr;
     StoreSomeEntries(problem);
