@@ -1360,13 +1360,13 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
         if (displayed)
             resumeName = GetRegisterTypeNameOfPosition(*displayed);
     } else {
-        bVerify = AskQuestion(SelectTextByLanguage(L"Czy sprawdzić poprawność danych?\n\n(znacznie spowolni to działanie "
-                                                   L"- w razie wykrycia błędu zostaną utworzone logi błędów)",
+        bVerify = AskQuestion(SelectTextByLanguage(L"Czy sprawdzić poprawność danych?\n\n(znacznie spowolni to "
+                                                   L"działanie - w razie wykrycia błędu zostaną utworzone logi błędów)",
                                                    L"Should correctness of data be verified?\n\n(it would slow down "
                                                    L"significantly - in case of error detection, error logs will be "
                                                    L"created)",
-                                                   L"Чи перевіряти правильність даних?\n\n(це значно сповільнить роботу "
-                                                   L"- у разі виявлення помилки буде створено журнали помилок)"),
+                                                   L"Чи перевіряти правильність даних?\n\n(це значно сповільнить "
+                                                   L"роботу - у разі виявлення помилки буде створено журнали помилок)"),
                               wxYES_NO | wxICON_QUESTION) == wxYES;
     }
     // A scan asks nothing about the settings that slow a verification down: each of its verifications
