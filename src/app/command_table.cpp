@@ -53,7 +53,8 @@
 namespace {
 
 // Runs an undo or a redo of a change; when it put other men on the start position, the status
-// shows the material and the stored value of the board, as after every other edit of the board.
+// shows the material and the stored value of the board, as after every other edit of the board:
+// left alone, it would go on giving the count and value of the board the step replaced.
 void ShowingTheBoardsMaterial(void (*step)())
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
@@ -104,7 +105,7 @@ void ClearTemporaryRegisterCommand(TDisplayedProblem& displayed)
                                                       L"data from memory?",
                                                       L"Аналіз триває. Ви впевнені, що бажаєте видалити тимчасові дані "
                                                       L"з пам'яті?"),
-                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+                                 TCaption::Question, wxOK | wxCANCEL) != wxOK) // a question with no icon
         return;
     problem->GetTemporaryRegister()->Clear(0, false);
     problem->ClearNodeCountCache();
@@ -199,10 +200,13 @@ void AddEditingCommands(Add& add)
     add({CMD_SAVE_MAIN_VARIANT}, [] { SaveMovesAsMainVariant(); });
     add({CMD_SAVE_VARIANT}, [] { ShowVariantCombo(0); });
     add({CMD_SHOW_MAIN_VARIANT}, [] { DisplayMainVariant(true, true, false, true); });
+    // The presentation runs on a thread of its own, started with its stop request cleared; the command
+    // does not wait for it. The variant's check and the return to the start come first, on this thread.
     add({CMD_ANIMATE_MAIN_VARIANT}, [] { DisplayMainVariant(true, false, true, true); });
     add({CMD_SHOW_VARIANT}, [] { ShowVariantCombo(1); });
     add({CMD_ANIMATE_VARIANT}, [] { ShowVariantCombo(2); });
     add({CMD_STOP_VARIANT_ANIMATION}, [] { StopVariantPresentation(); });
+    // The box is given the variant the moves shown follow; with none there is nothing to rename.
     add({CMD_RENAME_VARIANT}, [](TMainWindowServices& window) {
         const std::wstring name = VariantToRename(window.Displayed());
         if (!name.empty())

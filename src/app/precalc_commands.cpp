@@ -1098,10 +1098,10 @@ bool RefuseWhilePrecalcWorkRuns()
 
 namespace {
 
-// A refusal of the generation command: a box under the information caption.
+// A refusal of the generation command: a box under the information caption, with no icon.
 void InformRefusal(const std::wstring& text)
 {
-    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK);
 }
 
 std::wstring SeveralPromotionPawnsText()
@@ -1360,8 +1360,13 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
         if (displayed)
             resumeName = GetRegisterTypeNameOfPosition(*displayed);
     } else {
-        bVerify = AskQuestion(L"Should correctness of data be verified?\n\n(it would slow down significantly - in "
-                              L"case of error detection, error logs will be created)",
+        bVerify = AskQuestion(SelectTextByLanguage(L"Czy sprawdzić poprawność danych?\n\n(znacznie spowolni to "
+                                                   L"działanie - w razie wykrycia błędu zostaną utworzone logi błędów)",
+                                                   L"Should correctness of data be verified?\n\n(it would slow down "
+                                                   L"significantly - in case of error detection, error logs will be "
+                                                   L"created)",
+                                                   L"Чи перевіряти правильність даних?\n\n(це значно сповільнить "
+                                                   L"роботу - у разі виявлення помилки буде створено журнали помилок)"),
                               wxYES_NO | wxICON_QUESTION) == wxYES;
     }
     // A scan asks nothing about the settings that slow a verification down: each of its verifications

@@ -85,7 +85,7 @@ void LoadTemporaryRegisterCommand(bool bChooseFile)
     if (problem == nullptr)
         return;
     if (IsProblemPending(problem->m_nNumber, false)) {
-        Inform(SelectTextByLanguage(L"Analiza w toku.", L"Analysis is pending.", L"Аналіз триває."));
+        Inform(SelectTextByLanguage(L"Analiza w toku.", L"Analysis is pending.", L"Аналіз триває."), 0); // no icon
         return;
     }
     const std::wstring path =

@@ -438,7 +438,9 @@ void StartRegressionTestCommand(bool bQuick)
         TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     if (answer == wxCANCEL)
         return;
-    // The old log is kept as the backup; a failed rotation keeps both files.
+    // The old log is kept as the backup, the rename replacing an older backup; no delete comes first,
+    // so with no log to move the older backup, the last results on disk, is not lost. A failed
+    // rotation keeps both files.
     (void)BackupRegressionTestLog();
     SolveShared().regression.Begin();
     const bool bMirror = answer == wxYES;

@@ -141,6 +141,39 @@ TEST_F(KeyboardTest, EveryAcceleratorOfTheTableRunsItsCommandInEveryLanguage)
     }
 }
 
+// Ctrl+P is bound to no command, and the helpmate item of the problem-type menu has no
+// action: neither changes the problem, the board, the status or the undo history, nor shows a box.
+TEST_F(KeyboardTest, CtrlPAndTheHelpmateItemLeaveTheProblemAsItWas)
+{
+    StartRecording();
+    EXPECT_TRUE(Press('P', wxMOD_CONTROL).empty());
+    m_frame->PopEventHandler();
+    m_recording = false;
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    const std::vector<BYTE> board(std::begin(problem->GetStartPosition()->m_aBoard),
+                                  std::end(problem->GetStartPosition()->m_aBoard));
+    const auto type = problem->m_byType;
+    const auto plies = problem->m_shPlies;
+    const std::wstring status = SolveShared().status.Message();
+    const std::size_t undoSteps = DisplayedProblem().changes.undo.size();
+    m_simulator.Char('P', wxMOD_CONTROL);
+    Pump([] { return false; }, std::chrono::milliseconds(300));
+    m_frame->RunCommand(res::CMD_TYPE_HELPMATE);
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), problem);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown);
+    EXPECT_EQ(std::vector<BYTE>(std::begin(problem->GetStartPosition()->m_aBoard),
+                                std::end(problem->GetStartPosition()->m_aBoard)),
+              board);
+    EXPECT_EQ(problem->m_byType, type);
+    EXPECT_EQ(problem->m_shPlies, plies);
+    EXPECT_EQ(SolveShared().status.Message(), status);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), undoSteps);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(KeyboardTest, PlainArrowsStepThroughTheCollection)
 {
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);

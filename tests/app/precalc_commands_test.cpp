@@ -188,6 +188,8 @@ TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
         if (c.box) {
             ASSERT_EQ(m_boxes.size(), 1u) << wxString(m_boxes.back()).ToStdString();
             EXPECT_EQ(m_boxes.front(), c.box);
+            EXPECT_EQ(m_boxCaptions.back(), L"Information");
+            EXPECT_EQ(m_boxStyles.back() & wxICON_MASK, 0) << "no icon";
             EXPECT_EQ(Status(), L"");
         } else {
             EXPECT_TRUE(m_boxes.empty());
@@ -1255,6 +1257,37 @@ TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
     EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ; R\n\nShould program look for "
                                                    L"missing precalculated data for positions with more pieces?");
     EXPECT_EQ(GuiLog().find("verification"), std::string::npos);
+}
+
+// The files scan's opening question is asked in the window's language, under the question caption.
+TEST_F(PrecalcCommandsTest, TheFilesScansQuestionSpeaksTheWindowsLanguage)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    struct TLanguageCase {
+        int language;
+        const wchar_t* start;
+        const wchar_t* caption;
+    };
+    const TLanguageCase cases[] = {
+        {0, L"Czy sprawdzić poprawność danych?\n\n", L"Pytanie"},
+        {1, L"Should correctness of data be verified?\n\n", L"Question"},
+        {2, L"Чи перевіряти правильність даних?\n\n", L"Питання"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+        ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+        ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+        ASSERT_FALSE(m_boxes.empty());
+        EXPECT_EQ(m_boxes[0].rfind(c.start, 0), 0u) << WideToNarrow(m_boxes[0]);
+        EXPECT_EQ(m_boxCaptions[0], c.caption);
+        EXPECT_EQ(m_boxStyles[0] & (wxYES_NO | wxCANCEL | wxICON_QUESTION), wxYES_NO | wxICON_QUESTION);
+    }
+    SetLanguageId(1);
 }
 
 TEST_F(PrecalcCommandsTest, TheFilesScanEndsWithinItsCommandServingTheWindowWhileItVerifies)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,6 +110,87 @@ TEST_F(RegisterAndPositionChecksTest, TheDefaultFileIsReadBackIntoTheProblemsReg
     EXPECT_EQ(m_boxes[0], expected);
 }
 
+// A dump holding a record of no position is still read, and said so with a warning icon and the note
+// on invalid positions.
+TEST_F(RegisterAndPositionChecksTest, ADumpWithARecordOfNoPositionIsReadWithAWarning)
+{
+    Open("7k/8/6K1/8/8/8/8/R7", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
+    // An uncompressed dump: a marker (0xFFFFFFFF and the key of the plain register, 0), then
+    // records of a mate value, a no-mate value and 64 board bytes: a position, and bytes of which
+    // one is no man.
+    const auto record = [](WORD mate, const BYTE* board) {
+        std::string out(68, '\0');
+        std::memcpy(out.data(), &mate, 2);
+        std::memcpy(out.data() + 4, board, 64);
+        return out;
+    };
+    TChessboard bad = regtest::NthPosition(1);
+    bad.m_aBoard[20] = 0x85; // black, but no man
+    std::string dump(12, '\0');
+    std::memset(dump.data(), 0xFF, 4);
+    dump += record(5, regtest::NthPosition(0).m_aBoard) + record(7, bad.m_aBoard);
+    const std::filesystem::path file = SavedTempRegisterPath(*problem.GetStartPosition());
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << dump;
+    problem.GetTemporaryRegister()->Clear(0, false);
+    m_boxes.clear();
+    m_boxStyles.clear();
+    ChooseMenuItem(res::CMD_READ_TEMP_REGISTER);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    std::wstring expected = L"File has been read with errors: " + file.wstring() +
+                            L"\n\nNOTE: invalid positions were detected - invalid data?";
+    if (Settings().clearRegisterOnStartSolving)
+        expected += L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on";
+    EXPECT_EQ(m_boxes[0], expected);
+    EXPECT_NE(m_boxStyles[0] & wxICON_WARNING, 0);
+    EXPECT_GT(problem.GetTemporaryRegister()->GetCount(), 0u);
+}
+
+// Clearing the register of a problem under analysis asks first, under the question caption with OK
+// and Cancel and no icon; Cancel keeps the register, OK empties it. With no analysis it asks nothing.
+// Reading a file into the register of a problem under analysis is refused.
+TEST_F(RegisterAndPositionChecksTest, ClearingTheRegisterOfAProblemUnderAnalysisAsksFirstAndReadingIsRefused)
+{
+    Open("7k/8/6K1/8/8/8/8/R7", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
+    const std::size_t stored = StoreSomeEntries(problem);
+    ASSERT_GT(stored, 0u);
+    MarkCurrentProblemPending(true);
+    for (const int answer : {wxCANCEL, wxOK}) {
+        SCOPED_TRACE(answer);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        m_answer = [answer](const std::wstring&, long) { return answer; };
+        ChooseMenuItem(res::CMD_CLEAR_TEMP_REGISTER);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], L"Analysis pending. Are you sure you want to delete temporary data from memory?");
+        EXPECT_EQ(m_boxCaptions[0], L"Question");
+        EXPECT_EQ(m_boxStyles[0] & (wxOK | wxCANCEL), wxOK | wxCANCEL);
+        EXPECT_EQ(m_boxStyles[0] & wxICON_MASK, 0) << "no icon";
+        EXPECT_EQ(problem.GetTemporaryRegister()->GetCount(), answer == wxOK ? 0u : stored);
+    }
+    // Reading the register back is refused meanwhile, under the information caption with no icon.
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    m_boxStyles.clear();
+    ChooseMenuItem(res::CMD_READ_TEMP_REGISTER);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Analysis is pending.");
+    EXPECT_EQ(m_boxCaptions[0], L"Information");
+    EXPECT_EQ(m_boxStyles[0] & wxICON_MASK, 0) << "no icon";
+    MarkCurrentProblemPending(false);
+    m_answer = nullptr;
+    StoreSomeEntries(problem);
+    m_boxes.clear();
+    ChooseMenuItem(res::CMD_CLEAR_TEMP_REGISTER);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(problem.GetTemporaryRegister()->GetCount(), 0u);
+}
+
 TEST_F(RegisterAndPositionChecksTest, UnreadableFilesAndCancelledChoicesLeaveTheRegisterAlone)
 {
     Open("7k/8/6K1/8/8/8/8/R7", 2);
@@ -166,6 +248,34 @@ TEST_F(RegisterAndPositionChecksTest, CtrlShiftDShowsTheDoubtfulVerdictOfTheDisp
     const std::wstring& text = m_boxes[0];
     ASSERT_GE(text.size(), 3u);
     EXPECT_EQ(text.substr(text.size() - 3), L" No") << Narrow(text);
+}
+
+// After a move made on the board, Ctrl+M and Ctrl+Shift+M only say that the longest mates of the
+// type are looked for from a problem's start position; the board stays where it is.
+TEST_F(RegisterAndPositionChecksTest, TheLongestMateKeysAfterAMoveOnlyPointToTheStartPosition)
+{
+    Open("7k/8/6K1/8/8/8/8/R7", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    DragPieceWith(m_simulator, "a1", "a7");
+    const TChessboard* moved = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved->m_shPliesLeft, moved->m_shPliesAtStart) << "the drag made a move";
+    TakeKeyboardFocus(m_simulator);
+    for (const int modifiers : {int{wxMOD_CONTROL}, int{wxMOD_CONTROL | wxMOD_SHIFT}}) {
+        SCOPED_TRACE(modifiers);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_boxStyles.clear();
+        m_simulator.Char('M', modifiers);
+        ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], L"This functionality is available only at the starting position of a problem.");
+        EXPECT_EQ(m_boxCaptions[0], L"Information");
+        EXPECT_NE(m_boxStyles[0] & wxICON_INFORMATION, 0);
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load(), moved);
+    }
 }
 
 } // namespace
