@@ -433,6 +433,10 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+    // The solutions wanted, which the engine rebuilds the mode from when it
+    // prepares an attempt anew (an accepted thread-count proposal, each
+    // regression attempt): all keys stay all keys.
+    problem.m_bySolveModeRequest = variant ? 2 : 1;
     problem.m_byRequestedThreads = static_cast<BYTE>(std::min(SolveShared().threadCount.Count(), 255));
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record

@@ -49,7 +49,9 @@
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_mode.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -1123,6 +1125,41 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     EXPECT_EQ(scheduler.ReorderAction(), 1);
     m_frame->RunCommand(res::CMD_STOP);
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 20s));
+}
+
+// Shift+F5 leaves the problem asking for every key, so that where the engine
+// prepares its solve anew from the problem (after an accepted thread-count
+// proposal) the mode it builds asks for every key again. The two-mover has
+// two keys by the fixture: the report names both, and a solve in the rebuilt
+// mode finds both.
+TEST_F(SolveCommandsTest, AllKeysAskedWithShiftF5StayAllKeysWhenTheEnginePreparesTheSolveAnew)
+{
+    const std::filesystem::path twoKeys = m_dir / "two_keys.cp";
+    std::ofstream(twoKeys) << "UTF-8\n\n1 #2\n{\n\tFEN: 1k6/8/8/8/4N3/5Q2/7R/3KN3\n}\n";
+    m_frame = new MainFrame(m_start.wstring(), m_displayed);
+    m_frame->Show();
+    m_frame->StartStartup();
+    ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
+    m_nextPath = twoKeys;
+    m_frame->RunCommand(res::ACC_OPEN_FILE);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const std::string placement = problem->GetStartPosition()->GetFENString(true);
+    const std::set<std::string> keys = FixtureKeys(placement);
+    ASSERT_EQ(keys.size(), 2u) << placement;
+    const std::wstring report = SolveDisplayed(res::ACC_ALL_SOLUTIONS);
+    for (const std::string& key : keys)
+        EXPECT_TRUE(StatusNamesKey(report, key)) << key << ": " << WideToNarrow(report);
+    ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
+    ReturnToStartPosition(false);
+
+    PrepareSolveSettings(*problem, 0);
+    EXPECT_NE(problem->m_byLastSolveMode & SOLVEMODE_ALL_KEYS, 0);
+    EXPECT_EQ(problem->m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY, 0);
+    std::set<std::string> found;
+    for (const TMove& key : RunSolver(*problem).keys)
+        found.insert(matesearch::MoveCoordinates(key));
+    EXPECT_EQ(found, keys);
 }
 
 // A move shown from another thread stands on the board once made; a move the
