@@ -103,6 +103,7 @@ std::int32_t ShowServiceMessage(const std::string& line, std::int32_t lastShownI
         return 0;
     if (!SelectsThisProgram(UpperCaseNarrow(fields[1])))
         return 0;
+    // The system's code page, in which the text arrives, is UTF-8 here.
     DisplayNotice(NarrowToWide(fields[3]), L"Message received from " + NarrowToWide(NoticeHost()));
     return id;
 }

@@ -398,9 +398,7 @@ TProblemVariant* TChessProblem::FindMainVariant()
 
 void TChessProblem::AddRequirement(const std::string& word, bool bAllSolutions)
 {
-    if (word.empty() || word.size() > kMaxRequiresWordLength)
-        throw std::string("Invalid requirement (at most ") + std::to_string(kMaxRequiresWordLength) +
-            " piece letters): " + word;
+    // Kept as written: a word naming more men than a board holds finds no data, so the problem is skipped.
     (bAllSolutions ? m_allSolutionsRequires : m_requires).insert(word);
 }
 

@@ -111,8 +111,6 @@ enum : WORD {
 constexpr BYTE SOLVEFLAG_MULTITHREADED_BOARD = 0x04;
 // The Windows "below normal" thread priority that solve threads run at by default.
 constexpr int kThreadPriorityBelowNormal = -1;
-// A material word of "REQUIRES" names men on one board: never more than 32 letters.
-constexpr std::size_t kMaxRequiresWordLength = 32;
 
 class TChessProblem {
 public:
@@ -173,7 +171,7 @@ public:
     TProblemVariant* FindMainVariant();
 
     // Adds a "REQUIRES"/"ONLYIFAVAIL" (or, with bAllSolutions, "ALLSOLUTIONSREQUIRES") word;
-    // throws a narrow string for an empty word or one longer than a board can hold.
+    // the word is kept as written.
     void AddRequirement(const std::string& word, bool bAllSolutions);
 
     // The slot that holds the position after a move of a game (the "MOVES:" section) played

@@ -268,9 +268,7 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
             throw std::string("Unexpected lexem after ") + key + ": " + ShownWord(lexem) +
                 " (expected opening bracket or OFF)";
         }
-        // A square list longer than the position's unblock list is refused here, not at solve time.
-        if (text != "OFF")
-            ValidateHeuristicOption(static_cast<DWORD>(bit), text);
+        // The text is kept as written: the solve reads it and refuses a square list it cannot take.
     }
     return GetNextTrimmedLexem(cursor, true, true);
 }

@@ -33,7 +33,7 @@ struct TSetOfFields {
 // Reads squares such as "c7, D5 ,c7" or "a1b2"; throws "Error in ParseSetOfFields: " + text.
 TSetOfFields ParseSetOfFields(const std::string& text);
 
-// Checks the text of a per-heuristic option before it is stored: an SH_DONTLETFIGUREUNBLOCK
+// Checks the text of a per-heuristic option before it is applied: an SH_DONTLETFIGUREUNBLOCK
 // option must be a set of squares that the unblock list can hold. Throws a narrow string.
 void ValidateHeuristicOption(DWORD bit, const std::string& text);
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,17 +310,17 @@ TEST(ChessProblem, ReplacedStartPositionsOfBothKindsStayReadableUntilTwoNewerOne
     EXPECT_EQ(p.GetMultithreadedStartPosition()->m_nThreads, 3);
 }
 
-TEST(ChessProblem, RequirementWordsLongerThanABoardAreRefused)
+// A word naming more men than a board holds is kept too: the regression run finds no data
+// for it and skips the problem.
+TEST(ChessProblem, RequirementWordsAreKeptAsWritten)
 {
     TChessProblem p;
+    const std::string longer(33, 'P');
     p.AddRequirement("KQkr", false);
     p.AddRequirement("KRk", true);
-    EXPECT_EQ(p.m_requires.count("KQkr"), 1u);
-    EXPECT_EQ(p.m_allSolutionsRequires.count("KRk"), 1u);
-    EXPECT_THROW(p.AddRequirement(std::string(kMaxRequiresWordLength + 1, 'P'), false), std::string);
-    EXPECT_THROW(p.AddRequirement("", true), std::string);
-    EXPECT_EQ(p.m_requires.size(), 1u);
-    EXPECT_EQ(p.m_allSolutionsRequires.size(), 1u);
+    p.AddRequirement(longer, false);
+    EXPECT_EQ(p.m_requires, (std::set<std::string>{"KQkr", longer}));
+    EXPECT_EQ(p.m_allSolutionsRequires, (std::set<std::string>{"KRk"}));
 }
 
 TEST(ChessProblem, MainVariantIsFoundUnderTheCurrentLanguageName)

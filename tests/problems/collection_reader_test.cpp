@@ -102,10 +102,6 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         {"1 #301 " + std::string(kKings), "Improper stipulation (1 to 300 moves): #301"},
         {"1 s#300 " + std::string(kKings), "Improper stipulation (0 to 299 moves): s#300"},
         {"1 #99999999999999999999 " + std::string(kKings), "Improper stipulation (1 to 300 moves): #99999999999999999999"},
-        {"1 #2 REQUIRES QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ " + std::string(kKings),
-         "Invalid requirement (at most 32 piece letters): QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ"},
-        {"1 #2 SH_DONTLETFIGUREUNBLOCK(a1,b1,c1,d1,e1,f1,g1,h1,a2) " + std::string(kKings),
-         "Too many squares for SH_DONTLETFIGUREUNBLOCK (at most 8): a1,b1,c1,d1,e1,f1,g1,h1,a2"},
         {std::string("1 #2 { W: Ke1 B: ke8 }\0 2", 25), "Unsupported text encoding (NUL byte found; collections are UTF-8 text)."},
         {"UTF-8 1 #2\n//#TAGS\n//#\xC5\n" + std::string(kKings), "Invalid UTF-8 text (byte 0)"},
     };
@@ -274,6 +270,25 @@ TEST(CollectionReader, OptionWords)
     EXPECT_EQ(third.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromName("SH_KEYFIELD"))), "e4e5");
     EXPECT_EQ(third.m_shGuiCheckCount, 1); // SAFEMODE is no count: it is read again as an option word
     EXPECT_TRUE(third.m_wOptions & PO_SAFEMODE);
+}
+
+// The words of a requirement and of a heuristic's squares are stored as written, whatever
+// their length: the solve and the regression run judge them, so the file still opens.
+TEST(CollectionReader, RequirementAndSquareListWordsAreKeptAsWritten)
+{
+    const std::string material(33, 'Q');
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 REQUIRES " + material + " ALLSOLUTIONSREQUIRES " + material +
+                           " SH_DONTLETFIGUREUNBLOCK(a1,b1,c1,d1,e1,f1,g1,h1,a2) {W:Ke1 B:ke8}\n"
+                           "2 #2 SH_DONTLETFIGUREUNBLOCK(c9) {W:Ke1 B:ke8}",
+                       loaded),
+              "");
+    const auto unblock = static_cast<std::int32_t>(SH_DONTLETFIGUREUNBLOCK);
+    const TChessProblem& first = loaded.at(1);
+    EXPECT_EQ(first.m_requires, (std::set<std::string>{material}));
+    EXPECT_EQ(first.m_allSolutionsRequires, (std::set<std::string>{material}));
+    EXPECT_EQ(first.m_heuristicOptions.at(unblock), "a1,b1,c1,d1,e1,f1,g1,h1,a2");
+    EXPECT_EQ(loaded.at(2).m_heuristicOptions.at(unblock), "c9");
 }
 
 TEST(CollectionReader, GuiCheckWithoutCountReadsTheNextWordAgain)

@@ -39,11 +39,9 @@ void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
             RecomputeHeurParams(*position);
             break;
         case SH_DONTLETFIGUREUNBLOCK: {
-            TSetOfFields set = ParseSetOfFields(text);
             // The unblock lists hold eight figures; a longer list is refused rather than cut.
-            if (set.count > kMaxUnblockFigures)
-                throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
-                    std::to_string(kMaxUnblockFigures) + "): " + text;
+            ValidateHeuristicOption(bit, text);
+            TSetOfFields set = ParseSetOfFields(text);
             if (problem->m_bMirrored || problem->Run().Mode().m_bMirrorPass)
                 for (int i = 0; i < set.count; ++i)
                     set.squares[static_cast<std::size_t>(i)] =
