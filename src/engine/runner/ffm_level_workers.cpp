@@ -104,6 +104,8 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot)
 
 TSearchResult DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
 {
+    // One lookup over the member list stands for the entries of every level, VerifyHeuristics value and log
+    // flag with their tests of the two flags and the depth: the same six values pick the same compiled member.
     const TFFMVariant v = SlotVariantOf(slot);
     if (IsRefusedEntryVariant(v))
         throw std::runtime_error(kFFMEntryDepthError);
@@ -134,6 +136,8 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
         HandOverColumn(X, *slot);
         X.m_placement.SetRoot(TopOfChain(node));
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_counters.NodeCounter() : nullptr);
+        // An error thrown by the search below the member (a register error, memory) stops the solve and is
+        // reported with its text: a 0 published for it would read as no mate among moves whose search broke off.
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
     HandBackQuantum(node, X);
