@@ -40,6 +40,11 @@ platform::CriticalSection g_csHandOver{2000};
 template <class Slot>
 inline constexpr bool kTakesHandOverLock = !std::is_same_v<Slot, TMultithreadingLevelThreadFFM>;
 
+// A forced-mate level whose slots cannot be had lets the failure reach the
+// node's caller (no thread exists yet); an ordinary level starts no worker.
+template <class Slot>
+inline constexpr bool kSlotFailureReachesCaller = std::is_same_v<Slot, TMultithreadingLevelThreadFFM>;
+
 // Leaves the hand-over lock entered by a successful try (none when not taken).
 struct THandOverHeld {
     explicit THandOverHeld(bool bTaken) : m_bTaken(bTaken) {}
@@ -175,6 +180,13 @@ public:
     }
 
 private:
+    void AllocateSlots(int n)
+    {
+        if (g_bSlotAllocationFailsForTesting.load())
+            throw std::bad_alloc();
+        ResizeSlots(m_level.slots, static_cast<std::size_t>(n));
+    }
+
     bool PrepareContainers(BYTE count, const TMove* moves, int n)
     {
         try {
@@ -183,14 +195,19 @@ private:
             m_level.columnCounts.resize(static_cast<std::size_t>(n));
             DealMovesToColumns(moves, count, n, m_level.table.data(), m_level.columnCounts.data());
             m_z = z;
-            if (g_bSlotAllocationFailsForTesting.load())
-                throw std::bad_alloc();
-            ResizeSlots(m_level.slots, static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if constexpr (kSlotFailureReachesCaller<Slot>)
+            AllocateSlots(n);
+        try {
+            if constexpr (!kSlotFailureReachesCaller<Slot>)
+                AllocateSlots(n);
             m_level.handles.reserve(static_cast<std::size_t>(n));
             m_level.owners.reserve(static_cast<std::size_t>(n));
             m_level.keys.reserve(static_cast<std::size_t>(n));
         } catch (const std::bad_alloc&) {
-            // A failed allocation of the slots starts no level: no thread exists yet, so the node searches alone.
+            // A failed allocation here starts no level: no thread exists yet, so the node searches alone.
             return false;
         }
         return true;

@@ -44,7 +44,9 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
 // it has handed a stop down to its workers: a given-up answer is never a
 // verdict, so the driver gives none where a plain node would answer 0, and the
 // forced-mate nodes pass the 251 on (FoldHandOffAnswer, FoldLevelResult) among
-// the answers their callers already take as undecided.
+// the answers their callers already take as undecided. A forced-mate level
+// whose slots cannot be had throws std::bad_alloc (no thread exists yet); an
+// ordinary one answers not started.
 // Built for the ordinary slots (variant: the log flag) and for the
 // forced-mate slots (variant: the node member's six values).
 template <class Slot, class Variant>

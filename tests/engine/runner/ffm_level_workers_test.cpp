@@ -2,9 +2,10 @@
 // records what reached it: every listed variant is written into every slot
 // and reaches its member with the worker's move limit and column; unlisted
 // combinations start nothing or end their worker with 0; long deals stay in
-// their table; ids past 16 bits, no threads per level and failed allocations
-// start nothing; a stop of the node's own branch met while the others are
-// stopped after a mate is served, another branch's stop is waited out; what
+// their table; ids past 16 bits, no threads per level and failed starts
+// start nothing; slots that cannot be had reach the caller as a failure; a
+// stop of the node's own branch met while the others are stopped after a
+// mate is served, another branch's stop is waited out; what
 // was in force comes back after a mate; the worker's quantum gives back only
 // its own branch's stop; an abort of the node's thread reaches the workers;
 // the node's thread sleeps while its workers search.
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -426,12 +428,22 @@ TEST_F(TFFMLevelNode, NoThreadsPerLevelStartsNoWorker)
     EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(TFFMLevelNode, FailedAllocationsAndStartsLeaveNothingRunningAndTheMovesToTheNode)
+// Slots that cannot be had: the failure reaches the node's caller before
+// any thread exists, and nothing of the level is left.
+TEST_F(TFFMLevelNode, SlotsThatCannotBeHadReachTheCallerAsAnAllocationFailure)
 {
     Place(8, 4);
     SetLevelSlotAllocationFailureForTesting(true);
-    EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::NotStarted());
+    EXPECT_THROW(StartMultithreadingLevelFFMVariant(kListed[0], *node, static_cast<BYTE>(count), moves, 0x4000), std::bad_alloc);
     SetLevelSlotAllocationFailureForTesting(false);
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::Answered(SEARCH_NO_MATE)) << "the next level starts as before";
+}
+
+TEST_F(TFFMLevelNode, FailedStartsLeaveNothingRunningAndTheMovesToTheNode)
+{
+    Place(8, 4);
     for (int failing : {0, 2, 3}) {
         SetLevelWorkerStartFailureForTesting(failing);
         EXPECT_EQ(RunGuarded(kListed[0]), TFFMHandOff::NotStarted()) << "worker " << failing;

@@ -144,6 +144,19 @@ TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelStartNobodyAndTheNo
     EXPECT_EQ(FindWhiteMate(*level.node, true), SEARCH_MATE);
 }
 
+// Slots that cannot be had: no thread exists yet, and the node searches alone.
+TEST(MultithreadingLevel, SlotsThatCannotBeHadMakeTheLevelStartNobodyAndTheNodeSearchesAlone)
+{
+    TLevelNode level;
+    ASSERT_TRUE(level.SetUpFirstTwoMover(5));
+    SetLevelSlotAllocationFailureForTesting(true);
+    const TLevelHandOff handOff = StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
+    SetLevelSlotAllocationFailureForTesting(false);
+    EXPECT_EQ(handOff, TLevelHandOff::NotStarted());
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_EQ(FindWhiteMate(*level.node, true), SEARCH_MATE);
+}
+
 // A node at the stack's root place, or one that is not in its context's ply
 // stack at all, cannot be handed to workers at the same place of a clone:
 // the level starts nobody and leaves the node to itself.
