@@ -170,9 +170,11 @@ void TAggregatedTemporaryChessboardRegister::InsertDoubtfulEx(WORD plies, const 
     bool bEntryOutOfMemory = false;
     bool bSubregisterOutOfMemory = false;
     bool bDone = false;
+    DWORD buckets = 0;
     {
         // The read lock keeps the sub-register alive while we write to it.
         TReadSpinLockGuard guard(m_RegisterLock);
+        buckets = m_nSubregisterBuckets;
         if (TSubregister* sub = FindSubregister(subKey)) {
             const auto outcome = sub->InsertSubregisterEntryNoPurge(plies, key, !bDoubtful);
             if (outcome == TSubregister::TInsertOutcome::Added)
@@ -185,12 +187,16 @@ void TAggregatedTemporaryChessboardRegister::InsertDoubtfulEx(WORD plies, const 
         try {
             auto sub = std::make_unique<TSubregister>();
             sub->m_pOwner = this;
-            if (m_nSubregisterBuckets)
-                sub->m_Table.Resize(m_nSubregisterBuckets, true);
+            if (buckets)
+                sub->m_Table.Resize(buckets, true);
             bEntryOutOfMemory =
                 sub->InsertSubregisterEntryNoPurge(plies, key, !bDoubtful) == TSubregister::TInsertOutcome::OutOfMemory;
-            const DWORD added = sub->GetCount();
             TWriteSpinLockGuard guard(m_RegisterLock);
+            // The bucket count is read under the lock that its resize holds: a resize
+            // since then sized every sub-register in the map, and this one follows it.
+            if (m_nSubregisterBuckets != buckets && m_nSubregisterBuckets)
+                AtomicSubtractSaturating(sub->m_nEntryCount, sub->m_Table.Resize(m_nSubregisterBuckets, true));
+            const DWORD added = sub->GetCount();
             m_Subregisters.emplace(subKey, std::move(sub));
             m_nSubregisterTotal += added;
             NoteSubregisterObjects();
