@@ -525,6 +525,7 @@ TSearchResult TWorkerSchedulerLevel::FinishedResult(int slot)
 TSearchResult TWorkerSchedulerLevel::Collect(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
+    // Its thread has ended or stored its result: the done mark is a few stores away, so this looks again at once.
     while (w.done.load() == 0)
         std::this_thread::yield();
     PauseRunningWorkers();
@@ -640,7 +641,9 @@ WORD TWorkerSchedulerLevel::GetRepetitionWord(int slot)
     if (slot < 0 || slot >= m_count)
         return 0;
     TSchedulerWorker& w = m_workers[slot];
-    while (w.done.load() == 0 && w.result.load() == SEARCH_UNDECIDED)
+    // The word is stored after the result, just before the done mark: a
+    // stored result alone does not make it valid. A short busy wait, as in Collect.
+    while (w.done.load() == 0)
         std::this_thread::yield();
     return w.repetitionWord.load();
 }
