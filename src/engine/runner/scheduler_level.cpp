@@ -439,6 +439,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         CallWorkerDoneHook(&X, bChildInWorker ? nullptr : level->m_ctx);
         // The move lists the per-ply entries point at lived in the search's frames.
         X.ResetPlyArrays();
+        // No yield before the counts drop: it would keep the level's lock from the node's thread for nothing.
         level->m_running.fetch_sub(1);
         g_nRunningSchedulerWorkers.fetch_sub(1);
         if (bQuantum)
