@@ -38,11 +38,12 @@ constexpr int kPausePollMs = 100;
 // Waits while the problem's solve is paused; false when it is to end.
 bool WaitWhileSolvePaused(const TChessProblem& problem)
 {
-    const TSchedulerState& state = problem.Run().m_schedulerState;
-    const auto bPaused = [&] { return state.State() == SCHEDULER_PAUSE && !problem.Run().m_userCommands.IsStopRequested(); };
+    const auto bPaused = [&problem] {
+        return problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && !problem.Run().m_userCommands.IsStopRequested();
+    };
     // 100 ms steps, each ended at once by the block's next write (the resume, a stop).
     while (bPaused())
-        WaitForPoll(&state, kPausePollMs, bPaused);
+        WaitForPoll(&problem.Run().m_schedulerState, kPausePollMs, bPaused);
     return !IsStopOrReorderAsked(problem);
 }
 
