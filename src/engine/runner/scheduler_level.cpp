@@ -165,14 +165,20 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
     // Room for every move a white node can have; the node passes its count with each start.
     m_count = TSlotArrays::kSlots;
     m_workers = SlotArrays().Take();
-    if (m_pParent != nullptr) {
+    if (m_pParent != nullptr)
+        EnterParentsChildren();
+}
+
+void TWorkerSchedulerLevel::EnterParentsChildren()
+{
+    for (;;) {
         try {
             TCriticalSectionLock lock(m_pParent->m_csChildren);
             m_pParent->m_children.insert(this);
-        } catch (...) {
-            // No destructor runs for a level whose construction failed.
-            SlotArrays().Give(m_workers, 0);
-            throw;
+            return;
+        } catch (const std::bad_alloc&) {
+            // Memory freed by another thread lets the next try succeed.
+            std::this_thread::yield();
         }
     }
 }

@@ -98,6 +98,8 @@ private:
 
     bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
     bool CheckWorkerStopRequest(int slot);
+    // Enters the level into its parent's set of children.
+    void EnterParentsChildren();
     // Enters the slot into the set of slots the node waits for.
     void EnterWaited(int slot);
     // The level as a whole, or the node's context, is paused.
