@@ -57,6 +57,7 @@ void CriticalSection::Enter()
             return;
         }
         SpinPause();
+        // Now and then the core is offered: a holder that lost its processor gets it back sooner.
         if ((i + 1) % kRoundsPerYield == 0)
             std::this_thread::yield();
     }

@@ -344,6 +344,7 @@ private:
             std::shared_ptr<ThreadState> job = AwaitBody(w);
             if (!job) {
                 // A start that woke this thread may still be in its wake.
+                // That start's notify is a few instructions from its end: a yield between looks.
                 while (w->nWaking.load() != 0)
                     std::this_thread::yield();
                 delete w;

@@ -237,6 +237,7 @@ void NotePollWait(int ms)
 void SleepForPoll(int ms)
 {
     NotePollWait(ms);
+    // A fixed pause, not a wait for a change: nothing ends it early.
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

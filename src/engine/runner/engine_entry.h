@@ -141,8 +141,9 @@ void SetTablebaseServices(TTablebaseServices services);
 // global register cannot serve and waits up to 1.5 s for the answer; returns
 // the milliseconds spent, which do not count as solving time.
 std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start);
-// Sleeps 100 ms at a time while more tablebase requests than the baseline
-// are outstanding, at most the time-out; true when none is left.
+// Waits while more tablebase requests than the baseline are outstanding, at
+// most the time-out, woken by the answer that lowers the count; true when
+// none is left.
 bool WaitForTablebaseAnswers(TChessProblem& problem, std::uint32_t timeoutMs, std::int16_t baseline);
 // The tablebase's report that it stored an answer for the position whose FEN
 // (spaces as '_') is the key: the waiting problem of that position stops waiting.

@@ -425,6 +425,7 @@ private:
     {
         while (IsSlotRunning(slot)) {
             PassOnAbort();
+            // A stopped or ended worker leaves the running state within a few stores: a yield between looks.
             std::this_thread::yield();
         }
     }
@@ -501,6 +502,7 @@ private:
                     return TForwarding::OwnBranchStopped;
                 if (IsStopForAllExactly(m_state))
                     return TForwarding::StopForAll;
+                // Tried again after a yield: blocking here could wait on a driver below that waits on us.
                 std::this_thread::yield();
                 continue;
             }
@@ -511,6 +513,7 @@ private:
             while (IsStopOfAnotherBranch(m_state, target)) {
                 if ((bOwnStopped = IsOwnBranchStopped(m_state, m_branch)) || (bAborted = PassOnAbort()))
                     break;
+                // A yield between looks: the other branch's stop lasts until its worker ends.
                 std::this_thread::yield();
             }
             if (bOwnStopped)
@@ -529,6 +532,7 @@ private:
                 if ((bTakenOver = m_state.Owner() != target))
                     break;
                 PassOnAbort();
+                // The stopped worker ends at its next poll: a yield between looks.
                 std::this_thread::yield();
             }
             if (bTakenOver)
@@ -574,6 +578,7 @@ private:
             while (IsStopOfAnotherBranch(m_state, t) && !IsOwnBranchStopped(m_state, m_branch)) {
                 if (PassOnAbort())
                     return false;
+                // A yield between looks: the other branch's stop lasts until its worker ends.
                 std::this_thread::yield();
             }
             if (IsStopForAllExactly(m_state) || PassOnAbort())
@@ -587,6 +592,7 @@ private:
                     break;
                 if (PassOnAbort())
                     return false;
+                // The stopped worker ends at its next poll: a yield between looks.
                 std::this_thread::yield();
             }
             if (!bTakenOver)

@@ -165,14 +165,20 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
     // Room for every move a white node can have; the node passes its count with each start.
     m_count = TSlotArrays::kSlots;
     m_workers = SlotArrays().Take();
-    if (m_pParent != nullptr) {
+    if (m_pParent != nullptr)
+        EnterParentsChildren();
+}
+
+void TWorkerSchedulerLevel::EnterParentsChildren()
+{
+    for (;;) {
         try {
             TCriticalSectionLock lock(m_pParent->m_csChildren);
             m_pParent->m_children.insert(this);
-        } catch (...) {
-            // No destructor runs for a level whose construction failed.
-            SlotArrays().Give(m_workers, 0);
-            throw;
+            return;
+        } catch (const std::bad_alloc&) {
+            // Memory freed by another thread lets the next try succeed.
+            std::this_thread::yield();
         }
     }
 }
@@ -439,6 +445,8 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         CallWorkerDoneHook(&X, bChildInWorker ? nullptr : level->m_ctx);
         // The move lists the per-ply entries point at lived in the search's frames.
         X.ResetPlyArrays();
+        // The rest of the time slice goes to the node's thread before the counts drop.
+        std::this_thread::yield();
         level->m_running.fetch_sub(1);
         g_nRunningSchedulerWorkers.fetch_sub(1);
         if (bQuantum)
@@ -525,6 +533,7 @@ TSearchResult TWorkerSchedulerLevel::FinishedResult(int slot)
 TSearchResult TWorkerSchedulerLevel::Collect(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
+    // Its thread has ended or stored its result: the done mark is a few stores away, so this looks again at once.
     while (w.done.load() == 0)
         std::this_thread::yield();
     PauseRunningWorkers();
@@ -536,6 +545,38 @@ TSearchResult TWorkerSchedulerLevel::Collect(int slot)
     return FinishedResult(slot);
 }
 
+void TWorkerSchedulerLevel::EnterWaited(int slot)
+{
+    for (;;) {
+        try {
+            TCriticalSectionLock lock(m_cs);
+            m_waited.insert(slot);
+            return;
+        } catch (const std::bad_alloc&) {
+            // Memory freed by another thread lets the next try succeed.
+            std::this_thread::yield();
+        }
+    }
+}
+
+bool TWorkerSchedulerLevel::IsNodeHeld() const { return m_paused.load() != 0 || m_ctx->m_pause.IsPaused(); }
+
+void TWorkerSchedulerLevel::ResumeWhenNodeFree(int slot)
+{
+    // Looked at under the scheduler lock, so that no pause of the level comes
+    // between the look and the resume; let go while waiting, so that the
+    // resume that ends the hold can be had.
+    TCriticalSectionLock lock(g_csScheduler, false);
+    for (;;) {
+        lock.Lock();
+        if (!IsNodeHeld() || CheckWorkerStopRequest(slot))
+            break;
+        lock.Unlock();
+        WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
+    }
+    SetWorkerPaused(slot, 0, false);
+}
+
 TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
 {
     if (slot < 0 || slot >= m_count)
@@ -545,17 +586,13 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
     m_slotsTouched = std::max(m_slotsTouched, slot + 1);
     if (w.done.load() != 0)
         return FinishedResult(slot);
-    {
-        TCriticalSectionLock lock(m_cs);
-        m_waited.insert(slot);
-    }
-    while ((m_paused.load() != 0 || m_ctx->m_pause.IsPaused()) && !CheckWorkerStopRequest(slot))
+    EnterWaited(slot);
+    while (IsNodeHeld() && !CheckWorkerStopRequest(slot))
         WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
     const int q = GetQuantum(slot);
     if (w.paused != 0) {
         PauseRunningWorkers();
-        TCriticalSectionLock lock(g_csScheduler);
-        SetWorkerPaused(slot, 0, false);
+        ResumeWhenNodeFree(slot);
     }
     const std::uint32_t budget = q > 0 ? static_cast<std::uint32_t>(q) * 1000 : q == 0 ? 300 : 100;
     std::uint64_t start = platform::GetTickCount64();
@@ -575,7 +612,8 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
                 SetWorkerPaused(slot, 1, false);
             }
             w.credit += q > 0 ? 10 * static_cast<std::uint32_t>(q) : q == 0 ? 3 : 1;
-            if (w.done.load() != 0)
+            // A result stored meanwhile is collected now: its done mark follows within a few stores.
+            if (w.result.load() != SEARCH_UNDECIDED)
                 return Collect(slot);
             PauseRunningWorkers();
             ServeReorder(slot);
@@ -640,7 +678,9 @@ WORD TWorkerSchedulerLevel::GetRepetitionWord(int slot)
     if (slot < 0 || slot >= m_count)
         return 0;
     TSchedulerWorker& w = m_workers[slot];
-    while (w.done.load() == 0 && w.result.load() == SEARCH_UNDECIDED)
+    // The word is stored after the result, just before the done mark: a
+    // stored result alone does not make it valid. A short busy wait, as in Collect.
+    while (w.done.load() == 0)
         std::this_thread::yield();
     return w.repetitionWord.load();
 }

@@ -98,6 +98,14 @@ private:
 
     bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
     bool CheckWorkerStopRequest(int slot);
+    // Enters the level into its parent's set of children.
+    void EnterParentsChildren();
+    // Enters the slot into the set of slots the node waits for.
+    void EnterWaited(int slot);
+    // The level as a whole, or the node's context, is paused.
+    bool IsNodeHeld() const;
+    // Resumes the paused worker of the slot once nothing holds the node (or a stop ends the wait).
+    void ResumeWhenNodeFree(int slot);
     // One step of a wait while the level, the context's pause byte or the
     // user's pause holds the node: at most step, woken by a change of
     // whichever holds it (the level's resume, the byte, the scheduler block).

@@ -2,16 +2,15 @@
 // tablebase is asked about the start position, and the solve waits a moment
 // for the answer (the wait does not count as solving time).
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/nodes/root_services.h"
+#include "platform/change_wait.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 
@@ -20,7 +19,6 @@ namespace {
 constexpr WORD kTablebasePlies = 15;
 constexpr int kTablebaseMen = 7;
 constexpr std::uint32_t kTablebaseWaitMs = 1500;
-constexpr std::uint32_t kWaitStepMs = 100;
 
 std::mutex g_waitMutex;
 std::deque<TChessProblem*> g_waitList;
@@ -64,18 +62,21 @@ void OnTablebaseAnswerStored(const std::string& key, int)
         const TChessboard* start = (*it)->GetStartPosition();
         if (start == nullptr || start->GetFENString(false).compare(0, prefix.size(), prefix) != 0)
             continue;
-        --(*it)->Run().m_shPendingTablebaseRequests;
+        auto& pending = (*it)->Run().m_shPendingTablebaseRequests;
+        --pending;
         g_waitList.erase(it);
+        // Under the list's lock: the problem stays while it is listed.
+        platform::NotifyChange(&pending);
         return;
     }
 }
 
 bool WaitForTablebaseAnswers(TChessProblem& problem, std::uint32_t timeoutMs, std::int16_t baseline)
 {
-    for (std::uint32_t waited = 0; problem.Run().m_shPendingTablebaseRequests.load() > baseline && waited < timeoutMs;
-         waited += kWaitStepMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepMs));
-    return problem.Run().m_shPendingTablebaseRequests.load() == 0;
+    const auto& pending = problem.Run().m_shPendingTablebaseRequests;
+    // Over when the answer's callback lowers the count, or after timeoutMs.
+    platform::WaitForChange(&pending, timeoutMs, [&] { return pending.load() > baseline; });
+    return pending.load() == 0;
 }
 
 std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start)

@@ -63,6 +63,7 @@ void DestroyThreadSlotDequeFFM(TThreadSlotDequeFFM& queue) { Destroy(queue); }
 
 template <class Slot> bool AwaitGoSignal(Slot& slot)
 {
+    // The driver gives the go signal as soon as every worker's thread exists: a yield between looks.
     while (slot.state.load() == kSlotWaiting)
         std::this_thread::yield();
     if (slot.state.load() == kSlotAbort)

@@ -32,11 +32,18 @@ using engine_settings::AskHeuristicsAtStart;
 
 namespace {
 
+// The step of the wait between depths while the solve is paused.
+constexpr int kPausePollMs = 100;
+
 // Waits while the problem's solve is paused; false when it is to end.
 bool WaitWhileSolvePaused(const TChessProblem& problem)
 {
-    while (problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && !problem.Run().m_userCommands.IsStopRequested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto bPaused = [&problem] {
+        return problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && !problem.Run().m_userCommands.IsStopRequested();
+    };
+    // 100 ms steps, each ended at once by the block's next write (the resume, a stop).
+    while (bPaused())
+        WaitForPoll(&problem.Run().m_schedulerState, kPausePollMs, bPaused);
     return !IsStopOrReorderAsked(problem);
 }
 

@@ -403,6 +403,7 @@ void TGlobalRegisterManager::ReleaseRegister(TGlobalRegister* reg, bool bForce)
                     break;
                 }
             }
+            // A use is given back by its holder's guard, which signals nothing: looked at again after a yield, the lock let go between looks.
             std::this_thread::yield();
         }
     } else {
@@ -466,6 +467,7 @@ void TGlobalRegisterManager::Reset(bool bOnlyNotInUse)
     // Waits until no load is under way, then keeps loads from starting.
     for (;;) {
         if (BeingLoadedCount() != 0) {
+            // A reset is rare and a load's end signals nothing: looked at again after a yield, no lock held.
             std::this_thread::yield();
             continue;
         }

@@ -96,6 +96,7 @@ typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuff
                 return *slot;
             }
         }
+        // A free is a plain store that signals nothing, and at most eight decodes run: scanned again after a yield.
         std::this_thread::yield();
     }
 }

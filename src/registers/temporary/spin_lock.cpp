@@ -25,6 +25,7 @@ bool YieldAWhile(Pending pending)
     while (pending()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
+        // The holds are one probe or merge long: a yield between looks before the sleep.
         std::this_thread::yield();
     }
     return true;

@@ -26,6 +26,7 @@
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
+#include "platform/change_wait.h"
 #include "platform/program_folder.h"
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"
@@ -765,6 +766,42 @@ TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock
         else
             EXPECT_LT(waited, 1000u);
     }
+}
+
+// An answer that comes while the solve waits ends the wait: the waiting
+// thread sleeps on the count of outstanding requests, and the answer's
+// callback wakes it. The answering thread answers once it sees a thread
+// asleep on that count (or after 5 s without one).
+TEST(TablebasePreparation, AnAnswerFromAnotherThreadWakesTheWaitingSolve)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", 8, 1));
+    SetDepthAndValidateStart(*problem.GetStartPosition(), 15, true, nullptr);
+    (void)StartSolveRecord(problem, TSolveRunRequest{});
+    const auto& pending = problem.Run().m_shPendingTablebaseRequests;
+    std::thread answering;
+    std::atomic<bool> bSawWaiter{false};
+    TTablebaseServices services;
+    services.startQuery = [&](const TChessboard& position, const TSolveSettings&,
+                              std::function<void(const std::string&, int)> done) {
+        std::string key = position.GetFENString(false);
+        std::replace(key.begin(), key.end(), ' ', '_');
+        answering = std::thread([&pending, &bSawWaiter, key, done] {
+            const auto& waiters = platform::change_wait_detail::ListFor(&pending).nWaiters;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (waiters.load() == 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            bSawWaiter = waiters.load() != 0;
+            done(key, 1);
+        });
+        return BYTE{1};
+    };
+    SetTablebaseServices(services);
+    (void)PrepareTablebaseAnswers(problem, *problem.GetStartPosition());
+    answering.join();
+    SetTablebaseServices({});
+    EXPECT_TRUE(bSawWaiter) << "the solve waited on the count of outstanding requests";
+    EXPECT_EQ(pending.load(), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/search/solve_run_services.h"
 #include "engine/search/short_mates/short_mates.h"
+#include "engine/heuristics/sea_snake/allocation_counter.h"
 
 using enum TSearchResult;
 
@@ -161,6 +163,54 @@ TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
     EXPECT_EQ(g_hookLog.replacements.count(nullptr), 0U);
     for (TSearchContext* worker : g_hookLog.ended)
         EXPECT_EQ(g_hookLog.replacements.count(worker), 0U);
+}
+
+// A level whose entry in its parent's set of children cannot be had at first
+// (the memory gone for a moment) tries again and is opened all the same.
+TEST(SchedulerLevel, ALevelShortOfMemoryForItsParentsSetTriesAgain)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("8/8/8/3k4/8/8/8/4K3 w - - 0 1"));
+    TWorkerSchedulerLevel parent(*band.node, nullptr, 0);
+    // A closed level leaves its slot array for the next: the child's only allocation is its entry in the set.
+    { const TWorkerSchedulerLevel closed(*band.node, &parent, 0); }
+    const int refusedBefore = g_nRefusedAllocations.load();
+    std::optional<TWorkerSchedulerLevel> child;
+    tl_nAllocationsToRefuse = 1;
+    EXPECT_NO_THROW(child.emplace(*band.node, &parent, 0));
+    tl_nAllocationsToRefuse = 0;
+    EXPECT_EQ(g_nRefusedAllocations.load() - refusedBefore, 1) << "the entry's first allocation was refused";
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(child->RunningCount(), 0);
+}
+
+// A node whose first wait for a worker finds no memory for the slot's entry
+// in the waited set tries again and waits out the quantum. The user's pause
+// holds the worker at its first poll, so the wait runs to its end and the
+// worker is left paused without a result.
+TEST(SchedulerLevel, AWaitShortOfMemoryForItsEntryTriesAgain)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    TSchedulerState& state = band.setup.problem->Run().m_schedulerState;
+    state.Set(SCHEDULER_PAUSE, kAllBranches);
+    TSearchResult r = SEARCH_NO_MATE;
+    int refused = 0;
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(level.StartThread(*child, 0, 1));
+        const int refusedBefore = g_nRefusedAllocations.load();
+        tl_nAllocationsToRefuse = 1;
+        EXPECT_NO_THROW(r = level.WaitForWorkerResult(0));
+        tl_nAllocationsToRefuse = 0;
+        refused = g_nRefusedAllocations.load() - refusedBefore;
+        state.StopAll();
+    }
+    EXPECT_EQ(refused, 1) << "the entry's first allocation was refused";
+    EXPECT_EQ(r, SEARCH_UNDECIDED) << "a worker held by the pause has no result when its quantum is over";
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
 TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/pause_lifted_at_first_wait.h"
 
 namespace {
 
@@ -100,10 +103,13 @@ struct TLadderOutcome {
     std::vector<std::string> listed; // the keys listed at once as found so far
 };
 
-TLadderOutcome SolveOverTheLadder(matesearch::TSearchSetup& setup, std::vector<WORD> ladder = {1, 3})
+TLadderOutcome SolveOverTheLadder(matesearch::TSearchSetup& setup, std::vector<WORD> ladder = {1, 3},
+                                  const std::function<void(TSchedulerState&)>& started = {})
 {
     TLadderOutcome outcome;
     const TDrivenSolveRun record(*setup.problem, {.bLaterPosition = true}, *setup.context);
+    if (started)
+        started(setup.problem->Run().m_schedulerState);
     const TIncreasingDepthRequest request{
         .ladder = std::move(ladder),
         .status = setup.root.m_wStatus,
@@ -179,6 +185,25 @@ TEST(IncreasingDepthSolve, TheContextsSaveQueenRookHandOffsArePutBackAfterTheDep
     const TSaveQueenRookHandOffState::THandOff* kept = handOffs.Find(&setup.root, reply);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->wDeadline, 5);
+}
+
+// A solve paused before its first depth waits, in steps of at most 100 ms
+// that the block's next write ends (the resume, written as the first wait
+// begins), then solves as it would have unpaused.
+TEST(IncreasingDepthSolve, APauseBeforeTheFirstDepthIsWaitedOutUntilTheResume)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 2, 1));
+    setup.problem->m_byLastSolveMode = 0;
+    std::unique_ptr<support::TPauseLiftedAtFirstWait> watch;
+    const TLadderOutcome outcome = SolveOverTheLadder(setup, {1, 3}, [&watch](TSchedulerState& state) {
+        state.Set(SCHEDULER_PAUSE, kAllBranches);
+        watch = std::make_unique<support::TPauseLiftedAtFirstWait>(state);
+    });
+    const std::vector<int> waits = watch->Waits();
+    watch.reset();
+    EXPECT_EQ(waits, std::vector<int>{100});
+    EXPECT_EQ(outcome.found, (std::map<std::string, WORD>{{"b1b8", 1}})) << "Qb8 mates at once";
 }
 
 TEST(IncreasingDepthSolve, WithoutAllKeysTheFirstDepthThatMatesEndsTheSolve)

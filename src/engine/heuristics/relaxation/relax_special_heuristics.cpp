@@ -92,6 +92,7 @@ public:
         unsigned attempts = 0;
         while (g_timeRuleSpin.fetch_add(1) + 1 > 1) {
             g_timeRuleSpin.fetch_sub(1);
+            // The holder stores one stamp: a spin that yields its core every 100 attempts.
             if (++attempts % 100 == 0)
                 std::this_thread::yield();
         }

@@ -1,9 +1,7 @@
 #include "engine/heuristics/routes/king_routes.h"
 
-#include <chrono>
 #include <cstring>
 #include <initializer_list>
-#include <thread>
 
 #include "board/attacks.h"
 #include "board/move_list.h"
@@ -17,6 +15,9 @@
 #include "engine/search/probes/null_move_probes.h"
 
 namespace {
+
+// The step of the wait while the solve is paused.
+constexpr int kPausePollMs = 100;
 
 // The scheduler's pause, stop and reorder requests of this branch: true when
 // the search must give up now (a pause waits here until it is lifted).
@@ -38,7 +39,9 @@ bool MustAbandonRoute(const TChessboard& b)
             return true;
         if (s == 2)
             return b.m_shPliesLeft < state.ReorderLevel();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A pause: looked at again every 100 ms at most, and at once when the
+        // block's next write (the resume, a stop, a reorder) ends this one.
+        WaitForPoll(&state, kPausePollMs, [&] { return state.State() == s && state.Owner() == owner; });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/routes/king_routes.h"
 #include "support/mate_search_setup.h"
+#include "support/pause_lifted_at_first_wait.h"
 
 namespace {
 
@@ -119,6 +120,25 @@ TEST(KingRoutes, AStopRequestEndsTheSearch)
     r.problem->Run().m_schedulerState.Set(0, -1);
     r.usable[Sq("b1")] = r.usable[Sq("b2")] = r.usable[Sq("a2")] = 0;
     EXPECT_EQ(r.Find("a1", "c3"), kNoKingRoute);
+}
+
+// A pause holds the search in waits of at most 100 ms that the block's next
+// write ends (here the resume, written as the first wait begins); the route
+// is then found as if there had been no pause.
+TEST(KingRoutes, APausedSearchWaitsForTheResumeAndGoesOn)
+{
+    TRoutes r("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    TSchedulerState& state = r.problem->Run().m_schedulerState;
+    state.Set(SCHEDULER_PAUSE, kAllBranches);
+    BYTE length = 0;
+    std::vector<int> waits;
+    {
+        const support::TPauseLiftedAtFirstWait watch(state);
+        length = r.Find("a1", "c3");
+        waits = watch.Waits();
+    }
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(waits, std::vector<int>{100});
 }
 
 TEST(KingRoutes, LengthsAgreeWithABreadthFirstSearch)
