@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -58,10 +59,17 @@ std::atomic<std::uint64_t> g_nFailedKeyAppends{0};
 // The test seam's reader of the driver thread's processor clock; nullptr none.
 std::atomic<TDriverCpuClockReader> g_pfnDriverCpuClock{nullptr};
 
-TFirstMoveThreadData* NewThreadData()
+// A worker's record on a cache line of its own: the records of one driver
+// call are had at once (most small solves run one worker of the fifteen),
+// and a worker's writes to its own record do not slow the others'.
+struct alignas(64) TWorkerRecord {
+    TFirstMoveThreadData data;
+};
+
+std::unique_ptr<TWorkerRecord[]> NewWorkerRecords(int count)
 {
     try {
-        return new TFirstMoveThreadData;
+        return std::make_unique<TWorkerRecord[]>(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
         throw ChessException("Out of memory.");
     }
@@ -235,9 +243,8 @@ public:
         if (TakeBackDeferredStart())
             CountUnstartedAsFinished();
         JoinAll();
-        for (TFirstMoveThreadData* d : m_main.m_vThreadData)
-            delete d;
         m_main.m_vThreadData.clear();
+        m_records.reset();
     }
 
     // Starts the T workers; with bFirstHere the first of them is left to the
@@ -258,8 +265,9 @@ public:
         m_owners.reserve(static_cast<std::size_t>(T));
         m_pMoves = moves;
         m_nMoves = count;
+        m_records = NewWorkerRecords(T);
         for (int i = 0; i < T; ++i) {
-            TFirstMoveThreadData* d = NewThreadData();
+            TFirstMoveThreadData* d = &m_records[i].data;
             m_main.m_vThreadData[i] = d;
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
@@ -495,6 +503,10 @@ private:
         });
         if (bCopied) {
             FirstMoveThreadProc(&d);
+            // A worker's thread gives up the rest of its turn as it ends. The
+            // first worker run on the driver's thread ends no thread: the
+            // driver goes on at once to its wait or its merge.
+            std::this_thread::yield();
             return;
         }
         NoteFinishedWithoutKey(d);
@@ -509,6 +521,7 @@ private:
     TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;
+    std::unique_ptr<TWorkerRecord[]> m_records;
 };
 
 // Merges every worker's keys in worker order, each once.
