@@ -3,10 +3,10 @@
 #include "engine/runner/worker_failure_guard.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -59,21 +59,6 @@ std::atomic<std::uint64_t> g_nFailedKeyAppends{0};
 // The test seam's reader of the driver thread's processor clock; nullptr none.
 std::atomic<TDriverCpuClockReader> g_pfnDriverCpuClock{nullptr};
 
-// A worker's record on a cache line of its own: the records of one driver
-// call are had at once (most small solves run one worker of the fifteen),
-// and a worker's writes to its own record do not slow the others'.
-struct alignas(64) TWorkerRecord {
-    TFirstMoveThreadData data;
-};
-
-std::unique_ptr<TWorkerRecord[]> NewWorkerRecords(int count)
-{
-    try {
-        return std::make_unique<TWorkerRecord[]>(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-        throw ChessException("Out of memory.");
-    }
-}
 
 bool StopsAfterKeys(const TChessProblem& Q, const TMoveVector& keys)
 {
@@ -244,7 +229,8 @@ public:
             CountUnstartedAsFinished();
         JoinAll();
         m_main.m_vThreadData.clear();
-        m_records.reset();
+        for (std::optional<TFirstMoveThreadData>& record : m_records)
+            record.reset();
     }
 
     // Starts the T workers; with bFirstHere the first of them is left to the
@@ -265,9 +251,8 @@ public:
         m_owners.reserve(static_cast<std::size_t>(T));
         m_pMoves = moves;
         m_nMoves = count;
-        m_records = NewWorkerRecords(T);
         for (int i = 0; i < T; ++i) {
-            TFirstMoveThreadData* d = &m_records[i].data;
+            TFirstMoveThreadData* d = &m_records[static_cast<std::size_t>(i)].emplace();
             m_main.m_vThreadData[i] = d;
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
@@ -521,7 +506,9 @@ private:
     TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;
-    std::unique_ptr<TWorkerRecord[]> m_records;
+    // The workers' records, in the driver's frame: a small solve, which runs
+    // one worker of them all, gets no heap block for the others.
+    std::array<std::optional<TFirstMoveThreadData>, kMaxWorkers> m_records;
 };
 
 // Merges every worker's keys in worker order, each once.
