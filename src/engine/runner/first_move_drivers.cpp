@@ -256,6 +256,7 @@ public:
             m_main.m_vThreadData[i] = d;
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
+            d->m_pOthersMayRun = &m_bOthersMayRun;
         }
         m_bFirstHere = bFirstHere;
         const int first = bFirstHere ? 1 : 0;
@@ -455,6 +456,8 @@ private:
     void StartThreads(int first, int T)
     {
         TChessProblem& Q = *m_main.m_pProblem;
+        // Before any of them starts: the first worker's moves may be theirs too from now on.
+        m_bOthersMayRun.store(true, std::memory_order_release);
         int i = first;
         try {
             for (; i < T; ++i) {
@@ -509,6 +512,8 @@ private:
     // The workers' records, in the driver's frame: a small solve, which runs
     // one worker of them all, gets no heap block for the others.
     std::array<std::optional<TFirstMoveThreadData>, kMaxWorkers> m_records;
+    // Raised before the workers after the first start (TFirstMoveThreadData::m_pOthersMayRun).
+    std::atomic<bool> m_bOthersMayRun{false};
 };
 
 // Merges every worker's keys in worker order, each once.
