@@ -112,14 +112,8 @@ void TSolveWatchdog::End()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bDone = true;
     }
-    // A watchdog whose thread has not begun is taken back instead of woken
-    // and joined: with the solve done it would only leave (it stops a solve
-    // only after a wait that timed out), and the solve's thread would wait
-    // for its thread to be scheduled first.
-    if (!platform::WithdrawThread(m_thread)) {
-        m_signal.notify_all();
-        platform::WaitForThread(m_thread);
-    }
+    m_signal.notify_all();
+    platform::WaitForThread(m_thread);
     m_thread = nullptr;
     // The drivers enforce the same limit between their waits and may stop the
     // solve just before the watchdog does: it is a time-out all the same.
