@@ -40,9 +40,7 @@ bool IsCpuEntryName(const std::string& name)
            std::all_of(name.begin() + 3, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-} // namespace
-
-std::uint64_t TotalPhysicalMemory()
+std::uint64_t ReadTotalPhysicalMemory()
 {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -50,6 +48,17 @@ std::uint64_t TotalPhysicalMemory()
         return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
     const std::uint64_t fromProc = MemTotalFromProc();
     return fromProc != 0 ? fromProc : kFallbackPhysicalMemory;
+}
+
+} // namespace
+
+std::uint64_t TotalPhysicalMemory()
+{
+    // Read once a process: the machine's memory does not change while it
+    // runs, and every solve asks (its registers and its precalculated-data
+    // quota), each asking costing a system call.
+    static const std::uint64_t total = ReadTotalPhysicalMemory();
+    return total;
 }
 
 std::uint64_t ProcessResidentMemory()

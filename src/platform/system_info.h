@@ -12,7 +12,7 @@ namespace platform {
 // every reader on every core.
 constexpr std::size_t kCacheLineSize = 64;
 
-// Total physical memory in bytes. Never 0: when the system tells nothing, a
+// Total physical memory in bytes, read once a process. Never 0: when the system tells nothing, a
 // modest 1 GiB, so that the budgets derived from it stay usable.
 std::uint64_t TotalPhysicalMemory();
 

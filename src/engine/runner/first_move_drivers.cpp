@@ -3,6 +3,7 @@
 #include "engine/runner/worker_failure_guard.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -58,14 +59,6 @@ std::atomic<std::uint64_t> g_nFailedKeyAppends{0};
 // The test seam's reader of the driver thread's processor clock; nullptr none.
 std::atomic<TDriverCpuClockReader> g_pfnDriverCpuClock{nullptr};
 
-TFirstMoveThreadData* NewThreadData()
-{
-    try {
-        return new TFirstMoveThreadData;
-    } catch (const std::bad_alloc&) {
-        throw ChessException("Out of memory.");
-    }
-}
 
 bool StopsAfterKeys(const TChessProblem& Q, const TMoveVector& keys)
 {
@@ -235,9 +228,9 @@ public:
         if (TakeBackDeferredStart())
             CountUnstartedAsFinished();
         JoinAll();
-        for (TFirstMoveThreadData* d : m_main.m_vThreadData)
-            delete d;
         m_main.m_vThreadData.clear();
+        for (std::optional<TFirstMoveThreadData>& record : m_records)
+            record.reset();
     }
 
     // Starts the T workers; with bFirstHere the first of them is left to the
@@ -259,10 +252,11 @@ public:
         m_pMoves = moves;
         m_nMoves = count;
         for (int i = 0; i < T; ++i) {
-            TFirstMoveThreadData* d = NewThreadData();
+            TFirstMoveThreadData* d = &m_records[static_cast<std::size_t>(i)].emplace();
             m_main.m_vThreadData[i] = d;
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
+            d->m_pOthersMayRun = &m_bOthersMayRun;
         }
         m_bFirstHere = bFirstHere;
         const int first = bFirstHere ? 1 : 0;
@@ -462,6 +456,8 @@ private:
     void StartThreads(int first, int T)
     {
         TChessProblem& Q = *m_main.m_pProblem;
+        // Before any of them starts: the first worker's moves may be theirs too from now on.
+        m_bOthersMayRun.store(true, std::memory_order_release);
         int i = first;
         try {
             for (; i < T; ++i) {
@@ -495,6 +491,10 @@ private:
         });
         if (bCopied) {
             FirstMoveThreadProc(&d);
+            // A worker's thread gives up the rest of its turn as it ends. The
+            // first worker run on the driver's thread ends no thread: the
+            // driver goes on at once to its wait or its merge.
+            std::this_thread::yield();
             return;
         }
         NoteFinishedWithoutKey(d);
@@ -509,6 +509,11 @@ private:
     TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;
+    // The workers' records, in the driver's frame: a small solve, which runs
+    // one worker of them all, gets no heap block for the others.
+    std::array<std::optional<TFirstMoveThreadData>, kMaxWorkers> m_records;
+    // Raised before the workers after the first start (TFirstMoveThreadData::m_pOthersMayRun).
+    std::atomic<bool> m_bOthersMayRun{false};
 };
 
 // Merges every worker's keys in worker order, each once.

@@ -53,6 +53,11 @@ struct TFirstMoveThreadData {
     bool m_bMoveAbandoned = false;
     // The worker took its moves from the table (not ended by the key-square searches).
     bool m_bDealtMoves = false;
+    // Raised by the driver before any worker but the first can start (none:
+    // they all may run). Read under the table lock: while it is down the first
+    // worker searches alone, and no other worker is on its move or waits for
+    // the table to change.
+    const std::atomic<bool>* m_pOthersMayRun = nullptr;
 };
 
 // In a solve that waits for every key without a time limit, the driver's own

@@ -41,6 +41,14 @@ constexpr BYTE kClosedTries = 0xFF;
 
 bool IsUndecided(TSearchResult result) { return !IsDecidedResult(result); }
 
+// A worker other than this one may be running (asked under the table lock:
+// the driver raises the mark before it starts them, and a worker it starts
+// takes the lock before it is on any move).
+bool OthersMayRun(const TFirstMoveThreadData& worker)
+{
+    return worker.m_pOthersMayRun == nullptr || worker.m_pOthersMayRun->load(std::memory_order_acquire);
+}
+
 // The worker's view of one solve. Log: the twin that writes the thread's
 // analysis log (setting LogMoves); otherwise identical step for step.
 template <bool Log>
@@ -520,7 +528,7 @@ std::atomic<TFirstMoveTimingHook> g_pfnFirstMoveTimingHook{nullptr};
 
 void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k)
 {
-    if (k == kNoMove)
+    if (k == kNoMove || !OthersMayRun(decider))
         return;
     for (TFirstMoveThreadData* other : main.m_vThreadData) {
         if (other == nullptr || other == &decider || other->m_byCurrentMove != k || other->m_bMoveAbandoned)
@@ -553,7 +561,7 @@ void LeaveFirstMove(TFirstMoveThreadData& worker)
         worker.m_pBoard->m_pSearchContext->m_pause.Resume();
     }
     // The table changed: a worker waiting for the lower levels to empty looks again.
-    if (worker.m_pMainBoard != nullptr) {
+    if (worker.m_pMainBoard != nullptr && OthersMayRun(worker)) {
         worker.m_pMainBoard->m_nFirstMoveLeaves.fetch_add(1);
         platform::NotifyChange(&worker.m_pMainBoard->m_nFirstMoveLeaves);
     }

@@ -28,6 +28,19 @@ const TSearchContextBlock& DefaultBlock()
     return defaults;
 }
 
+// The member block of a new context: what a reset of a default block leaves
+// (the fields a reset keeps hold their defaults there, and the per-ply arrays
+// are reset), built once.
+const TSearchContextBlock& FreshBlock()
+{
+    static const TSearchContextBlock fresh = [] {
+        TSearchContextBlock block{};
+        block.m_plyMoves.ResetPlyArrays();
+        return block;
+    }();
+    return fresh;
+}
+
 } // namespace
 
 TSearchContext::TSearchContext(TChessboard* root)
@@ -150,10 +163,12 @@ bool TSearchContext::IsBoundTo(const TChessProblem* problem) const
 
 void TSearchContext::InitMembers()
 {
-    static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
+    // The defaults and then a reset, in one copy of the block: a context is
+    // built for every solve, and the reset's own two copies of the block
+    // would only give the same bytes again.
+    static_cast<TSearchContextBlock&>(*this) = FreshBlock();
     m_saveQueenRookHandOffs.Clear();
     m_pause.Reset();
-    ResetSearchState(false);
 }
 
 void TSearchContext::DestroyMembers()

@@ -97,6 +97,39 @@ TEST(FirstMoveAbandon, OnlyTheOtherFreeSearchesOfTheDecidedMoveAreToldToGiveUp)
         EXPECT_EQ(t.PauseOf(i).Value(), 0) << i;
 }
 
+// A first worker searching alone (the driver has started no other yet) tells
+// nobody to give up and wakes no waiter; once the driver has raised its mark,
+// the same decision reaches the worker on the move, and leaving wakes the waiters.
+TEST(FirstMoveAbandon, AWorkerAloneTellsNobodyUntilTheOthersMayRun)
+{
+    TWorkerTable t(2);
+    std::atomic<bool> othersMayRun{false};
+    for (auto& worker : t.workers) {
+        worker->m_pMainBoard = &t.main;
+        worker->m_pOthersMayRun = &othersMayRun;
+    }
+    struct TCase {
+        bool bOthersMayRun;
+        BYTE toldToOther;
+        std::uint32_t leavesAfter;
+    };
+    const TCase cases[] = {{false, 0, 0}, {true, 2, 2}};
+    for (const TCase& c : cases) {
+        othersMayRun = c.bOthersMayRun;
+        t.main.m_nFirstMoveLeaves = 0;
+        t.workers[0]->m_byCurrentMove = 4;
+        t.workers[1]->m_byCurrentMove = 4;
+        AbandonOtherSearchesOfFirstMove(t.main, *t.workers[0], 4);
+        EXPECT_EQ(t.PauseOf(1).Value(), c.toldToOther) << c.bOthersMayRun;
+        EXPECT_EQ(t.workers[1]->m_bMoveAbandoned, c.toldToOther != 0) << c.bOthersMayRun;
+        LeaveFirstMove(*t.workers[0]);
+        LeaveFirstMove(*t.workers[1]);
+        EXPECT_EQ(t.main.m_nFirstMoveLeaves.load(), c.leavesAfter) << c.bOthersMayRun;
+        // Leaving lifts a request in either case.
+        EXPECT_EQ(t.PauseOf(1).Value(), 0) << c.bOthersMayRun;
+    }
+}
+
 // Searches every first move and tells the search to give up after a few
 // hundred microseconds, as a worker's search is told when another worker
 // decides its move. The register keeps whatever those searches stored; a

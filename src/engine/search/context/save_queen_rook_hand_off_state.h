@@ -135,16 +135,27 @@ private:
         return &m_aPlies[index];
     }
 
+    // The room of the plies, left as it is had: a context is built for every
+    // solve and cloned for every first-move worker, and the 300 plies' default
+    // entries (43 KB) would be written only for no search to read them. A ply
+    // is written whole (SlotOf, the copy) before anything reads it.
+    union TPlyRoom {
+        TPlyRoom() {}
+        TPly& operator[](int i) { return aPlies[i]; }
+        const TPly& operator[](int i) const { return aPlies[i]; }
+        TPly aPlies[kPlies];
+    };
+
     // Plies [0, m_nPliesOpened) hold entries or none; the others are unset.
     int m_nPliesOpened = 0;
-    TPly m_aPlies[kPlies];
+    TPlyRoom m_aPlies;
 };
 
 inline TSaveQueenRookHandOffState& TSaveQueenRookHandOffState::operator=(const TSaveQueenRookHandOffState& other)
 {
     if (this != &other) {
         m_nPliesOpened = other.m_nPliesOpened;
-        std::copy_n(other.m_aPlies, m_nPliesOpened, m_aPlies);
+        std::copy_n(other.m_aPlies.aPlies, m_nPliesOpened, m_aPlies.aPlies);
     }
     return *this;
 }
