@@ -396,7 +396,7 @@ TEST(ConsoleProgress, SolveModeTextHeadsTheResultLine)
 TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
 {
     TChessProblem problem;
-    BYTE* block = AcquireFoundKeyMoveBlock();
+    TFoundKeyMoveBlock* block = AcquireFoundKeyMoveBlock();
     ASSERT_NE(block, nullptr);
     problem.Run().m_pFoundKeyMoveBlock = block;
     TMove a;
@@ -406,33 +406,35 @@ TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
     AddFoundKeyMove(problem, a);
     AddFoundKeyMove(problem, a);
     EXPECT_EQ(problem.m_foundSolutions.size(), 1u);
-    EXPECT_EQ(block[0], 1);
-    EXPECT_EQ(block[1], 1);
-    EXPECT_EQ(block[4], a.from);
-    EXPECT_EQ(block[5], a.to);
+    EXPECT_EQ(block->ReservedCount(), 1);
+    EXPECT_EQ(block->PublishedCount(), 1);
+    EXPECT_TRUE(block->Contains(a));
+    EXPECT_FALSE(block->Contains(b));
 
     // With the stop on a dual, the second distinct key stops every thread.
     problem.m_wOptions = PO_STOPONDUAL;
     EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll());
     AddFoundKeyMove(problem, b);
     EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
-    EXPECT_EQ(block[1], 2);
+    EXPECT_EQ(block->PublishedCount(), 2);
+    EXPECT_TRUE(block->Contains(b));
     problem.Run().m_pFoundKeyMoveBlock = nullptr;
     ReleaseFoundKeyMoveBlock(block);
 }
 
 TEST(ProblemRecords, TheBlockPoolHoldsFourSolvesAtOnce)
 {
-    BYTE* blocks[4] = {};
-    for (BYTE*& block : blocks) {
+    TFoundKeyMoveBlock* blocks[4] = {};
+    for (TFoundKeyMoveBlock*& block : blocks) {
         block = AcquireFoundKeyMoveBlock();
         ASSERT_NE(block, nullptr);
     }
     EXPECT_EQ(AcquireFoundKeyMoveBlock(), nullptr);
     ReleaseFoundKeyMoveBlock(blocks[2]);
-    BYTE* again = AcquireFoundKeyMoveBlock();
+    TFoundKeyMoveBlock* again = AcquireFoundKeyMoveBlock();
     EXPECT_EQ(again, blocks[2]);
-    for (BYTE* block : blocks)
+    EXPECT_EQ(again->PublishedCount(), 0);
+    for (TFoundKeyMoveBlock* block : blocks)
         ReleaseFoundKeyMoveBlock(block);
 }
 
