@@ -290,6 +290,37 @@ TEST(SchedulerPoll, ABranchStopDuringAServeIsWaitedOutOrEndsThePoll)
     EXPECT_TRUE(own.IsStopOfBranch(kBranch));
 }
 
+std::atomic<int> g_nPollWaits{0};
+void CountPollWait(int) { ++g_nPollWaits; }
+
+// While another branch's stop keeps a served reorder from being consumed, the
+// poll waits on the block, woken when the stop is lifted, instead of looking
+// again and again: over a hold of 300 ms it waits a few times, each bounded.
+TEST(SchedulerPoll, AServeHeldByAnotherBranchsStopWaitsOnTheBlockUntilTheStopIsLifted)
+{
+    TSchedulerState S;
+    S.RequestReorder(kAllBranches, kPlies, 0);
+    std::thread releaser;
+    std::atomic<bool> released{false};
+    g_nPollWaits = 0;
+    SetPollSleepObserverForTesting(&CountPollWait);
+    const TPollOutcome outcome = PollSchedulerState(S, {kBranch, kPlies, nullptr}, {}, [&](const TSchedulerRequest&) {
+        ASSERT_TRUE(S.TrySet(SCHEDULER_STOP, 7));
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released = true;
+            S.ReleaseBranchStop();
+        });
+    });
+    SetPollSleepObserverForTesting(nullptr);
+    releaser.join();
+    EXPECT_EQ(outcome.verdict, TPollVerdict::Go);
+    EXPECT_TRUE(released) << "the poll went on while the other branch's stop stood";
+    EXPECT_GE(g_nPollWaits.load(), 1) << "the poll never waited";
+    EXPECT_LE(g_nPollWaits.load(), 100) << "the poll looked again without waiting for the block";
+    EXPECT_EQ(S.State(), SCHEDULER_NORMAL);
+}
+
 // A stop for another branch written as a new request (the unconditional
 // write, not a holder's stop) while a reorder is served: no holder would ever
 // lift it, so the poll does not wait for it, goes on, and the stop stays for
