@@ -290,34 +290,47 @@ TEST(SchedulerPoll, ABranchStopDuringAServeIsWaitedOutOrEndsThePoll)
     EXPECT_TRUE(own.IsStopOfBranch(kBranch));
 }
 
+// The poll's waits, their lengths, and the other branch's stop lifted from
+// another thread once the poll waits for the first time.
 std::atomic<int> g_nPollWaits{0};
-void CountPollWait(int) { ++g_nPollWaits; }
+std::atomic<int> g_nOtherPollWaits{0};
+TSchedulerState* g_pHeldState = nullptr;
+std::thread g_stopLifter;
+void LiftTheStopAtTheFirstWait(int ms)
+{
+    if (ms != kPollPauseByteMs)
+        ++g_nOtherPollWaits;
+    if (g_nPollWaits++ == 0)
+        g_stopLifter = std::thread([] { g_pHeldState->ReleaseBranchStop(); });
+}
 
 // While another branch's stop keeps a served reorder from being consumed, the
-// poll waits on the block, woken when the stop is lifted, instead of looking
-// again and again: over a hold of 300 ms it waits a few times, each bounded.
+// poll waits on the block, each wait bounded by the pause byte's step, and
+// goes on once the stop is lifted by another thread.
 TEST(SchedulerPoll, AServeHeldByAnotherBranchsStopWaitsOnTheBlockUntilTheStopIsLifted)
 {
     TSchedulerState S;
     S.RequestReorder(kAllBranches, kPlies, 0);
-    std::thread releaser;
-    std::atomic<bool> released{false};
+    g_pHeldState = &S;
     g_nPollWaits = 0;
-    SetPollSleepObserverForTesting(&CountPollWait);
+    g_nOtherPollWaits = 0;
+    SetPollSleepObserverForTesting(&LiftTheStopAtTheFirstWait);
+    // A poll that looks again without ever waiting is let go after a while, to fail below rather than hang.
+    std::promise<void> pollEnded;
+    std::thread fallback([&S, ended = pollEnded.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+            S.ReleaseBranchStop();
+    });
     const TPollOutcome outcome = PollSchedulerState(S, {kBranch, kPlies, nullptr}, {}, [&](const TSchedulerRequest&) {
         ASSERT_TRUE(S.TrySet(SCHEDULER_STOP, 7));
-        releaser = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            released = true;
-            S.ReleaseBranchStop();
-        });
     });
+    pollEnded.set_value();
+    fallback.join();
     SetPollSleepObserverForTesting(nullptr);
-    releaser.join();
+    ASSERT_TRUE(g_stopLifter.joinable()) << "the poll never waited while the other branch's stop stood";
+    g_stopLifter.join();
     EXPECT_EQ(outcome.verdict, TPollVerdict::Go);
-    EXPECT_TRUE(released) << "the poll went on while the other branch's stop stood";
-    EXPECT_GE(g_nPollWaits.load(), 1) << "the poll never waited";
-    EXPECT_LE(g_nPollWaits.load(), 100) << "the poll looked again without waiting for the block";
+    EXPECT_EQ(g_nOtherPollWaits.load(), 0) << "a wait longer than the pause byte's step";
     EXPECT_EQ(S.State(), SCHEDULER_NORMAL);
 }
 
