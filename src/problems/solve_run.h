@@ -173,7 +173,9 @@ struct TSolveRun {
 
     // --- The runner's marks of the solve ---
     BYTE m_bOwnProgressCount = 0;
-    // Set while a heuristic's nested sub-search runs on this problem.
+    // Set while a heuristic's nested sub-search runs on this problem. Nothing
+    // sets it, so it stays 0: the first-move drivers that read it run only from
+    // the engine entry, never inside a heuristic's sub-search.
     BYTE m_bNestedSearch = 0;
     // While set, the first deeper tries of Black's reply ordering search at
     // most four plies. Nothing sets it, so it stays 0 (no cap).

@@ -69,6 +69,7 @@ void ReplaceFoundKeyMoves(TChessProblem& problem, std::vector<TMove> moves)
 
 bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position)
 {
+    // False as well when the snapshot no longer fits the start position (nothing was written back): true would report settings restored that were not.
     return problem.SavedHeuristics().IsValid() && ApplyToPosition(problem.SavedHeuristics(), position);
 }
 
