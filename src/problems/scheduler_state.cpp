@@ -120,6 +120,9 @@ void TSchedulerState::ReleaseBranchStop()
 {
     Lock();
     const std::uint8_t state = m_ucState.load();
+    // Only a stop is lowered, where a plain "state := 0" would also clear a
+    // pause or a reorder the user gave after the branch stop: the solve would
+    // run on while the window shows it paused, or the skip would be lost.
     if (state == SCHEDULER_STOP && m_shOwnerBranchId.load() != kAllBranches) {
         m_ucState.store(SCHEDULER_NORMAL);
     } else if (state == SCHEDULER_REORDER && m_usSavedState.load() == SCHEDULER_STOP &&
@@ -240,5 +243,3 @@ void SleepForPoll(int ms)
     // A fixed pause, not a wait for a change: nothing ends it early.
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-void YieldForPoll() { std::this_thread::yield(); }

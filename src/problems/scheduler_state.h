@@ -302,8 +302,15 @@ void WaitForPoll(const void* address, int ms, StillWaiting&& bStillWaiting)
 // begins; nullptr (the default) calls nothing.
 using TPollSleepObserver = void (*)(int ms);
 void SetPollSleepObserverForTesting(TPollSleepObserver observer);
-// A short back-off while a served request waits for another branch's stop to end.
-void YieldForPoll();
+// A served request refused while another branch's stop stands waits for the
+// block's next write (that stop lifted, or one for the poller), woken by it;
+// an abort of the thread, which writes only the thread's own byte, is seen at
+// the latest after the pause byte's step.
+template <class Aborted>
+void WaitOutStopOfOtherBranch(const TSchedulerState& S, std::int16_t branch, Aborted&& aborted)
+{
+    WaitForPoll(&S, kPollPauseByteMs, [&] { return S.State() >= SCHEDULER_STOP && !S.IsStopFor(branch) && !aborted(); });
+}
 
 // Consumes the shared request that was served, unless a newer one came
 // (then nothing is written). A stop that stands meanwhile is waited out,
@@ -318,7 +325,7 @@ TPollVerdict EndServedReorder(TSchedulerState& S, const TSchedulerRequest& serve
             return TPollVerdict::Go;
         if (S.IsStopFor(branch) || aborted())
             return TPollVerdict::Stop;
-        YieldForPoll();
+        WaitOutStopOfOtherBranch(S, branch, aborted);
     }
 }
 
@@ -409,7 +416,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
                 break;
             if (S.IsStopFor(who.branch) || aborted())
                 return {TPollVerdict::Stop};
-            YieldForPoll();
+            WaitOutStopOfOtherBranch(S, who.branch, aborted);
         }
     }
 }

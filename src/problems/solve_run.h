@@ -25,6 +25,7 @@
 #include "board/square_lists.h"
 #include "platform/program_settings.h"
 #include "platform/system_info.h"
+#include "problems/found_key_move_block.h"
 #include "problems/node_count_cache.h"
 #include "problems/on_first_use.h"
 #include "problems/problem_analysis.h"
@@ -156,7 +157,9 @@ struct TSolveRun {
     // --- The shell's clocks ---
     std::uint64_t m_nSolveStartTick = 0;
     std::uint64_t m_nPassStartTick = 0;
-    void* m_pTiming = nullptr;
+    // The engine entry caller's pause total (milliseconds the solve waited on
+    // the user), or null; the entry adds to it through its own pointer.
+    std::atomic<std::uint64_t>* m_pTiming = nullptr;
 
     // --- The solve's mode (the callbacks among it), as its request asked ---
     const TSolveMode& Mode() const { return m_mode; }
@@ -170,7 +173,9 @@ struct TSolveRun {
 
     // --- The runner's marks of the solve ---
     BYTE m_bOwnProgressCount = 0;
-    // Set while a heuristic's nested sub-search runs on this problem.
+    // Set while a heuristic's nested sub-search runs on this problem. Nothing
+    // sets it, so it stays 0: the first-move drivers that read it run only from
+    // the engine entry, never inside a heuristic's sub-search.
     BYTE m_bNestedSearch = 0;
     // While set, the first deeper tries of Black's reply ordering search at
     // most four plies. Nothing sets it, so it stays 0 (no cap).
@@ -202,9 +207,10 @@ struct TSolveRun {
     // The first error of a solving thread, reported when the solve ends.
     TWorkerFailure m_workerFailure;
     std::atomic<std::int16_t> m_shPendingTablebaseRequests{0};
-    // Shared block of found key moves (null when the pool had none free):
-    // byte 0 reserve counter, byte 1 published count, byte 2 in use, moves from byte 4.
-    BYTE* m_pFoundKeyMoveBlock = nullptr;
+    // The shared block of found key moves of an all-solutions pass, lent by
+    // the engine entry's pool (null otherwise, or when the pool had none
+    // free). Set and cleared on the solve's thread while no worker runs.
+    TFoundKeyMoveBlock* m_pFoundKeyMoveBlock = nullptr;
 
     // --- The solve's caches ---
     TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;

@@ -290,6 +290,50 @@ TEST(SchedulerPoll, ABranchStopDuringAServeIsWaitedOutOrEndsThePoll)
     EXPECT_TRUE(own.IsStopOfBranch(kBranch));
 }
 
+// The poll's waits, their lengths, and the other branch's stop lifted from
+// another thread once the poll waits for the first time.
+std::atomic<int> g_nPollWaits{0};
+std::atomic<int> g_nOtherPollWaits{0};
+TSchedulerState* g_pHeldState = nullptr;
+std::thread g_stopLifter;
+void LiftTheStopAtTheFirstWait(int ms)
+{
+    if (ms != kPollPauseByteMs)
+        ++g_nOtherPollWaits;
+    if (g_nPollWaits++ == 0)
+        g_stopLifter = std::thread([] { g_pHeldState->ReleaseBranchStop(); });
+}
+
+// While another branch's stop keeps a served reorder from being consumed, the
+// poll waits on the block, each wait bounded by the pause byte's step, and
+// goes on once the stop is lifted by another thread.
+TEST(SchedulerPoll, AServeHeldByAnotherBranchsStopWaitsOnTheBlockUntilTheStopIsLifted)
+{
+    TSchedulerState S;
+    S.RequestReorder(kAllBranches, kPlies, 0);
+    g_pHeldState = &S;
+    g_nPollWaits = 0;
+    g_nOtherPollWaits = 0;
+    SetPollSleepObserverForTesting(&LiftTheStopAtTheFirstWait);
+    // A poll that looks again without ever waiting is let go after a while, to fail below rather than hang.
+    std::promise<void> pollEnded;
+    std::thread fallback([&S, ended = pollEnded.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+            S.ReleaseBranchStop();
+    });
+    const TPollOutcome outcome = PollSchedulerState(S, {kBranch, kPlies, nullptr}, {}, [&](const TSchedulerRequest&) {
+        ASSERT_TRUE(S.TrySet(SCHEDULER_STOP, 7));
+    });
+    pollEnded.set_value();
+    fallback.join();
+    SetPollSleepObserverForTesting(nullptr);
+    ASSERT_TRUE(g_stopLifter.joinable()) << "the poll never waited while the other branch's stop stood";
+    g_stopLifter.join();
+    EXPECT_EQ(outcome.verdict, TPollVerdict::Go);
+    EXPECT_EQ(g_nOtherPollWaits.load(), 0) << "a wait longer than the pause byte's step";
+    EXPECT_EQ(S.State(), SCHEDULER_NORMAL);
+}
+
 // A stop for another branch written as a new request (the unconditional
 // write, not a holder's stop) while a reorder is served: no holder would ever
 // lift it, so the poll does not wait for it, goes on, and the stop stays for

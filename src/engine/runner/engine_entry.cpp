@@ -36,21 +36,13 @@ std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};
 
 namespace {
 
-struct TFoundKeyMoveBlock {
-    alignas(8) BYTE bytes[kFoundKeyMoveBlockSize];
-};
 TFoundKeyMoveBlock g_blocks[kFoundKeyMoveBlocks];
 std::atomic<std::uint64_t> g_nBlocksInUse{0};
 std::atomic<TEngineRestartCallback> g_pfnEngineRestarted{nullptr};
-constexpr int kBlockInUseByte = 2;
 // The record constant that the record info carries in its third field.
 constexpr std::int32_t kRecordConstant = 979;
 // Shorter solves are quick enough to repeat and are not recorded.
 constexpr WORD kMinRecordedPlies = 13;
-
-// The block is a byte layout the searches read through a BYTE pointer (reserve,
-// count and in-use bytes, then the moves): its bytes are shared as atomic views.
-std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(block[kBlockInUseByte]); }
 
 // Scoped problem state of one pass, restored on every way out.
 class TPassScope {
@@ -415,27 +407,24 @@ void SetEngineRestartCallback(TEngineRestartCallback callback) { g_pfnEngineRest
 
 TEngineRestartCallback EngineRestartCallback() { return g_pfnEngineRestarted.load(); }
 
-BYTE* AcquireFoundKeyMoveBlock()
+TFoundKeyMoveBlock* AcquireFoundKeyMoveBlock()
 {
     while (g_nBlocksInUse.load() < static_cast<std::uint64_t>(kFoundKeyMoveBlocks)) {
         for (TFoundKeyMoveBlock& block : g_blocks) {
-            if (InUseFlag(block.bytes).exchange(1) != 0)
+            if (!block.TryClaim())
                 continue;
-            // The reserve and count bytes of the block's byte layout, read by searches that hold no lock.
-            std::atomic_ref<BYTE>(block.bytes[0]).store(0);
-            std::atomic_ref<BYTE>(block.bytes[1]).store(0);
             ++g_nBlocksInUse;
-            return block.bytes;
+            return &block;
         }
     }
     return nullptr;
 }
 
-void ReleaseFoundKeyMoveBlock(BYTE* block)
+void ReleaseFoundKeyMoveBlock(TFoundKeyMoveBlock* block)
 {
     if (block == nullptr)
         return;
-    InUseFlag(block).store(0);
+    block->Release();
     --g_nBlocksInUse;
 }
 

@@ -82,11 +82,10 @@ void SetEngineRestartCallback(TEngineRestartCallback callback);
 TEngineRestartCallback EngineRestartCallback();
 
 // Found-key-move blocks shared by at most four all-solutions solves at once.
-constexpr std::size_t kFoundKeyMoveBlockSize = 1024;
 constexpr int kFoundKeyMoveBlocks = 4;
 // A free block with its counters at 0, or null when all four are in use.
-BYTE* AcquireFoundKeyMoveBlock();
-void ReleaseFoundKeyMoveBlock(BYTE* block);
+TFoundKeyMoveBlock* AcquireFoundKeyMoveBlock();
+void ReleaseFoundKeyMoveBlock(TFoundKeyMoveBlock* block);
 
 // Threads per level and multithreading levels the shell and the benchmarks
 // take by default on this machine (a problem asked for 0 threads, with no

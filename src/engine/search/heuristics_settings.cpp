@@ -82,5 +82,7 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
 
     if (settings.dwHeuristics & SH_KEYWHITEFIGURE)
         x.m_heuristicParams.SetKeyFigureIsRook(settings.parameters.KeyFigureSquare() < 64 && position.m_aBoard[settings.parameters.KeyFigureSquare()] == WHITE_ROOK ? 1 : 0);
+    // The first-move preparation of a later position's solve keeps what was written back instead of choosing afresh.
+    problem->Run().m_bSettingsReapplied = 1;
     return true;
 }

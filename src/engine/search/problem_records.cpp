@@ -2,7 +2,6 @@
 // moves proved so far (with the shared block the running searches read), the
 // positions known to be mates, and the zugzwang position map.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -16,31 +15,10 @@
 
 namespace {
 
-constexpr int kBlockReserveByte = 0;
-constexpr int kBlockCountByte = 1;
-constexpr int kBlockFirstMove = 4;
-constexpr int kBlockCapacity = 255;
-
-// The block's counters are read by search threads that hold no lock; the block
-// is a byte layout (counters, then moves) handed round as a BYTE pointer.
-std::atomic_ref<BYTE> BlockByte(BYTE* block, int index) { return std::atomic_ref<BYTE>(block[index]); }
-
-void PublishToBlock(BYTE* block, const TMove& move)
-{
-    const BYTE index = BlockByte(block, kBlockReserveByte).load();
-    // A full block keeps what it has: readers then search those moves only.
-    if (index >= kBlockCapacity)
-        return;
-    BlockByte(block, kBlockReserveByte).fetch_add(1);
-    BYTE* entry = block + kBlockFirstMove + 4 * index;
-    entry[0] = move.from;
-    entry[1] = move.to;
-    entry[2] = move.flags;
-    entry[3] = move.key;
-    BlockByte(block, kBlockCountByte).fetch_add(1, std::memory_order_release);
-}
-
-// The list's one lock. The problem is const to its readers, the lock is not.
+// The list's one lock, the problem's own rather than one for the process: it
+// guards only this problem's list, whose readers (the window's found keys)
+// take it too, since an append may move the list. The problem is const to
+// its readers, the lock is not.
 platform::CriticalSection& FoundKeyMovesLock(const TChessProblem& problem)
 {
     return const_cast<platform::CriticalSection&>(problem.m_lock);
@@ -54,8 +32,8 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
     for (const TMove& known : problem.m_foundSolutions.moves)
         if (IsSameMove(known, move))
             return;
-    if (problem.Run().m_pFoundKeyMoveBlock != nullptr)
-        PublishToBlock(problem.Run().m_pFoundKeyMoveBlock, move);
+    if (TFoundKeyMoveBlock* block = problem.Run().m_pFoundKeyMoveBlock)
+        block->Publish(move);
     problem.m_foundSolutions.push_back(move);
     const std::size_t n = problem.m_foundSolutions.size();
     const bool bStop = ((problem.m_wOptions & PO_STOPONDUAL) && n >= 2) ||
@@ -91,6 +69,7 @@ void ReplaceFoundKeyMoves(TChessProblem& problem, std::vector<TMove> moves)
 
 bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position)
 {
+    // False as well when the snapshot no longer fits the start position (nothing was written back): true would report settings restored that were not.
     return problem.SavedHeuristics().IsValid() && ApplyToPosition(problem.SavedHeuristics(), position);
 }
 

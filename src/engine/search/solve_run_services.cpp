@@ -5,7 +5,7 @@
 
 std::atomic<TProgressCallback> g_pfnProgressCallback{nullptr};
 
-const BYTE* GetStopMoveList(const TChessProblem* problem) { return problem->Run().m_pFoundKeyMoveBlock; }
+const TFoundKeyMoveBlock* GetStopMoveList(const TChessProblem* problem) { return problem->Run().m_pFoundKeyMoveBlock; }
 
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner)
 {

@@ -10,6 +10,7 @@
 #include "board/chessboard.h"
 
 class TChessProblem;
+class TFoundKeyMoveBlock;
 struct TSearchContext;
 
 // The process-wide search progress callback (SetSearchProgressCallback,
@@ -21,7 +22,7 @@ extern std::atomic<TProgressCallback> g_pfnProgressCallback;
 
 // The problem's found-key-move block (a counted move list the engine entry
 // takes from its pool for an all-solutions solve), or null.
-const BYTE* GetStopMoveList(const TChessProblem* problem);
+const TFoundKeyMoveBlock* GetStopMoveList(const TChessProblem* problem);
 
 // The problem's scheduler-state change (TSchedulerState::TrySet); false when
 // the state could not be changed now (the caller retries or gives up).

@@ -18,7 +18,9 @@
 
 #include "board/move_text.h"
 #include "board/special_heuristics.h"
+#include "board/legality.h"
 #include "engine/engine_settings.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/first_move_drivers.h"
 #include "platform/system_info.h"
@@ -397,7 +399,7 @@ TEST(ConsoleProgress, SolveModeTextHeadsTheResultLine)
 TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
 {
     TChessProblem problem;
-    BYTE* block = AcquireFoundKeyMoveBlock();
+    TFoundKeyMoveBlock* block = AcquireFoundKeyMoveBlock();
     ASSERT_NE(block, nullptr);
     problem.Run().m_pFoundKeyMoveBlock = block;
     TMove a;
@@ -407,33 +409,35 @@ TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
     AddFoundKeyMove(problem, a);
     AddFoundKeyMove(problem, a);
     EXPECT_EQ(problem.m_foundSolutions.size(), 1u);
-    EXPECT_EQ(block[0], 1);
-    EXPECT_EQ(block[1], 1);
-    EXPECT_EQ(block[4], a.from);
-    EXPECT_EQ(block[5], a.to);
+    EXPECT_EQ(block->ReservedCount(), 1);
+    EXPECT_EQ(block->PublishedCount(), 1);
+    EXPECT_TRUE(block->Contains(a));
+    EXPECT_FALSE(block->Contains(b));
 
     // With the stop on a dual, the second distinct key stops every thread.
     problem.m_wOptions = PO_STOPONDUAL;
     EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll());
     AddFoundKeyMove(problem, b);
     EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
-    EXPECT_EQ(block[1], 2);
+    EXPECT_EQ(block->PublishedCount(), 2);
+    EXPECT_TRUE(block->Contains(b));
     problem.Run().m_pFoundKeyMoveBlock = nullptr;
     ReleaseFoundKeyMoveBlock(block);
 }
 
 TEST(ProblemRecords, TheBlockPoolHoldsFourSolvesAtOnce)
 {
-    BYTE* blocks[4] = {};
-    for (BYTE*& block : blocks) {
+    TFoundKeyMoveBlock* blocks[4] = {};
+    for (TFoundKeyMoveBlock*& block : blocks) {
         block = AcquireFoundKeyMoveBlock();
         ASSERT_NE(block, nullptr);
     }
     EXPECT_EQ(AcquireFoundKeyMoveBlock(), nullptr);
     ReleaseFoundKeyMoveBlock(blocks[2]);
-    BYTE* again = AcquireFoundKeyMoveBlock();
+    TFoundKeyMoveBlock* again = AcquireFoundKeyMoveBlock();
     EXPECT_EQ(again, blocks[2]);
-    for (BYTE* block : blocks)
+    EXPECT_EQ(again->PublishedCount(), 0);
+    for (TFoundKeyMoveBlock* block : blocks)
         ReleaseFoundKeyMoveBlock(block);
 }
 
@@ -1077,6 +1081,42 @@ TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
     EXPECT_EQ(laterStart.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE}) << "the start position's record replaces a later one's";
     start.m_pSearchContext = nullptr;
     laterStart.m_pSearchContext = nullptr;
+}
+
+// A later position's solve into which the earlier solve's heuristics were
+// written back keeps them through its first-move preparation; where they no
+// longer fit the start position nothing is written back or marked.
+TEST(ProblemRecords, HeuristicsWrittenBackIntoALaterPositionOutlastItsFirstMovePreparation)
+{
+    const auto row = LoadDirectMates(2).front();
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 1));
+    TChessboard& start = *problem.GetStartPosition();
+    TSearchContext context(&start);
+    start.m_pSearchContext = &context;
+    start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    start.m_dwHeurParams = ComputeHeurParams(start);
+    RememberSolvedRoot(problem, start);
+
+    // Settings made for other squares are not written back, and not marked so.
+    modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = 1}, &context);
+    problem.SavedHeuristics().board[0] ^= 1;
+    start.m_dwSpecialHeuristics = 0;
+    EXPECT_FALSE(RestoreSolvedRootSettings(problem, start));
+    EXPECT_EQ(problem.Run().m_bSettingsReapplied, 0);
+    problem.SavedHeuristics().board[0] ^= 1;
+
+    modesetup::StartRecordInMode(problem, {.m_bHasMoveHistory = 1}, &context);
+    ASSERT_TRUE(RestoreSolvedRootSettings(problem, start));
+    EXPECT_EQ(problem.Run().m_bSettingsReapplied, 1);
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(start, moves);
+    ASSERT_GT(count, 0);
+    BYTE known = 0;
+    (void)PrepareFirstWhiteMoves(start, count, moves, known);
+    EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE}) << "the written-back heuristics were chosen over";
+    modesetup::StartRecordInMode(problem, {}, &context);
+    start.m_pSearchContext = nullptr;
 }
 
 // A lone white queen against a single black rook (every other black officer

@@ -1,6 +1,5 @@
 #include "engine/search/make_move/quick_white_move.h"
 
-#include <atomic>
 
 #include "engine/search/make_move/search_make_moves.h"
 #include "engine/search/make_move/make_move_hooks.h"
@@ -32,17 +31,3 @@ struct TQuickWhiteHooks : makemove::TSearchContextHooks {
 
 TMakeMoveResult MakeWhiteMoveQuick(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TQuickWhiteHooks>(board, m); }
 
-bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move)
-{
-    if (list == nullptr)
-        return false;
-    // Another thread appends entries before it raises the count (a byte of the
-    // list's layout, which searches read through a BYTE pointer).
-    const BYTE count = std::atomic_ref<BYTE>(const_cast<BYTE&>(list[kCountedListCountByte])).load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i) {
-        const BYTE* entry = list + kCountedListFirstMove + 4 * i;
-        if (entry[0] == move.from && entry[1] == move.to && (entry[2] & TYPE_MASK) == move.Promotion())
-            return true;
-    }
-    return false;
-}

@@ -91,7 +91,7 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env)
         progress(&env.node, nullptr);
         env.ctx->m_progressReport.NoteProgressReported(platform::GetTickCount64());
     }
-    const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
+    const TFoundKeyMoveBlock* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
     // The list's count is read with the other threads' appends in mind (an
     // empty list holds no move).
     if (stopList == nullptr || !IsMoveInCountedMoveList(stopList, env.ctx->m_notedMoves.CurrentFirstMove()))

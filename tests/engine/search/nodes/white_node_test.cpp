@@ -312,18 +312,18 @@ TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
 
 TEST(QuickWhiteMove, CountedMoveListMatchesFromToAndPromotion)
 {
-    BYTE list[4 + 2 * 4] = {};
-    EXPECT_FALSE(IsMoveInCountedMoveList(list, MoveOf("e2e4")));
+    EXPECT_FALSE(IsMoveInCountedMoveList(nullptr, MoveOf("e2e4")));
+    TFoundKeyMoveBlock list;
+    ASSERT_TRUE(list.TryClaim());
+    EXPECT_FALSE(IsMoveInCountedMoveList(&list, MoveOf("e2e4")));
     const TMove a{12, 28, 0, 5};
     const TMove b{52, 60, TYPE_QUEEN, 0};
-    std::memcpy(list + 4, &a, 4);
-    std::memcpy(list + 8, &b, 4);
-    list[1] = 1;
-    EXPECT_TRUE(IsMoveInCountedMoveList(list, TMove{12, 28, 0, 0})); // byte 3 is not compared
-    EXPECT_FALSE(IsMoveInCountedMoveList(list, TMove{52, 60, TYPE_QUEEN, 0})); // not yet published
-    list[1] = 2;
-    EXPECT_TRUE(IsMoveInCountedMoveList(list, TMove{52, 60, TYPE_QUEEN, 0}));
-    EXPECT_FALSE(IsMoveInCountedMoveList(list, TMove{52, 60, TYPE_KNIGHT, 0}));
+    list.Publish(a);
+    EXPECT_TRUE(IsMoveInCountedMoveList(&list, TMove{12, 28, 0, 0})); // byte 3 is not compared
+    EXPECT_FALSE(IsMoveInCountedMoveList(&list, TMove{52, 60, TYPE_QUEEN, 0})); // not yet published
+    list.Publish(b);
+    EXPECT_TRUE(IsMoveInCountedMoveList(&list, TMove{52, 60, TYPE_QUEEN, 0}));
+    EXPECT_FALSE(IsMoveInCountedMoveList(&list, TMove{52, 60, TYPE_KNIGHT, 0}));
 }
 
 // --- register-key agreement ---
