@@ -430,7 +430,16 @@ bool TChessboardRegister<bool>::ReplaceKeepingBackup(const std::filesystem::path
     // The new file takes the name only once it is whole on disk, and the old one
     // reaches the backup's name by a rename: a kill at any moment leaves a whole file
     // and a whole backup (a temporary left by a killed save is reused).
-    return platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), BackupPath(path), m_onSaveStep).outcome ==
+    const std::filesystem::path backup = BackupPath(path);
+    const platform::ReplaceResult result =
+        platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), backup, m_onSaveStep);
+    if (result.outcome == platform::ReplaceOutcome::Replaced)
+        return true;
+    if (result.failedFile != backup && result.failedFile != platform::BackupStagingPath(backup))
+        return false;
+    // The old file could not become the backup: the new one is written over it all the same
+    // (the backup is a courtesy, the new record is what the next solve needs).
+    return platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), {}, m_onSaveStep).outcome ==
            platform::ReplaceOutcome::Replaced;
 }
 
