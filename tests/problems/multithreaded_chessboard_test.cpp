@@ -39,4 +39,48 @@ TEST(MultithreadedChessboard, TheSavedThreadCountIsReadWhileTheSolveForcesAnothe
     EXPECT_EQ(problem.GetSavedThreadCount(), 6u);
 }
 
+// The window reads the thread count set aside while the solve thread replaces
+// the start position for another thread count (a plain position, then a
+// multithreaded one whose count the engine forces): every read answers 0 or
+// the count set aside, and the thread sanitizer sees no race on the position's
+// owner. Two replacements: the retired positions all stay alive.
+TEST(MultithreadedChessboard, TheSavedThreadCountIsReadWhileTheSolveReplacesTheStartPosition)
+{
+    TChessProblem problem;
+    problem.RetireStartPosition();
+    problem.m_byBoardThreads = 4;
+    problem.CreateStartPosition(4, 8);
+    problem.GetMultithreadedStartPosition()->ForceThreadCount(6);
+
+    std::atomic<bool> bDone{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> unexpected{0};
+    std::thread window([&] {
+        while (!bDone.load()) {
+            const unsigned saved = problem.GetSavedThreadCount();
+            if (saved != 0 && saved != 4)
+                ++unexpected;
+            ++reads;
+        }
+    });
+    const auto waitForReads = [&] {
+        const int seen = reads.load();
+        while (reads.load() < seen + 100)
+            std::this_thread::yield();
+    };
+    waitForReads();
+    for (const BYTE threads : {1, 4}) {
+        problem.RetireStartPosition();
+        problem.m_byBoardThreads = threads;
+        problem.CreateStartPosition(threads, 8);
+        if (TMultithreadedChessboard* start = problem.GetMultithreadedStartPosition())
+            start->ForceThreadCount(6);
+        waitForReads();
+    }
+    bDone = true;
+    window.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(problem.GetSavedThreadCount(), 4u);
+}
+
 } // namespace
