@@ -486,6 +486,7 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
 
 void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs)
 {
+    TWriteSpinLockGuard lock(m_RegisterLock); // a search for unsolved problems reads the record meanwhile
     TProblemRecordHeader& h = m_ProblemRecord.header;
     // Only a record holding a key move can hold the same one (one without keeps an earlier key's squares).
     if (key != nullptr && h.bVerdictValid && h.dwWhiteMates != 0) {
@@ -504,11 +505,13 @@ void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std:
         h.byKeyTo = key->to;
         h.byKeyFlags = key->Promotion();
     }
+    lock.Release();
     SaveSolutionRecordFile();
 }
 
 bool TChessboardRegister<bool>::StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs)
 {
+    TWriteSpinLockGuard lock(m_RegisterLock); // a search for unsolved problems reads the record meanwhile
     TProblemRecordHeader& h = m_ProblemRecord.header;
     h.shPlies = plies;
     h.bSolutionValid = 1;
@@ -518,6 +521,7 @@ bool TChessboardRegister<bool>::StoreAllSolutionsRecord(const TMoveVector& keys,
     m_ProblemRecord.moves.assign(keys.begin(), keys.end());
     m_ProblemRecord.flag = keys.bCheckDuplicates ? 1 : 0;
     h.dwSolutionStamp = kSubproblemRecordStamp;
+    lock.Release();
     return SaveSolutionRecordFile();
 }
 
