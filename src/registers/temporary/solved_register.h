@@ -153,9 +153,9 @@ public:
     // contradictory records) is skipped as if absent and reported once per
     // run as a DamagedFile register event; false then, and when there is none.
     bool LoadFile();
-    // Writes the record file. The previous file is kept as "<name>.BAK" (written
-    // over when it cannot be); a whole file and a whole backup exist at every
-    // moment of the save.
+    // Writes the record file. The previous file is kept as "<name>.BAK" (when it
+    // cannot be, the new file is written over it); a whole file and a whole
+    // backup exist at every moment of the save.
     bool SaveFile();
     // The problem file; a damaged one is reported and skipped like the record file.
     bool LoadProblemRecordFile();
