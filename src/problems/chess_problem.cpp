@@ -36,6 +36,7 @@ void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
     }
     m_pStartPosition->m_pProblem = this;
     m_pCurrentPosition = m_pStartPosition;
+    m_pMultithreadedStart.store(m_pStartPosition.Multithreaded(), std::memory_order_release);
 }
 
 namespace {
@@ -49,6 +50,7 @@ void TChessProblem::DeleteStartPosition()
 {
     if (m_pStartPosition == nullptr)
         return;
+    m_pMultithreadedStart.store(nullptr, std::memory_order_release);
     m_pStartPosition.reset();
     m_pCurrentPosition = nullptr;
 }
@@ -57,6 +59,7 @@ void TChessProblem::RetireStartPosition()
 {
     if (m_pStartPosition == nullptr)
         return;
+    m_pMultithreadedStart.store(nullptr, std::memory_order_release);
     m_retiredStartPositions.push_back(std::move(m_pStartPosition));
     m_pStartPosition.reset();
     if (m_retiredStartPositions.size() > kRetiredStartPositions)

@@ -163,9 +163,13 @@ public:
 
     // The saved user thread count of the multithreaded start position, or 0.
     unsigned GetSavedThreadCount() const;
-    bool HasMultithreadedStartPosition() const { return m_pStartPosition.IsMultithreaded(); }
-    // The start position when it is a multithreaded one, or null.
-    TMultithreadedChessboard* GetMultithreadedStartPosition() const { return m_pStartPosition.Multithreaded(); }
+    bool HasMultithreadedStartPosition() const { return GetMultithreadedStartPosition() != nullptr; }
+    // The start position when it is a multithreaded one, or null. Read from its published
+    // pointer: the window asks while the solve thread may be replacing the start position.
+    TMultithreadedChessboard* GetMultithreadedStartPosition() const
+    {
+        return m_pMultithreadedStart.load(std::memory_order_acquire);
+    }
 
     // The stored main variant under the current language's name, or null.
     TProblemVariant* FindMainVariant();
@@ -371,6 +375,10 @@ private:
     TAggregatedTemporaryChessboardRegister* MakeTemporaryRegister() const;
     void DeleteStartPosition();
     std::vector<TStartPositionOwner> m_retiredStartPositions;
+    // The start position when it is a multithreaded one: published once it is made, withdrawn
+    // before it is retired or freed. The owner is replaced in several writes, which a reader
+    // on another thread could see half done (the kind of one record, the address of another).
+    std::atomic<TMultithreadedChessboard*> m_pMultithreadedStart{nullptr};
     void CreateRegisters();
 };
 

@@ -29,7 +29,7 @@ struct TMultithreadedChessboard : TChessboard {
     // The engine accepted another thread count: the user's is kept aside.
     void ForceThreadCount(std::int16_t n)
     {
-        m_nSavedThreads = m_nThreads;
+        m_nSavedThreads.store(m_nThreads);
         m_nThreads = n;
     }
 
@@ -78,5 +78,7 @@ struct TMultithreadedChessboard : TChessboard {
     // table to change reads it before it looks at the table, so that a leave
     // between its look and its wait ends the wait at once.
     std::atomic<std::uint32_t> m_nFirstMoveLeaves{0};
-    std::int32_t m_nSavedThreads = 0;
+    // Atomic: the window reads it (the progress panel's thread count) while the
+    // solve thread forces another count.
+    std::atomic<std::int32_t> m_nSavedThreads{0};
 };

@@ -161,9 +161,11 @@ bool TextMatches(const TTextCriterion& t, const TChessboard& start, const std::w
 // A solved problem carries its verdict or its solution in its solved-problem record.
 bool IsMarkedSolved(const TChessProblem& problem)
 {
-    const TChessboardRegister<bool>* solved = problem.GetSolvedSubproblemsRegister();
+    TChessboardRegister<bool>* solved = problem.GetSolvedSubproblemsRegister();
     if (solved == nullptr)
         return false;
+    // The problem's solve thread may be storing its result now.
+    TReadSpinLockGuard lock(solved->m_RegisterLock);
     const auto& header = solved->GetProblemRecord().header;
     return header.bVerdictValid != 0 || header.bSolutionValid != 0;
 }

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "board/special_heuristics.h"
 #include "collection_test_support.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
 #include "support/temp_folder.h"
 
 using collection_test::TLoaded;
@@ -415,4 +417,30 @@ TEST(ProblemSearchLevels, ATwelveMenFenWidensToLevelThreeAndLogsEachFindPerLevel
     EXPECT_EQ(result.onlySimilarState, 1);
     EXPECT_EQ(collection_test::ReadFileBytes(folder.Path(kSearchProblemsLog)), "1\n1\n1\n2\n");
     platform::SetProgramFolder(savedFolder);
+}
+
+// A search for unsolved problems reads a problem's solved-problem record
+// while the solve thread stores the solve's keys in it (the Find dialog
+// stays open during a solve): the problem is found until the keys are stored
+// and not after, and the thread sanitizer sees no race on the record.
+TEST(ProblemSearchDuringASolve, AnUnsolvedOnlySearchReadsTheRecordWhileTheSolveStoresIt)
+{
+    const support::TTempProgramFolder logs{"tq_problem_search_solve"};
+    TChessProblem problem;
+    problem.m_nNumber = 1;
+    const std::map<std::int32_t, TChessProblem*> problems{{1, &problem}};
+    TProblemSearchCriteria criteria;
+    criteria.bUnsolvedOnly = true;
+    ASSERT_EQ(RunProblemSearch(problems, L"", criteria).found, std::vector<std::int32_t>{1});
+
+    TChessboardRegister<bool>* record = problem.GetSolvedSubproblemsRegister();
+    std::thread solve([record] {
+        TMoveVector keys;
+        keys.push_back(TMove{0x14, 0x24, 0, 0});
+        record->StoreAllSolutionsRecord(keys, 3, 10);
+    });
+    while (!RunProblemSearch(problems, L"", criteria).found.empty()) {
+    }
+    solve.join();
+    EXPECT_TRUE(RunProblemSearch(problems, L"", criteria).found.empty());
 }

@@ -655,6 +655,38 @@ const TRegisterFile kRegisterFiles[] = {
 
 } // namespace
 
+// An old file that cannot be moved to its backup (a folder holds the backup's
+// name) is written over: the new version takes the name, the save succeeds.
+TEST_F(SolvedRegister, ASaveWhoseOldFileCannotBecomeTheBackupWritesTheNewFileOverIt)
+{
+    for (const TRegisterFile& kind : kRegisterFiles) {
+        SCOPED_TRACE(kind.name);
+        regtest::TScratchFolder folder;
+        TChessboardRegister<bool> reg;
+        reg.SetProblemPosition(p, nullptr);
+        const std::filesystem::path path = kind.path(reg);
+        ASSERT_TRUE(kind.save(reg, 1));
+        const std::vector<BYTE> first = kind.comparable(ReadBytes(path));
+        std::filesystem::create_directories(Backup(path));
+
+        EXPECT_TRUE(kind.save(reg, 2));
+        EXPECT_NE(kind.comparable(ReadBytes(path)), first);
+        EXPECT_TRUE(std::filesystem::is_directory(Backup(path)));
+        std::filesystem::path temporary = path;
+        temporary += ".saving";
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        EXPECT_FALSE(std::filesystem::exists(platform::BackupStagingPath(Backup(path))));
+
+        // Read back, the file holds the second version.
+        TChessboardRegister<bool> again;
+        again.SetProblemPosition(p, nullptr);
+        if (path == reg.m_ProblemFilePath)
+            EXPECT_EQ(again.GetProblemRecord().moves.size(), 2u);
+        else
+            EXPECT_EQ(again.GetCount(), 2u);
+    }
+}
+
 // A save of either register file killed at each of its steps: the file and its backup
 // each hold a whole version, the old one or the new one, and the next save goes
 // through, reusing what the killed one left and leaving nothing behind.

@@ -81,9 +81,11 @@ bool BackupRegressionTestLog()
     std::filesystem::path backup = log;
     backup += ".BAK";
     std::error_code ec;
+    // No log to move: no try could succeed, and the run starts a new log all the same.
     if (!std::filesystem::exists(log, ec))
         return true;
     for (const int pause : {-1, 0, 100, 200}) {
+        // Fixed pauses: a program that holds the log open (a viewer) lets it go without telling us.
         if (pause >= 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         std::filesystem::rename(log, backup, ec);

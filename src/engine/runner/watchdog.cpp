@@ -139,10 +139,13 @@ void TSolveWatchdog::Run()
         const bool bOver = overTime();
         if (bOver || m_bDone)
             break;
+        // Woken at once by the solve's end; the look each second is for the limit, which grows by
+        // the time the heuristics selection stays open, and nothing signals that.
         bTimedOut = !m_signal.wait_for(lock, std::chrono::seconds(1), [this] { return m_bDone.load(); });
     }
     lock.unlock();
-    // A solve that ended while the watchdog waited is left alone.
+    // A solve that has ended is never stopped after its end: the stop would stand on the problem,
+    // report a whole solve as cut by the time limit and keep its record from being stored.
     if (overTime() && bTimedOut && !m_bDone) {
         if (m_pFlags != nullptr)
             m_pFlags[0] = 1;

@@ -430,7 +430,16 @@ bool TChessboardRegister<bool>::ReplaceKeepingBackup(const std::filesystem::path
     // The new file takes the name only once it is whole on disk, and the old one
     // reaches the backup's name by a rename: a kill at any moment leaves a whole file
     // and a whole backup (a temporary left by a killed save is reused).
-    return platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), BackupPath(path), m_onSaveStep).outcome ==
+    const std::filesystem::path backup = BackupPath(path);
+    const platform::ReplaceResult result =
+        platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), backup, m_onSaveStep);
+    if (result.outcome == platform::ReplaceOutcome::Replaced)
+        return true;
+    if (result.failedFile != backup && result.failedFile != platform::BackupStagingPath(backup))
+        return false;
+    // The old file could not become the backup: the new one is written over it all the same
+    // (the backup is a courtesy, the new record is what the next solve needs).
+    return platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), {}, m_onSaveStep).outcome ==
            platform::ReplaceOutcome::Replaced;
 }
 
@@ -477,6 +486,7 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
 
 void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs)
 {
+    TWriteSpinLockGuard lock(m_RegisterLock); // a search for unsolved problems reads the record meanwhile
     TProblemRecordHeader& h = m_ProblemRecord.header;
     // Only a record holding a key move can hold the same one (one without keeps an earlier key's squares).
     if (key != nullptr && h.bVerdictValid && h.dwWhiteMates != 0) {
@@ -495,11 +505,13 @@ void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std:
         h.byKeyTo = key->to;
         h.byKeyFlags = key->Promotion();
     }
+    lock.Release();
     SaveSolutionRecordFile();
 }
 
 bool TChessboardRegister<bool>::StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs)
 {
+    TWriteSpinLockGuard lock(m_RegisterLock); // a search for unsolved problems reads the record meanwhile
     TProblemRecordHeader& h = m_ProblemRecord.header;
     h.shPlies = plies;
     h.bSolutionValid = 1;
@@ -509,6 +521,7 @@ bool TChessboardRegister<bool>::StoreAllSolutionsRecord(const TMoveVector& keys,
     m_ProblemRecord.moves.assign(keys.begin(), keys.end());
     m_ProblemRecord.flag = keys.bCheckDuplicates ? 1 : 0;
     h.dwSolutionStamp = kSubproblemRecordStamp;
+    lock.Release();
     return SaveSolutionRecordFile();
 }
 

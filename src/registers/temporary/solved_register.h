@@ -153,8 +153,9 @@ public:
     // contradictory records) is skipped as if absent and reported once per
     // run as a DamagedFile register event; false then, and when there is none.
     bool LoadFile();
-    // Writes the record file. The previous file is kept as "<name>.BAK"; a whole
-    // file and a whole backup exist at every moment of the save.
+    // Writes the record file. The previous file is kept as "<name>.BAK" (when it
+    // cannot be, the new file is written over it); a whole file and a whole
+    // backup exist at every moment of the save.
     bool SaveFile();
     // The problem file; a damaged one is reported and skipped like the record file.
     bool LoadProblemRecordFile();
@@ -168,8 +169,9 @@ public:
     // Writes the record to its ".cpdb" file. The previous file is kept as
     // "<name>.BAK", and the new one takes the name only once it is whole on
     // disk, so a failed write leaves the old record in place; a kill at any
-    // moment leaves a whole file and a whole backup. False when the register
-    // may not save or the file could not be written.
+    // moment leaves a whole file and a whole backup. An old file that cannot
+    // become the backup is written over. False when the register may not
+    // save or the file could not be written.
     bool SaveSolutionRecordFile();
 
     TProblemRecord& GetProblemRecord() { return m_ProblemRecord; }
@@ -215,7 +217,8 @@ protected:
 private:
     // Inserts the records of an open record file; the damage found, or null.
     const char* ReadRecords(std::FILE* file);
-    // Replaces a register file with the image, keeping the old file as its backup.
+    // Replaces a register file with the image, keeping the old file as its backup
+    // when it can be kept.
     bool ReplaceKeepingBackup(const std::filesystem::path& path, const std::string& image);
     template <bool bDefence>
     void InsertRecord(WORD depth, const BYTE* squares, BYTE result, const TMove* move, bool bSave);
