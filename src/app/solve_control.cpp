@@ -91,10 +91,12 @@ void StartSolveThread(std::function<void()> body, std::optional<platform::Thread
         g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay, priority] {
                                              if (priority)
                                                  platform::SetCurrentThreadPriority(*priority);
+                                             // A test's delay before the body, to let a start overtake this thread.
                                              if (delay.count() > 0)
                                                  std::this_thread::sleep_for(delay);
                                              body();
                                              done->store(true);
+                                             NoteSolveActivityEnded();
                                          }),
                                          done, ++g_lastSolveThreadSerial});
     } catch (const std::system_error& e) {
@@ -455,6 +457,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
     }
     TStartPositionPromise startShown = SolveShared().paints.PromiseStartPosition();
+    // The start's own fixed pause once the start position is awaited, before the thread starts; not a wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve, CurrentSolveOptions()};
