@@ -144,6 +144,9 @@ bool IsEngineIdle(TChessProblem& problem)
 
 // The engine's flag is looked at this often while the window waits for it.
 constexpr int kEngineIdleCheckMs = 10;
+// Without the window, the wait is woken by the flag's rise; the bound only
+// looks again at a problem whose solve record was replaced meanwhile.
+constexpr std::uint32_t kEngineIdleBoundMs = 100;
 
 // Keeps the window's messages flowing until the engine run of the problem has
 // returned. A nested event loop of the toolkit dispatches every message as it
@@ -155,9 +158,8 @@ void WaitForEngineIdle(TChessProblem& problem)
     if (IsEngineIdle(problem))
         return;
     if (!wxTheApp || !wxThread::IsMain() || !wxEventLoopBase::GetActive()) {
-        // The engine raises its idle flag without a signal to wait on: batch use looks again every 10 ms.
-        while (!IsEngineIdle(problem))
-            std::this_thread::sleep_for(std::chrono::milliseconds(kEngineIdleCheckMs));
+        while (!problem.ReadRun().m_counters.WaitUntilEngineIdle(kEngineIdleBoundMs)) {
+        }
         return;
     }
     wxGUIEventLoop loop;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "platform/change_wait.h"
 #include "platform/system_info.h"
 #include "problems/node_counting.h"
 
@@ -49,7 +50,16 @@ public:
     // --- The engine's state as the shell sees it ---
     // No solve runs on the record (set when it is made, and by a copy for solving).
     bool IsEngineIdle() const { return m_bEngineIdle.load() != 0; }
-    void SetEngineIdle(bool bIdle) { m_bEngineIdle.store(bIdle ? 1 : 0); }
+    void SetEngineIdle(bool bIdle)
+    {
+        m_bEngineIdle.store(bIdle ? 1 : 0);
+        platform::NotifyChange(&m_bEngineIdle);
+    }
+    // Sleeps until the flag is raised, woken by SetEngineIdle, or at most boundMs; true once it is raised.
+    bool WaitUntilEngineIdle(std::uint32_t boundMs) const
+    {
+        return platform::WaitForChange(&m_bEngineIdle, boundMs, [this] { return !IsEngineIdle(); });
+    }
     // First-move workers of the solve that have finished (the progress panel shows the others).
     BYTE FinishedWorkers() const { return m_byFinishedWorkers.load(); }
     void ClearFinishedWorkers() { m_byFinishedWorkers.store(0); }
