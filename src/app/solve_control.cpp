@@ -158,7 +158,7 @@ void WaitForEngineIdle(TChessProblem& problem)
     if (IsEngineIdle(problem))
         return;
     if (!wxTheApp || !wxThread::IsMain() || !wxEventLoopBase::GetActive()) {
-        while (!problem.ReadRun().m_counters.WaitUntilEngineIdle(kEngineIdleBoundMs)) {
+        while (!problem.WaitUntilEngineIdle(kEngineIdleBoundMs)) {
         }
         return;
     }

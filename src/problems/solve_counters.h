@@ -55,11 +55,8 @@ public:
         m_bEngineIdle.store(bIdle ? 1 : 0);
         platform::NotifyChange(&m_bEngineIdle);
     }
-    // Sleeps until the flag is raised, woken by SetEngineIdle, or at most boundMs; true once it is raised.
-    bool WaitUntilEngineIdle(std::uint32_t boundMs) const
-    {
-        return platform::WaitForChange(&m_bEngineIdle, boundMs, [this] { return !IsEngineIdle(); });
-    }
+    // The address whose waiters SetEngineIdle wakes (TChessProblem::WaitUntilEngineIdle).
+    const void* EngineIdleWakeAddress() const { return &m_bEngineIdle; }
     // First-move workers of the solve that have finished (the progress panel shows the others).
     BYTE FinishedWorkers() const { return m_byFinishedWorkers.load(); }
     void ClearFinishedWorkers() { m_byFinishedWorkers.store(0); }
