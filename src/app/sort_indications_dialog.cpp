@@ -1,7 +1,6 @@
 #include "app/sort_indications_dialog.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,57 +28,37 @@ public:
     bool TryTake()
     {
         const std::lock_guard lock(m_mutex);
-        if (!IsFreeForThisThread())
+        if (m_depth != 0 && m_holder != std::this_thread::get_id())
             return false;
-        Take();
+        m_holder = std::this_thread::get_id();
+        ++m_depth;
         return true;
-    }
-    // Sleeps until the claim is released, then takes it (a thread that serves no window events).
-    void WaitAndTake()
-    {
-        std::unique_lock lock(m_mutex);
-        m_released.wait(lock, [this] { return IsFreeForThisThread(); });
-        Take();
     }
     void Release()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (--m_depth == 0)
-                m_holder = std::thread::id();
-        }
-        m_released.notify_all();
+        const std::lock_guard lock(m_mutex);
+        if (--m_depth == 0)
+            m_holder = std::thread::id();
     }
 
 private:
-    // Under m_mutex.
-    bool IsFreeForThisThread() const { return m_depth == 0 || m_holder == std::this_thread::get_id(); }
-    void Take()
-    {
-        m_holder = std::this_thread::get_id();
-        ++m_depth;
-    }
-
     std::mutex m_mutex;
-    std::condition_variable m_released;
     std::thread::id m_holder;
     int m_depth = 0;
 };
 
 TSortIndicationsClaim SortIndicationsDialogActive;
 
-// Waits for the claim. The UI thread keeps serving its events meanwhile, so a holder that needs them can
-// finish: it dispatches what has come and looks again after 10 ms, since the toolkit's loop has no wait that
-// also ends at the release. Any other thread sleeps until the release wakes it.
+// Waits for the claim; the UI thread keeps serving its events meanwhile, so a holder that needs it can finish.
 void TakeSortIndicationsClaim()
 {
-    if (!wxThread::IsMain() || wxEventLoopBase::GetActive() == nullptr) {
-        SortIndicationsDialogActive.WaitAndTake();
-        return;
-    }
     while (!SortIndicationsDialogActive.TryTake()) {
-        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (wxThread::IsMain() && wxEventLoopBase::GetActive() != nullptr) {
+            wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else
+            // Not reached while both callers open the dialog on the UI thread; a thread without events looks every 100 ms.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
