@@ -152,7 +152,7 @@ constexpr std::uint32_t kEngineIdleBoundMs = 100;
 // returned. A nested event loop of the toolkit dispatches every message as it
 // comes and sleeps in between; a short timer in it looks at the engine's idle
 // flag and ends the loop. Without an event loop (batch use) the thread sleeps
-// between looks.
+// until the flag's rise wakes it.
 void WaitForEngineIdle(TChessProblem& problem)
 {
     if (IsEngineIdle(problem))
