@@ -234,6 +234,7 @@ void DropInPlayMode(TBoardView& board, int x, int y)
     Repaint();
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (problem && problem->GetType() == 4 && DisplayedProblem().displayedPosition.load() != position) {
+        // The pause the user sees before the engine answers a free-play move, not a wait.
         wxMilliSleep(200);
         StartSolve(false);
     }

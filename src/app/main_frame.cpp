@@ -219,10 +219,11 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
 MainFrame::~MainFrame()
 {
     // The start-up thread may be waiting for a step on this thread.
-    m_closing = true;
+    NoteClosing();
     while (m_startupThread.joinable() && !m_startupThreadDone) {
         if (wxTheApp)
             wxTheApp->ProcessPendingEvents();
+        // The start-up thread's steps arrive as this thread's events: it serves them and looks again, it cannot block.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (m_startupThread.joinable())
@@ -252,14 +253,27 @@ void MainFrame::StartStartup()
 
 bool MainFrame::WaitFor(const std::function<bool()>& done)
 {
-    // A poll: what the start-up thread waits for (a paint, a step on the UI
-    // thread) and the close flag have no one signal to wait on together.
+    // A poll, 1 ms apart: the window manager tells nobody when the user stops moving the window.
     while (!done()) {
         if (m_closing)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool MainFrame::WaitForPaint(const std::function<bool()>& done)
+{
+    // Woken by each paint's end and by the close (which wakes the paints' waiters after raising its flag).
+    bool bDone = false;
+    SolveShared().paints.WaitForPaints([&] { return (bDone = done()) || m_closing.load(); });
+    return bDone;
+}
+
+void MainFrame::NoteClosing()
+{
+    m_closing = true;
+    SolveShared().paints.WakePaintWaiters();
 }
 
 void MainFrame::StartupThread()
@@ -331,7 +345,7 @@ void MainFrame::StartupThread()
         Refresh(false);
     });
 
-    // A fixed pause of the start-up, cut short by a close; not a wait for an event.
+    // The start-up's fixed pause (at least 1 s from its start without a command line, 1 ms sleeps), cut short by a close.
     if (!commandLine)
         while (!m_closing && std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1000))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -351,7 +365,7 @@ void MainFrame::StartupThread()
         RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
     });
-    if (!WaitFor([] { return SolveShared().paints.HasPaintEnded(); }))
+    if (!WaitForPaint([] { return SolveShared().paints.HasPaintEnded(); }))
         return;
     // 640 x 557 is the normal form's outer size: the window came up smaller
     // when its outer size is below it, corrected for the frame (a window whose
@@ -366,7 +380,7 @@ void MainFrame::StartupThread()
 
     SolveShared().paints.ExpectFullPaint();
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor([] { return SolveShared().paints.HasFullPaintEnded(); }))
+    if (!WaitForPaint([] { return SolveShared().paints.HasFullPaintEnded(); }))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
@@ -709,11 +723,12 @@ void MainFrame::CloseNow()
     WaitForSolveThreads(std::chrono::milliseconds(1500));
     // The start-up thread may wait for this thread (a box, a paint): serve
     // it until it has left, so that nothing it uses goes away under it.
-    m_closing = true;
+    NoteClosing();
     while (m_startupThread.joinable() && !m_startupThreadDone) {
         if (wxTheApp)
             wxTheApp->ProcessPendingEvents();
         PumpWindowMessages(this);
+        // The start-up thread's steps arrive as this thread's events: it serves them and looks again, it cannot block.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (m_startupThread.joinable())

@@ -95,6 +95,10 @@ public:
 private:
     void StartupThread();
     bool WaitFor(const std::function<bool()>& done);
+    // The same for what a paint's end brings about.
+    bool WaitForPaint(const std::function<bool()>& done);
+    // Raises the close flag and wakes the start-up thread's waits to see it.
+    void NoteClosing();
     void ShowScalingWarningIfNeeded();
     void UpdateHoveredTooltip(int x, int y);
     void ApplyTooltipTexts();

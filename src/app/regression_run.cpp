@@ -100,21 +100,15 @@ bool IsAnythingSolved()
     return SolveShared().pending.IsAnyPending();
 }
 
-void WaitUntilNothingIsSolved()
-{
-    // A poll: the solve threads, the pending solves and the board's runs end
-    // without one signal to wait on, so the regression thread looks every 100 ms.
-    while (IsAnythingSolved())
-        std::this_thread::sleep_for(100ms);
-}
+// Woken by each end of a counted solve, a shown move, a pending mark or a solve thread, not by a timer.
+void WaitUntilNothingIsSolved() { WaitWhileSolving(IsAnythingSolved); }
 
 void SleepWhile(const std::function<bool()>& busy)
 {
-    // A fixed first pause gives a solve just posted to the UI thread the time
-    // to start and count itself; then a poll, as WaitUntilNothingIsSolved's.
+    // The check's own fixed first pause, in which the solve just started on the UI thread gets going.
     std::this_thread::sleep_for(50ms);
-    while (busy())
-        std::this_thread::sleep_for(15ms);
+    // Then woken by the ends of what busy looks at, as WaitUntilNothingIsSolved.
+    WaitWhileSolving(busy);
 }
 
 // Starts a solve of what the board shows, as F5 does, on the UI thread; the

@@ -77,6 +77,24 @@ void TPaintHandshakes::WaitForStartPosition() const
     m_startShown.wait(lock, [this] { return m_startPositionsAwaited == 0; });
 }
 
+void TPaintHandshakes::NotePaint(std::atomic<bool>& ended)
+{
+    ended = true;
+    WakePaintWaiters();
+}
+
+void TPaintHandshakes::WakePaintWaiters() const
+{
+    { const std::lock_guard lock(m_paintWaitLock); }
+    m_paintWake.notify_all();
+}
+
+void TPaintHandshakes::WaitForPaints(const std::function<bool()>& bDone) const
+{
+    std::unique_lock lock(m_paintWaitLock);
+    m_paintWake.wait(lock, [&] { return bDone(); });
+}
+
 void TPaintHandshakes::NoteStartPositionShown()
 {
     {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -172,11 +173,16 @@ private:
 class TPaintHandshakes {
 public:
     void ExpectPaint() { m_paintEnded = false; }
-    void NotePaintEnded() { m_paintEnded = true; }
+    void NotePaintEnded() { NotePaint(m_paintEnded); }
     bool HasPaintEnded() const { return m_paintEnded.load(); }
     void ExpectFullPaint() { m_fullPaintEnded = false; }
-    void NoteFullPaintEnded() { m_fullPaintEnded = true; }
+    void NoteFullPaintEnded() { NotePaint(m_fullPaintEnded); }
     bool HasFullPaintEnded() const { return m_fullPaintEnded.load(); }
+    // Returns once bDone() holds; bDone is tested at once and again at each
+    // paint's end and at each WakePaintWaiters (the start-up's close flag).
+    void WaitForPaints(const std::function<bool()>& bDone) const;
+    // Wakes WaitForPaints to test again what its caller tests besides the paints.
+    void WakePaintWaiters() const;
 
     // A start position is awaited from a solve's start until its promise is kept.
     TStartPositionPromise PromiseStartPosition();
@@ -189,9 +195,13 @@ public:
     bool IsRegisterClearing() const { return m_registerClearing.load(); }
 
 private:
+    void NotePaint(std::atomic<bool>& ended);
     std::atomic<bool> m_paintEnded{false};
     std::atomic<bool> m_fullPaintEnded{false};
     std::atomic<bool> m_registerClearing{false};
+    // A paint's end and a wake take it once, so a waiter between its test and its sleep is not missed.
+    mutable std::mutex m_paintWaitLock;
+    mutable std::condition_variable m_paintWake;
 
     friend class TStartPositionPromise::TPending;
     void NoteStartPositionShown();

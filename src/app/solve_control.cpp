@@ -91,10 +91,12 @@ void StartSolveThread(std::function<void()> body, std::optional<platform::Thread
         g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay, priority] {
                                              if (priority)
                                                  platform::SetCurrentThreadPriority(*priority);
+                                             // A test's delay before the body, to let a start overtake this thread.
                                              if (delay.count() > 0)
                                                  std::this_thread::sleep_for(delay);
                                              body();
                                              done->store(true);
+                                             NoteSolveActivityEnded();
                                          }),
                                          done, ++g_lastSolveThreadSerial});
     } catch (const std::system_error& e) {
@@ -142,20 +144,22 @@ bool IsEngineIdle(TChessProblem& problem)
 
 // The engine's flag is looked at this often while the window waits for it.
 constexpr int kEngineIdleCheckMs = 10;
+// Without the window, the wait is woken by the flag's rise; the bound only
+// looks again at a problem whose solve record was replaced meanwhile.
+constexpr std::uint32_t kEngineIdleBoundMs = 100;
 
 // Keeps the window's messages flowing until the engine run of the problem has
 // returned. A nested event loop of the toolkit dispatches every message as it
 // comes and sleeps in between; a short timer in it looks at the engine's idle
 // flag and ends the loop. Without an event loop (batch use) the thread sleeps
-// between looks.
+// until the flag's rise wakes it.
 void WaitForEngineIdle(TChessProblem& problem)
 {
     if (IsEngineIdle(problem))
         return;
     if (!wxTheApp || !wxThread::IsMain() || !wxEventLoopBase::GetActive()) {
-        // The engine raises its idle flag without a signal to wait on: batch use looks again every 10 ms.
-        while (!IsEngineIdle(problem))
-            std::this_thread::sleep_for(std::chrono::milliseconds(kEngineIdleCheckMs));
+        while (!problem.WaitUntilEngineIdle(kEngineIdleBoundMs)) {
+        }
         return;
     }
     wxGUIEventLoop loop;
@@ -455,6 +459,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
     }
     TStartPositionPromise startShown = SolveShared().paints.PromiseStartPosition();
+    // The start's own fixed pause once the start position is awaited, before the thread starts; not a wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve, CurrentSolveOptions()};

@@ -47,6 +47,7 @@ public:
     void Wait(std::uint32_t generation)
     {
         std::unique_lock lock(m_mutex);
+        // The box's close wakes it; a stop of every solve advances the generation without a signal, seen within 50 ms.
         while (!m_closed && SolveShared().generation.IsCurrent(generation))
             m_closedSignal.wait_for(lock, std::chrono::milliseconds(50));
     }

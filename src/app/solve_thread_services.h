@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -104,7 +105,7 @@ public:
     void AdmitLaterSolve(TLaterSolveKind kind);
     void LeaveLaterSolve(TLaterSolveKind kind);
     void BeginWholeProblemSolve() { ++m_wholeProblemSolves; }
-    void EndWholeProblemSolve() { --m_wholeProblemSolves; }
+    void EndWholeProblemSolve();
     std::int64_t Running(TCountedSolve kind) const;
     // A solve of any kind runs or a found move is shown.
     bool IsAnySolveOrShownMoveRunning() const;
@@ -336,6 +337,15 @@ private:
     TBoardGate& m_gate;
     TLaterSolveKind m_kind;
 };
+
+// The end of anything a wait for the solves to end looks at (a counted solve,
+// a shown move, a problem leaving the pending set, a solve thread) wakes that
+// wait; called after the change, with no lock of the ending held. Any thread.
+void NoteSolveActivityEnded();
+// Returns once bBusy() no longer holds. bBusy is tested at once and again at
+// every end noted, under the lock the ends take, so no end between a test and
+// the sleep is missed; it may take the pending lock and the solve threads' list.
+void WaitWhileSolving(const std::function<bool()>& bBusy);
 
 // The busy jobs count the event.
 void BusyIndicator(TBusyEvent event);

@@ -57,6 +57,7 @@ void TakeSortIndicationsClaim()
             wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else
+            // Not reached while both callers open the dialog on the UI thread; a thread without events looks every 100 ms.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "board/move_text.h"
 #include "board/square_lists.h"
+#include "platform/change_wait.h"
 #include "platform/program_settings.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
@@ -286,6 +287,12 @@ const TSolveRun& TChessProblem::ReadRun() const
     static const TSolveRun kDefaults;
     const TSolveRun* made = m_run.Peek();
     return made != nullptr ? *made : kDefaults;
+}
+
+bool TChessProblem::WaitUntilEngineIdle(std::uint32_t boundMs) const
+{
+    return platform::WaitForChange(ReadRun().m_counters.EngineIdleWakeAddress(), boundMs,
+                                   [this] { return !ReadRun().m_counters.IsEngineIdle(); });
 }
 
 const TProblemAnalysis& TChessProblem::ReadAnalysis() const

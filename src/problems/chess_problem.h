@@ -194,6 +194,11 @@ public:
         return made != nullptr ? *made : MakeRun();
     }
     const TSolveRun& ReadRun() const;
+    // Sleeps until the current record's engine-idle flag is raised, woken by its rise, or at most
+    // boundMs; true once it is raised. Each look reads the record current then: one replaced
+    // meanwhile is freed at the second start after it, and its successor's rise wakes the
+    // waiters of another flag, so that one is read at the bound.
+    bool WaitUntilEngineIdle(std::uint32_t boundMs) const;
     // What the problem keeps of its analysis between solves (problems/problem_analysis.h),
     // made on first use; the const read gives the defaults without making it.
     TProblemAnalysis& Analysis() const { return m_analysis.Get(); }

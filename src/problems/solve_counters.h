@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "platform/change_wait.h"
 #include "platform/system_info.h"
 #include "problems/node_counting.h"
 
@@ -49,7 +50,13 @@ public:
     // --- The engine's state as the shell sees it ---
     // No solve runs on the record (set when it is made, and by a copy for solving).
     bool IsEngineIdle() const { return m_bEngineIdle.load() != 0; }
-    void SetEngineIdle(bool bIdle) { m_bEngineIdle.store(bIdle ? 1 : 0); }
+    void SetEngineIdle(bool bIdle)
+    {
+        m_bEngineIdle.store(bIdle ? 1 : 0);
+        platform::NotifyChange(&m_bEngineIdle);
+    }
+    // The address whose waiters SetEngineIdle wakes (TChessProblem::WaitUntilEngineIdle).
+    const void* EngineIdleWakeAddress() const { return &m_bEngineIdle; }
     // First-move workers of the solve that have finished (the progress panel shows the others).
     BYTE FinishedWorkers() const { return m_byFinishedWorkers.load(); }
     void ClearFinishedWorkers() { m_byFinishedWorkers.store(0); }

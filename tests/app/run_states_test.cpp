@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -149,6 +150,48 @@ TEST(RegressionRunTest, TheThreadPutsBackTheBusyMarkItFound)
         EXPECT_TRUE(run.IsActiveOrThreadBusy());
         run.RestoreThreadBusy(before);
         EXPECT_EQ(run.IsThreadBusy(), before);
+    }
+}
+
+// The start-up thread's wait for a paint sleeps until a paint ends or the
+// close wakes it: it looks once when it starts and again only then.
+TEST(PaintHandshakesTest, AWaitForAPaintLooksAgainOnlyAtAPaintsEndOrAWake)
+{
+    struct Case {
+        const char* what;
+        bool bFull;
+        bool bByClose;
+    };
+    const Case cases[] = {{"a paint's end", false, false}, {"a complete paint's end", true, false}, {"the close", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPaintHandshakes paints;
+        paints.ExpectPaint();
+        paints.ExpectFullPaint();
+        std::atomic<bool> closing{false};
+        std::atomic<int> looks{0};
+        std::atomic<bool> ended{false};
+        std::thread waiter([&] {
+            paints.WaitForPaints([&] {
+                ++looks;
+                return (c.bFull ? paints.HasFullPaintEnded() : paints.HasPaintEnded()) || closing.load();
+            });
+            ended = true;
+        });
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load()) << "the wait ended before the paint";
+        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        if (c.bByClose) {
+            closing = true;
+            paints.WakePaintWaiters();
+        } else if (c.bFull)
+            paints.NoteFullPaintEnded();
+        else
+            paints.NotePaintEnded();
+        waiter.join();
+        EXPECT_TRUE(ended.load());
     }
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -504,4 +507,65 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_EQ(second.SeaSnakeFirstMoves(), gotAnalysis.seaSnakeFirstMoves);
     EXPECT_EQ(source.GetMarkedMoves().size(), 1u);
     EXPECT_EQ(source.RelaxStepTicks()[2], 6000u);
+}
+
+namespace {
+
+// The voluntary switches of the calling thread so far.
+long VoluntarySwitchesOfThisThread()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+} // namespace
+
+// A stop without a window to keep answering sleeps until the engine raises its
+// idle flag: the rise wakes it, it does not look again and again meanwhile
+// (a look every 10 ms would count about 30 voluntary switches in the 300 ms
+// the engine is held here). A record replaced during the wait is not read
+// again: the wait reads the record current at each look and ends on its rise.
+TEST(ChessProblem, AWaitForTheIdleEngineSleepsUntilTheFlagRises)
+{
+    struct Case {
+        const char* what;
+        int replacements;
+    };
+    const Case cases[] = {{"the record waited on", 0}, {"a record started twice after the wait began", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChessProblem problem;
+        problem.StartSolveRun().m_counters.SetEngineIdle(false);
+        // A day's bound for the record waited on: only the rise ends the wait within the test.
+        const std::uint32_t boundMs = c.replacements == 0 ? 24u * 3600u * 1000u : 20u;
+        std::atomic<bool> bWaiting{false};
+        std::atomic<bool> ended{false};
+        std::atomic<long> switches{0};
+        std::thread waiter([&] {
+            const long before = VoluntarySwitchesOfThisThread();
+            bWaiting = true;
+            while (!problem.WaitUntilEngineIdle(boundMs)) {
+            }
+            switches = VoluntarySwitchesOfThisThread() - before;
+            ended = true;
+        });
+        while (!bWaiting.load())
+            std::this_thread::yield();
+        for (int i = 0; i < c.replacements; ++i) {
+            auto fresh = std::make_unique<TSolveRun>();
+            fresh->m_counters.SetEngineIdle(false);
+            problem.StartSolveRun(std::move(fresh));
+        }
+        // The engine's hold; nothing is measured against it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load()) << "the wait ended while the engine ran";
+        problem.Run().m_counters.SetEngineIdle(true);
+        waiter.join();
+        EXPECT_TRUE(ended.load());
+        if (c.replacements == 0) {
+            EXPECT_LT(switches.load(), 15) << "the wait looked again and again while the engine ran";
+        }
+        EXPECT_TRUE(problem.WaitUntilEngineIdle(0)) << "an idle engine is not waited for";
+    }
 }
