@@ -236,8 +236,8 @@ public:
     std::uint64_t SearchStartTick() const { return ReadRun().nSearchStartTick; }
     const std::array<std::uint64_t, 17>& RelaxStepTicks() const { return ReadRun().aRelaxStepTick; }
     // Reply positions that the evaluations of two or more first moves listed.
-    std::set<TSquares64>& SharedReplyBoards() { return Run().sharedReplyBoards; }
-    const std::set<TSquares64>& SharedReplyBoards() const { return ReadRun().sharedReplyBoards; }
+    TSharedReplyBoards& SharedReplyBoards() { return Run().m_sharedReplyBoards; }
+    const TSharedReplyBoards& SharedReplyBoards() const { return ReadRun().m_sharedReplyBoards; }
     // The record of the problem's solving once made, or null; never makes it.
     const TSolveRun* PeekRun() const { return m_run.Peek(); }
     // Makes the given record, filled for a solve that starts now, the problem's

@@ -144,15 +144,39 @@ extern template class TSolveModeOverride<&TSolveMode::m_bDefenceAnalysis>;
 extern template class TSolveModeOverride<&TSolveMode::m_pfnSolutionsSoFar>;
 extern template class TSolveModeOverride<&TSolveMode::m_pfnAskHeuristics>;
 
+// The boards that the evaluations of two or more different first moves
+// listed: the first-move preparation adds them at the root of the solve,
+// on the solve's own thread before any worker of it exists; from then on
+// the evaluators below the root only look boards up. Most problems never
+// get one: the set is made on the first addition.
+class TSharedReplyBoards {
+public:
+    void Add(const TSquares64& board) { m_boards->insert(board); }
+    bool IsEmpty() const
+    {
+        const std::set<TSquares64>* boards = m_boards.Peek();
+        return boards == nullptr || boards->empty();
+    }
+    bool Contains(const TSquares64& board) const
+    {
+        const std::set<TSquares64>* boards = m_boards.Peek();
+        return boards != nullptr && boards->count(board) != 0;
+    }
+    // The set, or null before the first addition; never makes it.
+    const std::set<TSquares64>* Peek() const { return m_boards.Peek(); }
+
+private:
+    TOnFirstUse<std::set<TSquares64>> m_boards;
+};
+
 struct TSolveRun {
     // --- The settings the solve reads, taken when the record is made (a copy for
     // solving takes its source's); read only once the solve has started ---
     const TSolveSettings& Settings() const { return m_settings; }
 
-    // --- The relaxation's ticks and the shared reply boards of the solve ---
+    // --- The relaxation's ticks of the solve ---
     std::uint64_t nSearchStartTick = 0;
     std::array<std::uint64_t, 17> aRelaxStepTick{};
-    std::set<TSquares64> sharedReplyBoards;
 
     // --- The shell's clocks ---
     std::uint64_t m_nSolveStartTick = 0;
@@ -215,7 +239,7 @@ struct TSolveRun {
     // --- The solve's caches ---
     TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;
     TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
-    TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
+    TSharedReplyBoards m_sharedReplyBoards;
     // The white king's field sets, keyed by the placement of the other men
     // (engine/heuristics/sea_snake/king_field_sets.h). Entries are immutable versions:
     // an extension or a new store replaces the pointer, and readers keep the

@@ -477,7 +477,7 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     source.SecondMarkedPieces() = {11};
     source.SearchStartTick() = 5000;
     source.RelaxStepTicks()[2] = 6000;
-    source.SharedReplyBoards().insert(TSquares64{});
+    source.SharedReplyBoards().Add(TSquares64{});
 
     const TChessProblem copy(source);
     ASSERT_NE(copy.PeekRun(), nullptr);
@@ -498,7 +498,7 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_TRUE(gotAnalysis.secondMarkedPieces.empty());
     EXPECT_EQ(got.nSearchStartTick, 0u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
-    EXPECT_TRUE(got.sharedReplyBoards.empty());
+    EXPECT_TRUE(got.m_sharedReplyBoards.IsEmpty());
 
     // A copy of the copy carries the same values again, and the source keeps its own.
     const TChessProblem second(copy);

@@ -26,7 +26,7 @@ TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
     EXPECT_EQ(p.PeekAnalysis(), nullptr);
     EXPECT_EQ(p.Run().m_moveCounts.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_heuristicCombinations.Peek(), nullptr);
-    EXPECT_EQ(p.Run().m_evaluatorPositions.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_sharedReplyBoards.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_kingFieldCache.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_effectiveSortIndications.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_nodeCountCache.Peek(), nullptr);
@@ -73,7 +73,7 @@ TEST(OnFirstUse, ACopyHasAValueOnlyWhereTheSourceHasOne)
     const TChessProblem solved(source);
     ASSERT_NE(solved.ReadAnalysis().m_knownMates.Peek(), nullptr);
     EXPECT_EQ(solved.ReadAnalysis().m_knownMates->size(), 1u);
-    EXPECT_EQ(solved.Run().m_evaluatorPositions.Peek(), nullptr);
+    EXPECT_EQ(solved.Run().m_sharedReplyBoards.Peek(), nullptr);
 }
 
 TEST(OnFirstUse, ThreadsThatUseItFirstTogetherShareOneValue)

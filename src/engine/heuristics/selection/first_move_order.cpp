@@ -196,6 +196,13 @@ std::int32_t FirstMoveAnswerKey(const TChessboard& root, const TWhiteMoveEvaluat
     return (e + s) / (record.m_bDivideByFive ? 5 : 1);
 }
 
+void RecordSharedReplyBoards(TChessProblem& problem, const TFirstMovePreparation& prep)
+{
+    for (const auto& [board, group] : prep.boardGroups)
+        if (group.size() >= 2)
+            problem.SharedReplyBoards().Add(board);
+}
+
 namespace {
 
 // Files an evaluated first move: board groups, the answer key, the first-move map.

@@ -26,6 +26,11 @@ struct TFirstMovePreparation {
     bool bSeaSnakeDetected = false; // the Sea snake was detected by this preparation
 };
 
+// Every board whose group holds two or more different first moves joins the
+// problem's shared reply boards, which the evaluators two plies below the root
+// look up. Only at the root, before any worker of the solve exists.
+void RecordSharedReplyBoards(TChessProblem& problem, const TFirstMovePreparation& prep);
+
 struct TWhiteMoveEvaluation;
 
 // The answer-map key of a scored first move: the score s plus five times the

@@ -114,16 +114,6 @@ void CollectZugzwangTargets(TChessboard& p, TFirstMovePreparation& prep)
     prep.zugzwangTargets.insert(toward, toward + n);
 }
 
-void RecordSharedReplyBoards(TChessboard& p, const TFirstMovePreparation& prep)
-{
-    TChessProblem* Q = p.m_pProblem;
-    if (Q == nullptr)
-        return;
-    for (const auto& [board, group] : prep.boardGroups)
-        if (group.size() >= 2)
-            Q->SharedReplyBoards().insert(board);
-}
-
 void DetectSeaSnakeAtRoot(TChessboard& p, BYTE count, TMove* moves, TFirstMovePreparation& prep)
 {
     const TSearchContext& X = *p.m_pSearchContext;
@@ -177,7 +167,8 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
     if (!AskForSolveHeuristics(board, count, moves))
         return 0;
     CollectZugzwangTargets(board, prep);
-    RecordSharedReplyBoards(board, prep);
+    if (Q != nullptr)
+        RecordSharedReplyBoards(*Q, prep);
     DetectSeaSnakeAtRoot(board, count, moves, prep);
     if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_seaSnakeState.SeaSnakeIncomplete()) {
         SetStatus(board, kStatusClosingPassForced);

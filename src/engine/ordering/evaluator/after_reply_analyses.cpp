@@ -72,22 +72,21 @@ void NoteLoneRefutationCapture(TWhiteMoveEvaluatorCall& call, const TMove& refut
     call.bMoverKept = false;
 }
 
+// The prepared positions are the shared reply boards of the first-move preparation.
 bool IsPreparedPosition(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
-    const auto* prepared = problem != nullptr ? problem->Run().m_evaluatorPositions.Peek() : nullptr;
-    if (prepared == nullptr || prepared->empty())
+    if (problem == nullptr)
         return false;
     TSquares64 squares;
     std::copy(std::begin(position.m_aBoard), std::end(position.m_aBoard), squares.begin());
-    return prepared->count(squares) != 0;
+    return problem->Run().m_sharedReplyBoards.Contains(squares);
 }
 
 bool HasPreparedPositions(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
-    const auto* prepared = problem != nullptr ? problem->Run().m_evaluatorPositions.Peek() : nullptr;
-    return prepared != nullptr && !prepared->empty();
+    return problem != nullptr && !problem->Run().m_sharedReplyBoards.IsEmpty();
 }
 
 // Two plies below the root the first-move preparation may have seen the position after the refutation.

@@ -81,6 +81,8 @@ struct TWhiteMoveEvaluation {
     std::int16_t m_shMinimum1 = kNoPressureYet; // lowest pressure after a surviving reply
     std::int16_t m_shMinimum2 = kNoPressureYet; // the same over the recaptures
     std::unique_ptr<std::vector<TMove>> m_pReplyList; // allocated by the evaluator when it needs one
+    // Boards the evaluation lists for the move, grouped by the first-move preparation into its
+    // shared reply boards; the evaluator itself lists none, so that set fills only from a caller's list.
     std::vector<TSquares64> m_vecBoards;
     BYTE m_bTempRegisterMate = 0;               // the temporary register holds a mate after some reply
 };

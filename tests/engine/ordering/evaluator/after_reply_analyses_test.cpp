@@ -11,6 +11,7 @@
 
 #include "board/legality.h"
 #include "board/position_flags.h"
+#include "engine/heuristics/selection/first_move_order.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
@@ -110,15 +111,50 @@ TEST(SingleRefutationAnalysis, PreparedPositionTwoPliesBelowTheRoot)
     for (const bool bTwoBelow : {true, false}) {
         TAfterLoop loop;
         ASSERT_TRUE(loop.SetUp(fen, "h1h2", {"b7a8"}, bTwoBelow ? 7 : 0));
-        loop.setup.problem->Run().m_evaluatorPositions->insert(prepared);
+        loop.setup.problem->SharedReplyBoards().Add(prepared);
         AnalyseSingleWhiteMoveRefutation(*loop.call);
         EXPECT_EQ(loop.call->N, bTwoBelow ? kEvaluationPreparedPosition : 1) << "two plies below: " << bTwoBelow;
     }
     TAfterLoop other;
     ASSERT_TRUE(other.SetUp(fen, "h1h2", {"b7b8"}, 7));
-    other.setup.problem->Run().m_evaluatorPositions->insert(prepared);
+    other.setup.problem->SharedReplyBoards().Add(prepared);
     AnalyseSingleWhiteMoveRefutation(*other.call);
     EXPECT_EQ(other.call->N, 1) << "another position after the refutation";
+}
+
+// The first-move preparation's shared reply boards are the positions the
+// evaluators look up: a board that two different first moves listed gives the
+// prepared result two plies below the root, one that a single move listed does not.
+TEST(SingleRefutationAnalysis, ABoardTwoFirstMovesListedIsPreparedForTheEvaluators)
+{
+    const char* fen = "N7/1k6/2n5/8/7R/8/8/7K w - - 0 1";
+    // After h1h2 b7a8 (the king takes the knight): Ka8 and Nc6 against Kh2 and Rh4.
+    TSquares64 afterKingTakes{};
+    afterKingTakes[Sq("a8")] = BLACK_KING;
+    afterKingTakes[Sq("c6")] = BLACK_KNIGHT;
+    afterKingTakes[Sq("h2")] = WHITE_KING;
+    afterKingTakes[Sq("h4")] = WHITE_ROOK;
+    // After h1h2 b7b8: the knight on a8 still stands.
+    TSquares64 afterKingSteps = afterKingTakes;
+    afterKingSteps[Sq("a8")] = WHITE_KNIGHT;
+    afterKingSteps[Sq("b8")] = BLACK_KING;
+    struct TCase {
+        int listedBy; // different first moves whose evaluations listed the board
+        int result;
+    };
+    for (const TCase c : {TCase{2, kEvaluationPreparedPosition}, TCase{1, 1}}) {
+        TAfterLoop loop;
+        ASSERT_TRUE(loop.SetUp(fen, "h1h2", {"b7a8"}, 7));
+        TFirstMovePreparation prep;
+        prep.boardGroups[afterKingTakes].insert(matesearch::ParseCoordinates("h1h2"));
+        if (c.listedBy == 2)
+            prep.boardGroups[afterKingTakes].insert(matesearch::ParseCoordinates("h1g1"));
+        // Another board listed twice keeps the set from being empty in both cases.
+        prep.boardGroups[afterKingSteps] = {matesearch::ParseCoordinates("h1h2"), matesearch::ParseCoordinates("h4h5")};
+        RecordSharedReplyBoards(*loop.setup.problem, prep);
+        AnalyseSingleWhiteMoveRefutation(*loop.call);
+        EXPECT_EQ(loop.call->N, c.result) << "listed by " << c.listedBy << " first moves";
+    }
 }
 
 TEST(TwoRefutationAnalysis, ShallowEvaluationIsRepeatedAtFullDepth)
