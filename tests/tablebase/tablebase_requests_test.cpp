@@ -115,7 +115,9 @@ TEST(TablebaseRequests, SecondRequestWaitsAndIsSkippedAfterOneAndAHalfSeconds)
     TLoopbackHttpServer server([&](const TLoopbackRequest&) { return silent; });
     TTablebaseScope scope(server.Address());
     platform::HttpLimits limits = ShortLimits();
-    limits.totalTimeout = 5000ms;
+    // The silent first request holds the gate through both waits below (1.5 s each), however slow the
+    // machine; the stop ends it long before this limit.
+    limits.totalTimeout = 30000ms;
     SetLichessClientLimits(limits);
     const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
     EXPECT_EQ(StartOnlineTablebaseQuery(position, TSolveSettings::Current(), nullptr), TABLEBASE_STARTED);
