@@ -425,7 +425,7 @@ private:
     {
         while (IsSlotRunning(slot)) {
             PassOnAbort();
-            // A stopped or ended worker leaves the running state within a few stores: a yield between looks.
+            // A stopped worker leaves the running state at its next poll (an ended one has left it): a yield between looks.
             std::this_thread::yield();
         }
     }

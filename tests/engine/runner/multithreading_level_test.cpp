@@ -26,6 +26,8 @@
 #include "support/threaded_solve.h"
 #include "engine/search/nodes/white_node.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/forcedmate/branch_ids.h"
+#include "problems/scheduler_state.h"
 
 using enum TSearchResult;
 
@@ -173,6 +175,40 @@ TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelStart
         TakePeakRunningLevelWorkers();
         EXPECT_EQ(StartMultithreadingLevel(*node, level.count, level.moves, true, TLevelLog::Silent), TLevelHandOff::NotStarted());
         EXPECT_EQ(TakePeakRunningLevelWorkers(), 0);
+    }
+}
+
+// A stop already standing for the node's branch, or for every branch, when
+// the node asks for a level starts no worker and gives the node up for the
+// stop; a stop that another branch holds leaves the level to its workers.
+// The node is a #2 row searched for a mate in one, which the fixture says it
+// has not: no mate to forward, so no worker waits for the other branch's stop.
+TEST(MultithreadingLevel, AStopForTheNodesBranchAtEntryStartsNobodyAndAnotherBranchsStopDoesNot)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TLevelNode level;
+    ASSERT_TRUE(level.SetUp(rows.front().fen, 1, 4));
+    ASSERT_GE(level.count, 4);
+    TSchedulerState& S = level.setup.problem->Run().m_schedulerState;
+    const std::int16_t b = level.setup.context->m_placement.BranchId();
+    // Far from the node's branch and from the ids its workers get (the first child's id onwards).
+    const std::int16_t other = 30000;
+    ASSERT_LT(GetFirstChildBranchId(*level.node) + 4, other);
+    struct Case {
+        std::int16_t owner;
+        bool bStarts;
+    };
+    const Case cases[] = {{b, false}, {kAllBranches, false}, {other, true}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(CountRunningLevelWorkers(), 0);
+        S.Set(SCHEDULER_STOP, c.owner);
+        TakePeakRunningLevelWorkers();
+        const TLevelHandOff r = StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
+        const int peak = TakePeakRunningLevelWorkers();
+        S.Set(SCHEDULER_NORMAL, kAllBranches);
+        EXPECT_EQ(r, TLevelHandOff::Answered(c.bStarts ? SEARCH_NO_MATE : SEARCH_INTERRUPTED)) << "owner " << c.owner;
+        EXPECT_EQ(peak, c.bStarts ? 4 : 0) << "owner " << c.owner;
     }
 }
 
