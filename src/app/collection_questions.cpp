@@ -201,7 +201,9 @@ TSaveOutcome SaveProblemFileWithOutcome()
         // and the changes stay for a save elsewhere.
         if (!MayOverwriteChangedFile(path) || !MayReplaceWriteProtectedFile(path))
             return TSaveOutcome::Declined;
-        SaveProblemFile(path);
+        // A problem being solved is written from the copy of its start position the window shows: the solve
+        // thread writes the start position itself meanwhile.
+        SaveProblemFile(path, [](const TChessProblem* problem) -> const TChessboard* { return ShownStartPosition(problem); });
         RememberCurrentProblemState(false);
         CloseEditorsAfterSave();
         RepaintMainWindow(false);

@@ -242,7 +242,7 @@ std::string CommentLines(const std::wstring& comments)
 
 } // namespace
 
-std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
+std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations, TStartPositionToWrite startOf)
 {
     std::string out = "\n" + CommentLines(problem.m_commentsBefore) + std::to_string(problem.m_nNumber);
     if (problem.m_byType == 1)
@@ -271,7 +271,7 @@ std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
     out += "{\n";
     if (!problem.m_description.empty())
         out += "\tDescription: " + OneLineUtf8(problem.m_description) + "\n";
-    const TChessboard& start = *problem.m_pStartPosition;
+    const TChessboard& start = startOf != nullptr ? *startOf(&problem) : *problem.m_pStartPosition;
     out += BoardSection(start);
     // The reader takes "Moves:" before the answer; written after it, it would end the answer list.
     if (problem.m_byType == 4 && problem.m_pCurrentPosition != nullptr && problem.m_pCurrentPosition != &start &&
@@ -295,12 +295,13 @@ std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
 
 // Lines end with a line feed as a text-mode write makes them on this system; the reader takes
 // these and CR LF alike.
-std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations)
+std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations,
+                                TStartPositionToWrite startOf)
 {
     std::string out = "UTF-8\n\n";
     for (const auto& [number, problem] : problems)
         if (problem != nullptr)
-            out += WriteProblemEntry(*problem, bAnnotations);
+            out += WriteProblemEntry(*problem, bAnnotations, startOf);
     return out;
 }
 
@@ -370,18 +371,18 @@ private:
 
 } // namespace
 
-void SaveProblemFile(TProblemFile& collection, const std::wstring& path)
+void SaveProblemFile(TProblemFile& collection, const std::wstring& path, TStartPositionToWrite startOf)
 {
     const TChangeWatchPause pause(collection);
     for (const auto& [file, bAnnotations] : CollectionFiles(path))
-        WriteFileReplacing(file, WriteCollectionText(collection.m_problems, bAnnotations), true);
+        WriteFileReplacing(file, WriteCollectionText(collection.m_problems, bAnnotations, startOf), true);
     if (path == collection.m_path)
         collection.NoteFileIsOwnVersion();
 }
 
-void SaveProblemFile(const std::wstring& path)
+void SaveProblemFile(const std::wstring& path, TStartPositionToWrite startOf)
 {
-    SaveProblemFile(g_openCollection, path);
+    SaveProblemFile(g_openCollection, path, startOf);
 }
 
 std::wstring NewProblemFileQuestion(const std::wstring& path)

@@ -10,15 +10,22 @@
 
 #include "platform/file_replace.h"
 
+class TChessboard;
 class TChessProblem;
 class TProblemFile;
+
+// The start position a save writes for a problem: while a solve works on a
+// problem's own start position, the caller hands over a copy taken before the
+// solve began, which no other thread writes. Null: the problem's own.
+using TStartPositionToWrite = const TChessboard* (*)(const TChessProblem* problem);
 
 // One entry in the collection format, starting with its blank line. Every
 // option the reader knows is written, so a saved collection reads back the
 // same; variants carry their move annotations when bAnnotations is set.
-std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations);
+std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations, TStartPositionToWrite startOf = nullptr);
 // The whole file: "UTF-8", a blank line and the entries in number order.
-std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations);
+std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations,
+                                TStartPositionToWrite startOf = nullptr);
 
 // Writes the text to a temporary file beside the path, checks the write, keeps
 // the old file as path + ".BAK" (when bKeepBackup and it exists) and renames the
@@ -43,9 +50,9 @@ void RemoveStaleSaveLeftover(const std::wstring& path);
 // Saves a collection to the path (two files with the comment-compatibility
 // setting: path + "x" with annotations, the path without); the change watch of
 // the collection is closed meanwhile and armed again however the save ends.
-void SaveProblemFile(TProblemFile& collection, const std::wstring& path);
+void SaveProblemFile(TProblemFile& collection, const std::wstring& path, TStartPositionToWrite startOf = nullptr);
 // Saves the open collection.
-void SaveProblemFile(const std::wstring& path);
+void SaveProblemFile(const std::wstring& path, TStartPositionToWrite startOf = nullptr);
 
 // The question asked before a new collection replaces an existing file, in the
 // current language.

@@ -89,6 +89,26 @@ TEST(CollectionWriter, WritesTheMinimalEntry)
     EXPECT_EQ(WriteCollectionText(loaded.problems, true), "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
 }
 
+// While a solve writes a problem's own start position, a save writes the copy
+// handed over for it; the other problems are written from their own.
+const TChessProblem* g_pSolvedProblem = nullptr;
+const TChessboard* g_pCopyToWrite = nullptr;
+
+TEST(CollectionWriter, AStartPositionHandedOverIsWrittenInsteadOfTheProblemsOwn)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }\n2 #2 { W: Kd1 B: kd8 }", loaded), "");
+    TLoaded copied;
+    ASSERT_EQ(LoadText("1 #2 { W: Ka1 B: kh8 }", copied), "");
+    g_pCopyToWrite = copied.at(1).GetStartPosition();
+    g_pSolvedProblem = &loaded.at(1);
+    const TStartPositionToWrite startOf = [](const TChessProblem* problem) -> const TChessboard* {
+        return problem == g_pSolvedProblem ? g_pCopyToWrite : problem->GetStartPosition();
+    };
+    EXPECT_EQ(WriteCollectionText(loaded.problems, true, startOf),
+              "UTF-8\n\n\n1 #2\n{\n\tFEN: 7k/8/8/8/8/8/8/K7\n}\n\n2 #2\n{\n\tFEN: 3k4/8/8/8/8/8/8/3K4\n}\n");
+}
+
 TEST(CollectionWriter, HeaderLines)
 {
     struct Case {

@@ -1092,6 +1092,8 @@ TEST(ProblemRecords, HeuristicsWrittenBackIntoALaterPositionOutlastItsFirstMoveP
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 1));
     TChessboard& start = *problem.GetStartPosition();
+    // The root as the solve's start gives it to the preparation: White to move, 2n - 1 plies left.
+    start.m_shPliesLeft = start.m_shPliesAtStart = static_cast<WORD>(2 * row.n - 1);
     TSearchContext context(&start);
     start.m_pSearchContext = &context;
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
