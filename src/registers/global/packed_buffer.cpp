@@ -92,8 +92,10 @@ typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuff
         const std::uint32_t frees = m_slotFrees.load();
         m_slotScans.store(m_slotScans.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         for (auto& slot : m_slots) {
+            // A busy flag, not the block number against a free marker: nothing asks which block a slot decodes.
             bool expected = false;
             if (slot->bBusy.compare_exchange_strong(expected, true)) {
+                // The pick lock serves claims one at a time (a writer has one thread): the count needs no lock.
                 ++slot->uses;
                 return *slot;
             }
