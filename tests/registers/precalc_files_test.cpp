@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "support/board_builder.h"
 #include "support/precalc_files.h"
 #include "registers/global/compressed_versions.h"
+#include "registers/global/data_files.h"
 #include "registers/global/lzw_codec.h"
 #include "registers/global/max_mate_cache.h"
 #include "registers/global/packed_copies.h"
@@ -260,6 +262,47 @@ TEST(PackedBuffer, ManyThreadsReadAtOnce)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Eight reads hold the eight decode slots (each waits at the file read the
+// test holds); a ninth finds every slot busy and must wait for a free
+// without scanning the slots again meanwhile, then read its value.
+TEST(PackedBuffer, ANinthReadSleepsUntilOneOfTheEightFreesItsSlot)
+{
+    TDataFolder folder("tq_packed_ninth");
+    std::vector<std::uint8_t> values(16384 * 2);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::uint8_t>((i * 7) % 53);
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("n.packed.lzw"), values, 0));
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 8, 1, 0> reader(true);
+    ASSERT_TRUE(reader.Load(folder.Precalc("n.packed.lzw"), true));
+    auto waitForScans = [&reader](std::uint64_t scans) {
+        while (reader.GetSlotScanCount() < scans)
+            std::this_thread::yield();
+    };
+    std::atomic<int> wrong{0};
+    auto read = [&](std::size_t i) {
+        if (reader.Get(i, false) != values[i])
+            ++wrong;
+    };
+    LockPackedDataFileReads();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(read, static_cast<std::size_t>(t) * 4001);
+    // Every slot was free: one scan each.
+    waitForScans(8);
+    threads.emplace_back(read, values.size() - 1);
+    waitForScans(9);
+    // Time for a polling claim to look again many times over.
+    for (int i = 0; i < 50; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(reader.GetSlotScanCount(), 9u);
+    UnlockPackedDataFileReads();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    // Woken by a free, the ninth found that slot at its next scan.
+    EXPECT_EQ(reader.GetSlotScanCount(), 10u);
 }
 
 // ---- compressed versions of a raw table ----

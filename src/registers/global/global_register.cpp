@@ -403,7 +403,7 @@ void TGlobalRegisterManager::ReleaseRegister(TGlobalRegister* reg, bool bForce)
                     break;
                 }
             }
-            // A use is given back by its holder's guard, which signals nothing: looked at again after a yield, the lock let go between looks.
+            // The destruction polls the use count, yielding between looks without the lock: a use given back signals nothing.
             std::this_thread::yield();
         }
     } else {
@@ -467,7 +467,7 @@ void TGlobalRegisterManager::Reset(bool bOnlyNotInUse)
     // Waits until no load is under way, then keeps loads from starting.
     for (;;) {
         if (BeingLoadedCount() != 0) {
-            // A reset is rare and a load's end signals nothing: looked at again after a yield, no lock held.
+            // A reset polls the loads in progress, yielding between looks without a lock: a load's end signals nothing.
             std::this_thread::yield();
             continue;
         }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "platform/file_replace.h"
 #include "registers/global/data_files.h"
@@ -80,8 +79,8 @@ std::uint64_t CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::BlockEnd(std::uint64_t
 }
 
 // Claims are served one at a time: the claimer keeps the pick lock while it
-// waits for a slot to be freed (a free is a plain store). The writers, used
-// by one thread at a time, scan their single slot without the lock.
+// waits for a slot to be freed. The writers, used by one thread at a time,
+// scan their single slot without the lock.
 template <class T, std::size_t B, int R1, int S, int L, int R2>
 typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::ClaimSlot()
 {
@@ -89,16 +88,30 @@ typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuff
     if constexpr (L != 0)
         lock.lock();
     for (;;) {
+        // Read before the scan: a slot freed after the scan looked at it has raised the count.
+        const std::uint32_t frees = m_slotFrees.load();
+        m_slotScans.store(m_slotScans.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         for (auto& slot : m_slots) {
+            // A busy flag, not the block number against a free marker: nothing asks which block a slot decodes.
             bool expected = false;
             if (slot->bBusy.compare_exchange_strong(expected, true)) {
+                // The pick lock serves claims one at a time (a writer has one thread): the count needs no lock.
                 ++slot->uses;
                 return *slot;
             }
         }
-        // A free is a plain store that signals nothing, and at most eight decodes run: scanned again after a yield.
-        std::this_thread::yield();
+        // Every slot busy: scanned again once one is freed, woken by that free.
+        m_slotFrees.wait(frees);
     }
+}
+
+template <class T, std::size_t B, int R1, int S, int L, int R2>
+void CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::FreeSlot(TSlot& slot)
+{
+    slot.bBusy.store(false);
+    m_slotFrees.fetch_add(1);
+    // Cheap when no claim sleeps: the library then only reads its count of sleepers.
+    m_slotFrees.notify_all();
 }
 
 template <class T, std::size_t B, int R1, int S, int L, int R2>
@@ -232,7 +245,7 @@ std::uint16_t CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Get(std::uint64_t inde
     const bool bOk = DecodeInto(slot, block, wanted);
     // A damaged block answers unknown, not what its slot held before: that would be another block's value.
     const std::uint16_t value = bOk ? static_cast<std::uint16_t>(slot.block[index % B]) : kPackedUnknown;
-    slot.bBusy.store(false);
+    FreeSlot(slot);
     return value;
 }
 
@@ -259,7 +272,7 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::DecompressAll(std::vector<std::
         const bool bOk = DecodeInto(slot, block, BlockElements(block));
         if (bOk)
             std::memcpy(elements.data() + block * B * sizeof(T), slot.block.data(), BlockElements(block) * sizeof(T));
-        slot.bBusy.store(false);
+        FreeSlot(slot);
         if (!bOk) {
             TellGlobalRegisterUser(TGlobalRegisterCaption::ErrorWord,
                                    GlobalRegisterText("Błąd podczas rozpakowywania danych LZW do pamięci",
@@ -294,7 +307,7 @@ std::uint16_t CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::FindMaxValueIndexes(st
                     indexes.insert(block * B + i);
             }
         }
-        slot.bBusy.store(false);
+        FreeSlot(slot);
     }
     return largest;
 }

@@ -86,6 +86,8 @@ public:
     void SetChunkElements(std::uint64_t elements) { m_chunkElements = elements; }
     // Blocks found damaged since the buffer was loaded.
     std::uint64_t GetDamagedBlockCount() const { return m_damagedBlocks.load(); }
+    // Scans of the decode slots made by claims so far (diagnostics and tests).
+    std::uint64_t GetSlotScanCount() const { return m_slotScans.load(std::memory_order_relaxed); }
 
 private:
     struct TSlot {
@@ -103,6 +105,8 @@ private:
     std::uint64_t BlockOffset(std::uint64_t block) const;
     std::uint64_t BlockEnd(std::uint64_t block) const;
     TSlot& ClaimSlot();
+    // Gives the slot back and wakes a claim that waits for a free one.
+    void FreeSlot(TSlot& slot);
     // Decodes at least `wanted` elements of the block into the slot; false when damaged.
     bool DecodeInto(TSlot& slot, std::uint64_t block, std::size_t wanted);
     void ReportDamage(std::uint64_t block);
@@ -117,6 +121,10 @@ private:
     std::FILE* m_pFile = nullptr;
     std::uint64_t m_chunkElements = std::uint64_t{1} << 29;
     std::mutex m_slotLock;
+    // Raised by every free: a claim that found every slot busy sleeps until it changes.
+    std::atomic<std::uint32_t> m_slotFrees{0};
+    // Written by the claimer only (under the pick lock when locked).
+    std::atomic<std::uint64_t> m_slotScans{0};
     std::mutex m_wholeBufferLock;
     std::atomic<std::uint64_t> m_damagedBlocks{0};
 };

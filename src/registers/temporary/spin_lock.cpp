@@ -9,11 +9,15 @@ namespace {
 
 std::atomic<std::int32_t> g_nextThreadId{1};
 
-// Re-reads before a waiter that was turned back at the writer flag yields.
-constexpr int kShortSpins = 256;
+// A reader turned back at the writer flag (a writer took it meanwhile)
+// yields between its reads from the first one, leaving the core to a writer
+// that has its whole section still to run.
+constexpr int kTurnedBackSpins = 0;
 // How long a waiter yields before it sleeps: a wait that outlasts this is a
 // long one (a purge, a writer that lost its processor), and a thread that
-// kept yielding through it would spend the wait in the kernel.
+// kept yielding through it would spend the wait in the kernel. The sleep
+// waits on the same word for the same change as the yields, and the retry
+// after it is the same, so the wait ends exactly when the yielding one would.
 constexpr auto kYieldingTime = std::chrono::milliseconds(1);
 
 // Yields while `pending()` holds, for kYieldingTime at most. False: the
@@ -128,7 +132,7 @@ void TRegisterSpinLock::LockRead()
             return;
         }
         LeaveReaders();
-        WaitUntilNotAbove0(m_nWriter, kShortSpins);
+        WaitUntilNotAbove0(m_nWriter, kTurnedBackSpins);
         AdmitReader(CurrentThreadId());
         return;
     }
@@ -148,7 +152,7 @@ void TRegisterSpinLock::AdmitReader(std::int32_t threadId)
         if (m_nWriter.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId)
             break;
         LeaveReaders();
-        WaitUntilNotAbove0(m_nWriter, kShortSpins);
+        WaitUntilNotAbove0(m_nWriter, kTurnedBackSpins);
     }
     ++HeldRegisterLockDepth();
 }

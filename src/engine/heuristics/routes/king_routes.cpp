@@ -234,6 +234,7 @@ BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFi
         for (int i = 0; i < count; ++i) {
             TChessboard* base = &board;
             if (!board.IsWhiteToMove()) {
+                // Black in check has no null move, so no test position: the route stays as found.
                 if (board.m_chBlackKingChecker != NO_CHECKER)
                     break;
                 base = PrepareChildSlot(board);
