@@ -43,6 +43,11 @@ struct TNodeCountingState {
     std::uint32_t nUnposted = 0;
     // Every node this thread has added to any counter.
     std::uint64_t nAdded = 0;
+    // Called after each post of this thread's batch when set: a search that
+    // must look at something now and then without a clock of its own looks
+    // there, every few hundred nodes.
+    void (*pfnAfterPost)(void*) = nullptr;
+    void* pAfterPostArg = nullptr;
 };
 
 namespace nodecount_detail {
@@ -64,6 +69,8 @@ inline void CountSearchNodes(TNodeCounter& counter, std::uint64_t count)
     if (state.nUnposted >= nodecount_detail::kBatchSize) {
         counter.Post(state.nUnposted);
         state.nUnposted = 0;
+        if (state.pfnAfterPost != nullptr)
+            state.pfnAfterPost(state.pAfterPostArg);
     }
 }
 
@@ -82,6 +89,29 @@ public:
 
 private:
     TNodeCounter* m_pOuterCounter;
+};
+
+// For its scope, look(arg) is called on this thread after each post of its
+// batch (TNodeCountBatch); the look set before is restored afterwards.
+class TLookAfterNodePosts {
+public:
+    TLookAfterNodePosts(void (*look)(void*), void* arg)
+        : m_pfnOuter(nodecount_detail::t_state.pfnAfterPost), m_pOuterArg(nodecount_detail::t_state.pAfterPostArg)
+    {
+        nodecount_detail::t_state.pfnAfterPost = look;
+        nodecount_detail::t_state.pAfterPostArg = arg;
+    }
+    ~TLookAfterNodePosts()
+    {
+        nodecount_detail::t_state.pfnAfterPost = m_pfnOuter;
+        nodecount_detail::t_state.pAfterPostArg = m_pOuterArg;
+    }
+    TLookAfterNodePosts(const TLookAfterNodePosts&) = delete;
+    TLookAfterNodePosts& operator=(const TLookAfterNodePosts&) = delete;
+
+private:
+    void (*m_pfnOuter)(void*);
+    void* m_pOuterArg;
 };
 
 // A search whose nodes are not counted: Restore takes back from counter every

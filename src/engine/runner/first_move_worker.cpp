@@ -240,6 +240,7 @@ struct TWorker {
                 if (state == SCHEDULER_REORDER && Q.m_shPlies < S.ReorderLevel())
                     return;
             }
+            NoteWaitAhead();
             // Woken when a worker leaves a first move (the count may have changed), at most 100 ms.
             platform::WaitForChange(&M.m_nFirstMoveLeaves, 100, [&] { return M.m_nFirstMoveLeaves.load() == leaves; });
         }
@@ -265,6 +266,9 @@ struct TWorker {
             if (request.owner == kAllBranches)
                 SleepForPoll(500);
         };
+        // A pause or a reorder request may hold the worker.
+        if (const BYTE state = S.State(); state == SCHEDULER_PAUSE || state == SCHEDULER_REORDER)
+            NoteWaitAhead();
         return PollSchedulerState(S, worker, {.bAnyLevel = true, .bHoldOnPauseByte = false}, serve).verdict == TPollVerdict::Go;
     }
 
@@ -434,6 +438,20 @@ struct TWorker {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
+    // The driver's own worker, while the others' start waits for it to have
+    // lasted: a look whether it has (the others start now), and the wait
+    // handed to the timer service before this worker waits for anything.
+    void LookAtDeferredStart()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->Look();
+    }
+    void NoteWaitAhead()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->BeforeWait();
+    }
+
     void ReleaseOwnBranchStop()
     {
         if (X.m_progressReport.GiveBackBranchStop())
@@ -446,6 +464,7 @@ struct TWorker {
         // The driver has set the problem's first-move count before any worker started.
         bool bAny = SolveSettingsOf(R).letAnalyzeTheSameMoveInTwoThreads;
         for (;;) {
+            LookAtDeferredStart();
             BYTE tries = 0;
             BYTE workers = 0;
             BYTE k;
