@@ -102,8 +102,9 @@ void TSolveWatchdog::Start()
     m_t0 = platform::GetTickCount64();
     if (m_pFlags != nullptr)
         m_pFlags[0] = 0;
-    // The looks of a thread that waits a second on a signal from the end, on the service's one thread:
-    // the end takes the next look back (woken by the end, the thread would not look again either).
+    // The timer service's looks instead of a thread of its own waiting a second at a time on the end's
+    // signal: the same look each second and the same end (taken back: no look comes after it), without
+    // a thread woken at the start and at the end of every solve.
     m_nextLook = platform::timer_service::ScheduleRepeating(kLookMs, [this] { return Look(); });
 }
 
