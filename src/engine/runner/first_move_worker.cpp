@@ -192,6 +192,8 @@ struct TWorker {
         // Recorded before the callback is told: the callback shows what the found list holds.
         AddFoundKeyMove(Q, key);
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
+        // A solve that goes on after a key: the others may be due (the callback may have taken a while).
+        LookAtDeferredStart();
         return true;
     }
 
@@ -463,8 +465,10 @@ struct TWorker {
         data.m_bDealtMoves = true;
         // The driver has set the problem's first-move count before any worker started.
         bool bAny = SolveSettingsOf(R).letAnalyzeTheSameMoveInTwoThreads;
-        for (;;) {
-            LookAtDeferredStart();
+        for (unsigned dealt = 0;; ++dealt) {
+            // Every fourth move (each look reads a clock; the node posts look too).
+            if (dealt % 4 == 0)
+                LookAtDeferredStart();
             BYTE tries = 0;
             BYTE workers = 0;
             BYTE k;
