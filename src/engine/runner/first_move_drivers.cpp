@@ -276,8 +276,8 @@ public:
         // driver's own thread in less time than waking the others would take,
         // so the others start only when the solve lasts: when the driver's
         // thread has used the delay in processor time (TStartDeferral). The
-        // first worker, run on that thread, looks between its moves and every
-        // few hundred nodes (Look), so a solve that ends first arms nothing
+        // first worker, run on that thread, looks every fourth move, after each
+        // key and every few hundred nodes (Look), so a solve that ends first arms nothing
         // and wakes no thread; a thread short of processor time once the wall
         // time has passed the delay (preempted), or about to wait, hands the
         // rest of the wait to the timer service, which the driver takes back

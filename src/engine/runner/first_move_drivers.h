@@ -19,8 +19,8 @@ struct TMultithreadedChessboard;
 
 // The start of the other workers while it waits for the first worker, run on
 // the driver's own thread, to have lasted (g_nWorkerStartDelayMs): that
-// worker looks at it between its moves and every few hundred nodes, and
-// hands it to the timer service before it waits for anything.
+// worker looks at it every fourth move, after each key and every few hundred
+// nodes, and hands it to the timer service before it waits for anything.
 class TDeferredWorkerStart {
 public:
     // Starts the others once the delay is used, or hands the rest of the
