@@ -28,7 +28,9 @@ public:
     // thread preempted on a loaded machine); nothing before.
     virtual void Look() = 0;
     // The worker is about to wait: the timer service watches the delay and
-    // the wall-time cap meanwhile.
+    // the wall-time cap meanwhile. (A wait deep in its search, for helpers
+    // of its own that search meanwhile, is not told: the others start at
+    // the first look after it.)
     virtual void BeforeWait() = 0;
 
 protected:
