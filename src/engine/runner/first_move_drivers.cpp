@@ -345,9 +345,10 @@ public:
             m_main.m_pProblem->Run().m_schedulerState.StopAll();
             throw;
         }
-        // The deferred start's looks every few hundred of the worker's nodes.
-        const TLookAfterNodePosts looks(
-            [](void* set) { static_cast<TWorkerSet*>(set)->Look(); }, this);
+        // The deferred start's looks every few hundred of the worker's nodes,
+        // and before its search waits for a level's workers.
+        const TLookAfterNodePosts looks([](void* set) { static_cast<TWorkerSet*>(set)->Look(); },
+                                        [](void* set) { static_cast<TWorkerSet*>(set)->BeforeWait(); }, this);
         FirstMoveThreadProc(&d);
     }
 

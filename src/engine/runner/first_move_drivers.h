@@ -27,10 +27,9 @@ public:
     // wait to the timer service once the wall time says it may be (a driver
     // thread preempted on a loaded machine); nothing before.
     virtual void Look() = 0;
-    // The worker is about to wait: the timer service watches the delay and
-    // the wall-time cap meanwhile. (A wait deep in its search, for helpers
-    // of its own that search meanwhile, is not told: the others start at
-    // the first look after it.)
+    // The worker is about to wait (between its moves, or deep in its search
+    // for a level's workers): the timer service watches the delay and the
+    // wall-time cap meanwhile, so that its wait holds back no start.
     virtual void BeforeWait() = 0;
 
 protected:

@@ -33,6 +33,7 @@
 #include "platform/timer_service.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "problems/node_counting.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
@@ -424,6 +425,43 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
     const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
     EXPECT_GE(s_looks.load(), 4);
     EXPECT_EQ(s_startsWhileIdle.load(), 0);
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
+// A driver's own worker whose search waits for threads of its own (a
+// level's workers) before its thread has used the delay holds back no start:
+// the others start while it waits, at the wall-time cap (the seam's
+// processor clock stands still), and the keys stay exactly the mates.
+TEST(FirstMoveDriverAnswers, AWaitOfTheDriversWorkerForHelpersHoldsBackNoStart)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<int> s_calls{0};
+    static std::atomic<std::int64_t> s_startsWhileWaiting{-1};
+    s_calls = 0;
+    s_startsWhileWaiting = -1;
+    const TWorkerStartDelay delay(1);
+    g_nWorkerStartWallCapMs = 2;
+    SetDriverCpuClockForTesting([] { return std::uint64_t{0}; });
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        if (++s_calls != 1)
+            return;
+        // At the first key, inside the search: the thread is about to wait for helpers, and waits.
+        NoteThreadWaitsForHelpers();
+        // A hang guard only: the cap passes two milliseconds after the solve's start.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        s_startsWhileWaiting = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_EQ(s_startsWhileWaiting.load(), 14);
     EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
     EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
     EXPECT_EQ(outcome.keys, mates);
