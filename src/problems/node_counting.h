@@ -43,6 +43,14 @@ struct TNodeCountingState {
     std::uint32_t nUnposted = 0;
     // Every node this thread has added to any counter.
     std::uint64_t nAdded = 0;
+    // Called after each post of this thread's batch when set: a search that
+    // must look at something now and then without a clock of its own looks
+    // there, every few hundred nodes.
+    void (*pfnAfterPost)(void*) = nullptr;
+    // Called, when set, before the thread waits for threads of its own that
+    // search meanwhile: its posts stop for as long as it waits.
+    void (*pfnBeforeWait)(void*) = nullptr;
+    void* pAfterPostArg = nullptr;
 };
 
 namespace nodecount_detail {
@@ -64,6 +72,8 @@ inline void CountSearchNodes(TNodeCounter& counter, std::uint64_t count)
     if (state.nUnposted >= nodecount_detail::kBatchSize) {
         counter.Post(state.nUnposted);
         state.nUnposted = 0;
+        if (state.pfnAfterPost != nullptr)
+            state.pfnAfterPost(state.pAfterPostArg);
     }
 }
 
@@ -83,6 +93,44 @@ public:
 private:
     TNodeCounter* m_pOuterCounter;
 };
+
+// For its scope, look(arg) is called on this thread after each post of its
+// batch (TNodeCountBatch), and beforeWait(arg) before it waits for threads of
+// its own (NoteThreadWaitsForHelpers); the looks set before are restored
+// afterwards.
+class TLookAfterNodePosts {
+public:
+    TLookAfterNodePosts(void (*look)(void*), void (*beforeWait)(void*), void* arg)
+        : m_pfnOuter(nodecount_detail::t_state.pfnAfterPost), m_pfnOuterBeforeWait(nodecount_detail::t_state.pfnBeforeWait),
+          m_pOuterArg(nodecount_detail::t_state.pAfterPostArg)
+    {
+        nodecount_detail::t_state.pfnAfterPost = look;
+        nodecount_detail::t_state.pfnBeforeWait = beforeWait;
+        nodecount_detail::t_state.pAfterPostArg = arg;
+    }
+    ~TLookAfterNodePosts()
+    {
+        nodecount_detail::t_state.pfnAfterPost = m_pfnOuter;
+        nodecount_detail::t_state.pfnBeforeWait = m_pfnOuterBeforeWait;
+        nodecount_detail::t_state.pAfterPostArg = m_pOuterArg;
+    }
+    TLookAfterNodePosts(const TLookAfterNodePosts&) = delete;
+    TLookAfterNodePosts& operator=(const TLookAfterNodePosts&) = delete;
+
+private:
+    void (*m_pfnOuter)(void*);
+    void (*m_pfnOuterBeforeWait)(void*);
+    void* m_pOuterArg;
+};
+
+// The calling thread is about to wait for threads of its own that search
+// meanwhile (a level's workers): its look before a wait is told, if any.
+inline void NoteThreadWaitsForHelpers()
+{
+    const TNodeCountingState& state = nodecount_detail::t_state;
+    if (state.pfnBeforeWait != nullptr)
+        state.pfnBeforeWait(state.pAfterPostArg);
+}
 
 // A search whose nodes are not counted: Restore takes back from counter every
 // node this thread added since the scope began, posted or not.

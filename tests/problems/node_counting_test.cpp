@@ -144,3 +144,55 @@ TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
     EXPECT_NE(LineOf(&p.m_bySchedulerLevels), nodes);
     EXPECT_NE(LineOf(&p.m_bFullSearch), nodes);
 }
+
+namespace {
+
+struct TLookTally {
+    int afterPosts = 0;
+    int beforeWaits = 0;
+};
+
+void TallyPost(void* tally) { ++static_cast<TLookTally*>(tally)->afterPosts; }
+void TallyWait(void* tally) { ++static_cast<TLookTally*>(tally)->beforeWaits; }
+
+} // namespace
+
+// A thread's looks: one after each post of its batch (every 256 nodes of the
+// batched counter, none for nodes posted at once), one before each wait for
+// helpers; an inner scope's looks replace the outer's until it ends, by an
+// exception too, and no look is left once the outer scope ends.
+TEST(NodeCounting, TheThreadsLooksComeAfterEachBatchPostAndBeforeEachWaitForItsScope)
+{
+    TNodeCounter counter{0};
+    TNodeCounter other{0};
+    TLookTally outer;
+    TLookTally inner;
+    {
+        TNodeCountBatch batch(&counter);
+        const TLookAfterNodePosts looks(&TallyPost, &TallyWait, &outer);
+        CountNodes(counter, 1000); // three posts of 256
+        CountNodes(other, 600);    // posted at once: no batch, no look
+        NoteThreadWaitsForHelpers();
+        EXPECT_EQ(outer.afterPosts, 3);
+        EXPECT_EQ(outer.beforeWaits, 1);
+        try {
+            const TLookAfterNodePosts nested(&TallyPost, &TallyWait, &inner);
+            CountNodes(counter, 256);
+            NoteThreadWaitsForHelpers();
+            throw 1;
+        } catch (int) {
+        }
+        EXPECT_EQ(inner.afterPosts, 1);
+        EXPECT_EQ(inner.beforeWaits, 1);
+        CountNodes(counter, 256);
+        NoteThreadWaitsForHelpers();
+        EXPECT_EQ(outer.afterPosts, 4);
+        EXPECT_EQ(outer.beforeWaits, 2);
+    }
+    TNodeCountBatch batch(&counter);
+    CountNodes(counter, 512);
+    NoteThreadWaitsForHelpers();
+    EXPECT_EQ(outer.afterPosts, 4);
+    EXPECT_EQ(outer.beforeWaits, 2);
+    EXPECT_EQ(inner.afterPosts, 1);
+}

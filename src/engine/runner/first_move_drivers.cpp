@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -175,7 +176,8 @@ bool HasFirstMoveFreeToTake(TMultithreadedChessboard& M)
 // How long the other workers' start still waits: until the driver's
 // thread has used the delay in processor time (a thread preempted on a
 // loaded machine has not been solving), or the wall-time cap has passed.
-// Made on the driver's thread, read on the timer service's.
+// Made on the driver's thread, read there and, once the wait is handed
+// over, on the timer service's.
 class TStartDeferral {
 public:
     static TStartDeferral FromNow(std::uint32_t delayMs)
@@ -185,8 +187,17 @@ public:
         d.m_delayNs = std::uint64_t{delayMs} * 1000000u;
         d.m_cpuAtStart = d.ReadCpu();
         d.m_wallAtStart = platform::GetTickCount64();
+        d.m_steadyAtStart = std::chrono::steady_clock::now();
         d.m_wallCapMs = std::max(g_nWorkerStartWallCapMs.load(), delayMs);
         return d;
+    }
+
+    // False while less wall time than the delay has passed: the thread
+    // cannot have used the delay yet (its processor clock, a system call, is
+    // not read; the steady clock is read without one).
+    bool MayBeDue() const
+    {
+        return std::chrono::steady_clock::now() - m_steadyAtStart >= std::chrono::nanoseconds(m_delayNs);
     }
 
     // 0 when the start is due, or the milliseconds to look again after.
@@ -214,18 +225,19 @@ private:
     std::uint64_t m_delayNs = 0;
     std::uint64_t m_cpuAtStart = 0;
     std::uint64_t m_wallAtStart = 0;
+    std::chrono::steady_clock::time_point m_steadyAtStart{};
     std::uint64_t m_wallCapMs = 0;
 };
 
 // The workers of one driver call, started and always joined.
-class TWorkerSet {
+class TWorkerSet final : public TDeferredWorkerStart {
 public:
     explicit TWorkerSet(TMultithreadedChessboard& M) : m_main(M) {}
     ~TWorkerSet()
     {
         // A deferred start must not come after the workers' records are gone;
         // leaving on a failure, the driver takes it back and starts none.
-        if (TakeBackDeferredStart())
+        if (std::exchange(m_bStartAwaitsLooks, false) || TakeBackDeferredStart())
             CountUnstartedAsFinished();
         JoinAll();
         m_main.m_vThreadData.clear();
@@ -264,22 +276,35 @@ public:
         // driver's own thread in less time than waking the others would take,
         // so the others start only when the solve lasts: when the driver's
         // thread has used the delay in processor time (TStartDeferral). The
-        // start runs on the timer service's thread, looking again until then;
-        // the driver takes it back when its own worker is done first (no
-        // wake-up), or finds it has run and joins them.
+        // first worker, run on that thread, looks every fourth move, after each
+        // key and every few hundred nodes (Look), so a solve that ends first arms nothing
+        // and wakes no thread; a thread short of processor time once the wall
+        // time has passed the delay (preempted), or about to wait, hands the
+        // rest of the wait to the timer service, which the driver takes back
+        // when its own worker is done first, or finds has run and joins them.
         const std::uint32_t delay = g_nWorkerStartDelayMs.load();
         if (bFirstHere && bDeferOthers && delay > 0 && first < T) {
             m_deferral = TStartDeferral::FromNow(delay);
-            m_deferredStart = platform::timer_service::ScheduleRepeating(delay, [this, first, T]() -> std::uint32_t {
-                if (const std::uint32_t wait = m_deferral.WaitLeftMs(); wait > 0)
-                    return wait;
-                StartDeferred(first, T);
-                return 0;
-            });
-            if (m_deferredStart != 0)
-                return;
+            m_bStartAwaitsLooks = true;
+            m_main.m_vThreadData[0]->m_pDeferredStart = this;
+            return;
         }
         StartThreads(first, T);
+    }
+
+    // The first worker's look, between its moves and after its node posts.
+    void Look() override
+    {
+        if (!m_bStartAwaitsLooks || !m_deferral.MayBeDue())
+            return;
+        m_bStartAwaitsLooks = false;
+        HandToTimerService();
+    }
+
+    void BeforeWait() override
+    {
+        if (std::exchange(m_bStartAwaitsLooks, false))
+            HandToTimerService();
     }
 
     // After the first worker's run here: a deferred start that has not come
@@ -290,7 +315,7 @@ public:
     // no move is left unsearched for want of a worker.
     void EndDeferredStart()
     {
-        if (!TakeBackDeferredStart())
+        if (!std::exchange(m_bStartAwaitsLooks, false) && !TakeBackDeferredStart())
             return;
         if (m_main.m_pProblem->Run().m_schedulerState.State() < SCHEDULER_STOP && HasFirstMoveFreeToTake(m_main)) {
             StartThreads(1, static_cast<int>(m_main.m_vThreadData.size()));
@@ -320,6 +345,10 @@ public:
             m_main.m_pProblem->Run().m_schedulerState.StopAll();
             throw;
         }
+        // The deferred start's looks every few hundred of the worker's nodes,
+        // and before its search waits for a level's workers.
+        const TLookAfterNodePosts looks([](void* set) { static_cast<TWorkerSet*>(set)->Look(); },
+                                        [](void* set) { static_cast<TWorkerSet*>(set)->BeforeWait(); }, this);
         FirstMoveThreadProc(&d);
     }
 
@@ -440,10 +469,38 @@ private:
         m_main.m_pProblem->Run().m_counters.NoteWorkerFinished();
     }
 
-    // The deferred start, on the timer service's thread. A start that fails
-    // there (no memory for a thread's record) stops the solve with the
-    // failure kept for the engine entry, as when it failed on the driver's
-    // thread; an exception left to the service's thread would end the program.
+    int WorkerCount() const { return static_cast<int>(m_main.m_vThreadData.size()); }
+
+    // The others start now when the delay is used; otherwise the rest of
+    // the wait goes to the timer service's thread, which looks again until
+    // the delay is used or the cap has passed (without that thread they
+    // start now).
+    void HandToTimerService()
+    {
+        const int T = WorkerCount();
+        if (const std::uint32_t wait = m_deferral.WaitLeftMs(); wait > 0) {
+            // Called inside the worker's search: an entry the service has no memory for starts them now.
+            try {
+                m_deferredStart = platform::timer_service::ScheduleRepeating(wait, [this, T]() -> std::uint32_t {
+                    if (const std::uint32_t left = m_deferral.WaitLeftMs(); left > 0)
+                        return left;
+                    StartDeferred(1, T);
+                    return 0;
+                });
+            } catch (const std::bad_alloc&) {
+                m_deferredStart = 0;
+            }
+            if (m_deferredStart != 0)
+                return;
+        }
+        StartDeferred(1, T);
+    }
+
+    // The deferred start, on the first worker's thread (inside its search) or
+    // on the timer service's. A start that fails there (no memory for a
+    // thread's record) stops the solve with the failure kept for the engine
+    // entry, as when it failed on the driver's thread; an exception left to
+    // the search or to the service's thread would lose the failure or end the program.
     void StartDeferred(int first, int T)
     {
         RunReportingFailure(m_main.m_pProblem, [&] { StartThreads(first, T); });
@@ -506,6 +563,8 @@ private:
     bool m_bFirstHere = false;
     // The start of the other workers still to come on the timer service; 0 none.
     platform::timer_service::TimerId m_deferredStart = 0;
+    // The start of the other workers still to come at the first worker's looks (no timer armed).
+    bool m_bStartAwaitsLooks = false;
     TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;

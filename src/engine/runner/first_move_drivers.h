@@ -17,6 +17,25 @@ class TChessProblem;
 
 struct TMultithreadedChessboard;
 
+// The start of the other workers while it waits for the first worker, run on
+// the driver's own thread, to have lasted (g_nWorkerStartDelayMs): that
+// worker looks at it every fourth move, after each key and every few hundred
+// nodes, and hands it to the timer service before it waits for anything.
+class TDeferredWorkerStart {
+public:
+    // Starts the others once the delay is used, or hands the rest of the
+    // wait to the timer service once the wall time says it may be (a driver
+    // thread preempted on a loaded machine); nothing before.
+    virtual void Look() = 0;
+    // The worker is about to wait (between its moves, or deep in its search
+    // for a level's workers): the timer service watches the delay and the
+    // wall-time cap meanwhile, so that its wait holds back no start.
+    virtual void BeforeWait() = 0;
+
+protected:
+    ~TDeferredWorkerStart() = default;
+};
+
 // Driver results besides a negative -n (a proposal to solve again with n threads).
 enum : signed char {
     DRIVER_NO_KEY = 0,
@@ -58,6 +77,9 @@ struct TFirstMoveThreadData {
     // worker searches alone, and no other worker is on its move or waits for
     // the table to change.
     const std::atomic<bool>* m_pOthersMayRun = nullptr;
+    // The first worker's look at the others' start while it is deferred;
+    // null for every other worker and when nothing is deferred.
+    TDeferredWorkerStart* m_pDeferredStart = nullptr;
 };
 
 // In a solve that waits for every key without a time limit, the driver's own

@@ -192,6 +192,8 @@ struct TWorker {
         // Recorded before the callback is told: the callback shows what the found list holds.
         AddFoundKeyMove(Q, key);
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
+        // A solve that goes on after a key: the others may be due (the callback may have taken a while).
+        LookAtDeferredStart();
         return true;
     }
 
@@ -240,6 +242,7 @@ struct TWorker {
                 if (state == SCHEDULER_REORDER && Q.m_shPlies < S.ReorderLevel())
                     return;
             }
+            NoteWaitAhead();
             // Woken when a worker leaves a first move (the count may have changed), at most 100 ms.
             platform::WaitForChange(&M.m_nFirstMoveLeaves, 100, [&] { return M.m_nFirstMoveLeaves.load() == leaves; });
         }
@@ -265,6 +268,9 @@ struct TWorker {
             if (request.owner == kAllBranches)
                 SleepForPoll(500);
         };
+        // A pause or a reorder request may hold the worker.
+        if (const BYTE state = S.State(); state == SCHEDULER_PAUSE || state == SCHEDULER_REORDER)
+            NoteWaitAhead();
         return PollSchedulerState(S, worker, {.bAnyLevel = true, .bHoldOnPauseByte = false}, serve).verdict == TPollVerdict::Go;
     }
 
@@ -434,6 +440,20 @@ struct TWorker {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
+    // The driver's own worker, while the others' start waits for it to have
+    // lasted: a look whether it has (the others start now), and the wait
+    // handed to the timer service before this worker waits for anything.
+    void LookAtDeferredStart()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->Look();
+    }
+    void NoteWaitAhead()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->BeforeWait();
+    }
+
     void ReleaseOwnBranchStop()
     {
         if (X.m_progressReport.GiveBackBranchStop())
@@ -445,7 +465,10 @@ struct TWorker {
         data.m_bDealtMoves = true;
         // The driver has set the problem's first-move count before any worker started.
         bool bAny = SolveSettingsOf(R).letAnalyzeTheSameMoveInTwoThreads;
-        for (;;) {
+        for (unsigned dealt = 0;; ++dealt) {
+            // Every fourth move (each look reads a clock; the node posts look too).
+            if (dealt % 4 == 0)
+                LookAtDeferredStart();
             BYTE tries = 0;
             BYTE workers = 0;
             BYTE k;

@@ -176,6 +176,8 @@ public:
         }
         for (int j = 0; j < n; ++j)
             m_level.At(j).state.exchange(kSlotRunning);
+        // This thread counts no nodes while it waits for its workers.
+        NoteThreadWaitsForHelpers();
         return TLevelHandOff::Answered(Poll());
     }
 

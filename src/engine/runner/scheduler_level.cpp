@@ -586,6 +586,8 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
     m_slotsTouched = std::max(m_slotsTouched, slot + 1);
     if (w.done.load() != 0)
         return FinishedResult(slot);
+    // This thread counts no nodes while it waits for the worker.
+    NoteThreadWaitsForHelpers();
     EnterWaited(slot);
     while (IsNodeHeld() && !CheckWorkerStopRequest(slot))
         WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));

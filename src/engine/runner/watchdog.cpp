@@ -1,6 +1,7 @@
 #include "engine/runner/watchdog.h"
 
 #include <chrono>
+#include <utility>
 #include <cinttypes>
 #include <cstdio>
 #include <vector>
@@ -19,7 +20,8 @@ std::atomic<std::int32_t> g_nConsoleSeconds{0};
 
 namespace {
 
-constexpr std::size_t kWatchdogStack = 256 * 1024;
+// The watchdog looks at the time limit once a second.
+constexpr std::uint32_t kLookMs = 1000;
 
 // Appends formatted text to a fixed buffer; once full, further text is dropped.
 class TLineBuffer {
@@ -97,24 +99,21 @@ TSolveWatchdog::TSolveWatchdog(TChessboard& start, BYTE* flags) : m_pProblem(sta
 void TSolveWatchdog::Start()
 {
     End();
-    m_bDone = false;
     m_t0 = platform::GetTickCount64();
     if (m_pFlags != nullptr)
         m_pFlags[0] = 0;
-    m_thread = platform::StartThread([this] { Run(); }, kWatchdogStack);
+    // The timer service's looks instead of a thread of its own waiting a second at a time on the end's
+    // signal: the same look each second and the same end (taken back: no look comes after it), without
+    // a thread woken at the start and at the end of every solve.
+    m_nextLook = platform::timer_service::ScheduleRepeating(kLookMs, [this] { return Look(); });
 }
 
 void TSolveWatchdog::End()
 {
-    if (!m_thread)
+    if (m_nextLook == 0)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bDone = true;
-    }
-    m_signal.notify_all();
-    platform::WaitForThread(m_thread);
-    m_thread = nullptr;
+    // A look under way holds the service's lock until it is over: none comes after this.
+    platform::timer_service::Cancel(std::exchange(m_nextLook, 0));
     // The drivers enforce the same limit between their waits and may stop the
     // solve just before the watchdog does: it is a time-out all the same.
     const bool bOverTime = SolveTimeLimitSeconds.load() != kNoTimeLimit &&
@@ -123,35 +122,19 @@ void TSolveWatchdog::End()
         m_pFlags[0] = 1;
 }
 
-void TSolveWatchdog::Run()
+std::uint32_t TSolveWatchdog::Look()
 {
-    const std::uint64_t t0 = platform::GetTickCount64();
-    bool bTimedOut = false;
+    const TChessProblem* problem = m_pProblem;
     // While the user chooses the heuristics the solve waits for the user, not for the engine.
-    const auto overTime = [this, t0] {
-        const TChessProblem* problem = m_pProblem;
-        if (problem != nullptr && problem->Run().m_userCommands.IsHeuristicsDialogOpen())
-            return false;
-        return platform::GetTickCount64() - t0 > SolveTimeBudgetMs(problem);
-    };
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        const bool bOver = overTime();
-        if (bOver || m_bDone)
-            break;
-        // Woken at once by the solve's end; the look each second is for the limit, which grows by
-        // the time the heuristics selection stays open, and nothing signals that.
-        bTimedOut = !m_signal.wait_for(lock, std::chrono::seconds(1), [this] { return m_bDone.load(); });
-    }
-    lock.unlock();
-    // A solve that has ended is never stopped after its end: the stop would stand on the problem,
-    // report a whole solve as cut by the time limit and keep its record from being stored.
-    if (overTime() && bTimedOut && !m_bDone) {
-        if (m_pFlags != nullptr)
-            m_pFlags[0] = 1;
-        if (m_pProblem != nullptr)
-            m_pProblem->Run().m_schedulerState.StopAll();
-    }
+    if (problem != nullptr && problem->Run().m_userCommands.IsHeuristicsDialogOpen())
+        return kLookMs;
+    if (platform::GetTickCount64() - m_t0 <= SolveTimeBudgetMs(problem))
+        return kLookMs;
+    if (m_pFlags != nullptr)
+        m_pFlags[0] = 1;
+    if (m_pProblem != nullptr)
+        m_pProblem->Run().m_schedulerState.StopAll();
+    return 0;
 }
 
 void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size)

@@ -4,16 +4,14 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "board/chessboard.h"
-#include "platform/thread.h"
+#include "platform/timer_service.h"
 
 // Console line values of the running attempt (written by the engine entry,
 // read by the drivers' seconds line; the last writer wins).
@@ -22,9 +20,12 @@ extern std::atomic<BYTE> g_bConsoleMirrored;
 extern std::atomic<std::int32_t> g_nConsoleSeconds;
 
 // One watchdog per solve attempt: Start() just before the solve, End() right
-// after it (also on the way out of an exception). It wakes once a second and,
+// after it (also on the way out of an exception). It looks once a second and,
 // once the time limit plus the time the heuristics selection kept the user
-// busy has passed, stops the problem for every thread.
+// busy has passed, stops the problem for every thread. Its looks run on the
+// timer service's thread (platform/timer_service.h): a solve ended within its
+// first second wakes no thread for its watchdog, neither at the start nor at
+// the end, and End() takes the next look back, which then never comes.
 class TSolveWatchdog {
 public:
     // flags may be null; byte 0 becomes 0 at the start and 1 when it stopped the solve.
@@ -34,21 +35,20 @@ public:
     TSolveWatchdog& operator=(const TSolveWatchdog&) = delete;
 
     void Start();
-    // Sets the done flag, signals and waits for the thread; harmless when not running.
+    // Takes the next look back (a look under way ends first); harmless when not running.
     void End();
 
 private:
-    void Run();
+    // One look, a second after the start or the last look: 0 when it stopped
+    // the solve (no look follows), else the milliseconds to the next.
+    std::uint32_t Look();
 
     // Taken once from the start position: the solve rewrites that record while
     // it runs, so this thread never reads it.
     TChessProblem* m_pProblem;
     BYTE* m_pFlags;
-    std::mutex m_mutex;
-    std::condition_variable m_signal;
-    std::atomic<bool> m_bDone{false};
     std::uint64_t m_t0 = 0;
-    platform::ThreadHandle m_thread;
+    platform::timer_service::TimerId m_nextLook = 0;
 };
 
 // The milliseconds a solve of the problem may run: the time limit (seconds,

@@ -29,9 +29,11 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_mode.h"
 #include "platform/thread_pool.h"
+#include "platform/ticks.h"
 #include "platform/timer_service.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "problems/node_counting.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
@@ -337,28 +339,36 @@ TEST(FirstMoveDriverAnswers, ASolveEndedBeforeTheWorkersStartDelayStartsNoThread
 }
 
 // A solve that lasts past the delay gets every worker: the driver's own
-// worker, holding on at its first key until the other fourteen have been
-// started, sees them all start, and the keys stay exactly the mates.
+// worker, having used a millisecond of its thread's processor time at its
+// first key, starts the other fourteen itself at its next look, before any
+// further move of its own, and the keys stay exactly the mates.
 TEST(FirstMoveDriverAnswers, ASolveLastingPastTheWorkersStartDelayStartsEveryWorker)
 {
     const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
     const std::set<std::string> mates = MatesInOne(fen);
     ASSERT_EQ(mates.size(), 2u);
     static std::uint64_t s_startsBefore = 0;
-    static std::atomic<bool> s_bAllStarted{false};
-    s_bAllStarted = false;
+    static std::atomic<int> s_calls{0};
+    static std::atomic<std::int64_t> s_startsAtSecondCall{-1};
+    s_calls = 0;
+    s_startsAtSecondCall = -1;
     const TWorkerStartDelay delay(1);
     s_startsBefore = PoolStarts();
     g_pfnAfterCall = [] {
-        // A hang guard only: the start comes a millisecond after the solve's.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::yield();
-        if (PoolStarts() - s_startsBefore >= 14)
-            s_bAllStarted = true;
+        const int call = ++s_calls;
+        if (call == 1) {
+            // The driver's thread uses the delay here (a spin, not a wait).
+            const std::uint64_t from = platform::GetThreadCpuNanoseconds();
+            while (platform::GetThreadCpuNanoseconds() - from < 1000000u) {
+            }
+        } else if (call == 2) {
+            s_startsAtSecondCall = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+        }
     };
     const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
-    EXPECT_TRUE(s_bAllStarted.load());
+    // The second key is found (by the driver's worker or one started) only after the start had begun: at the
+    // first look after the first key, not at the end of the driver's worker.
+    EXPECT_GE(s_startsAtSecondCall.load(), 1);
     EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
     EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
     EXPECT_EQ(outcome.keys, mates);
@@ -367,7 +377,8 @@ TEST(FirstMoveDriverAnswers, ASolveLastingPastTheWorkersStartDelayStartsEveryWor
 
 // The delay is counted in the driver thread's own processor time: while
 // the thread has used none (the seam's clock stands still, as for a thread
-// preempted on a loaded machine) the deferred start looks again and again
+// preempted on a loaded machine) its worker's look past the delay in wall
+// time hands the start to the timer service, which looks again and again
 // and starts nobody; once the clock shows the delay used, every worker
 // starts. The wall-time cap is a day, out of the way.
 TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorTime)
@@ -389,12 +400,21 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
         return s_cpuNs.load();
     });
     s_startsBefore = PoolStarts();
+    static std::atomic<int> s_calls{0};
+    s_calls = 0;
     g_pfnAfterCall = [] {
-        if (s_startsWhileIdle.load() >= 0)
+        const int call = ++s_calls;
+        // At the first key the delay passes in wall time, the processor clock standing still: the worker's
+        // next look hands the start to the timer service.
+        if (call == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return;
+        }
+        if (call > 2)
             return;
         // Hang guards only: the looks come a millisecond apart.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        // The first look is the deferral's own reading at the solve's start.
+        // The first look is the deferral's own reading at the solve's start, the second the worker's.
         while (s_looks.load() < 4 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::yield();
         s_startsWhileIdle = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
@@ -405,6 +425,43 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
     const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
     EXPECT_GE(s_looks.load(), 4);
     EXPECT_EQ(s_startsWhileIdle.load(), 0);
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
+// A driver's own worker whose search waits for threads of its own (a
+// level's workers) before its thread has used the delay holds back no start:
+// the others start while it waits, at the wall-time cap (the seam's
+// processor clock stands still), and the keys stay exactly the mates.
+TEST(FirstMoveDriverAnswers, AWaitOfTheDriversWorkerForHelpersHoldsBackNoStart)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<int> s_calls{0};
+    static std::atomic<std::int64_t> s_startsWhileWaiting{-1};
+    s_calls = 0;
+    s_startsWhileWaiting = -1;
+    const TWorkerStartDelay delay(1);
+    g_nWorkerStartWallCapMs = 2;
+    SetDriverCpuClockForTesting([] { return std::uint64_t{0}; });
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        if (++s_calls != 1)
+            return;
+        // At the first key, inside the search: the thread is about to wait for helpers, and waits.
+        NoteThreadWaitsForHelpers();
+        // A hang guard only: the cap passes two milliseconds after the solve's start.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        s_startsWhileWaiting = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_EQ(s_startsWhileWaiting.load(), 14);
     EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
     EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
     EXPECT_EQ(outcome.keys, mates);
@@ -433,7 +490,9 @@ void RunOnTimerServicesThread(void (*action)())
 // service's thread stops the solve with the failure kept for the engine
 // entry ("Out of memory."), as a start on the driver's thread does: the
 // program goes on, and the solve is not told as a success. The workers the
-// start never reached count as finished, as refused ones do.
+// start never reached count as finished, as refused ones do. The start goes
+// to the timer service as for a driver thread preempted on a loaded
+// machine: the seam's processor clock stands still until the second key.
 TEST(FirstMoveDriverAnswers, ADeferredStartWithoutMemoryStopsTheSolveWithTheFailureKept)
 {
     const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
@@ -443,7 +502,21 @@ TEST(FirstMoveDriverAnswers, ADeferredStartWithoutMemoryStopsTheSolveWithTheFail
     // The first worker's thread record is the start's first allocation there.
     RunOnTimerServicesThread([] { tl_nAllocationsToRefuse = 1; });
     const TWorkerStartDelay delay(1);
+    g_nWorkerStartWallCapMs = 24u * 3600u * 1000u;
+    static std::atomic<std::uint64_t> s_cpuNs{0};
+    static std::atomic<int> s_calls{0};
+    s_cpuNs = 0;
+    s_calls = 0;
+    SetDriverCpuClockForTesting([] { return s_cpuNs.load(); });
     g_pfnAfterCall = [] {
+        const int call = ++s_calls;
+        if (call == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return;
+        }
+        if (call > 2)
+            return;
+        s_cpuNs = 1000000u;
         // A hang guard only: the start comes a millisecond after the solve's.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (g_nRefusedAllocations.load() == s_nRefusedBefore && std::chrono::steady_clock::now() < giveUp)
