@@ -27,7 +27,13 @@ struct TSchedulerWorker {
     platform::ThreadHandle thread;
     std::atomic<BYTE> unstarted{1};
     std::atomic<BYTE> paused{0};
+    // Set when the worker has ended and stored its result, or when the level
+    // gave its move up for a reorder it served (result 255, the thread left
+    // paused until the level closes).
     std::atomic<BYTE> done{0};
+    // The worker's thread has stored its result and left its search: only
+    // then is its context read by another thread.
+    std::atomic<BYTE> ended{0};
     std::atomic<BYTE> savedPaused{0};
     TChessboard* pSearched = nullptr;       // the clone's copy of the child
     TMove move{};                           // the node's move that made the child, written when the worker starts
@@ -141,7 +147,9 @@ private:
     std::atomic<BYTE> m_switching{0};
     BYTE m_strongChecks = 0;
     BYTE m_hint;
-    // Time the level spent paused, and when the current pause began.
+    // Time the level spent paused, and when the current pause began: the
+    // running time since the start of a wait, which the last eight pause and
+    // resume times give for up to eight pauses, for any number of them.
     std::atomic<std::uint64_t> m_pausedTotalMs{0};
     std::atomic<std::uint64_t> m_pausedSince{0};
     std::set<int> m_waited;
