@@ -448,7 +448,8 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     if (r == SEARCH_MATE) {
         // The slot names this worker; the node finds the worker's move in its
         // list, wherever a reorder moved it. The first worker that found a
-        // mate keeps the slot, as the node's side of the level reads it.
+        // mate keeps the slot: the level's interface gives the node the first
+        // mate's slot, which a later mate would change between its reads.
         BYTE none = 0;
         level->m_byMateSlot.compare_exchange_strong(none, static_cast<BYTE>(slot + 1));
     }
