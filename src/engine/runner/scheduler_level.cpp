@@ -527,12 +527,12 @@ void TWorkerSchedulerLevel::ServeReorder(int slot)
         (request.owner != kAllBranches && request.owner != BranchOf(w.pWorkerPosition->m_pSearchContext)))
         return;
     {
-        // The move counts as given up (255) and the slot as done, so that the
-        // node collects it next; the worker stays paused until the level
-        // closes and aborts it.
+        // The slot counts as done, so that the node collects it next; the
+        // worker stays paused until the level closes and aborts it.
         TCriticalSectionLock lock(m_cs);
         if (w.done.load() == 0) {
-            w.result.store(SEARCH_DOUBTFUL);
+            // Interrupted, not doubtful (255): a doubtful answer would be stored and read later as no mate, and the move given up may be the one that mates.
+            w.result.store(SEARCH_INTERRUPTED);
             w.done.store(1);
         }
     }

@@ -28,8 +28,8 @@ struct TSchedulerWorker {
     std::atomic<BYTE> unstarted{1};
     std::atomic<BYTE> paused{0};
     // Set when the worker has ended and stored its result, or when the level
-    // gave its move up for a reorder it served (result 255, the thread left
-    // paused until the level closes).
+    // gave its move up for a reorder it served (the result interrupted, the
+    // thread left paused until the level closes).
     std::atomic<BYTE> done{0};
     // The worker's thread has stored its result and left its search: only
     // then is its context read by another thread.

@@ -24,6 +24,8 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/nodes/white_node.h"
+#include "engine/search/nodes/white_node_body.h"
+#include "registers/temporary/aggregated_register.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/solve_run_services.h"
 #include "engine/search/short_mates/short_mates.h"
@@ -291,9 +293,11 @@ struct TWorkerHeldAtItsFirstPoll {
 };
 
 // A skip at the node's level, pending when a worker's quantum runs out,
-// gives the worker's move up: its slot is done with 255 at once (no worker of
-// the level runs any more, the node collects it next), the worker stays
-// paused, and the request is consumed.
+// gives the worker's move up: its slot is done at once (no worker of the
+// level runs any more, the node collects it next), the worker stays paused,
+// and the request is consumed. The move given up is no verdict: the node
+// that collects it answers interrupted and stores nothing (a doubtful
+// answer would be stored and read later as no mate).
 TEST(SchedulerLevel, AReorderAtTheNodeServedAtTheQuantumGivesTheWorkersMoveUpAsDone)
 {
     TBandNode band;
@@ -321,8 +325,17 @@ TEST(SchedulerLevel, AReorderAtTheNodeServedAtTheQuantumGivesTheWorkersMoveUpAsD
         EXPECT_TRUE(bDone) << "the worker whose move was given up still counts as running";
         // (Not done, the wait below would wait for the held worker's end.)
         if (bDone) {
-            EXPECT_EQ(level.PopFinishedWorker(false), WORD{0});
-            EXPECT_EQ(level.WaitForWorkerResult(0), SEARCH_DOUBTFUL);
+            TChessboard& node = *band.node;
+            whitenode::TNodeEnv env{node, band.setup.context.get(), band.setup.problem.get(), band.setup.problem->GetTemporaryRegister()};
+            TMove moves[1] = {level.WorkerMove(0)};
+            whitenode::TMoveTally tally;
+            const whitenode::TMoveVerdict verdict =
+                whitenode::CollectFinishedWorkers(env, level, whitenode::TBatch{moves, 1, 0, false}, tally, false, false, false);
+            EXPECT_EQ(verdict.outcome, whitenode::TMoveOutcome::Next);
+            EXPECT_EQ(level.WaitForWorkerResult(0), SEARCH_INTERRUPTED);
+            bool bRelax = false;
+            EXPECT_EQ(whitenode::Conclude<false>(env, tally, bRelax), std::optional<TSearchResult>{SEARCH_INTERRUPTED});
+            EXPECT_EQ(env.reg->Find(node.m_shPliesLeft, node, node.m_dwSpecialHeuristics, node.m_dwHeurParams), REGISTER_UNDECIDED);
         }
     }
     state.SetPollObserver(nullptr, nullptr);
