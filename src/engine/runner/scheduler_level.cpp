@@ -473,6 +473,16 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     platform::NotifyChange(&level->m_running);
 }
 
+int TWorkerSchedulerLevel::RunningCount() const
+{
+    if (m_running.load() == 0)
+        return 0;
+    int running = 0;
+    for (int k = 0; k < m_count; ++k)
+        running += IsRunning(k) ? 1 : 0;
+    return running;
+}
+
 int TWorkerSchedulerLevel::GetQuantum(int slot)
 {
     const int d = m_s - m_p;

@@ -92,7 +92,11 @@ public:
     // Pauses or resumes one worker; true when the worker was resumed.
     bool SetWorkerPaused(int slot, BYTE pause, bool bLevelWide);
     BYTE MoveCount() const { return m_count; }
-    int RunningCount() const override { return m_running.load(); }
+    // The workers started and not done. A worker whose move the level gave up
+    // for a reorder stays paused until the level closes and is not counted:
+    // a node that waits for a running worker to make room would wait for it
+    // without end.
+    int RunningCount() const override;
     BYTE MateSlot() const override { return m_byMateSlot; }
     TMove WorkerMove(int slot) const override { return slot >= 0 && slot < m_count ? m_workers[slot].move : TMove{}; }
     bool IsWorkerPaused(int slot) const { return m_workers[slot].paused != 0; }

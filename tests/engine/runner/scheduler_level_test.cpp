@@ -323,6 +323,8 @@ TEST(SchedulerLevel, AReorderAtTheNodeServedAtTheQuantumGivesTheWorkersMoveUpAsD
         EXPECT_TRUE(level.IsWorkerPaused(0));
         const bool bDone = level.FindFreeSlot() == -1;
         EXPECT_TRUE(bDone) << "the worker whose move was given up still counts as running";
+        // (Counted, a node waiting for a running worker to make room would wait without end.)
+        EXPECT_EQ(level.RunningCount(), 0);
         // (Not done, the wait below would wait for the held worker's end.)
         if (bDone) {
             TChessboard& node = *band.node;
