@@ -714,7 +714,10 @@ WORD TWorkerSchedulerLevel::GetRepetitionWord(int slot)
     TSchedulerWorker& w = m_workers[slot];
     // The word is stored after the result, just before the done mark: a
     // stored result alone does not make it valid. A short busy wait, as in Collect.
-    while (w.done.load() == 0)
+    // The end mark, not the done mark: a worker whose move the level gave up is
+    // done at once, and may still store a repetition of its own before it sees
+    // its pause, its word following only with its end.
+    while (w.ended.load() == 0)
         std::this_thread::yield();
     return w.repetitionWord.load();
 }
