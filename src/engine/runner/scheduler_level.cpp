@@ -541,7 +541,8 @@ void TWorkerSchedulerLevel::ServeReorder(int slot)
         // worker stays paused until the level closes and aborts it.
         TCriticalSectionLock lock(m_cs);
         if (w.done.load() == 0) {
-            // Interrupted, not doubtful (255): a doubtful answer would be stored and read later as no mate, and the move given up may be the one that mates.
+            // Interrupted, not doubtful (255): a doubtful answer is stored and read
+            // later as no mate, and the move given up may be the one that mates.
             w.result.store(SEARCH_INTERRUPTED);
             w.done.store(1);
         }
