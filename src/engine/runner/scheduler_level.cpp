@@ -98,6 +98,7 @@ void TSchedulerWorker::Reset()
     unstarted.store(1);
     paused.store(0);
     done.store(0);
+    ended.store(0);
     savedPaused.store(0);
     pSearched = nullptr;
     move = TMove{};
@@ -162,7 +163,10 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
         m_customBound = customBound;
         m_inBand = 1;
     }
-    // Room for every move a white node can have; the node passes its count with each start.
+    // Room for every move a white node can have. The batch's own count, which
+    // the node passes with each start, is not kept: the slots above it stay
+    // unstarted, so every walk over all slots answers as one over the batch,
+    // and no start writes a count that other levels' threads walk by.
     m_count = TSlotArrays::kSlots;
     m_workers = SlotArrays().Take();
     if (m_pParent != nullptr)
@@ -231,7 +235,10 @@ void TWorkerSchedulerLevel::MarkStopped()
         TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
         X->m_nesting.RefuseStores();
         X->m_pause.Abort();
-        X->m_schedulerLevels.VisitPatiently(w.done, [this](const TSchedulerLevelsState::TLevels& levels) {
+        // This level's own entry stays in the worker's map: aborted, the worker
+        // opens no level under it, and the readers of a worker's map take only
+        // the levels below their own.
+        X->m_schedulerLevels.VisitPatiently(w.ended, [this](const TSchedulerLevelsState::TLevels& levels) {
             for (const auto& [plies, level] : levels)
                 if (plies < m_p && level != this)
                     WorkerLevel(level)->MarkStopped();
@@ -302,6 +309,8 @@ TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
     }
     // The clone keeps the node's levels (this one and those above it), so that
     // a level its search opens finds its parent; it adds and removes its own.
+    // It is marked as this level's worker; a first-worker mark and a link to
+    // the node's context are not kept: nothing the worker runs reads them.
     position->m_pSearchContext->m_levelWorker.MarkSchedulerWorker(m_p);
     position->m_pSearchContext->m_pause.Resume();
     const int r = m_ctx->m_placement.Owner()->m_shPliesLeft;
@@ -413,7 +422,10 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         root = root->m_pParent;
     X.m_placement.SetRoot(root);
     const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict();
-    const bool bLog = X.m_analysisLog.File() != nullptr;
+    // The setting decides, as for every other worker: a node whose context has
+    // no log open yet (a sub-search's, or one that logged nothing) is no reason
+    // for its workers to search without it.
+    const bool bLog = level->m_problem->Run().Settings().logMoves;
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
                                   BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);
     TSearchResult r;
@@ -434,7 +446,10 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     w.result.store(r);
     const bool bQuantum = X.m_progressReport.HoldsBranchStop();
     if (r == SEARCH_MATE) {
-        // The slot names this worker; the node finds the worker's move in its list, wherever a reorder moved it.
+        // The slot names this worker; the node finds the worker's move in its
+        // list, wherever a reorder moved it. The first worker that found a
+        // mate keeps the slot: the level's interface gives the node the first
+        // mate's slot, which a later mate would change between its reads.
         BYTE none = 0;
         level->m_byMateSlot.compare_exchange_strong(none, static_cast<BYTE>(slot + 1));
     }
@@ -442,8 +457,11 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
         TCriticalSectionLock lock(level->m_cs);
         w.repetitionWord.exchange(X.m_plyMoves.RepetitionWord(Q.m_shPliesLeft - 1));
         w.done.store(1);
+        w.ended.store(1);
         CallWorkerDoneHook(&X, bChildInWorker ? nullptr : level->m_ctx);
-        // The move lists the per-ply entries point at lived in the search's frames.
+        // The move lists the per-ply entries point at lived in the search's
+        // frames. The reset also clears the three 64-bit words after the move
+        // lists: the pointers to the first-move table's vectors.
         X.ResetPlyArrays();
         // The rest of the time slice goes to the node's thread before the counts drop.
         std::this_thread::yield();
@@ -453,6 +471,16 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
             level->m_ctx->m_progressReport.NoteBranchStopHeld();
     }
     platform::NotifyChange(&level->m_running);
+}
+
+int TWorkerSchedulerLevel::RunningCount() const
+{
+    if (m_running.load() == 0)
+        return 0;
+    int running = 0;
+    for (int k = 0; k < m_count; ++k)
+        running += IsRunning(k) ? 1 : 0;
+    return running;
 }
 
 int TWorkerSchedulerLevel::GetQuantum(int slot)
@@ -508,10 +536,16 @@ void TWorkerSchedulerLevel::ServeReorder(int slot)
     if (request.state != SCHEDULER_REORDER || w.pWorkerPosition == nullptr || request.level != m_p ||
         (request.owner != kAllBranches && request.owner != BranchOf(w.pWorkerPosition->m_pSearchContext)))
         return;
-    if (w.done.load() == 0) {
-        w.result.store(SEARCH_DOUBTFUL);
-        // The worker stays paused until the level closes; its answer no longer counts.
-        w.pWorkerPosition->m_pSearchContext->m_pause.Abort();
+    {
+        // The slot counts as done, so that the node collects it next; the
+        // worker stays paused until the level closes and aborts it.
+        TCriticalSectionLock lock(m_cs);
+        if (w.done.load() == 0) {
+            // Interrupted, not doubtful (255): a doubtful answer is stored and read
+            // later as no mate, and the move given up may be the one that mates.
+            w.result.store(SEARCH_INTERRUPTED);
+            w.done.store(1);
+        }
     }
     // A request written meanwhile, or a stop, stays as it is.
     S.EndReorder(request, true);
@@ -524,7 +558,8 @@ TSearchResult TWorkerSchedulerLevel::FinishedResult(int slot)
     // thread takes it over, and gives up too (above) or serves it at its next
     // poll, searching the move again (at the node's level), even when the
     // request itself was consumed meanwhile.
-    const TSearchContext* X = w.pWorkerPosition != nullptr ? w.pWorkerPosition->m_pSearchContext : nullptr;
+    // A worker the level gave up may still run: its context is read only once it has ended.
+    const TSearchContext* X = w.pWorkerPosition != nullptr && w.ended.load() != 0 ? w.pWorkerPosition->m_pSearchContext : nullptr;
     if (X != nullptr && X->m_abandonedReorder.Level() >= m_p)
         m_ctx->m_abandonedReorder.Merge(X->m_abandonedReorder);
     return w.result.load();
@@ -601,9 +636,9 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
     std::uint64_t pausedAtStart = PausedMsUpTo(start);
     std::uint32_t left = budget;
     while (!platform::WaitForThread(w.thread, left) && w.result.load() == SEARCH_UNDECIDED) {
-        // A stop ends the worker by itself: only its end is waited for.
-        if (CheckWorkerStopRequest(slot))
-            continue;
+        // A stop ends only the wait for the level's resume: the quantum runs
+        // out as ever, so that a worker that does not see the node's stop
+        // (an abort of the node's own context) is not waited for without end.
         while (m_paused.load() != 0 && !CheckWorkerStopRequest(slot))
             WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));
         const std::uint64_t now = platform::GetTickCount64();
@@ -682,13 +717,19 @@ WORD TWorkerSchedulerLevel::GetRepetitionWord(int slot)
     TSchedulerWorker& w = m_workers[slot];
     // The word is stored after the result, just before the done mark: a
     // stored result alone does not make it valid. A short busy wait, as in Collect.
-    while (w.done.load() == 0)
+    // The end mark, not the done mark: a worker whose move the level gave up is
+    // done at once, and may still store a repetition of its own before it sees
+    // its pause, its word following only with its end.
+    while (w.ended.load() == 0)
         std::this_thread::yield();
     return w.repetitionWord.load();
 }
 
 bool TWorkerSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
 {
+    // No wait for the switching flag: it is raised only inside SetLevelPaused,
+    // under the scheduler lock taken here, so no other thread finds it raised,
+    // and the calls made while it is raised are that pause's own level-wide ones.
     TCriticalSectionLock scheduler(g_csScheduler);
     TSchedulerWorker& w = m_workers[slot];
     bool bResumed = false;
@@ -750,6 +791,8 @@ bool TWorkerSchedulerLevel::SetLevelPaused(BYTE pause)
         m_pausedSince.store(now);
         m_paused.store(1);
     }
+    // A slot with a position and no thread is one whose start failed: no
+    // search runs on that position, and the next start makes it afresh.
     for (int k = 0; k < m_count; ++k) {
         if (IsRunning(k)) {
             if (SetWorkerPaused(k, pause, true) && pause == 0)

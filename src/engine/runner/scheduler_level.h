@@ -27,7 +27,13 @@ struct TSchedulerWorker {
     platform::ThreadHandle thread;
     std::atomic<BYTE> unstarted{1};
     std::atomic<BYTE> paused{0};
+    // Set when the worker has ended and stored its result, or when the level
+    // gave its move up for a reorder it served (the result interrupted, the
+    // thread left paused until the level closes).
     std::atomic<BYTE> done{0};
+    // The worker's thread has stored its result and left its search: only
+    // then is its context read by another thread.
+    std::atomic<BYTE> ended{0};
     std::atomic<BYTE> savedPaused{0};
     TChessboard* pSearched = nullptr;       // the clone's copy of the child
     TMove move{};                           // the node's move that made the child, written when the worker starts
@@ -86,7 +92,11 @@ public:
     // Pauses or resumes one worker; true when the worker was resumed.
     bool SetWorkerPaused(int slot, BYTE pause, bool bLevelWide);
     BYTE MoveCount() const { return m_count; }
-    int RunningCount() const override { return m_running.load(); }
+    // The workers started and not done. A worker whose move the level gave up
+    // for a reorder stays paused until the level closes and is not counted:
+    // a node that waits for a running worker to make room would wait for it
+    // without end.
+    int RunningCount() const override;
     BYTE MateSlot() const override { return m_byMateSlot; }
     TMove WorkerMove(int slot) const override { return slot >= 0 && slot < m_count ? m_workers[slot].move : TMove{}; }
     bool IsWorkerPaused(int slot) const { return m_workers[slot].paused != 0; }
@@ -141,7 +151,9 @@ private:
     std::atomic<BYTE> m_switching{0};
     BYTE m_strongChecks = 0;
     BYTE m_hint;
-    // Time the level spent paused, and when the current pause began.
+    // Time the level spent paused, and when the current pause began: the
+    // running time since the start of a wait, which the last eight pause and
+    // resume times give for up to eight pauses, for any number of them.
     std::atomic<std::uint64_t> m_pausedTotalMs{0};
     std::atomic<std::uint64_t> m_pausedSince{0};
     std::set<int> m_waited;

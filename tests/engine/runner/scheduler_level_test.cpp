@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -22,10 +24,15 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/nodes/white_node.h"
+#include "engine/search/nodes/white_node_body.h"
+#include "registers/temporary/aggregated_register.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/solve_run_services.h"
 #include "engine/search/short_mates/short_mates.h"
 #include "engine/heuristics/sea_snake/allocation_counter.h"
+#include "engine/engine_settings.h"
+#include "platform/program_folder.h"
+#include "support/temp_folder.h"
 
 using enum TSearchResult;
 
@@ -112,6 +119,9 @@ bool HoldsPerPlyEntries(const TSearchContext& X)
         if (X.m_plyMoves.CurrentMoveIndex(p) != 0xFF || X.m_plyMoves.ListedMoveIndex(p) != 0xFF || X.m_plyMoves.MoveCount(p) != 0 ||
             X.m_plyMoves.MoveList(p) != nullptr)
             return true;
+    for (int i = 0; i < TPlyMovesState::kSharedVectors; ++i)
+        if (X.m_plyMoves.SharedVector(i) != nullptr)
+            return true;
     return false;
 }
 
@@ -141,9 +151,14 @@ TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
             rows.push_back(row.fen);
     ASSERT_EQ(rows.size(), 2U);
     TakePeakSchedulerWorkers();
+    // The node's context points at first-move vectors: its workers' clones do too, until their end resets them.
+    std::vector<BYTE> results(1, 254);
+    std::vector<BYTE> workers(1, 0);
+    std::vector<BYTE> tries(1, 0);
     for (const std::string& fen : rows) {
         TBandNode band;
         ASSERT_TRUE(band.SetUp(fen)) << fen;
+        band.setup.context->m_plyMoves.ShareFirstMoveVectors(&results, &workers, &tries);
         auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
         if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
             band.setup.problem->Run().m_schedulerState.StopAll();
@@ -213,6 +228,151 @@ TEST(SchedulerLevel, AWaitShortOfMemoryForItsEntryTriesAgain)
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
+// A node whose context is aborted while the user's pause holds its worker
+// (the worker's clone sees no abort of the node's) ends its wait when the
+// quantum is over, the worker paused, instead of waiting for a worker that
+// does not end; the level's close then aborts it.
+TEST(SchedulerLevel, AStoppedNodeEndsItsWaitWhenTheQuantumIsOver)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    TSchedulerState& state = band.setup.problem->Run().m_schedulerState;
+    state.Set(SCHEDULER_PAUSE, kAllBranches);
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(level.StartThread(*child, 0, 1));
+        band.setup.context->m_pause.Abort();
+        EXPECT_TRUE(level.CheckStopRequest());
+        auto wait = std::async(std::launch::async, [&level] { return level.WaitForWorkerResult(0); });
+        const bool bEnded = wait.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        // Otherwise a stop for all ends the worker, and the wait with it.
+        if (!bEnded)
+            state.StopAll();
+        const TSearchResult r = wait.get();
+        EXPECT_TRUE(bEnded) << "the wait went on past the quantum";
+        EXPECT_EQ(r, SEARCH_UNDECIDED);
+        EXPECT_TRUE(level.IsWorkerPaused(0));
+        state.StopAll();
+    }
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+}
+
+// Holds a scheduler worker at its search's first poll (a poll below the
+// node's plies) until the test lets it go: the worker then neither ends nor
+// sees a request while the node waits for it.
+struct TWorkerHeldAtItsFirstPoll {
+    std::mutex lock;
+    std::condition_variable changed;
+    WORD nodePlies = 0;
+    bool bHeld = false;
+    bool bLetGo = false;
+
+    static void Observe(void* user, TSchedulerState& /*state*/, std::int16_t /*branch*/, std::uint16_t pliesLeft)
+    {
+        auto* self = static_cast<TWorkerHeldAtItsFirstPoll*>(user);
+        std::unique_lock<std::mutex> guard(self->lock);
+        if (pliesLeft >= self->nodePlies || self->bHeld)
+            return;
+        self->bHeld = true;
+        self->changed.notify_all();
+        self->changed.wait(guard, [self] { return self->bLetGo; });
+    }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(60), [this] { return bHeld; });
+    }
+    void LetGo()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        bLetGo = true;
+        changed.notify_all();
+    }
+};
+
+// A skip at the node's level, pending when a worker's quantum runs out,
+// gives the worker's move up: its slot is done at once (no worker of the
+// level runs any more, the node collects it next), the worker stays paused,
+// and the request is consumed. The move given up is no verdict: the node
+// that collects it answers interrupted and stores nothing (a doubtful
+// answer would be stored and read later as no mate).
+TEST(SchedulerLevel, AReorderAtTheNodeServedAtTheQuantumGivesTheWorkersMoveUpAsDone)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    TSchedulerState& state = band.setup.problem->Run().m_schedulerState;
+    TWorkerHeldAtItsFirstPoll hold;
+    hold.nodePlies = band.node->m_shPliesLeft;
+    state.SetPollObserver(&TWorkerHeldAtItsFirstPoll::Observe, &hold);
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        // Let go before the level's close joins the worker, on every way out.
+        struct TLetGoOnExit {
+            TWorkerHeldAtItsFirstPoll& hold;
+            ~TLetGoOnExit() { hold.LetGo(); }
+        } letGo{hold};
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(level.StartThread(*child, 0, 1));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << "the worker never polled";
+        state.RequestReorder(kAllBranches, hold.nodePlies, 0);
+        EXPECT_EQ(level.WaitForWorkerResult(0), SEARCH_UNDECIDED);
+        EXPECT_EQ(state.State(), SCHEDULER_NORMAL) << "the request is consumed";
+        EXPECT_TRUE(level.IsWorkerPaused(0));
+        const bool bDone = level.FindFreeSlot() == -1;
+        EXPECT_TRUE(bDone) << "the worker whose move was given up still counts as running";
+        // (Counted, a node waiting for a running worker to make room would wait without end.)
+        EXPECT_EQ(level.RunningCount(), 0);
+        // (Not done, the wait below would wait for the held worker's end.)
+        if (bDone) {
+            TChessboard& node = *band.node;
+            whitenode::TNodeEnv env{node, band.setup.context.get(), band.setup.problem.get(), band.setup.problem->GetTemporaryRegister()};
+            TMove moves[1] = {level.WorkerMove(0)};
+            whitenode::TMoveTally tally;
+            const whitenode::TMoveVerdict verdict =
+                whitenode::CollectFinishedWorkers(env, level, whitenode::TBatch{moves, 1, 0, false}, tally, false, false, false);
+            EXPECT_EQ(verdict.outcome, whitenode::TMoveOutcome::Next);
+            EXPECT_EQ(level.WaitForWorkerResult(0), SEARCH_INTERRUPTED);
+            bool bRelax = false;
+            EXPECT_EQ(whitenode::Conclude<false>(env, tally, bRelax), std::optional<TSearchResult>{SEARCH_INTERRUPTED});
+            EXPECT_EQ(env.reg->Find(node.m_shPliesLeft, node, node.m_dwSpecialHeuristics, node.m_dwHeurParams), REGISTER_UNDECIDED);
+        }
+    }
+    state.SetPollObserver(nullptr, nullptr);
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+}
+
+// With the LogMoves setting a worker searches with the analysis log, also
+// below a node whose own context has opened none: its moves go to a log file.
+TEST(SchedulerLevel, WithLogMovesAWorkerWritesTheAnalysisLog)
+{
+    const support::TTempFolder folder{"tq_schedlog"};
+    platform::SetProgramFolder(folder.Path());
+    engine_settings::LogMoves = true;
+    TBandNode band;
+    const bool bSetUp = band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    engine_settings::LogMoves = false;
+    ASSERT_TRUE(bSetUp);
+    ASSERT_TRUE(band.setup.problem->Run().Settings().logMoves);
+    ASSERT_FALSE(band.setup.context->m_analysisLog.IsOpen());
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(level.StartThread(*child, 0, 1));
+        // The worker searches its quantum (the reply search after 1.e4 does not end in it) and is paused.
+        EXPECT_EQ(level.WaitForWorkerResult(0), SEARCH_UNDECIDED);
+        band.setup.problem->Run().m_schedulerState.StopAll();
+    }
+    platform::SetProgramFolder({});
+    bool bLogWritten = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        bLogWritten = bLogWritten || entry.path().filename().string().rfind("MovesLogger_problem", 0) == 0;
+    EXPECT_TRUE(bLogWritten);
+}
+
 TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
 {
     TBandNode band;
@@ -272,6 +432,7 @@ TEST(SchedulerLevel, SlotsOfAClosedLevelServeTheNextAsNew)
     used.unstarted = 0;
     used.paused = 1;
     used.done = 1;
+    used.ended = 1;
     used.savedPaused = 1;
     used.move = TMove{12, 28};
     used.bChildInWorker = true;
@@ -285,6 +446,7 @@ TEST(SchedulerLevel, SlotsOfAClosedLevelServeTheNextAsNew)
     EXPECT_EQ(used.unstarted.load(), fresh.unstarted.load());
     EXPECT_EQ(used.paused.load(), fresh.paused.load());
     EXPECT_EQ(used.done.load(), fresh.done.load());
+    EXPECT_EQ(used.ended.load(), fresh.ended.load());
     EXPECT_EQ(used.savedPaused.load(), fresh.savedPaused.load());
     EXPECT_EQ(used.pSearched, fresh.pSearched);
     EXPECT_EQ(used.move, fresh.move);

@@ -169,7 +169,9 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
     // The quiet case answers at once, without the poll's outcome record.
     if (IsQuietAfterNotifyingPoll(position))
         return TPoll::Go;
-    const TPollOutcome outcome = PollBeforeEntryNotQuiet(position, {}, bReorder ? list : nullptr, count, j);
+    // The user's pause holds the poll; a worker its scheduler level pauses is
+    // held at the entry of its next black node (WaitWhilePaused), not here.
+    const TPollOutcome outcome = PollBeforeEntryNotQuiet(position, {.bHoldOnPauseByte = false}, bReorder ? list : nullptr, count, j);
     switch (outcome.verdict) {
     case TPollVerdict::Go: return outcome.bServed ? TPoll::Served : TPoll::Go;
     case TPollVerdict::AboveLevel: return TPoll::GiveUp;

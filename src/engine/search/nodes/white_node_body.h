@@ -125,7 +125,9 @@ inline TMoveTestOutcome PollBeforeMove(TNodeEnv& env, TMoveTally& tally, int& in
                                        TSearchResult& polled)
 {
     const int before = index;
-    const TMoveTestOutcome outcome = PollSchedulerBeforeWhiteMove(env.node, index, count, moves, polled);
+    // The user's pause holds the poll; a worker its scheduler level pauses is
+    // held at its next black node's entry or at this node's hand-over point.
+    const TMoveTestOutcome outcome = PollSchedulerBeforeWhiteMove(env.node, index, count, moves, polled, {.bHoldOnPauseByte = false});
     if (outcome != TMoveTestOutcome::Return)
         tally.interrupted.NotePoll(index < before);
     return outcome;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <iterator>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/search/node_services.h"
 #include "engine/search/nodes/black_node.h"
 #include "engine/search/nodes/black_node_body.h"
+#include "engine/search/nodes/white_node_body.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
@@ -174,6 +177,66 @@ TEST(BlackNode, PauseBlocksUntilCleared)
     resume.join();
     EXPECT_TRUE(bCleared.load()) << "the node waited for the pause to end";
     EXPECT_EQ(result, SEARCH_MATE);
+}
+
+// The polls before a black node's reply and before a white node's move: the
+// user's pause holds them; a pause byte of 1 (the scheduler level pausing its
+// worker) does not, the worker is held at its next black node's entry.
+TEST(BlackNode, ThePollsBeforeEachMoveHoldOnTheUsersPauseNotOnTheLevelsPause)
+{
+    const auto rows = matesearch::LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, rows.front().fen, 3));
+    TChessboard* child = PrepareChildSlot(root.board);
+    TMove list[1] = {matesearch::ParseCoordinates(*rows.front().keys.begin())};
+    ASSERT_TRUE(MakeWhiteMove(*child, list[0]));
+    TChessProblem problem;
+    matesearch::AttachProblem(root.board, &problem);
+    matesearch::AttachProblem(*child, &problem);
+    TSchedulerState& state = problem.Run().m_schedulerState;
+    struct TCase {
+        const char* name;
+        std::function<bool()> poll; // true: the poll lets the move be searched
+    };
+    const TCase cases[] = {
+        {"before a black reply",
+         [&] {
+             int j = 0;
+             return blacknode::PollScheduler(*child, list, 1, j, true) == blacknode::TPoll::Go;
+         }},
+        {"before a white move",
+         [&] {
+             whitenode::TNodeEnv env{root.board, root.context.get(), &problem, nullptr};
+             whitenode::TMoveTally tally;
+             int i = 0;
+             TSearchResult polled = SEARCH_NO_MATE;
+             return whitenode::PollBeforeMove(env, tally, i, 1, list, polled) == TMoveTestOutcome::Keep;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.context->m_pause.Pause();
+        auto answer = std::async(std::launch::async, c.poll);
+        // (Held, the poll would wait for the resume below.)
+        const bool bGoneOn = answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        root.context->m_pause.Resume();
+        EXPECT_TRUE(bGoneOn) << "the level's pause held the poll";
+        EXPECT_TRUE(answer.get());
+
+        state.Set(SCHEDULER_PAUSE, kAllBranches);
+        std::atomic<bool> bResumed{false};
+        std::thread resume([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bResumed.store(true);
+            state.SetNormal();
+        });
+        EXPECT_TRUE(c.poll());
+        resume.join();
+        EXPECT_TRUE(bResumed.load()) << "the user's pause did not hold the poll";
+    }
+    matesearch::AttachProblem(*child, nullptr);
+    matesearch::AttachProblem(root.board, nullptr);
 }
 
 TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
