@@ -875,10 +875,10 @@ namespace {
 // The paint of the initialised window, in drawing order.
 void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view)
 {
-    // A solve's start hands the displayed start position over to its thread:
-    // the board is drawn once that thread has shown it. The promise is kept on
-    // every path of the start, and the wait holds no lock the thread takes.
-    SolveShared().paints.WaitForStartPosition();
+    // No wait for a starting solve thread to show its start position: from the start on this
+    // thread shows the window's own copy of it, and the solve thread changes the displayed
+    // position only through this thread, so the paint draws the starting problem as it stands
+    // (pending, its copy on the board); a wait here held the window until the thread ran.
     const auto panelState = SolveShared().status.Lock();
     // The board shows the hovered entry's position as the panel holds it now:
     // a report may have dropped the entry or changed its board.

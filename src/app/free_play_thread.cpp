@@ -1,5 +1,6 @@
 #include "app/free_play_thread.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
+#include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/solve_thread_services.h"
@@ -21,12 +23,23 @@ namespace {
 
 std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
 
+// A box of the thread, shown on the window's thread: the thread goes on once the user has closed
+// it, so that the error's two boxes come one after the other and the status text follows them.
+void ShowThreadBox(const std::wstring& text, const std::wstring& caption, long style)
+{
+    try {
+        RunOnUiThread([&] { (void)ShowMessageBox(MainWindowOrNull(), text, caption, style); });
+    } catch (const std::future_error&) {
+        // The window's thread has gone: nobody is left to read it.
+    }
+}
+
 // The box of a problem no longer displayed: the move made on its board, or none.
 void TellOtherProblem(const TChessProblem& problem, const TChessboard& chosenIn, const std::vector<TMove>& result)
 {
     const std::int32_t number = problem.m_nNumber;
     if (result.empty()) {
-        PostMessageBox(SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
+        ShowThreadBox(SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
                                      L"No move found on chessboard of problemm no ",
                                      L"Не знайдено ходу на шахівниці задачі № ") +
                     NumberText(number),
@@ -36,7 +49,7 @@ void TellOtherProblem(const TChessProblem& problem, const TChessboard& chosenIn,
     }
     // Written against the position the move was chosen in: after the game's first moves the
     // start position would name the wrong man, or none, and miss or invent a capture.
-    PostMessageBox(CStrToWideViaString(MoveTextFrom(chosenIn, result.front()).c_str()),
+    ShowThreadBox(CStrToWideViaString(MoveTextFrom(chosenIn, result.front()).c_str()),
             SelectTextByLanguage(L"Wykonany ruch na szachownicy problemu nr ", L"Move made on chessboard of problem no ",
                                  L"Зроблений хід на шахівниці задачі № ") +
                 NumberText(number),
@@ -47,7 +60,7 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
 {
     const std::int32_t number = problem.m_nNumber;
     if (DisplayedProblem().currentProblem.load() == &problem)
-        PostMessageBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
+        ShowThreadBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
                 wxOK | wxICON_WARNING);
     const std::wstring caption = bChessError ? SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
                                                                     L"A thread has completed with error.",
@@ -61,7 +74,7 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
                                            : SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
                                                                   L"No move found on chessboard of problemm no ",
                                                                   L"Не знайдено ходу на шахівниці задачі № ");
-    PostMessageBox(start + NumberText(number) +
+    ShowThreadBox(start + NumberText(number) +
                 SelectTextByLanguage(L" z powodu błędu: ", L" because of the following error: ", L" через помилку: ") +
                 message,
             caption, wxOK | wxICON_WARNING);

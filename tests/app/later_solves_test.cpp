@@ -740,6 +740,56 @@ TEST_F(LaterSolvesTest, AFreePlayGameWithoutAMoveForAProblemNoLongerDisplayedIsT
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), otherShown);
 }
 
+// An invalid position in a free-play game: the error's box for the displayed game, then, once the
+// user has closed it, the completed-with-error box and the status text. The first box's answer
+// waits as a user does, serving the window, for the thread to end (it must not, the box still open).
+TEST_F(LaterSolvesTest, AFreePlayMoveOnAnInvalidPositionShowsItsSecondBoxOnlyOnceTheFirstIsClosed)
+{
+    const std::filesystem::path games = m_dir / "free_play_invalid.cp";
+    std::ofstream(games) << "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n";
+    OpenWindowWith(games);
+    TChessProblem* game = DisplayedProblem().currentProblem.load();
+    ASSERT_EQ(game->GetType(), 4);
+    // Both kings in check: a rook on e7 and one on e2 (a collection would not load it as a game).
+    TChessboard invalid = *DisplayedProblem().displayedPosition.load();
+    invalid.m_aBoard[52] = WHITE_ROOK;
+    invalid.m_aBoard[12] = BLACK_ROOK;
+    std::size_t boxesWhileTheFirstStood = 0;
+    bool bInFirst = false;
+    bool bEndedWhileTheFirstStood = false;
+    std::wstring statusWhileTheFirstStood;
+    std::atomic<bool> bThreadEnded{false};
+    m_answer = [&](const std::wstring&, long style) {
+        if (m_boxes.size() == 1 && !bInFirst) {
+            bInFirst = true;
+            (void)PumpUntil([&] { return bThreadEnded.load(); }, 2s);
+            bEndedWhileTheFirstStood = bThreadEnded.load();
+            boxesWhileTheFirstStood = m_boxes.size();
+            statusWhileTheFirstStood = StatusText();
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    m_boxes.clear();
+    m_boxCaptions.clear();
+    std::thread thread([&] {
+        FreePlayMoveThread(TSolveRequest{game, NewSolveId(), SolveShared().generation.Current()}, &invalid);
+        bThreadEnded = true;
+    });
+    const bool bEnded = PumpUntil([&] { return m_boxes.size() >= 2 && bThreadEnded.load(); }, 10s);
+    thread.join();
+    m_answer = nullptr;
+    ASSERT_TRUE(bEnded);
+    EXPECT_FALSE(bEndedWhileTheFirstStood) << "the thread went on while its box stood";
+    EXPECT_EQ(boxesWhileTheFirstStood, 1u);
+    EXPECT_EQ(statusWhileTheFirstStood, L"...wait...");
+    EXPECT_EQ(StatusText(), L"");
+    ASSERT_EQ(m_boxCaptions.size(), 2u);
+    EXPECT_EQ(m_boxCaptions[0], L"An error has occurred");
+    EXPECT_EQ(m_boxCaptions[1], L"A thread has completed with error.");
+    EXPECT_EQ(m_boxes[1].rfind(L"No move found on chessboard of problem no 1 because of the following error: ", 0), 0u)
+        << WideToNarrow(m_boxes[1]);
+}
+
 // A problem with a tablebase requirement is brought to the board at its start before
 // its stored answer is looked up, also when it is then skipped for want of one.
 TEST_F(LaterSolvesTest, RegressionRunShowsAProblemWithATablebaseRequirementBeforeSkippingIt)

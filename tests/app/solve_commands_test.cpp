@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -38,6 +40,8 @@
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
 #include "app/progress_panel.h"
+#include "app/run_states.h"
+#include "app/solve_thread_services.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
@@ -620,6 +624,43 @@ TEST_F(SolveCommandsTest, ASolveWhoseThreadCannotStartEndsWithItsErrorAndTheWind
     ASSERT_EQ(keys.size(), 1u);
     const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
+}
+
+// A solve's start awaits its thread's showing of the start position; a paint
+// meanwhile draws the window as it stands and waits for no thread. A helper
+// keeps the promise only if the paint has not come back long after, so a paint
+// that waits ends instead of hanging the test, and is told apart.
+TEST_F(SolveCommandsTest, APaintWhileTheStartPositionIsAwaitedDrawsAtOnce)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TStartPositionPromise awaited = SolveShared().paints.PromiseStartPosition();
+    std::mutex lock;
+    std::condition_variable painted;
+    bool bPainted = false;
+    bool bKeptByHelper = false;
+    std::thread helper([&, promise = awaited]() mutable {
+        std::unique_lock held(lock);
+        if (!painted.wait_for(held, 60s, [&] { return bPainted; })) {
+            bKeptByHelper = true;
+            promise.Keep();
+        }
+    });
+    SolveShared().paints.ExpectFullPaint();
+    const wxImage image = Render();
+    const bool bStillAwaited = SolveShared().paints.IsStartPositionAwaited();
+    {
+        const std::lock_guard held(lock);
+        bPainted = true;
+    }
+    painted.notify_all();
+    helper.join();
+    EXPECT_FALSE(bKeptByHelper) << "the paint waited for the start position";
+    EXPECT_TRUE(bStillAwaited);
+    EXPECT_TRUE(SolveShared().paints.HasFullPaintEnded());
+    EXPECT_TRUE(image.IsOk());
+    awaited.Keep();
+    EXPECT_FALSE(SolveShared().paints.IsStartPositionAwaited());
 }
 
 TEST_F(SolveCommandsTest, ClosingTheWindowDuringASolveEndsItWithinTwoSeconds)
