@@ -173,7 +173,8 @@ bool IsMarkedSolved(const TChessProblem& problem)
 bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, const TProblemSearchCriteria& k,
                     int level)
 {
-    const TChessboard* start = problem.GetStartPosition();
+    // A solve or a regression run may be replacing the start position meanwhile.
+    const TChessboard* start = problem.PublishedStartPosition();
     if (start == nullptr)
         return false;
     if (!text.text.empty() && !TextMatches(text, *start, problem.GetDescription(), level, k.bSimilarOnly))

@@ -496,7 +496,8 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_TRUE(gotAnalysis.markBits.empty());
     EXPECT_TRUE(gotAnalysis.markedPieces.empty());
     EXPECT_TRUE(gotAnalysis.secondMarkedPieces.empty());
-    EXPECT_EQ(got.nSearchStartTick, 0u);
+    // The search's start stamp is one of the timing words a copy takes; the step stamps are not.
+    EXPECT_EQ(got.nSearchStartTick, 5000u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
     EXPECT_TRUE(got.m_sharedReplyBoards.IsEmpty());
 
