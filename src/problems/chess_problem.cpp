@@ -323,8 +323,17 @@ const TSolveRun& TChessProblem::ReadRun() const
 
 bool TChessProblem::WaitUntilEngineIdle(std::uint32_t boundMs) const
 {
-    return platform::WaitForChange(ReadRun().m_counters.EngineIdleWakeAddress(), boundMs,
-                                   [this] { return !ReadRun().m_counters.IsEngineIdle(); });
+    // Each look reads the current record under the start lock: two solve starts
+    // between finding a record and reading its flag would have freed it.
+    const void* address = nullptr;
+    {
+        const std::lock_guard lock(m_runStartLock);
+        address = ReadRun().m_counters.EngineIdleWakeAddress();
+    }
+    return platform::WaitForChange(address, boundMs, [this] {
+        const std::lock_guard lock(m_runStartLock);
+        return !ReadRun().m_counters.IsEngineIdle();
+    });
 }
 
 const TProblemAnalysis& TChessProblem::ReadAnalysis() const

@@ -329,7 +329,8 @@ private:
     // by this count, since a later record may be made where a freed one was.
     // The lock makes a start, and an override's change of the current record,
     // one step each: a start on another thread never falls between the test
-    // and the write.
+    // and the write. The idle wait's looks take it too, so that the record a
+    // look reads is not freed under it.
     std::uint64_t m_nRunStarts = 0;
     mutable std::mutex m_runStartLock;
     template <auto Field>
