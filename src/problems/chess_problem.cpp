@@ -36,6 +36,7 @@ TStartPositionOwner NewStartPosition(BYTE threads, std::uint64_t processors)
 
 void TChessProblem::InstallStartPosition(TStartPositionOwner fresh)
 {
+    // Frees nothing: every caller comes with no record (a new problem, or one just retired).
     m_pStartPosition = std::move(fresh);
     m_bySolveFlags = m_pStartPosition.IsMultithreaded() ? 1 | SOLVEFLAG_MULTITHREADED_BOARD : 1;
     m_pStartPosition->m_pProblem = this;
@@ -86,7 +87,10 @@ void TChessProblem::DeleteStartPosition()
         return;
     m_pMultithreadedStart.store(nullptr, std::memory_order_release);
     m_pPublishedStart.store(nullptr, std::memory_order_release);
-    m_pStartPosition.reset();
+    {
+        const std::lock_guard lock(m_startPositionFreeLock);
+        m_pStartPosition.reset();
+    }
     m_pCurrentPosition = nullptr;
 }
 
@@ -97,8 +101,11 @@ void TChessProblem::RetireStartPosition()
     m_pMultithreadedStart.store(nullptr, std::memory_order_release);
     m_retiredStartPositions.push_back(std::move(m_pStartPosition));
     m_pStartPosition.reset();
-    if (m_retiredStartPositions.size() > kRetiredStartPositions)
+    if (m_retiredStartPositions.size() > kRetiredStartPositions) {
+        // The oldest may be the published one that a reader on another thread still reads.
+        const std::lock_guard lock(m_startPositionFreeLock);
         m_retiredStartPositions.erase(m_retiredStartPositions.begin());
+    }
     m_pCurrentPosition = nullptr;
 }
 

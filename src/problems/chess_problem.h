@@ -374,10 +374,17 @@ public:
     void SetThreadCount(BYTE requested);
     // A new start position record for the thread count.
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
-    // The start position as a reader on another thread takes it (the Find walk on the
-    // window's thread while a solve runs): published whole, squares written, and replaced
-    // by the next one whole; a replaced one stays readable until two newer were retired.
-    const TChessboard* PublishedStartPosition() const { return m_pPublishedStart.load(std::memory_order_acquire); }
+    // Calls read with the start position as a reader on another thread takes it (the Find
+    // walk on the window's thread while a solve runs): published whole, squares written,
+    // and not freed until read returns, however many replacements fall meanwhile; false
+    // without a start position. read must take no lock a solve may hold.
+    template <class F>
+    bool ReadPublishedStartPosition(F&& read) const
+    {
+        const std::lock_guard lock(m_startPositionFreeLock);
+        const TChessboard* start = m_pPublishedStart.load(std::memory_order_acquire);
+        return start != nullptr && read(*start);
+    }
     // A start position replaced during a solve may still be the one the window
     // shows until the solve reports: it is kept (the last few) rather than freed.
     void RetireStartPosition();
@@ -395,6 +402,10 @@ private:
     std::atomic<TMultithreadedChessboard*> m_pMultithreadedStart{nullptr};
     // The start position of either kind, published as the one above.
     std::atomic<const TChessboard*> m_pPublishedStart{nullptr};
+    // Held while a start position record is freed and while a reader on another thread
+    // reads the published one: a reader slower than two replacements would otherwise
+    // read a record already freed.
+    mutable std::mutex m_startPositionFreeLock;
     // Makes the record the start position (its problem this one, shown) and publishes it.
     void InstallStartPosition(TStartPositionOwner fresh);
     void CreateRegisters();
