@@ -1221,7 +1221,7 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         }
     }
     if (p.m_pProblem != nullptr)
-        p.m_pProblem->Run().m_nSolveStartTick = p.m_pProblem->Run().m_nPassStartTick = platform::GetTickCount64();
+        p.m_pProblem->Run().RestartTimeRuleClock(platform::GetTickCount64());
     const BYTE savedStep = TakeSearchProgressSnapshot(x).byRelaxationStep;
     bool timeDependent = false;
     for (DWORD step; (step = TryRelaxSpecialHeuristics(p)) != 0;) {

@@ -403,7 +403,7 @@ bool LeavePositionSettingMode(TChessProblem& problem)
 void ApplyRequestedThreadCount(TChessProblem& problem)
 {
     const TChessboard* before = problem.GetStartPosition();
-    SetThreadCount(problem, problem.m_byRequestedThreads);
+    problem.SetThreadCount(problem.m_byRequestedThreads);
     TChessboard* start = problem.GetStartPosition();
     if (start == before)
         return;

@@ -23,21 +23,55 @@ TStartPositionOwner NewPlainPosition() { return TStartPositionOwner(std::make_un
 
 bool IsSolvedThoroughly(const TChessProblem* problem) { return problem->m_bFullSearch != 0; }
 
+// A new start position record for the thread count: a TMultithreadedChessboard above one thread.
+TStartPositionOwner NewStartPosition(BYTE threads, std::uint64_t processors)
+{
+    if (threads > 1)
+        return TStartPositionOwner(std::make_unique<TMultithreadedChessboard>(
+            threads, static_cast<std::int16_t>(std::min<std::uint64_t>(processors, 0x7FFF))));
+    return NewPlainPosition();
+}
+
 } // namespace
 
-void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
+void TChessProblem::InstallStartPosition(TStartPositionOwner fresh)
 {
-    if (threads > 1) {
-        m_pStartPosition = TStartPositionOwner(std::make_unique<TMultithreadedChessboard>(
-            threads, static_cast<std::int16_t>(std::min<std::uint64_t>(processors, 0x7FFF))));
-        m_bySolveFlags = 1 | SOLVEFLAG_MULTITHREADED_BOARD;
-    } else {
-        m_pStartPosition = NewPlainPosition();
-        m_bySolveFlags = 1;
-    }
+    // Frees nothing: every caller comes with no record (a new problem, or one just retired).
+    m_pStartPosition = std::move(fresh);
+    m_bySolveFlags = m_pStartPosition.IsMultithreaded() ? 1 | SOLVEFLAG_MULTITHREADED_BOARD : 1;
     m_pStartPosition->m_pProblem = this;
     m_pCurrentPosition = m_pStartPosition;
     m_pMultithreadedStart.store(m_pStartPosition.Multithreaded(), std::memory_order_release);
+    m_pPublishedStart.store(m_pStartPosition.get(), std::memory_order_release);
+}
+
+void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
+{
+    InstallStartPosition(NewStartPosition(threads, processors));
+}
+
+void TChessProblem::SetThreadCount(BYTE requested)
+{
+    int count = m_chThreadsOption >= 0 ? m_chThreadsOption : requested;
+    if (count == 0)
+        count = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
+    count = std::clamp(count, 1, 255);
+    const TMultithreadedChessboard* multi = GetMultithreadedStartPosition();
+    if (count == m_byThreads && count == m_byBoardThreads && m_pStartPosition != nullptr &&
+        (count == 1 || (multi != nullptr && multi->m_nThreads == count)))
+        return;
+    m_byThreads = static_cast<BYTE>(count);
+    // The new record gets the squares before it is installed: the Find walk on the
+    // window's thread reads the published start position while a solve or a
+    // regression run replaces it, and never sees it empty.
+    TStartPositionOwner fresh = NewStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
+    if (m_pStartPosition != nullptr)
+        std::memcpy(fresh->m_aBoard, m_pStartPosition->m_aBoard, sizeof fresh->m_aBoard);
+    // The kept position after the key names the old start position as its parent.
+    m_pPositionAfterKey.reset();
+    RetireStartPosition();
+    m_byBoardThreads = static_cast<BYTE>(count);
+    InstallStartPosition(std::move(fresh));
 }
 
 namespace {
@@ -52,7 +86,11 @@ void TChessProblem::DeleteStartPosition()
     if (m_pStartPosition == nullptr)
         return;
     m_pMultithreadedStart.store(nullptr, std::memory_order_release);
-    m_pStartPosition.reset();
+    m_pPublishedStart.store(nullptr, std::memory_order_release);
+    {
+        const std::lock_guard lock(m_startPositionFreeLock);
+        m_pStartPosition.reset();
+    }
     m_pCurrentPosition = nullptr;
 }
 
@@ -63,8 +101,11 @@ void TChessProblem::RetireStartPosition()
     m_pMultithreadedStart.store(nullptr, std::memory_order_release);
     m_retiredStartPositions.push_back(std::move(m_pStartPosition));
     m_pStartPosition.reset();
-    if (m_retiredStartPositions.size() > kRetiredStartPositions)
+    if (m_retiredStartPositions.size() > kRetiredStartPositions) {
+        // The oldest may be the published one that a reader on another thread still reads.
+        const std::lock_guard lock(m_startPositionFreeLock);
         m_retiredStartPositions.erase(m_retiredStartPositions.begin());
+    }
     m_pCurrentPosition = nullptr;
 }
 
@@ -162,10 +203,8 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     board->m_pParent = nullptr;
     board->m_pProblem = this;
     board->m_pSearchContext = nullptr;
-    m_pStartPosition = TStartPositionOwner(std::move(owned));
-    m_pCurrentPosition = board;
-    // Bit 2 (a multithreaded start) stays clear whatever the cores: the copy's start is a plain board.
-    m_bySolveFlags = 1;
+    // A plain board: bit 2 of the solve flags (a multithreaded start) stays clear whatever the cores.
+    InstallStartPosition(TStartPositionOwner(std::move(owned)));
 
     m_byKeyLineFile = source.m_byKeyLineFile;
     m_shKeyDiagonal = source.m_shKeyDiagonal;
@@ -222,7 +261,7 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_mode.m_bHasMoveHistory = source.m_mode.m_bHasMoveHistory;
     m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_nSolveStartTick = source.m_nSolveStartTick;
-    m_nPassStartTick = source.m_nPassStartTick;
+    nSearchStartTick = source.nSearchStartTick;
     m_pTiming = source.m_pTiming;
     m_dwRequiredHeuristics = source.m_dwRequiredHeuristics;
     m_schedulerState.CopyStateFrom(source.m_schedulerState);
@@ -291,8 +330,17 @@ const TSolveRun& TChessProblem::ReadRun() const
 
 bool TChessProblem::WaitUntilEngineIdle(std::uint32_t boundMs) const
 {
-    return platform::WaitForChange(ReadRun().m_counters.EngineIdleWakeAddress(), boundMs,
-                                   [this] { return !ReadRun().m_counters.IsEngineIdle(); });
+    // Each look reads the current record under the start lock: two solve starts
+    // between finding a record and reading its flag would have freed it.
+    const void* address = nullptr;
+    {
+        const std::lock_guard lock(m_runStartLock);
+        address = ReadRun().m_counters.EngineIdleWakeAddress();
+    }
+    return platform::WaitForChange(address, boundMs, [this] {
+        const std::lock_guard lock(m_runStartLock);
+        return !ReadRun().m_counters.IsEngineIdle();
+    });
 }
 
 const TProblemAnalysis& TChessProblem::ReadAnalysis() const

@@ -106,7 +106,7 @@ enum : WORD {
 
 // m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard.
 // Nothing reads the bit (the owner of the start position tells its kind) and
-// no file or other process sees the byte; CreateStartPosition still writes it
+// no file or other process sees the byte; InstallStartPosition still writes it
 // (5 or 1, the copy for solving 1) so that the byte keeps its documented values.
 constexpr BYTE SOLVEFLAG_MULTITHREADED_BOARD = 0x04;
 // The Windows "below normal" thread priority that solve threads run at by default.
@@ -329,7 +329,8 @@ private:
     // by this count, since a later record may be made where a freed one was.
     // The lock makes a start, and an override's change of the current record,
     // one step each: a start on another thread never falls between the test
-    // and the write.
+    // and the write. The idle wait's looks take it too, so that the record a
+    // look reads is not freed under it.
     std::uint64_t m_nRunStarts = 0;
     mutable std::mutex m_runStartLock;
     template <auto Field>
@@ -367,8 +368,23 @@ public:
     std::unique_ptr<TChessboard> m_pPositionAfterKey;
     using TPositionMapEntry = TSolvePositionMapEntry;
 
-    // A new start position record for the thread count (the solve settings make it).
+    // Settles the thread count of the next solve (the problem's THREADS value, else the
+    // requested count, 0 meaning a thread per physical core) and makes the start position
+    // the record for it, keeping its 64 squares; a record already right is kept.
+    void SetThreadCount(BYTE requested);
+    // A new start position record for the thread count.
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
+    // Calls read with the start position as a reader on another thread takes it (the Find
+    // walk on the window's thread while a solve runs): published whole, squares written,
+    // and not freed until read returns, however many replacements fall meanwhile; false
+    // without a start position. read must take no lock a solve may hold.
+    template <class F>
+    bool ReadPublishedStartPosition(F&& read) const
+    {
+        const std::lock_guard lock(m_startPositionFreeLock);
+        const TChessboard* start = m_pPublishedStart.load(std::memory_order_acquire);
+        return start != nullptr && read(*start);
+    }
     // A start position replaced during a solve may still be the one the window
     // shows until the solve reports: it is kept (the last few) rather than freed.
     void RetireStartPosition();
@@ -384,6 +400,14 @@ private:
     // before it is retired or freed. The owner is replaced in several writes, which a reader
     // on another thread could see half done (the kind of one record, the address of another).
     std::atomic<TMultithreadedChessboard*> m_pMultithreadedStart{nullptr};
+    // The start position of either kind, published as the one above.
+    std::atomic<const TChessboard*> m_pPublishedStart{nullptr};
+    // Held while a start position record is freed and while a reader on another thread
+    // reads the published one: a reader slower than two replacements would otherwise
+    // read a record already freed.
+    mutable std::mutex m_startPositionFreeLock;
+    // Makes the record the start position (its problem this one, shown) and publishes it.
+    void InstallStartPosition(TStartPositionOwner fresh);
     void CreateRegisters();
 };
 

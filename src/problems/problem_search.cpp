@@ -173,25 +173,24 @@ bool IsMarkedSolved(const TChessProblem& problem)
 bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, const TProblemSearchCriteria& k,
                     int level)
 {
-    const TChessboard* start = problem.GetStartPosition();
-    if (start == nullptr)
-        return false;
-    if (!text.text.empty() && !TextMatches(text, *start, problem.GetDescription(), level, k.bSimilarOnly))
-        return false;
-    if (!k.tag.empty() && problem.m_tags.count(k.tag) == 0)
-        return false;
-    if (!k.fenPlacement.empty() && start->GetFENString(true) != PlacementOf(k.fenPlacement))
-        return false;
-    const int moves = (problem.m_shPlies + 1) / 2;
-    if (moves < k.stipulationFrom || moves > k.stipulationTo)
-        return false;
-    if (k.bBlackKingOnEdgeOnly && !BlackKingOnEdge(*start))
-        return false;
-    if (k.bUnsolvedOnly && IsMarkedSolved(problem))
-        return false;
-    if (!k.CountsAtDefault() && !CountsMatch(*start, k))
-        return false;
-    return true;
+    // A solve or a regression run may be replacing the start position meanwhile: its
+    // tests run while the problem keeps the record read from being freed.
+    const bool bStartMatches = problem.ReadPublishedStartPosition([&](const TChessboard& start) {
+        if (!text.text.empty() && !TextMatches(text, start, problem.GetDescription(), level, k.bSimilarOnly))
+            return false;
+        if (!k.tag.empty() && problem.m_tags.count(k.tag) == 0)
+            return false;
+        if (!k.fenPlacement.empty() && start.GetFENString(true) != PlacementOf(k.fenPlacement))
+            return false;
+        const int moves = (problem.m_shPlies + 1) / 2;
+        if (moves < k.stipulationFrom || moves > k.stipulationTo)
+            return false;
+        if (k.bBlackKingOnEdgeOnly && !BlackKingOnEdge(start))
+            return false;
+        return k.CountsAtDefault() || CountsMatch(start, k);
+    });
+    // Outside the hold: the solved mark is read under the solved register's lock.
+    return bStartMatches && !(k.bUnsolvedOnly && IsMarkedSolved(problem));
 }
 
 void AddRangeDescription(std::vector<std::wstring>& out, const wchar_t* name, const TCountRange& range,

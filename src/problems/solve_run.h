@@ -174,15 +174,21 @@ struct TSolveRun {
     // solving takes its source's); read only once the solve has started ---
     const TSolveSettings& Settings() const { return m_settings; }
 
-    // --- The relaxation's ticks of the solve ---
-    std::uint64_t nSearchStartTick = 0;
-    std::array<std::uint64_t, 17> aRelaxStepTick{};
-
-    // --- The shell's clocks ---
+    // --- The clocks the relaxation's time rule reads (milliseconds) ---
+    // The solve's start: a step stamp older than it is an earlier solve's.
     std::uint64_t m_nSolveStartTick = 0;
-    std::uint64_t m_nPassStartTick = 0;
+    // The start of the search proper, of the current pass: the time rule measures from it.
+    std::uint64_t nSearchStartTick = 0;
+    // Entry n: when relaxation step n was first reached in this solve.
+    std::array<std::uint64_t, 17> aRelaxStepTick{};
+    // Both stamps the time rule measures from at the tick: the engine entry and
+    // the solve entries at their starts, the heuristics dialog and the Find
+    // walk's heuristic test before they relax (time spent before is not counted).
+    void RestartTimeRuleClock(std::uint64_t tick) { m_nSolveStartTick = nSearchStartTick = tick; }
+
     // The engine entry caller's pause total (milliseconds the solve waited on
-    // the user), or null; the entry adds to it through its own pointer.
+    // the user), or null; the entry adds to it through its own pointer. Nothing
+    // reads it here: the heuristics dialog adds to the total the caller passed.
     std::atomic<std::uint64_t>* m_pTiming = nullptr;
 
     // --- The solve's mode (the callbacks among it), as its request asked ---
@@ -196,10 +202,14 @@ struct TSolveRun {
     }
 
     // --- The runner's marks of the solve ---
+    // Set by a solve from a later position that counts the progress itself, so
+    // that AdvanceProgress leaves the count to it. That solve counts none of its
+    // own (its passes advance the problem's count), so nothing sets it: 0.
     BYTE m_bOwnProgressCount = 0;
-    // Set while a heuristic's nested sub-search runs on this problem. Nothing
-    // sets it, so it stays 0: the first-move drivers that read it run only from
-    // the engine entry, never inside a heuristic's sub-search.
+    // Set while a heuristic's nested sub-search runs on this problem; the
+    // first-move drivers' lone-queen rule reads it. Nothing sets it, so it stays
+    // 0: those drivers run only from the engine entry, never inside a
+    // heuristic's sub-search.
     BYTE m_bNestedSearch = 0;
     // While set, the first deeper tries of Black's reply ordering search at
     // most four plies. Nothing sets it, so it stays 0 (no cap).

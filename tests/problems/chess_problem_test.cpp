@@ -313,6 +313,48 @@ TEST(ChessProblem, ReplacedStartPositionsOfBothKindsStayReadableUntilTwoNewerOne
     EXPECT_EQ(p.GetMultithreadedStartPosition()->m_nThreads, 3);
 }
 
+// A reader on another thread holds the published start position while the
+// solve's thread replaces it three times: the third replacement would free the
+// very record the reader holds, so it waits until the reader is done, and the
+// reader sees its squares whole throughout.
+TEST(ChessProblem, APublishedStartPositionIsNotFreedWhileAReaderHoldsIt)
+{
+    TChessProblem p;
+    p.m_chThreadsOption = -1;
+    p.GetStartPosition()->m_aBoard[12] = 0x42;
+    const std::array<BYTE, 3> counts = p.GetThreadCount() == 5 ? std::array<BYTE, 3>{6, 5, 6}
+                                                               : std::array<BYTE, 3>{5, 6, 5};
+    std::atomic<int> replaced{0};
+    std::atomic<bool> thirdBegun{false};
+    std::unique_ptr<std::thread> solve;
+    int replacedWhileRead = -1;
+    BYTE squareWhileRead = 0;
+    ASSERT_TRUE(p.ReadPublishedStartPosition([&](const TChessboard& start) {
+        solve = std::make_unique<std::thread>([&] {
+            for (const BYTE count : counts) {
+                if (replaced.load() == 2)
+                    thirdBegun.store(true);
+                p.SetThreadCount(count);
+                replaced.fetch_add(1);
+            }
+        });
+        while (!thirdBegun.load())
+            std::this_thread::yield();
+        // Ample time for the third replacement to end, were it not held up.
+        for (int i = 0; i < 20000; ++i)
+            std::this_thread::yield();
+        replacedWhileRead = replaced.load();
+        squareWhileRead = start.m_aBoard[12];
+        return true;
+    }));
+    solve->join();
+    EXPECT_EQ(replacedWhileRead, 2);
+    EXPECT_EQ(squareWhileRead, 0x42);
+    EXPECT_EQ(replaced.load(), 3);
+    EXPECT_EQ(p.GetThreadCount(), counts[2]);
+    EXPECT_EQ(p.GetStartPosition()->m_aBoard[12], 0x42);
+}
+
 // A word naming more men than a board holds is kept too: the regression run finds no data
 // for it and skips the problem.
 TEST(ChessProblem, RequirementWordsAreKeptAsWritten)
@@ -496,7 +538,8 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_TRUE(gotAnalysis.markBits.empty());
     EXPECT_TRUE(gotAnalysis.markedPieces.empty());
     EXPECT_TRUE(gotAnalysis.secondMarkedPieces.empty());
-    EXPECT_EQ(got.nSearchStartTick, 0u);
+    // The search's start stamp is one of the timing words a copy takes; the step stamps are not.
+    EXPECT_EQ(got.nSearchStartTick, 5000u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
     EXPECT_TRUE(got.m_sharedReplyBoards.IsEmpty());
 

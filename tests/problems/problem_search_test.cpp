@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -443,4 +444,39 @@ TEST(ProblemSearchDuringASolve, AnUnsolvedOnlySearchReadsTheRecordWhileTheSolveS
     }
     solve.join();
     EXPECT_TRUE(RunProblemSearch(problems, L"", criteria).found.empty());
+}
+
+// A FEN search on the window's thread reads a problem's start position while
+// the solve's thread replaces it for another thread count (a solve's start,
+// an accepted thread proposal, a regression run): each replacement runs beside
+// one search, and every search finds the problem by its placement (never an
+// empty board in its place); the thread sanitizer sees no race on the record.
+TEST(ProblemSearchDuringASolve, AFenSearchFindsTheProblemWhileTheSolveReplacesItsStartPosition)
+{
+    const support::TTempProgramFolder logs{"tq_problem_search_replace"};
+    TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("UTF-8\n\n1 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n", loaded), "");
+    TChessProblem& problem = *loaded.problems.at(1);
+    constexpr int kReplacements = 60;
+    std::atomic<int> started{-1};
+    std::atomic<int> replaced{-1};
+    std::thread solve([&] {
+        for (int i = 0; i < kReplacements; ++i) {
+            while (started.load() < i) {
+            }
+            problem.SetThreadCount(static_cast<BYTE>(i % 2 == 0 ? 4 : 1));
+            replaced.store(i);
+        }
+    });
+    int missed = 0;
+    for (int i = 0; i < kReplacements; ++i) {
+        started.store(i);
+        do {
+            missed += RunProblemSearch(loaded.problems, L"8/8/8/8/8/8/8/K1k5 w - - 0 1", {}).found !=
+                      std::vector<std::int32_t>{1};
+        } while (replaced.load() < i);
+    }
+    solve.join();
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(problem.GetThreadCount(), 1);
 }

@@ -321,7 +321,7 @@ private:
             // The one-time request to show the heuristics is consumed by the
             // first moves' preparation; a repeated solve asks again.
             m_bAskHeuristicsOnce = engine_settings::AskHeuristicsAtStart.load();
-            m_problem.Run().m_nSolveStartTick = m_problem.Run().m_nPassStartTick = m_startTime;
+            m_problem.Run().RestartTimeRuleClock(m_startTime);
             m_problem.Run().m_pTiming = m_pPauseTotal;
             watchdog.Start();
             m_result = SolveOnce(m_problem, start, m_keys, bMayForceThreads, engine_settings::ClearRegisterOnStartSolving);

@@ -725,8 +725,7 @@ private:
             if (const int proposal = ProposeThreadCount(R, m_plies, m_count, m_moves, m_start.m_nThreads))
                 return static_cast<signed char>(proposal);
         }
-        Q.Run().m_nSolveStartTick = platform::GetTickCount64();
-        Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
+        Q.Run().RestartTimeRuleClock(platform::GetTickCount64());
         if (IsLoneQueenAgainstOneMobileRook(R))
             Q.m_byMultithreadingLevels = 1;
         ApplyPreliminaryFFMHeuristics(R);

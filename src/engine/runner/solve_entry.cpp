@@ -379,8 +379,7 @@ public:
             Q.m_bEarlyReturnTaken = 1;
             return TSolveResult{TSolveCode::ForcingFirstMoves, std::min(forcing, 127)};
         }
-        Q.Run().m_nSolveStartTick = platform::GetTickCount64();
-        Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
+        Q.Run().RestartTimeRuleClock(platform::GetTickCount64());
         if (X.m_pinnedRookState.PinnedRookTryFlag() && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(m_first.count), m_first.moves);
         X.m_solveFlags.NotePassMask(R.m_dwSpecialHeuristics);

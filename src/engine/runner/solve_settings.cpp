@@ -143,28 +143,6 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
     c.blackQueens = static_cast<BYTE>(blackQueens);
 }
 
-void SetThreadCount(TChessProblem& problem, BYTE requested)
-{
-    int count = problem.m_chThreadsOption >= 0 ? problem.m_chThreadsOption : requested;
-    if (count == 0)
-        count = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
-    count = std::clamp(count, 1, 255);
-    const TMultithreadedChessboard* multi = problem.GetMultithreadedStartPosition();
-    if (count == problem.m_byThreads && count == problem.m_byBoardThreads && problem.m_pStartPosition != nullptr &&
-        (count == 1 || (multi != nullptr && multi->m_nThreads == count)))
-        return;
-    problem.m_byThreads = static_cast<BYTE>(count);
-    BYTE squares[64] = {};
-    if (problem.m_pStartPosition != nullptr)
-        std::memcpy(squares, problem.m_pStartPosition->m_aBoard, sizeof squares);
-    // The kept position after the key names the old start position as its parent.
-    problem.m_pPositionAfterKey.reset();
-    problem.RetireStartPosition();
-    problem.m_byBoardThreads = static_cast<BYTE>(count);
-    problem.CreateStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
-    std::memcpy(problem.m_pStartPosition->m_aBoard, squares, sizeof squares);
-}
-
 std::size_t ThreadPoolMaximumForSolves()
 {
     // Every scheduler worker the process-wide cap allows, and the first-move
@@ -200,7 +178,7 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
         threads = forcedThreads;
     }
     problem.m_byLastSolveMode = mode;
-    SetThreadCount(problem, threads);
+    problem.SetThreadCount(threads);
     if (mode & SOLVEMODE_MULTITHREADED)
         problem.m_byMultithreadingLevels = problem.m_chThreadsOption2 >= 0
                                                ? static_cast<BYTE>(problem.m_chThreadsOption2)

@@ -19,5 +19,3 @@ std::size_t ThreadPoolMaximumForSolves();
 // thread pool grow to ThreadPoolMaximumForSolves); answers the start
 // position, which it may have replaced.
 TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads);
-// Makes the start position the right record for the thread count.
-void SetThreadCount(TChessProblem& problem, BYTE requested);

@@ -477,15 +477,15 @@ TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNoth
 {
     TChessProblem problem;
     problem.m_byRequestedThreads = 1;
-    SetThreadCount(problem, 1);
+    problem.SetThreadCount(1);
     ASSERT_FALSE(problem.HasMultithreadedStartPosition());
     problem.GetStartPosition()->m_aBoard[12] = 0x42;
-    SetThreadCount(problem, 4);
+    problem.SetThreadCount(4);
     ASSERT_TRUE(problem.HasMultithreadedStartPosition());
     auto* multi = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
     EXPECT_EQ(multi->m_nThreads, 4);
     EXPECT_EQ(multi->m_aBoard[12], 0x42);
-    SetThreadCount(problem, 4);
+    problem.SetThreadCount(4);
     EXPECT_EQ(problem.GetStartPosition(), multi);
     multi->ForceThreadCount(6);
     EXPECT_EQ(multi->m_nThreads, 6);

@@ -152,7 +152,7 @@ std::optional<std::string> MatchProblemHeuristics(TChessProblem& problem, DWORD 
     if (mask == 0)
         return text; // forced safe mode alone
     // The relaxation's time rule measures from the start of the pass.
-    problem.Run().m_nSolveStartTick = problem.Run().m_nPassStartTick = platform::GetTickCount64();
+    problem.Run().RestartTimeRuleClock(platform::GetTickCount64());
     bool matched = Matches(h, mask, ffmMode, kingMoveMode);
     if (!matched && !bIncludeRelaxed)
         return std::nullopt;

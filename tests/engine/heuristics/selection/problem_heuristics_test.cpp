@@ -5,6 +5,7 @@
 #include "board/special_heuristics.h"
 #include "engine/heuristics/selection/problem_heuristics.h"
 #include "platform/program_settings.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "support/solve_mode_setup.h"
 
@@ -99,4 +100,22 @@ TEST(ProblemHeuristics, ForcedSafeModeAndAKingInCheck)
     TChessProblem check;
     SetUpProblem(check, "R3k3/8/4K3/8/8/8/8/8 w - - 0 1", SH_KEEPKINGONTHEEDGE);
     EXPECT_EQ(DetermineProblemHeuristics(check, true).mask, 0u);
+}
+
+// The heuristic test of the collection search relaxes the start position the
+// way a pass would, so the relaxation's time rule measures from the test's own
+// start: both stamps it reads (the solve's and the search proper's) are set
+// then, whatever an earlier solve of the problem left in them.
+TEST(ProblemHeuristics, TheTimeRuleMeasuresFromTheTestsOwnStart)
+{
+    TChessProblem problem;
+    SetUpProblem(problem, kRookEnding, SH_KEEPKINGONTHEEDGE);
+    problem.Run().m_nSolveStartTick = 1;
+    problem.SearchStartTick() = 1;
+    const std::uint64_t before = platform::GetTickCount64();
+    ASSERT_TRUE(MatchProblemHeuristics(problem, SH_KEEPKINGONTHEEDGE, 0, 1, false, false, true));
+    const std::uint64_t after = platform::GetTickCount64();
+    EXPECT_GE(problem.Run().m_nSolveStartTick, before);
+    EXPECT_GE(problem.SearchStartTick(), before);
+    EXPECT_LE(problem.SearchStartTick(), after);
 }
