@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -343,7 +344,13 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     TChessProblem* problem = FindProblem(number);
     if (problem == nullptr)
         return;
-    const TProblemFields kept(*problem);
+    // Copied on the window's thread: an inline edit there may write the description (and the list
+    // commands the variants) while this thread runs, and a wide text read during its write may be freed.
+    std::optional<TProblemFields> copy;
+    OnUi([&] { copy.emplace(*problem); });
+    if (!copy)
+        return;
+    const TProblemFields& kept = *copy;
     if (CheckRequirements(*problem))
         for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
             RunRegressionPass(*problem, pass, kept);
