@@ -271,11 +271,19 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
     SolveShared().regression.SetMirrorPass(pass == 1);
     const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
     const std::uint64_t solveStart = StartSolveOnUi(bAll);
-    if (TProblemVariant* main = problem.FindMainVariant(); main != nullptr && Active()) {
+    // The stored variants are looked up, mirrored and copied on the window's thread, where the variant
+    // commands and the list write and read them; the check then plays the copy.
+    std::optional<TProblemVariant> main;
+    OnUi([&] {
+        TProblemVariant* stored = problem.FindMainVariant();
+        if (stored == nullptr || !Active())
+            return;
         if (pass == 1)
-            main->MirrorFiles();
+            stored->MirrorFiles();
+        main = *stored;
+    });
+    if (main && Active())
         CheckMainVariant(problem, *main, solveStart);
-    }
     WaitUntilNothingIsSolved();
     BackToStartPosition();
     if (pass == 1)
