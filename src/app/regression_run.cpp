@@ -317,6 +317,12 @@ bool IsTablebaseAnswerMissing(const TChessboard& start)
 
 namespace {
 
+// Written on the window's thread, where the option commands and the menus read and write the word.
+void SolveForOneSolution(TChessProblem& problem)
+{
+    OnUi([&problem] { problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS); });
+}
+
 // The requirement clauses; false when the problem is skipped.
 bool CheckRequirements(TChessProblem& problem)
 {
@@ -326,7 +332,7 @@ bool CheckRequirements(TChessProblem& problem)
     }
     if ((problem.m_wOptions & PO_ALLSOLUTIONS) && !HasAllSolutionsRequiredPrecalcData(problem)) {
         Log("AllSolutionsRequires clause not satisfied\n");
-        problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
+        SolveForOneSolution(problem);
     }
     if (!(problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)))
         return true;
@@ -342,7 +348,7 @@ bool CheckRequirements(TChessProblem& problem)
             return false;
         }
         Log("AllSolutionsRequiresSyzygy not satisfied\n");
-        problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
+        SolveForOneSolution(problem);
     }
     return true;
 }
