@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "app/regression_run.h"
 #include "app/solve_thread_services.h"
+#include "engine/runner/regression_log.h"
 #include "open_collection_fixture.h"
 #include "platform/program_folder.h"
 #include "support/temp_folder.h"
@@ -61,6 +64,8 @@ TEST_F(RegressionRunBesideAnEdit, TheDescriptionKeptForTheProblemIsCopiedOnTheWi
     ASSERT_TRUE(ended);
     EXPECT_EQ(problem->m_description, L"Edited on the window, while the run starts beside it");
     EXPECT_FALSE(SolveShared().regression.IsActive());
+    std::ifstream log(RegressionTestLogPath());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "Requires clause not satisfied\n");
 }
 
 } // namespace
