@@ -26,6 +26,7 @@
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
+#include "app/main_window_owner.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/shell_utils.h"
@@ -162,8 +163,9 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position, st
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            // Over the main window, where the window's own command opens it; this dialog without one.
             if (m_position.m_pProblem != nullptr)
-                ShowSortIndicationsDialog(this, *m_position.m_pProblem);
+                ShowSortIndicationsDialog(MainWindowOrNull() ? MainWindowOrNull() : this, *m_position.m_pProblem);
         },
         res::HD_SORT_INDICATIONS);
 }

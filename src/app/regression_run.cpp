@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -270,11 +271,19 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
     SolveShared().regression.SetMirrorPass(pass == 1);
     const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
     const std::uint64_t solveStart = StartSolveOnUi(bAll);
-    if (TProblemVariant* main = problem.FindMainVariant(); main != nullptr && Active()) {
+    // The stored variants are looked up, mirrored and copied on the window's thread, where the variant
+    // commands and the list write and read them; the check then plays the copy.
+    std::optional<TProblemVariant> main;
+    OnUi([&] {
+        TProblemVariant* stored = problem.FindMainVariant();
+        if (stored == nullptr || !Active())
+            return;
         if (pass == 1)
-            main->MirrorFiles();
+            stored->MirrorFiles();
+        main = *stored;
+    });
+    if (main && Active())
         CheckMainVariant(problem, *main, solveStart);
-    }
     WaitUntilNothingIsSolved();
     BackToStartPosition();
     if (pass == 1)
@@ -308,6 +317,12 @@ bool IsTablebaseAnswerMissing(const TChessboard& start)
 
 namespace {
 
+// Written on the window's thread, where the option commands and the menus read and write the word.
+void SolveForOneSolution(TChessProblem& problem)
+{
+    OnUi([&problem] { problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS); });
+}
+
 // The requirement clauses; false when the problem is skipped.
 bool CheckRequirements(TChessProblem& problem)
 {
@@ -317,7 +332,7 @@ bool CheckRequirements(TChessProblem& problem)
     }
     if ((problem.m_wOptions & PO_ALLSOLUTIONS) && !HasAllSolutionsRequiredPrecalcData(problem)) {
         Log("AllSolutionsRequires clause not satisfied\n");
-        problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
+        SolveForOneSolution(problem);
     }
     if (!(problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)))
         return true;
@@ -333,7 +348,7 @@ bool CheckRequirements(TChessProblem& problem)
             return false;
         }
         Log("AllSolutionsRequiresSyzygy not satisfied\n");
-        problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
+        SolveForOneSolution(problem);
     }
     return true;
 }
@@ -343,7 +358,13 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     TChessProblem* problem = FindProblem(number);
     if (problem == nullptr)
         return;
-    const TProblemFields kept(*problem);
+    // Copied on the window's thread: an inline edit there may write the description (and the list
+    // commands the variants) while this thread runs, and a wide text read during its write may be freed.
+    std::optional<TProblemFields> copy;
+    OnUi([&] { copy.emplace(*problem); });
+    if (!copy)
+        return;
+    const TProblemFields& kept = *copy;
     if (CheckRequirements(*problem))
         for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
             RunRegressionPass(*problem, pass, kept);

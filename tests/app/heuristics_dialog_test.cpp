@@ -23,6 +23,8 @@
 #include <wx/uiaction.h>
 
 #include "app/language_texts.h"
+#include "app/main_window_owner.h"
+#include "app/sort_indications_dialog.h"
 #include "app/settings.h"
 #include "app/text_utils.h"
 #include "board/legality.h"
@@ -1093,4 +1095,45 @@ TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)
         dialog->Hide();
     }
     SetLanguageId(language);
+}
+
+// The sort indications open over the main window as they do from its own command, also when the heuristics
+// dialog asks for them; Cancel there leaves the heuristics dialog open.
+TEST_F(HeuristicsDialogTest, ItsSortIndicationsButtonOpensThemOwnedByTheMainWindow)
+{
+    auto* mainWindow = new wxFrame(nullptr, wxID_ANY, L"main");
+    mainWindow->Show();
+    SetMainWindowOwner(mainWindow);
+    dialog->Show();
+    wxWindow* owner = nullptr;
+    bool bCancelled = false;
+    auto cancel = [&](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        if (bCancelled)
+            return;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<TSortIndicationsDialog*>(window); shown && shown->IsModal()) {
+                bCancelled = true;
+                owner = shown->GetParent();
+                wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+                shown->ProcessWindowEvent(press);
+                return;
+            }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, cancel);
+    PumpUntil([&] { return dialog->IsShownOnScreen(); });
+    wxWindow* button = dialog->FindWindow(res::HD_SORT_INDICATIONS);
+    ASSERT_NE(button, nullptr);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    simulator.MouseClick();
+    PumpUntil([&] { return bCancelled; }, std::chrono::seconds(10));
+    wxTheApp->Unbind(wxEVT_IDLE, cancel);
+    SetMainWindowOwner(nullptr);
+    mainWindow->Destroy();
+    EXPECT_TRUE(bCancelled);
+    EXPECT_EQ(owner, mainWindow);
+    EXPECT_TRUE(dialog->IsShown());
 }
