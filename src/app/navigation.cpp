@@ -117,12 +117,9 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
-    // The UI thread serves its messages while the animation, which needs them, ends: it cannot block;
-    // navigation waits so: a 1 ms sleep and a pump of the window's messages, again and again.
-    while (SolveShared().board.IsMoveBeingPlayed()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PumpWindowMessages(MainWindowOrNull());
-    }
+    // The UI thread serves its messages while the animation, which needs them, plays its move; it sleeps
+    // between its looks, woken by the animation's tasks (the move is played in one) and by its end.
+    (void)ServeWindowUntil([] { return !SolveShared().board.IsMoveBeingPlayed(); });
     SolveShared().mainVariantPlay.End();
 }
 

@@ -67,9 +67,10 @@ public:
     // The run or its thread is still at work: nothing else may start meanwhile.
     bool IsActiveOrThreadBusy() const { return IsActive() || IsThreadBusy(); }
     // The run's thread starts its work; answers the mark it found, which
-    // RestoreThreadBusy puts back when the thread ends.
+    // RestoreThreadBusy puts back when the thread ends (and wakes the window's
+    // wait for that, the close's).
     bool MarkThreadBusy() { return m_threadBusy.exchange(true); }
-    void RestoreThreadBusy(bool busyBefore) { m_threadBusy = busyBefore; }
+    void RestoreThreadBusy(bool busyBefore);
     void SetMirrorPass(bool on) { m_mirrorPass = on; }
     // The pass under way is the mirror pass (also after the run was stopped).
     bool IsMirrorPass() const { return m_mirrorPass.load(); }

@@ -97,6 +97,7 @@ void StartSolveThread(std::function<void()> body, std::optional<platform::Thread
                                              body();
                                              done->store(true);
                                              NoteSolveActivityEnded();
+                                             WakeWindowWait();
                                          }),
                                          done, ++g_lastSolveThreadSerial});
     } catch (const std::system_error& e) {
@@ -330,13 +331,8 @@ void StopAllSolves()
 
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    wxWindow* window = MainWindowOrNull();
-    while (RunningSolveThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
-        PumpWindowMessages(window);
-        // The threads' reports arrive as window messages, which only this loop dispatches: it cannot block on the threads alone.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The threads' reports arrive as window messages, served meanwhile; each thread's end wakes the wait.
+    (void)ServeWindowUntil([] { return RunningSolveThreadCount() == 0; }, std::chrono::steady_clock::now() + timeout);
     JoinFinishedThreads();
     std::lock_guard lock(g_threadsLock);
     return g_threads.empty();

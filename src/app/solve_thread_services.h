@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -243,11 +244,17 @@ private:
 class TSolveGeneration {
 public:
     std::uint32_t Current() const { return m_generation.load(); }
-    void Advance() { ++m_generation; }
+    // Moves on and wakes every pause waiting on the generation it leaves.
+    void Advance();
     bool IsCurrent(std::uint32_t generation) const { return m_generation.load() == generation; }
+    // Sleeps for the pause, ended early by the generation's advance past `generation`;
+    // true when the whole pause passed.
+    bool PauseWhileCurrent(std::uint32_t generation, std::chrono::milliseconds pause) const;
 
 private:
     std::atomic<std::uint32_t> m_generation{0};
+    mutable std::mutex m_advanceLock;
+    mutable std::condition_variable m_advanced;
 };
 
 // Raised while a free-play move is being chosen; a second start meanwhile does nothing.

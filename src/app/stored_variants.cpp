@@ -427,10 +427,8 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    // The UI thread serves its messages while the presentation, which posts to it, ends: it cannot block.
-    while (SolveShared().variantPresentation.IsActive()) {
-        PumpWindowMessages(MainWindowOrNull());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The UI thread serves its messages while the presentation, which posts to it, ends; the task the
+    // presentation posts after its end wakes the wait.
+    (void)ServeWindowUntil([] { return !SolveShared().variantPresentation.IsActive(); });
     g_presentation.thread.join();
 }
