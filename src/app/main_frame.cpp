@@ -223,7 +223,8 @@ MainFrame::~MainFrame()
     while (m_startupThread.joinable() && !m_startupThreadDone) {
         if (wxTheApp)
             wxTheApp->ProcessPendingEvents();
-        // The start-up thread's steps arrive as this thread's events: it serves them and looks again, it cannot block.
+        // Only without the close (which waits for the thread first): the window being destroyed serves none of
+        // its own events any more, only the start-up thread's queued steps, so it cannot sleep in the event wait.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (m_startupThread.joinable())
