@@ -35,17 +35,22 @@ public:
     bool PauseIfActive();
     // A paused run goes on, in one step; false when it was not paused.
     bool ResumeIfPaused();
-    // Waits at most ms while the run stays paused and bStillWaiting() holds,
-    // woken by every change of the run's state and by Notify.
+    // Returns once the run is no longer paused or bStillWaiting() no longer
+    // holds; looks again only when woken by a change of the run's state or by
+    // Notify, which whatever bStillWaiting reads must call after its change.
     template <class StillWaiting>
-    void WaitWhilePaused(std::uint32_t ms, StillWaiting&& bStillWaiting) const
+    void WaitWhilePaused(StillWaiting&& bStillWaiting) const
     {
-        platform::WaitForChange(&m_state, ms, [&] { return IsPaused() && bStillWaiting(); });
+        const auto bWaiting = [&] { return IsPaused() && bStillWaiting(); };
+        // The bound only keeps each wait finite: every end of the wait notifies.
+        while (bWaiting())
+            platform::WaitForChange(&m_state, kPauseWaitBoundMs, bWaiting);
     }
     // Wakes WaitWhilePaused to look at what its caller tests besides the state.
     void Notify() const { platform::NotifyChange(&m_state); }
 
 private:
+    static constexpr std::uint32_t kPauseWaitBoundMs = 60000;
     void Store(TRunState state)
     {
         m_state = state;

@@ -196,9 +196,8 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem, TStartHeu
             break;
         if (g_presentationStopRequest || !isShown())
             break;
-        // Woken by the resume, the end or the stop of the presentation (at most 10 ms a step).
-        while (SolveShared().variantPresentation.IsPaused() && !g_presentationStopRequest)
-            SolveShared().variantPresentation.WaitWhilePaused(10, [] { return !g_presentationStopRequest; });
+        // Woken by the resume, the end or the stop of the presentation (the stop notifies after its request).
+        SolveShared().variantPresentation.WaitWhilePaused([] { return !g_presentationStopRequest; });
     }
     SolveShared().variantPresentation.End();
     PostToUiThread([problem, heuristics] {

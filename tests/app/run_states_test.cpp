@@ -88,6 +88,49 @@ TEST(BoardPlayRunTest, ARunEndedWhileAPauseOrResumeIsAskedStaysEnded)
     }
 }
 
+// A paused presentation waits for its resume, its end or its stop request
+// (told by a notify), and looks at its state again only when one comes.
+TEST(BoardPlayRunTest, AWaitWhilePausedLooksAgainOnlyWhenTheRunChangesOrIsNotified)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TBoardPlayRun&, std::atomic<bool>&)> end;
+    };
+    const Case cases[] = {
+        {"the resume", [](TBoardPlayRun& run, std::atomic<bool>&) { EXPECT_TRUE(run.ResumeIfPaused()); }},
+        {"the end", [](TBoardPlayRun& run, std::atomic<bool>&) { run.End(); }},
+        {"the stop request",
+         [](TBoardPlayRun& run, std::atomic<bool>& stop) {
+             stop = true;
+             run.Notify();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBoardPlayRun run;
+        Enter(run, TRunState::Paused);
+        std::atomic<bool> stop{false};
+        std::atomic<int> looks{0};
+        std::atomic<bool> ended{false};
+        std::thread waiter([&] {
+            run.WaitWhilePaused([&] {
+                ++looks;
+                return !stop.load();
+            });
+            ended = true;
+        });
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load()) << "the wait ended while the run stayed paused";
+        // The first test, and the test under the wait's lock before it sleeps.
+        EXPECT_LE(looks.load(), 2) << "the wait looked again while nothing happened";
+        c.end(run, stop);
+        waiter.join();
+        EXPECT_TRUE(ended.load());
+    }
+}
+
 TEST(PeekedThreadTest, StepsGoThroughTheThreadsAndBackToAll)
 {
     struct Case {
