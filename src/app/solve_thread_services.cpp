@@ -40,6 +40,52 @@ void WaitWhileSolving(const std::function<bool()>& bBusy)
     signal.ended.wait(lock, [&] { return !bBusy(); });
 }
 
+void TReportBoxWait::Close()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_changed.notify_all();
+}
+
+void TReportBoxWait::Wake()
+{
+    // Taken once, empty: a wait between its test and its sleep holds it, so the wake comes after the sleep began.
+    { const std::lock_guard lock(m_mutex); }
+    m_changed.notify_all();
+}
+
+void TReportBoxWait::Wait(const std::function<bool()>& bStopped)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_closed || bStopped(); });
+}
+
+void TSolveGeneration::Advance()
+{
+    std::vector<std::shared_ptr<TReportBoxWait>> waits;
+    {
+        const std::lock_guard lock(m_waitsLock);
+        ++m_generation;
+        waits = m_waits;
+    }
+    for (const std::shared_ptr<TReportBoxWait>& wait : waits)
+        wait->Wake();
+}
+
+void TSolveGeneration::Register(const std::shared_ptr<TReportBoxWait>& wait)
+{
+    const std::lock_guard lock(m_waitsLock);
+    m_waits.push_back(wait);
+}
+
+void TSolveGeneration::Unregister(const TReportBoxWait* wait)
+{
+    const std::lock_guard lock(m_waitsLock);
+    std::erase_if(m_waits, [wait](const std::shared_ptr<TReportBoxWait>& registered) { return registered.get() == wait; });
+}
+
 TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previous(t_solvingProblem)
 {
     t_solvingProblem = problem;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -240,14 +241,60 @@ private:
 
 // Advanced by StopAllSolves: a solve started in an earlier generation reports
 // nothing to the window (its collection or the window is going away). Any thread.
+// A solve thread's wait for the report box it had the user-interface thread
+// show: it ends when the box is closed, or when what the caller tests for a
+// stop holds (the solve generation's advance). Any thread.
+class TReportBoxWait {
+public:
+    // The box was closed, or its posted call was dropped unrun.
+    void Close();
+    // What the stop test reads may have changed (the generation moved on).
+    void Wake();
+    // Returns once the box is closed or bStopped() holds; bStopped is tested
+    // at once and again at each close or wake, under the lock they take, so
+    // none between a test and the sleep is missed.
+    void Wait(const std::function<bool()>& bStopped);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+};
+
 class TSolveGeneration {
 public:
     std::uint32_t Current() const { return m_generation.load(); }
-    void Advance() { ++m_generation; }
+    // Moves on, then wakes every report box wait registered, once its own lock is let go.
+    void Advance();
     bool IsCurrent(std::uint32_t generation) const { return m_generation.load() == generation; }
+
+    // The wait is woken at every advance while it stays registered; the
+    // generation holds it alive while it wakes it, so a wait may be
+    // unregistered and let go while an advance is about to wake it.
+    void Register(const std::shared_ptr<TReportBoxWait>& wait);
+    void Unregister(const TReportBoxWait* wait);
 
 private:
     std::atomic<std::uint32_t> m_generation{0};
+    std::mutex m_waitsLock;
+    std::vector<std::shared_ptr<TReportBoxWait>> m_waits;
+};
+
+// A report box wait registered on the generation for as long as it lives.
+class TGenerationWatch {
+public:
+    TGenerationWatch(TSolveGeneration& generation, const std::shared_ptr<TReportBoxWait>& wait)
+        : m_generation(generation), m_wait(wait.get())
+    {
+        m_generation.Register(wait);
+    }
+    ~TGenerationWatch() { m_generation.Unregister(m_wait); }
+    TGenerationWatch(const TGenerationWatch&) = delete;
+    TGenerationWatch& operator=(const TGenerationWatch&) = delete;
+
+private:
+    TSolveGeneration& m_generation;
+    const TReportBoxWait* m_wait;
 };
 
 // Raised while a free-play move is being chosen; a second start meanwhile does nothing.
