@@ -522,6 +522,42 @@ TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAn
     LeavePending(number);
 }
 
+// While the stop waits for the engine, the window's thread looks at the
+// engine again only when it has something to do (a message, a task handed to
+// it, the engine's return), not on a timer: over a second and a half in which
+// nothing comes, it looks a few times, where a look every 10 ms would be 150.
+TEST_F(SolveControlTest, TheStopLooksAtTheEngineAgainOnlyWhenTheWindowIsWoken)
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const std::int32_t number = problem->m_nNumber;
+    MarkProblemPending(true, number);
+    problem->Run().m_counters.SetEngineIdle(false);
+    RepaintMainWindow(true);
+    Pump([] { return false; }, 100ms);
+    std::atomic<bool> bStopAsked{false};
+    std::atomic<std::uint64_t> looksWhileNothingCame{0};
+    std::thread engine([&] {
+        while (!problem->Run().m_userCommands.IsStopRequested())
+            std::this_thread::sleep_for(1ms);
+        bStopAsked = true;
+        // The stop's fixed 50 ms and its repaint pass first.
+        std::this_thread::sleep_for(500ms);
+        const std::uint64_t before = EngineIdleLooksForTesting();
+        std::this_thread::sleep_for(1500ms);
+        looksWhileNothingCame = EngineIdleLooksForTesting() - before;
+        problem->Run().m_counters.SetEngineIdle(true);
+    });
+    ClickStartButton();
+    const bool bReturned = Pump([&] { return bStopAsked && !IsCurrentProblemPending(); }, Scaled(10000ms));
+    engine.join();
+    ASSERT_TRUE(bReturned) << "the engine's return ended the stop's wait";
+    std::printf("the stop's wait looked %llu times while nothing came\n",
+                static_cast<unsigned long long>(looksWhileNothingCame.load()));
+    EXPECT_LT(looksWhileNothingCame.load(), 30u);
+    LeavePending(number);
+}
+
 namespace {
 
 // The nice values of the process's threads as the system lists them.
