@@ -187,14 +187,19 @@ private:
         // pending events, which a nested loop does not run by itself.
         wxTheApp->ProcessPendingEvents();
         ++g_engineIdleLooks;
-        if (IsEngineIdle(m_problem) && m_loop.IsRunning())
+        // Also while a loop nested in this one runs (a second stop, a dialog): the engine's one wake may come
+        // there, and this loop must then end as soon as that one returns, without waiting for another message.
+        if (!m_bExitScheduled && IsEngineIdle(m_problem)) {
+            m_bExitScheduled = true;
             m_loop.ScheduleExit();
+        }
     }
 
     // The loops under way, on the window's thread only.
     static inline int s_nWaits = 0;
     TChessProblem& m_problem;
     wxGUIEventLoop m_loop;
+    bool m_bExitScheduled = false;
 };
 
 // Keeps the window's messages flowing until the engine run of the problem has

@@ -558,6 +558,65 @@ TEST_F(SolveControlTest, TheStopLooksAtTheEngineAgainOnlyWhenTheWindowIsWoken)
     LeavePending(number);
 }
 
+// A stop given while the stop waits for the engine (the user, moving to the
+// next problem, answers that the running search is to be stopped) waits inside
+// the first one; the engine's return ends both waits, with nothing else coming
+// to the window.
+TEST_F(SolveControlTest, AStopGivenWhileTheStopWaitsEndsWithItAtTheEnginesReturn)
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const std::int32_t number = problem->m_nNumber;
+    MarkProblemPending(true, number);
+    problem->Run().m_counters.SetEngineIdle(false);
+    RepaintMainWindow(true);
+    Pump([] { return false; }, 100ms);
+    std::atomic<bool> bAsked{false};
+    m_answer = [&bAsked](const std::wstring& text, long style) {
+        if (text.rfind(L"Search for mate pending.", 0) == 0) {
+            bAsked = true;
+            return static_cast<int>(wxYES);
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    std::atomic<bool> bStopsReturned{false};
+    std::atomic<bool> bWokenAgain{false};
+    std::thread engine([&] {
+        while (!problem->Run().m_userCommands.IsStopRequested())
+            std::this_thread::sleep_for(1ms);
+        // The first stop's fixed 50 ms, then its wait, in which the key comes.
+        std::this_thread::sleep_for(300ms);
+        // The key only goes down: its release would be one more message for the window.
+        PostToUiThread([this] { m_simulator.KeyDown(WXK_RIGHT); });
+        for (auto end = std::chrono::steady_clock::now() + Scaled(10000ms); !bAsked && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(1ms);
+        // The second stop's fixed 50 ms, then its wait inside the first.
+        std::this_thread::sleep_for(300ms);
+        problem->Run().m_counters.SetEngineIdle(true);
+        for (auto end = std::chrono::steady_clock::now() + Scaled(5000ms); !bStopsReturned && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(1ms);
+        if (!bStopsReturned) {
+            // Something else for the window to do, so that a wait left asleep ends.
+            bWokenAgain = true;
+            PostToUiThread([] {});
+        }
+    });
+    ClickStartButton();
+    const bool bReturned = Pump(
+        [&] {
+            bStopsReturned = bAsked.load() && !IsCurrentProblemPending();
+            return bStopsReturned.load();
+        },
+        Scaled(20000ms));
+    engine.join();
+    m_simulator.KeyUp(WXK_RIGHT);
+    Pump([] { return false; }, 100ms);
+    ASSERT_TRUE(bAsked) << "the move to the next problem asked about the running search during the stop";
+    ASSERT_TRUE(bReturned) << "both stops returned";
+    EXPECT_FALSE(bWokenAgain) << "the first stop's wait slept on after the engine's return";
+    LeavePending(number);
+}
+
 namespace {
 
 // The nice values of the process's threads as the system lists them.
