@@ -574,8 +574,8 @@ void StartSolve(bool variant)
         problem->m_byLastSolveMode = static_cast<BYTE>(
             (problem->m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
             (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
-        // The position's plies at the start of the search are not written here: the thread sets them with each
-        // depth it solves at, first before its first search, and gives them back at its end.
+        // The displayed position's plies at the start of the search stay (the moves made count from them): the
+        // thread solves on its own copy, which it gives the plies left at its start and its plies back at its end.
         (void)StartPendingSolveThread(*problem,
                                       [request, displayed] { SolveFromPositionThread(request, displayed); });
     } else {

@@ -289,6 +289,45 @@ TEST_F(SolveControlTest, TheWindowsLargeAndSmallIconsFollowTheSolveRunningPaused
     }, Scaled(std::chrono::milliseconds(2000)))) << "at rest again";
 }
 
+// Bf1-c4 Ng8-f6 played on the board, then F5: the solve from there counts its
+// search from the 29 plies left, so that the scheduler levels asked for (8) are
+// bounded by them: (29 - 15) / 2 = 7 (White's pawns can still promote), not by
+// the problem's 31 plies, which would allow all 8. The position shown keeps
+// counting its two moves made.
+TEST_F(SolveControlTest, ASolveFromALaterPositionBoundsItsSchedulerLevelsByThePliesLeft)
+{
+    const std::int16_t savedSchedulerLevels = Settings().schedulerLevels;
+    EditSettings().schedulerLevels = 8;
+    DragPiece("f1", "c4");
+    DragPiece("g8", "f6");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->IsWhiteToMove()) << "both moves were made";
+    ASSERT_EQ(shown->m_shPliesLeft, 29);
+    ASSERT_EQ(shown->m_shPliesAtStart, 31);
+    m_frame->ReclaimKeyboardFocus();
+    Pump([] { return false; }, 100ms);
+    bool pressed = false;
+    for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+        m_simulator.Char(WXK_F5);
+        pressed = Pump([] { return SolveShared().board.Running(TCountedSolve::FromPosition) != 0; },
+                       Scaled(std::chrono::milliseconds(1500)));
+        if (!pressed)
+            m_frame->ReclaimKeyboardFocus();
+    }
+    EditSettings().schedulerLevels = savedSchedulerLevels;
+    ASSERT_TRUE(pressed) << "F5 started no solve from the position";
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    // The solve counts its job once its start is prepared.
+    ASSERT_TRUE(Pump([] { return SolveShared().jobs.Busy() != 0; }, Scaled(std::chrono::milliseconds(10000))))
+        << "the solve runs";
+    EXPECT_EQ(problem->m_bySchedulerLevels, 7);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown);
+    EXPECT_EQ(shown->m_shPliesAtStart, 31) << "the position shown counts its moves made as before";
+    ClickStartButton();
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))));
+}
+
 // Bf1-c4 Ng8-f6 played on the board, then F5: White to move with 29 plies
 // left, solved from there. The skip of the first move under analysis names
 // the problem's stipulated plies (31), above that solve's root, which serves
