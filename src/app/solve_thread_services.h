@@ -239,8 +239,6 @@ private:
     std::atomic<void (*)()> m_observer{nullptr};
 };
 
-// Advanced by StopAllSolves: a solve started in an earlier generation reports
-// nothing to the window (its collection or the window is going away). Any thread.
 // A solve thread's wait for the report box it had the user-interface thread
 // show: it ends when the box is closed, or when what the caller tests for a
 // stop holds (the solve generation's advance). Any thread.
@@ -261,6 +259,8 @@ private:
     bool m_closed = false;
 };
 
+// Advanced by StopAllSolves: a solve started in an earlier generation reports
+// nothing to the window (its collection or the window is going away). Any thread.
 class TSolveGeneration {
 public:
     std::uint32_t Current() const { return m_generation.load(); }
