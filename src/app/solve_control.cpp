@@ -164,19 +164,28 @@ void WakeWindowForEngineIdle()
 // task another thread hands to the window and every rise of an idle flag.
 class TEngineIdleLoop {
 public:
-    explicit TEngineIdleLoop(TChessProblem& problem) : m_problem(problem) {}
-    void Run()
+    // Watches from its making to its end, also when a handler's exception leaves the loop (the application
+    // would otherwise call a handler of a wait that is gone).
+    explicit TEngineIdleLoop(TChessProblem& problem) : m_problem(problem)
     {
         // A stop given from within this loop waits in a loop of its own: the observer stays until the outer one ends.
         if (s_nWaits++ == 0)
             TSolveCounters::SetEngineIdleObserver(&WakeWindowForEngineIdle);
         wxTheApp->Bind(wxEVT_IDLE, &TEngineIdleLoop::OnIdle, this);
-        // The flag may have risen before the observer was set.
-        if (!IsEngineIdle(m_problem))
-            m_loop.Run();
+    }
+    ~TEngineIdleLoop()
+    {
         wxTheApp->Unbind(wxEVT_IDLE, &TEngineIdleLoop::OnIdle, this);
         if (--s_nWaits == 0)
             TSolveCounters::SetEngineIdleObserver(nullptr);
+    }
+    TEngineIdleLoop(const TEngineIdleLoop&) = delete;
+    TEngineIdleLoop& operator=(const TEngineIdleLoop&) = delete;
+    void Run()
+    {
+        // The flag may have risen before the observer was set.
+        if (!IsEngineIdle(m_problem))
+            m_loop.Run();
     }
 
 private:
