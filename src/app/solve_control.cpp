@@ -55,6 +55,8 @@ std::list<TSolveThread> g_threads;
 std::uint64_t g_lastSolveThreadSerial = 0;
 std::atomic<std::int64_t> g_startDelayMsForTesting{0};
 std::atomic<bool> g_startFailsForTesting{false};
+// The looks of the window's wait for an idle engine.
+std::atomic<std::uint64_t> g_engineIdleLooks{0};
 
 // Joins the threads whose body has returned.
 void JoinFinishedThreads()
@@ -116,6 +118,8 @@ void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay) { g_sta
 
 void SetSolveThreadStartFailureForTesting(bool fail) { g_startFailsForTesting.store(fail); }
 
+std::uint64_t EngineIdleLooksForTesting() { return g_engineIdleLooks.load(); }
+
 bool IsSolveThreadStartedAfterRunning(std::uint64_t serial)
 {
     std::lock_guard lock(g_threadsLock);
@@ -143,17 +147,74 @@ bool IsEngineIdle(TChessProblem& problem)
     return problem.ReadRun().m_counters.IsEngineIdle();
 }
 
-// The engine's flag is looked at this often while the window waits for it.
-constexpr int kEngineIdleCheckMs = 10;
 // Without the window, the wait is woken by the flag's rise; the bound only
 // looks again at a problem whose solve record was replaced meanwhile.
 constexpr std::uint32_t kEngineIdleBoundMs = 100;
 
+// The engine's rise of an idle flag wakes the window's thread, whose idle
+// pass then looks at the flag again (any thread).
+void WakeWindowForEngineIdle()
+{
+    if (wxTheApp)
+        wxWakeUpIdle();
+}
+
+// The window's nested event loop, ended by the first idle pass that finds
+// the problem's engine idle. It dispatches every message as it comes and
+// sleeps in between; an idle pass follows every message dispatched, every
+// task another thread hands to the window and every rise of an idle flag.
+class TEngineIdleLoop {
+public:
+    // Watches from its making to its end, also when a handler's exception leaves the loop (the application
+    // would otherwise call a handler of a wait that is gone).
+    explicit TEngineIdleLoop(TChessProblem& problem) : m_problem(problem)
+    {
+        // A stop given from within this loop waits in a loop of its own: the observer stays until the outer one ends.
+        if (s_nWaits++ == 0)
+            TSolveCounters::SetEngineIdleObserver(&WakeWindowForEngineIdle);
+        wxTheApp->Bind(wxEVT_IDLE, &TEngineIdleLoop::OnIdle, this);
+    }
+    ~TEngineIdleLoop()
+    {
+        wxTheApp->Unbind(wxEVT_IDLE, &TEngineIdleLoop::OnIdle, this);
+        if (--s_nWaits == 0)
+            TSolveCounters::SetEngineIdleObserver(nullptr);
+    }
+    TEngineIdleLoop(const TEngineIdleLoop&) = delete;
+    TEngineIdleLoop& operator=(const TEngineIdleLoop&) = delete;
+    void Run()
+    {
+        // The flag may have risen before the observer was set.
+        if (!IsEngineIdle(m_problem))
+            m_loop.Run();
+    }
+
+private:
+    void OnIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        // The tasks other threads hand to the window are the application's
+        // pending events, which a nested loop does not run by itself.
+        wxTheApp->ProcessPendingEvents();
+        ++g_engineIdleLooks;
+        // Also while a loop nested in this one runs (a second stop, a dialog): the engine's one wake may come
+        // there, and this loop must then end as soon as that one returns, without waiting for another message.
+        if (!m_bExitScheduled && IsEngineIdle(m_problem)) {
+            m_bExitScheduled = true;
+            m_loop.ScheduleExit();
+        }
+    }
+
+    // The loops under way, on the window's thread only.
+    static inline int s_nWaits = 0;
+    TChessProblem& m_problem;
+    wxGUIEventLoop m_loop;
+    bool m_bExitScheduled = false;
+};
+
 // Keeps the window's messages flowing until the engine run of the problem has
-// returned. A nested event loop of the toolkit dispatches every message as it
-// comes and sleeps in between; a short timer in it looks at the engine's idle
-// flag and ends the loop. Without an event loop (batch use) the thread sleeps
-// until the flag's rise wakes it.
+// returned (TEngineIdleLoop). Without an event loop (batch use) the thread
+// sleeps until the flag's rise wakes it.
 void WaitForEngineIdle(TChessProblem& problem)
 {
     if (IsEngineIdle(problem))
@@ -163,20 +224,7 @@ void WaitForEngineIdle(TChessProblem& problem)
         }
         return;
     }
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        // The tasks other threads hand to the window are the application's
-        // pending events, which a nested loop does not run by itself.
-        wxTheApp->ProcessPendingEvents();
-        if (IsEngineIdle(problem))
-            loop.ScheduleExit();
-    });
-    timer.Start(kEngineIdleCheckMs);
-    // The flag may have risen before the timer was started.
-    if (!IsEngineIdle(problem))
-        loop.Run();
-    timer.Stop();
+    TEngineIdleLoop(problem).Run();
 }
 
 void ClearStatusAndRepaint()
@@ -531,6 +579,8 @@ void StartSolve(bool variant)
         problem->m_byLastSolveMode = static_cast<BYTE>(
             (problem->m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
             (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+        // The displayed position's plies at the start of the search stay (the moves made count from them): the
+        // thread solves on its own copy, which it gives the plies left at its start and its plies back at its end.
         (void)StartPendingSolveThread(*problem,
                                       [request, displayed] { SolveFromPositionThread(request, displayed); });
     } else {

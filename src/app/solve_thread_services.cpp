@@ -41,6 +41,21 @@ void WaitWhileSolving(const std::function<bool()>& bBusy)
     signal.ended.wait(lock, [&] { return !bBusy(); });
 }
 
+void TReportBoxWait::Close()
+{
+    {
+        const std::lock_guard lock(m_solves.m_advanceLock);
+        m_closed = true;
+    }
+    m_solves.m_advanced.notify_all();
+}
+
+void TReportBoxWait::Wait(const std::function<bool()>& bStopped)
+{
+    std::unique_lock lock(m_solves.m_advanceLock);
+    m_solves.m_advanced.wait(lock, [&] { return m_closed || bStopped(); });
+}
+
 TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previous(t_solvingProblem)
 {
     t_solvingProblem = problem;
