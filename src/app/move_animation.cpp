@@ -51,6 +51,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
 {
     SolveShared().board.EnterBoardAnimation();
     bool bMade = false;
+    bool bFailed = false;
     try {
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.from);
@@ -84,7 +85,12 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         // The application went away: nothing is left to show the move on.
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
+        bFailed = true;
     }
     SolveShared().board.LeaveBoardAnimation();
+    // A task that failed may have left the move unplayed: the UI thread, which may sleep in its
+    // event wait for the move, is woken to see the animation over.
+    if (bFailed)
+        PostToUiThread([] {});
     return bMade;
 }

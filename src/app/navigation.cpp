@@ -1,8 +1,5 @@
 #include "app/navigation.h"
 
-#include <chrono>
-#include <thread>
-
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
@@ -117,12 +114,10 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
-    // The UI thread serves its messages while the animation, which needs them, ends: it cannot block;
-    // navigation waits so: a 1 ms sleep and a pump of the window's messages, again and again.
-    while (SolveShared().board.IsMoveBeingPlayed()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PumpWindowMessages(MainWindowOrNull());
-    }
+    // Waits while a shown move is being played, serving the window's messages, as looks 1 ms apart
+    // would, but asleep in the toolkit's event wait instead: the move is played by a task the
+    // animation posts to this thread, and each of its steps (its end on an error too) wakes it.
+    ServeWindowWhile([] { return SolveShared().board.IsMoveBeingPlayed(); });
     SolveShared().mainVariantPlay.End();
 }
 

@@ -35,12 +35,16 @@ public:
     bool PauseIfActive();
     // A paused run goes on, in one step; false when it was not paused.
     bool ResumeIfPaused();
-    // Waits at most ms while the run stays paused and bStillWaiting() holds,
-    // woken by every change of the run's state and by Notify.
+    // Returns once the run is no longer paused or bStillWaiting() fails, asleep
+    // meanwhile: woken by every change of the run's state and by Notify, which
+    // whoever changes what bStillWaiting tests calls; no timer wakes it.
     template <class StillWaiting>
-    void WaitWhilePaused(std::uint32_t ms, StillWaiting&& bStillWaiting) const
+    void WaitWhilePaused(StillWaiting&& bStillWaiting) const
     {
-        platform::WaitForChange(&m_state, ms, [&] { return IsPaused() && bStillWaiting(); });
+        // The bound only keeps the system's wait finite; each wake tests again.
+        constexpr std::uint32_t kHourMs = 3'600'000;
+        while (!platform::WaitForChange(&m_state, kHourMs, [&] { return IsPaused() && bStillWaiting(); })) {
+        }
     }
     // Wakes WaitWhilePaused to look at what its caller tests besides the state.
     void Notify() const { platform::NotifyChange(&m_state); }

@@ -1,10 +1,12 @@
 #include "app/ui_dispatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -303,4 +305,14 @@ bool WaitForWindowMessages()
     loop->Dispatch();
     PumpWindowMessages(nullptr);
     return true;
+}
+
+void ServeWindowWhile(const std::function<bool()>& bWaiting)
+{
+    while (bWaiting())
+        if (!WaitForWindowMessages()) {
+            // Nothing to sleep in: nothing of the window can wake this thread, so it looks again.
+            PumpWindowMessages(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
 }

@@ -91,3 +91,10 @@ void PumpWindowMessages(wxWindow* window);
 // waiting as PumpWindowMessages does. False, at once, off the UI thread or
 // where no event loop runs to wait in.
 bool WaitForWindowMessages();
+// Serves the events of the user interface while bWaiting() holds, asleep in
+// the toolkit's event wait between them: each event (a task posted to the UI
+// thread is one) wakes it to dispatch what waits and test again, so a thread
+// whose change ends the wait posts a task, or its change is made by one. Off
+// the UI thread or where no event loop runs to wait in, it tests every 1 ms,
+// pumping between.
+void ServeWindowWhile(const std::function<bool()>& bWaiting);

@@ -88,6 +88,49 @@ TEST(BoardPlayRunTest, ARunEndedWhileAPauseOrResumeIsAskedStaysEnded)
     }
 }
 
+// A paused run's wait sleeps until the run leaves the pause or a wake comes
+// for what its caller tests besides (a presentation's stop request): it looks
+// once when it starts and again only then.
+TEST(BoardPlayRunTest, APausedWaitLooksAgainOnlyAtAChangeOfTheRunOrAWake)
+{
+    enum class TEnd { Resume, End, StopAndWake };
+    struct Case {
+        const char* what;
+        TEnd end;
+    };
+    const Case cases[] = {{"the resume", TEnd::Resume}, {"the run's end", TEnd::End}, {"a stop and its wake", TEnd::StopAndWake}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBoardPlayRun run;
+        Enter(run, TRunState::Paused);
+        std::atomic<bool> stop{false};
+        std::atomic<int> looks{0};
+        std::atomic<bool> ended{false};
+        std::thread waiter([&] {
+            run.WaitWhilePaused([&] {
+                ++looks;
+                return !stop.load();
+            });
+            ended = true;
+        });
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load()) << "the wait ended while the run stayed paused";
+        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        switch (c.end) {
+        case TEnd::Resume: EXPECT_TRUE(run.ResumeIfPaused()); break;
+        case TEnd::End: run.End(); break;
+        case TEnd::StopAndWake:
+            stop = true;
+            run.Notify();
+            break;
+        }
+        waiter.join();
+        EXPECT_TRUE(ended.load());
+    }
+}
+
 TEST(PeekedThreadTest, StepsGoThroughTheThreadsAndBackToAll)
 {
     struct Case {

@@ -3,8 +3,10 @@
 // move leaves the rest of the variant waiting to be redone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/menu.h>
@@ -16,6 +18,7 @@
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/menu_state.h"
+#include "app/move_animation.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/stored_variants.h"
@@ -252,6 +255,39 @@ TEST_F(StoredVariantsTest, GoingToAnotherProblemAndBackStartsTheMarkersCycleAfre
         }
         ASSERT_EQ(Shown(), "4k3/8/4K3/8/8/8/8/R7");
     }
+}
+
+// The next problem asked for with the arrow key while a found move is being
+// shown waits until the move stands on the board, serving the window (the
+// animation plays the move through it), and then shows the next problem; the
+// first problem keeps the move.
+TEST_F(StoredVariantsTest, GoingToTheNextProblemWhileAMoveIsShownWaitsForTheMoveAndGoesOn)
+{
+    OpenShellOn(kThreeWaysAndAnother, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    TChessProblem* first = DisplayedProblem().currentProblem.load();
+    const TChessboard* start = first->GetStartPosition();
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    TMove move;
+    move.from = static_cast<BYTE>(MakeSquare(0, 0));
+    move.to = static_cast<BYTE>(MakeSquare(0, 6));
+    std::atomic<bool> animated{false};
+    std::thread animation([&] {
+        AnimateMoveOnBoard(*first, start, move, 1500, SolveShared().generation.Current(), nullptr);
+        animated = true;
+    });
+    ASSERT_TRUE(Pump([] { return SolveShared().board.IsMoveBeingPlayed(); }, 5s));
+    const bool bWhilePlayed = PressUntilProblem(WXK_RIGHT, 2);
+    const bool bStillPlayedAtTheKey = !animated.load();
+    ASSERT_TRUE(Pump([&animated] { return animated.load(); }, 10s));
+    animation.join();
+    ASSERT_TRUE(bWhilePlayed);
+    EXPECT_TRUE(bStillPlayedAtTheKey) << "the animation ended before the key came";
+    EXPECT_FALSE(SolveShared().board.IsMoveBeingPlayed());
+    ASSERT_NE(first->GetCurrentPosition(), nullptr);
+    EXPECT_EQ(first->GetCurrentPosition()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "the move stands on the first problem";
+    EXPECT_EQ(Shown(), "7k/8/8/8/8/8/8/K6Q");
 }
 
 // Here the window manager moves the window without telling its start and end: a move while the left
