@@ -205,6 +205,8 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem, TStartHeu
     PostToUiThread([problem, heuristics] {
         RestorePresentationHeuristics(problem, heuristics);
         RequestMenuRefresh();
+        // The start/stop button and the marks drawn for a running presentation are drawn again without it.
+        RepaintMainWindow(false);
     });
 }
 

@@ -3,6 +3,7 @@
 // move leaves the rest of the variant waiting to be redone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -194,6 +195,34 @@ TEST_F(StoredVariantsTest, APresentationPlaysWithoutTheStartsHeuristicsAndGivesT
     Pump([] { return false; }, 200ms);
     EXPECT_EQ(start->m_dwSpecialHeuristics, 0x12u);
     EXPECT_EQ(start->m_dwHeurParams, 0x3400u);
+}
+
+// The window is painted again when a presentation has ended: the start/stop
+// button, drawn as the stop button while the moves were played, shows that
+// nothing runs any more.
+TEST_F(StoredVariantsTest, AnEndedPresentationLeavesTheStartStopButtonPaintedAsIdle)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    std::vector<int> buttonImages;
+    const auto record = [this, &buttonImages](wxPaintEvent& event) {
+        if (m_frame->GetUpdateRegion().Contains(wxRect(0, 463, 52, 39)) != wxOutRegion)
+            buttonImages.push_back(ChooseStartStopImage(m_frame->View().board));
+        event.Skip();
+    };
+    m_frame->Bind(wxEVT_PAINT, record);
+    ChooseVariantMenuItemWithKeys(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Pump([] { return SolveShared().variantPresentation.IsActive(); }, 5s));
+    ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, sanitizerbuild::Scaled(std::chrono::milliseconds(10000))));
+    Pump([] { return false; }, 500ms);
+    m_frame->Unbind(wxEVT_PAINT, record);
+    ASSERT_EQ(Shown(), "R4k2/8/4K3/8/8/8/8/8") << "the whole variant was played";
+    ASSERT_FALSE(buttonImages.empty());
+    EXPECT_NE(std::find(buttonImages.begin(), buttonImages.end(), res::BMP_STOP), buttonImages.end())
+        << "drawn as the stop button while it ran";
+    EXPECT_NE(buttonImages.back(), res::BMP_STOP) << "the last paint of the button left it a stop button";
 }
 
 namespace {
