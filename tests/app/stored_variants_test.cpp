@@ -225,6 +225,41 @@ TEST_F(StoredVariantsTest, AnEndedPresentationLeavesTheStartStopButtonPaintedAsI
     EXPECT_NE(buttonImages.back(), res::BMP_STOP) << "the last paint of the button left it a stop button";
 }
 
+// A presentation paused with the right button on the start/stop button plays
+// no further move until the left button resumes it; paused again, the stop
+// command ends it where it stands, the rest of the variant left to redo.
+TEST_F(StoredVariantsTest, APausedPresentationWaitsForTheResumeOrTheStop)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    const auto rightClickStartStop = [this] {
+        Render();
+        m_simulator.MouseMove(m_frame->ClientToScreen(Centre(m_frame->Layout().startStop)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+        return Pump([] { return SolveShared().variantPresentation.IsPaused(); }, 3s);
+    };
+    ChooseVariantMenuItemWithKeys(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto shownIs = [](const char* fen) { return [fen] { return Shown() == fen; }; };
+    ASSERT_TRUE(Pump(shownIs("4k3/R7/4K3/8/8/8/8/8"), sanitizerbuild::Scaled(std::chrono::milliseconds(5000))));
+    ASSERT_TRUE(rightClickStartStop()) << "the right button pauses the presentation";
+    Pump([] { return false; }, 2500ms);
+    EXPECT_EQ(Shown(), "4k3/R7/4K3/8/8/8/8/8") << "a paused presentation plays no move";
+    EXPECT_TRUE(SolveShared().variantPresentation.IsPaused());
+
+    Render();
+    Click(Centre(m_frame->Layout().startStop));
+    ASSERT_TRUE(Pump(shownIs("5k2/R7/4K3/8/8/8/8/8"), sanitizerbuild::Scaled(std::chrono::milliseconds(5000))))
+        << "the left button resumes it";
+    ASSERT_TRUE(rightClickStartStop());
+    m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
+    ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, 3s)) << "the stop ends the paused presentation";
+    EXPECT_EQ(Shown(), "5k2/R7/4K3/8/8/8/8/8");
+    EXPECT_EQ(MovesToRedo(), 1u);
+}
+
 namespace {
 
 // Problem 1 with two tries that leave the main variant at White's first move
