@@ -309,10 +309,13 @@ bool WaitForWindowMessages()
 
 void ServeWindowWhile(const std::function<bool()>& bWaiting)
 {
-    while (bWaiting())
-        if (!WaitForWindowMessages()) {
-            // Nothing to sleep in: nothing of the window can wake this thread, so it looks again.
-            PumpWindowMessages(nullptr);
+    while (bWaiting()) {
+        wxEventLoopBase* loop = wxTheApp && wxThread::IsMain() ? wxEventLoopBase::GetActive() : nullptr;
+        // Dispatch() sleeps until an event comes; once the loop is told to quit it answers false at once.
+        const bool bSlept = loop && loop->Dispatch();
+        PumpWindowMessages(nullptr);
+        // Nothing to sleep in: nothing of the window can wake this thread, so it looks again soon.
+        if (!bSlept)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    }
 }
