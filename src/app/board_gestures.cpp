@@ -620,6 +620,7 @@ void ResetVariantMarkerCycle()
 
 bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit)
 {
+    // The painter's records are read without the status lock: only this thread paints and writes them.
     const TVariantMarker* found = nullptr;
     const auto before = [](const wxRect& a, const wxRect& b) {
         return std::make_tuple(a.x, a.GetRight(), a.y, a.GetBottom()) <
@@ -789,6 +790,7 @@ bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindow
     if (board.dragOriginSquare != -1 || IsCurrentProblemPending() ||
         SolveShared().variantPresentation.IsActive())
         return false;
+    // Read without the status lock, as the markers are: the painter records them on this thread.
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
             return PlayListedMove(TMove::FromWord(entry.move));
