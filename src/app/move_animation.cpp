@@ -83,13 +83,14 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         });
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
+        bFailed = true;
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
         bFailed = true;
     }
     SolveShared().board.LeaveBoardAnimation();
-    // A task that failed may have left the move unplayed: the UI thread, which may sleep in its
-    // event wait for the move, is woken to see the animation over.
+    // A task that failed or was dropped may have left the move unplayed: the UI thread, which may
+    // sleep in its event wait for the move, is woken to see the animation over.
     if (bFailed)
         PostToUiThread([] {});
     return bMade;

@@ -311,10 +311,12 @@ void ServeWindowWhile(const std::function<bool()>& bWaiting)
 {
     while (bWaiting()) {
         wxEventLoopBase* loop = wxTheApp && wxThread::IsMain() ? wxEventLoopBase::GetActive() : nullptr;
-        // Dispatch() sleeps until an event comes; once the loop is told to quit it answers false at once.
+        // Dispatch() sleeps until an event comes and dispatches it; once the loop is told to quit it
+        // still does, but answers false.
         const bool bSlept = loop && loop->Dispatch();
         PumpWindowMessages(nullptr);
-        // Nothing to sleep in: nothing of the window can wake this thread, so it looks again soon.
+        // No loop to sleep in (nothing of the window wakes this thread), or one told to quit: it looks
+        // again 1 ms later.
         if (!bSlept)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

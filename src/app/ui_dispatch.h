@@ -95,6 +95,6 @@ bool WaitForWindowMessages();
 // the toolkit's event wait between them: each event (a task posted to the UI
 // thread is one) wakes it to dispatch what waits and test again, so a thread
 // whose change ends the wait posts a task, or its change is made by one. Off
-// the UI thread, where no event loop runs to wait in, or once the loop is
-// quitting, it tests every 1 ms, pumping between.
+// the UI thread or where no event loop runs to wait in, it tests every 1 ms,
+// pumping between; once the loop is quitting, 1 ms after each event.
 void ServeWindowWhile(const std::function<bool()>& bWaiting);

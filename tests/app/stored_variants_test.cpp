@@ -227,7 +227,7 @@ TEST_F(StoredVariantsTest, AnEndedPresentationLeavesTheStartStopButtonPaintedAsI
 
 // A presentation paused with the right button on the start/stop button plays
 // no further move until the left button resumes it; paused again, the stop
-// command ends it where it stands, the rest of the variant left to redo.
+// command chosen in the menu ends it where it stands, the rest of the variant left to redo.
 TEST_F(StoredVariantsTest, APausedPresentationWaitsForTheResumeOrTheStop)
 {
     OpenShellOn(kRookMateInTwo, "variants.cp");
@@ -254,7 +254,8 @@ TEST_F(StoredVariantsTest, APausedPresentationWaitsForTheResumeOrTheStop)
     ASSERT_TRUE(Pump(shownIs("5k2/R7/4K3/8/8/8/8/8"), sanitizerbuild::Scaled(std::chrono::milliseconds(5000))))
         << "the left button resumes it";
     ASSERT_TRUE(rightClickStartStop());
-    m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
+    ChooseVariantMenuItemWithKeys(res::CMD_STOP_VARIANT_ANIMATION);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, 3s)) << "the stop ends the paused presentation";
     EXPECT_EQ(Shown(), "5k2/R7/4K3/8/8/8/8/8");
     EXPECT_EQ(MovesToRedo(), 1u);
