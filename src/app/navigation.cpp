@@ -146,8 +146,8 @@ TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.m_problems[number] = problem;
     }
-    // Made current once the lock is let go: the current problem is this thread's own, and the
-    // lock's other holders (the solve and regression threads) look problems up by number only.
+    // Made current once the lock is let go: that takes the status lock, and a solve thread holding it
+    // takes the found-so-far lock, under which another takes this one (three threads would deadlock).
     SetCurrentProblem(problem);
     if (bRecord)
         PushNavigationHistory(number);
