@@ -117,7 +117,9 @@ TEST(BoardPlayRunTest, APausedWaitLooksAgainOnlyAtAChangeOfTheRunOrAWake)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(ended.load()) << "the wait ended while the run stayed paused";
-        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        // Looks 10 ms apart would have come 30 times or more; a wake for another value that shares
+        // the wait's wake list adds one now and then.
+        EXPECT_LT(looks.load(), 10) << "the wait looked again while nothing happened";
         switch (c.end) {
         case TEnd::Resume: EXPECT_TRUE(run.ResumeIfPaused()); break;
         case TEnd::End: run.End(); break;
@@ -225,7 +227,9 @@ TEST(PaintHandshakesTest, AWaitForAPaintLooksAgainOnlyAtAPaintsEndOrAWake)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(ended.load()) << "the wait ended before the paint";
-        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        // Looks 10 ms apart would have come 30 times or more; a wake for another value that shares
+        // the wait's wake list adds one now and then.
+        EXPECT_LT(looks.load(), 10) << "the wait looked again while nothing happened";
         if (c.bByClose) {
             closing = true;
             paints.WakePaintWaiters();
