@@ -688,7 +688,7 @@ TEST_F(CollectionFileCommandsTest, CtrlOWaitsForTheRegressionThreadToEndServingT
                 static_cast<long long>(processor.count()), wakeUps);
     // A wait that looks again without sleeping holds the processor for the whole wait (a share of
     // it on a busy machine); one that sleeps between its looks holds it for a few milliseconds.
-    EXPECT_LT(processor, kThreadEnds / 10);
+    EXPECT_LT(processor, sanitizerbuild::Scaled(kThreadEnds / 10));
     // Looks every millisecond or two would wake the thread about as often.
     EXPECT_LT(wakeUps, kThreadEnds / 5ms);
 }
