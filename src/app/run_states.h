@@ -35,22 +35,21 @@ public:
     bool PauseIfActive();
     // A paused run goes on, in one step; false when it was not paused.
     bool ResumeIfPaused();
-    // Returns once the run is no longer paused or bStillWaiting() no longer
-    // holds; looks again only when woken by a change of the run's state or by
-    // Notify, which whatever bStillWaiting reads must call after its change.
+    // Returns once the run is no longer paused or bStillWaiting() fails, asleep
+    // meanwhile: woken by every change of the run's state and by Notify, which
+    // whoever changes what bStillWaiting tests calls; no timer wakes it.
     template <class StillWaiting>
     void WaitWhilePaused(StillWaiting&& bStillWaiting) const
     {
-        const auto bWaiting = [&] { return IsPaused() && bStillWaiting(); };
-        // The bound only keeps each wait finite: every end of the wait notifies.
-        while (bWaiting())
-            platform::WaitForChange(&m_state, kPauseWaitBoundMs, bWaiting);
+        // The bound only keeps the system's wait finite; each wake tests again.
+        constexpr std::uint32_t kHourMs = 3'600'000;
+        while (!platform::WaitForChange(&m_state, kHourMs, [&] { return IsPaused() && bStillWaiting(); })) {
+        }
     }
     // Wakes WaitWhilePaused to look at what its caller tests besides the state.
     void Notify() const { platform::NotifyChange(&m_state); }
 
 private:
-    static constexpr std::uint32_t kPauseWaitBoundMs = 60000;
     void Store(TRunState state)
     {
         m_state = state;

@@ -1,6 +1,7 @@
 #include "app/ui_dispatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>

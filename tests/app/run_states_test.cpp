@@ -123,7 +123,8 @@ TEST(BoardPlayRunTest, AWaitWhilePausedLooksAgainOnlyWhenTheRunChangesOrIsNotifi
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(ended.load()) << "the wait ended while the run stayed paused";
-        // The first test, and the test under the wait's lock before it sleeps.
+        // The test as the wait begins, and one more where a wake for another value that shares the
+        // wait's wake list comes; looks 10 ms apart would have come 30 times or more.
         EXPECT_LE(looks.load(), 2) << "the wait looked again while nothing happened";
         c.end(run, stop);
         waiter.join();
@@ -225,7 +226,9 @@ TEST(PaintHandshakesTest, AWaitForAPaintLooksAgainOnlyAtAPaintsEndOrAWake)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(ended.load()) << "the wait ended before the paint";
-        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        // Looks 10 ms apart would have come 30 times or more; a wake for another value that shares
+        // the wait's wake list adds one now and then.
+        EXPECT_LT(looks.load(), 10) << "the wait looked again while nothing happened";
         if (c.bByClose) {
             closing = true;
             paints.WakePaintWaiters();
