@@ -13,7 +13,6 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
-#include <wx/timer.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 
@@ -151,70 +150,34 @@ bool IsEngineIdle(TChessProblem& problem)
 // looks again at a problem whose solve record was replaced meanwhile.
 constexpr std::uint32_t kEngineIdleBoundMs = 100;
 
-// The engine's rise of an idle flag wakes the window's thread, whose idle
-// pass then looks at the flag again (any thread).
-void WakeWindowForEngineIdle()
-{
-    if (wxTheApp)
-        wxWakeUpIdle();
-}
-
-// The window's nested event loop, ended by the first idle pass that finds
-// the problem's engine idle. It dispatches every message as it comes and
-// sleeps in between; an idle pass follows every message dispatched, every
-// task another thread hands to the window and every rise of an idle flag.
-class TEngineIdleLoop {
+// While the window's thread waits for an engine, the rise of any record's idle
+// flag wakes it. A stop given from within the wait (which serves the window)
+// waits inside it: the wake stays until the outer one ends.
+class TEngineIdleWake {
 public:
-    // Watches from its making to its end, also when a handler's exception leaves the loop (the application
-    // would otherwise call a handler of a wait that is gone).
-    explicit TEngineIdleLoop(TChessProblem& problem) : m_problem(problem)
+    TEngineIdleWake()
     {
-        // A stop given from within this loop waits in a loop of its own: the observer stays until the outer one ends.
         if (s_nWaits++ == 0)
-            TSolveCounters::SetEngineIdleObserver(&WakeWindowForEngineIdle);
-        wxTheApp->Bind(wxEVT_IDLE, &TEngineIdleLoop::OnIdle, this);
+            TSolveCounters::SetEngineIdleObserver(&WakeWindowWait);
     }
-    ~TEngineIdleLoop()
+    ~TEngineIdleWake()
     {
-        wxTheApp->Unbind(wxEVT_IDLE, &TEngineIdleLoop::OnIdle, this);
         if (--s_nWaits == 0)
             TSolveCounters::SetEngineIdleObserver(nullptr);
     }
-    TEngineIdleLoop(const TEngineIdleLoop&) = delete;
-    TEngineIdleLoop& operator=(const TEngineIdleLoop&) = delete;
-    void Run()
-    {
-        // The flag may have risen before the observer was set.
-        if (!IsEngineIdle(m_problem))
-            m_loop.Run();
-    }
+    TEngineIdleWake(const TEngineIdleWake&) = delete;
+    TEngineIdleWake& operator=(const TEngineIdleWake&) = delete;
 
 private:
-    void OnIdle(wxIdleEvent& event)
-    {
-        event.Skip();
-        // The tasks other threads hand to the window are the application's
-        // pending events, which a nested loop does not run by itself.
-        wxTheApp->ProcessPendingEvents();
-        ++g_engineIdleLooks;
-        // Also while a loop nested in this one runs (a second stop, a dialog): the engine's one wake may come
-        // there, and this loop must then end as soon as that one returns, without waiting for another message.
-        if (!m_bExitScheduled && IsEngineIdle(m_problem)) {
-            m_bExitScheduled = true;
-            m_loop.ScheduleExit();
-        }
-    }
-
-    // The loops under way, on the window's thread only.
+    // The waits under way, on the window's thread only.
     static inline int s_nWaits = 0;
-    TChessProblem& m_problem;
-    wxGUIEventLoop m_loop;
-    bool m_bExitScheduled = false;
 };
 
 // Keeps the window's messages flowing until the engine run of the problem has
-// returned (TEngineIdleLoop). Without an event loop (batch use) the thread
-// sleeps until the flag's rise wakes it.
+// returned, asleep in the toolkit's event wait until a message, a task handed
+// to the window or the engine's return wakes it; a wait nested in this one (a
+// second stop) returns first, and this one then looks again at once. Without
+// an event loop (batch use) the thread sleeps until the flag's rise wakes it.
 void WaitForEngineIdle(TChessProblem& problem)
 {
     if (IsEngineIdle(problem))
@@ -224,7 +187,12 @@ void WaitForEngineIdle(TChessProblem& problem)
         }
         return;
     }
-    TEngineIdleLoop(problem).Run();
+    const TEngineIdleWake wake;
+    // The flag may have risen before the wake was set: the first look comes before the first sleep.
+    (void)ServeWindowUntil([&] {
+        ++g_engineIdleLooks;
+        return IsEngineIdle(problem);
+    });
 }
 
 void ClearStatusAndRepaint()
