@@ -297,7 +297,8 @@ namespace {
 
 // Sleeps in the event wait until an event comes or the deadline passes, then
 // serves the events waiting; false where there is no event loop to sleep in, or
-// the loop is told to quit (it would dispatch nothing more).
+// once the loop is told to quit (it still sleeps until an event and dispatches
+// it, but answers so).
 bool WaitForWindowMessagesUntil(std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     if (!wxTheApp || !wxThread::IsMain())
@@ -325,7 +326,8 @@ bool ServeWindowUntil(const std::function<bool()>& bDone, std::optional<std::chr
         if (deadline && std::chrono::steady_clock::now() >= *deadline)
             return false;
         if (!WaitForWindowMessagesUntil(deadline)) {
-            // No event wait to sleep in: what there is to serve is served, and the test is made again shortly.
+            // No event loop to sleep in, or one told to quit: what there is to serve is served, and the
+            // test is made again 1 ms later.
             PumpWindowMessages(nullptr);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -94,9 +94,10 @@ void PumpWindowMessages(wxWindow* window);
 bool WaitForWindowMessages();
 // Serves the window until bDone() holds, or false once the deadline (if any) has
 // passed: between its looks the UI thread sleeps in the toolkit's event wait, so
-// whatever bDone tests must call WakeWindowWait after it changes. Off the UI
-// thread, or where no event loop runs, there is no window to serve: it looks
-// again every millisecond.
+// whatever bDone tests must call WakeWindowWait after it changes (or change in
+// a task the UI thread runs). Off the UI thread, or where no event loop runs,
+// it looks again every millisecond; once the loop is quitting, 1 ms after each
+// event.
 bool ServeWindowUntil(const std::function<bool()>& bDone,
                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 // Ends the UI thread's sleep in the event wait, so that it looks again (an empty
