@@ -123,9 +123,9 @@ TEST(BoardPlayRunTest, AWaitWhilePausedLooksAgainOnlyWhenTheRunChangesOrIsNotifi
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(ended.load()) << "the wait ended while the run stayed paused";
-        // The test as the wait begins, and one more where a wake for another value that shares the
-        // wait's wake list comes; looks 10 ms apart would have come 30 times or more.
-        EXPECT_LE(looks.load(), 2) << "the wait looked again while nothing happened";
+        // Looks 10 ms apart would have come 30 times or more; a wake for another value that shares
+        // the wait's wake list (threads of the window tests that ran before) adds one now and then.
+        EXPECT_LT(looks.load(), 10) << "the wait looked again while nothing happened";
         c.end(run, stop);
         waiter.join();
         EXPECT_TRUE(ended.load());
