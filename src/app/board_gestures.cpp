@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -620,6 +621,8 @@ void ResetVariantMarkerCycle()
 
 bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit)
 {
+    // The painter's records are read under the status lock, which the painter holds while it writes them.
+    const auto held = SolveShared().status.Hold();
     const TVariantMarker* found = nullptr;
     const auto before = [](const wxRect& a, const wxRect& b) {
         return std::make_tuple(a.x, a.GetRight(), a.y, a.GetBottom()) <
@@ -789,10 +792,17 @@ bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindow
     if (board.dragOriginSquare != -1 || IsCurrentProblemPending() ||
         SolveShared().variantPresentation.IsActive())
         return false;
-    for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
-        if (RectContains(entry.rect, x, y))
-            return PlayListedMove(TMove::FromWord(entry.move));
-    return false;
+    std::optional<TMove> move;
+    {
+        // Read under the status lock, as the markers are; the move is played once it is let go.
+        const auto held = SolveShared().status.Hold();
+        for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
+            if (RectContains(entry.rect, x, y)) {
+                move = TMove::FromWord(entry.move);
+                break;
+            }
+    }
+    return move && PlayListedMove(*move);
 }
 
 // Then the moves-made list or the position details, a drop in play

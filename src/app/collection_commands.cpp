@@ -1,5 +1,6 @@
 #include "app/collection_commands.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/msgdlg.h>
@@ -236,6 +238,18 @@ std::wstring GetSampleProblemsFilePath()
     return platform::ShippedFilePath("sample_problems.cp").wstring();
 }
 
+namespace {
+
+// What a change of the collection waits for after its stop: a solve pending, a solve thread not yet
+// ended (the ended ones are joined here), the regression test or its thread still at work.
+bool SolvesOrRegressionStillAtWork()
+{
+    return IsAnySolvePending() || !WaitForSolveThreads(std::chrono::milliseconds(0)) ||
+           SolveShared().regression.IsActiveOrThreadBusy();
+}
+
+} // namespace
+
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
     // A generation or verification runs on (or serves) the window's thread over a problem of this
@@ -252,9 +266,12 @@ bool StopSolvesBeforeCollectionChange(bool bAskFirst)
         return false;
     SolveShared().regression.Stop();
     StopAllSolves();
-    // The problems the solve threads use are destroyed next: wait for them.
-    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || SolveShared().regression.IsThreadBusy())
+    // The problems the solve threads use are destroyed next: wait for them. Each pass serves the window's
+    // messages (the threads' last reports and calls to this thread come through them) and sleeps 100 ms.
+    while (SolvesOrRegressionStillAtWork()) {
         PumpWindowMessages(MainWindowOrNull());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return true;
 }
 

@@ -223,7 +223,8 @@ MainFrame::~MainFrame()
     while (m_startupThread.joinable() && !m_startupThreadDone) {
         if (wxTheApp)
             wxTheApp->ProcessPendingEvents();
-        // The start-up thread's steps arrive as this thread's events: it serves them and looks again, it cannot block.
+        // Only without the close (which waits for the thread first): the window being destroyed serves none of
+        // its own events any more, only the start-up thread's queued steps, so it cannot sleep in the event wait.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (m_startupThread.joinable())
@@ -248,6 +249,7 @@ void MainFrame::StartStartup()
             // run (std::future_error): there is nothing left to start.
         }
         m_startupThreadDone = true;
+        WakeWindowWait();
     });
 }
 
@@ -716,21 +718,16 @@ void MainFrame::CloseNow()
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
-    while (SolveShared().regression.IsThreadBusy())
-        PumpWindowMessages(this);
+    // No time limit: the run ends after its current problem, the window served meanwhile.
+    (void)ServeWindowUntil([] { return !SolveShared().regression.IsThreadBusy(); });
     // The solve threads use the problems and report to this window: they
     // end before either goes away.
     WaitForSolveThreads(std::chrono::milliseconds(1500));
     // The start-up thread may wait for this thread (a box, a paint): serve
     // it until it has left, so that nothing it uses goes away under it.
     NoteClosing();
-    while (m_startupThread.joinable() && !m_startupThreadDone) {
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
-        PumpWindowMessages(this);
-        // The start-up thread's steps arrive as this thread's events: it serves them and looks again, it cannot block.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The start-up thread's steps arrive as this thread's events, served meanwhile; its end wakes the wait.
+    (void)ServeWindowUntil([this] { return !m_startupThread.joinable() || m_startupThreadDone.load(); });
     if (m_startupThread.joinable())
         m_startupThread.join();
     m_statusTimer.Stop();

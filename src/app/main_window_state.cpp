@@ -10,6 +10,8 @@ bool IsMovePlayMode(const TBoardView& board)
     if (!board.positionSettingMode)
         return true;
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
+    // A displayed position without a parent is the current problem's start position: a preview navigates
+    // to its problem, and a start position built anew for a solve is shown by that solve.
     return position && position->m_pParent != nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 #include "app/displayed_problem.h"
 #include "app/main_window_state.h"
@@ -15,13 +14,13 @@
 
 namespace {
 
-// The animation's own pause between its steps, cut short when a newer
-// command makes the animation old; not a wait for an event.
+// The animation's own pause between its steps, which the user sees. A stop of every
+// solve (the close, another collection) wakes it at once: the close waits for the
+// solve threads only so long, and a thread still showing its move then would use a
+// window and problems that are gone.
 void AnimationPause(int ms, std::uint32_t generation)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && SolveShared().generation.IsCurrent(generation))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)SolveShared().generation.PauseWhileCurrent(generation, std::chrono::milliseconds(ms));
 }
 
 } // namespace

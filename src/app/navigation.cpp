@@ -1,8 +1,5 @@
 #include "app/navigation.h"
 
-#include <chrono>
-#include <thread>
-
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
@@ -117,12 +114,10 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
-    // The UI thread serves its messages while the animation, which needs them, ends: it cannot block;
-    // navigation waits so: a 1 ms sleep and a pump of the window's messages, again and again.
-    while (SolveShared().board.IsMoveBeingPlayed()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PumpWindowMessages(MainWindowOrNull());
-    }
+    // The UI thread serves its messages while the animation, which needs them, plays its move, asleep in
+    // the toolkit's event wait between them: the move is played by a task the animation posts to this
+    // thread, and its end (on an error too) wakes it.
+    (void)ServeWindowUntil([] { return !SolveShared().board.IsMoveBeingPlayed(); });
     SolveShared().mainVariantPlay.End();
 }
 
@@ -151,6 +146,8 @@ TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.m_problems[number] = problem;
     }
+    // Made current once the lock is let go: that takes the status lock, and a solve thread holding it
+    // takes the found-so-far lock, under which another takes this one (three threads would deadlock).
     SetCurrentProblem(problem);
     if (bRecord)
         PushNavigationHistory(number);

@@ -8,8 +8,9 @@
 #include <string>
 
 // target: a delta when not absolute, a problem number when absolute; record:
-// the visit enters the navigation history; bVariant: the stored main variant
-// may be put on the board.
+// the visit enters the navigation history; bVariant: the main variant shown
+// on arrival (with the setting on) clears the status text; the collection
+// search passes false to keep its own text there.
 void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool bVariant);
 void NewProblemCommand();
 // Appends a free-play problem (the initial position of chess) and shows it in

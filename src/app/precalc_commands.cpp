@@ -375,13 +375,6 @@ private:
     bool m_bRunning = false;
 };
 
-// An empty task for the UI thread: it ends the UI thread's sleep in the event
-// wait, so that it looks at the worker's state again.
-void WakeTheUiThread()
-{
-    PostToUiThread([] {});
-}
-
 // How long the UI thread waits for a worker between its serves of the window.
 std::uint32_t WorkerWaitMs() { return g_verifyPassRunning.load() ? 1 : 0; }
 
@@ -446,7 +439,7 @@ void RunServingTheWindow(const std::function<void()>& work)
                 failure = std::current_exception();
             }
             ended = true;
-            WakeTheUiThread();
+            WakeWindowWait();
         },
         kVerificationThreadStack);
     if (!thread)
@@ -866,7 +859,7 @@ TTypeVerification VerifyTypeData(const std::string& name, const TVerifyChoice& c
     options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
     options.passBegins = [] {
         g_verifyPassRunning = true;
-        WakeTheUiThread();
+        WakeWindowWait();
     };
     if (!choice.bScan) {
         options.askTryFix = [] {

@@ -1,5 +1,13 @@
 #include "app/run_states.h"
 
+#include "app/ui_dispatch.h"
+
+void TRegressionRun::RestoreThreadBusy(bool busyBefore)
+{
+    m_threadBusy = busyBefore;
+    WakeWindowWait();
+}
+
 bool TBoardPlayRun::PauseIfActive()
 {
     TRunState state = m_state.load();

@@ -35,12 +35,16 @@ public:
     bool PauseIfActive();
     // A paused run goes on, in one step; false when it was not paused.
     bool ResumeIfPaused();
-    // Waits at most ms while the run stays paused and bStillWaiting() holds,
-    // woken by every change of the run's state and by Notify.
+    // Returns once the run is no longer paused or bStillWaiting() fails, asleep
+    // meanwhile: woken by every change of the run's state and by Notify, which
+    // whoever changes what bStillWaiting tests calls; no timer wakes it.
     template <class StillWaiting>
-    void WaitWhilePaused(std::uint32_t ms, StillWaiting&& bStillWaiting) const
+    void WaitWhilePaused(StillWaiting&& bStillWaiting) const
     {
-        platform::WaitForChange(&m_state, ms, [&] { return IsPaused() && bStillWaiting(); });
+        // The bound only keeps the system's wait finite; each wake tests again.
+        constexpr std::uint32_t kHourMs = 3'600'000;
+        while (!platform::WaitForChange(&m_state, kHourMs, [&] { return IsPaused() && bStillWaiting(); })) {
+        }
     }
     // Wakes WaitWhilePaused to look at what its caller tests besides the state.
     void Notify() const { platform::NotifyChange(&m_state); }
@@ -67,9 +71,10 @@ public:
     // The run or its thread is still at work: nothing else may start meanwhile.
     bool IsActiveOrThreadBusy() const { return IsActive() || IsThreadBusy(); }
     // The run's thread starts its work; answers the mark it found, which
-    // RestoreThreadBusy puts back when the thread ends.
+    // RestoreThreadBusy puts back when the thread ends (and wakes the window's
+    // wait for that, the close's).
     bool MarkThreadBusy() { return m_threadBusy.exchange(true); }
-    void RestoreThreadBusy(bool busyBefore) { m_threadBusy = busyBefore; }
+    void RestoreThreadBusy(bool busyBefore);
     void SetMirrorPass(bool on) { m_mirrorPass = on; }
     // The pass under way is the mirror pass (also after the run was stopped).
     bool IsMirrorPass() const { return m_mirrorPass.load(); }

@@ -13,7 +13,6 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
-#include <wx/timer.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 
@@ -55,6 +54,8 @@ std::list<TSolveThread> g_threads;
 std::uint64_t g_lastSolveThreadSerial = 0;
 std::atomic<std::int64_t> g_startDelayMsForTesting{0};
 std::atomic<bool> g_startFailsForTesting{false};
+// The looks of the window's wait for an idle engine.
+std::atomic<std::uint64_t> g_engineIdleLooks{0};
 
 // Joins the threads whose body has returned.
 void JoinFinishedThreads()
@@ -97,6 +98,7 @@ void StartSolveThread(std::function<void()> body, std::optional<platform::Thread
                                              body();
                                              done->store(true);
                                              NoteSolveActivityEnded();
+                                             WakeWindowWait();
                                          }),
                                          done, ++g_lastSolveThreadSerial});
     } catch (const std::system_error& e) {
@@ -114,6 +116,8 @@ std::uint64_t LastSolveThreadSerial()
 void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay) { g_startDelayMsForTesting.store(delay.count()); }
 
 void SetSolveThreadStartFailureForTesting(bool fail) { g_startFailsForTesting.store(fail); }
+
+std::uint64_t EngineIdleLooksForTesting() { return g_engineIdleLooks.load(); }
 
 bool IsSolveThreadStartedAfterRunning(std::uint64_t serial)
 {
@@ -142,17 +146,38 @@ bool IsEngineIdle(TChessProblem& problem)
     return problem.ReadRun().m_counters.IsEngineIdle();
 }
 
-// The engine's flag is looked at this often while the window waits for it.
-constexpr int kEngineIdleCheckMs = 10;
 // Without the window, the wait is woken by the flag's rise; the bound only
 // looks again at a problem whose solve record was replaced meanwhile.
 constexpr std::uint32_t kEngineIdleBoundMs = 100;
 
+// While the window's thread waits for an engine, the rise of any record's idle
+// flag wakes it. A stop given from within the wait (which serves the window)
+// waits inside it: the wake stays until the outer one ends.
+class TEngineIdleWake {
+public:
+    TEngineIdleWake()
+    {
+        if (s_nWaits++ == 0)
+            TSolveCounters::SetEngineIdleObserver(&WakeWindowWait);
+    }
+    ~TEngineIdleWake()
+    {
+        if (--s_nWaits == 0)
+            TSolveCounters::SetEngineIdleObserver(nullptr);
+    }
+    TEngineIdleWake(const TEngineIdleWake&) = delete;
+    TEngineIdleWake& operator=(const TEngineIdleWake&) = delete;
+
+private:
+    // The waits under way, on the window's thread only.
+    static inline int s_nWaits = 0;
+};
+
 // Keeps the window's messages flowing until the engine run of the problem has
-// returned. A nested event loop of the toolkit dispatches every message as it
-// comes and sleeps in between; a short timer in it looks at the engine's idle
-// flag and ends the loop. Without an event loop (batch use) the thread sleeps
-// until the flag's rise wakes it.
+// returned, asleep in the toolkit's event wait until a message, a task handed
+// to the window or the engine's return wakes it; a wait nested in this one (a
+// second stop) returns first, and this one then looks again at once. Without
+// an event loop (batch use) the thread sleeps until the flag's rise wakes it.
 void WaitForEngineIdle(TChessProblem& problem)
 {
     if (IsEngineIdle(problem))
@@ -162,20 +187,12 @@ void WaitForEngineIdle(TChessProblem& problem)
         }
         return;
     }
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        // The tasks other threads hand to the window are the application's
-        // pending events, which a nested loop does not run by itself.
-        wxTheApp->ProcessPendingEvents();
-        if (IsEngineIdle(problem))
-            loop.ScheduleExit();
+    const TEngineIdleWake wake;
+    // The flag may have risen before the wake was set: the first look comes before the first sleep.
+    (void)ServeWindowUntil([&] {
+        ++g_engineIdleLooks;
+        return IsEngineIdle(problem);
     });
-    timer.Start(kEngineIdleCheckMs);
-    // The flag may have risen before the timer was started.
-    if (!IsEngineIdle(problem))
-        loop.Run();
-    timer.Stop();
 }
 
 void ClearStatusAndRepaint()
@@ -330,13 +347,8 @@ void StopAllSolves()
 
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    wxWindow* window = MainWindowOrNull();
-    while (RunningSolveThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
-        PumpWindowMessages(window);
-        // The threads' reports arrive as window messages, which only this loop dispatches: it cannot block on the threads alone.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The threads' reports arrive as window messages, served meanwhile; each thread's end wakes the wait.
+    (void)ServeWindowUntil([] { return RunningSolveThreadCount() == 0; }, std::chrono::steady_clock::now() + timeout);
     JoinFinishedThreads();
     std::lock_guard lock(g_threadsLock);
     return g_threads.empty();
@@ -535,6 +547,8 @@ void StartSolve(bool variant)
         problem->m_byLastSolveMode = static_cast<BYTE>(
             (problem->m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
             (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+        // The displayed position's plies at the start of the search stay (the moves made count from them): the
+        // thread solves on its own copy, which it gives the plies left at its start and its plies back at its end.
         (void)StartPendingSolveThread(*problem,
                                       [request, displayed] { SolveFromPositionThread(request, displayed); });
     } else {

@@ -67,6 +67,8 @@ void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay);
 // Test seam: while set, a solve thread cannot be started, as when the system
 // has none left to give (std::thread throws).
 void SetSolveThreadStartFailureForTesting(bool fail);
+// How often the stop's wait on the window's thread has looked at an engine's idle flag.
+std::uint64_t EngineIdleLooksForTesting();
 
 // The stop of the problem's solve: scheduler state 3 for every branch.
 void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner);

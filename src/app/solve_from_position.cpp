@@ -200,6 +200,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
+    // Counted among the shown moves, as the whole problem's key is (see SolveProblemThread).
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation,
                              &SolveShared().displayedProblemBusy);
     if (SolveShared().mainVariantPlay.IsRunning() && DisplayedProblem().currentProblem.load() == &Q) {
@@ -345,6 +346,9 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
         TChessboard& position = work->Position();
         run.plies = position.m_shPliesLeft;
+        // The search counts from the plies left (the scheduler levels are bounded by them before the first depth);
+        // the copy takes them, and the displayed position keeps its own, from which the moves made are counted.
+        position.m_shPliesAtStart = position.m_shPliesLeft;
         Q.m_shStartPlies = run.plies;
         SolveShared().peekedThread.PeekAll();
         RunSolve(run, position);

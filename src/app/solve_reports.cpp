@@ -1,10 +1,7 @@
 #include "app/solve_reports.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include <wx/msgdlg.h>
 
@@ -30,51 +27,27 @@ namespace {
 
 std::map<std::int32_t, std::set<TMove, TMoveIdentityLess>> g_foundSoFarMoves;
 
-// A report box shown for a solve thread: the thread waits until the box is
-// closed, or until the solves are stopped (the user-interface thread then
-// waits for the solve threads and can show no box before they have ended).
-class TReportBoxWait {
-public:
-    void Close()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-        }
-        m_closedSignal.notify_all();
-    }
-    // Returns once the box is closed or a stop of every solve came after `generation`.
-    void Wait(std::uint32_t generation)
-    {
-        std::unique_lock lock(m_mutex);
-        // The box's close wakes it; a stop of every solve advances the generation without a signal, seen within 50 ms.
-        while (!m_closed && SolveShared().generation.IsCurrent(generation))
-            m_closedSignal.wait_for(lock, std::chrono::milliseconds(50));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_closedSignal;
-    bool m_closed = false;
-};
-
-// Shows the box on the user-interface thread; a solve thread waits for it as
-// TReportBoxWait says. The user-interface thread itself never waits for a box
-// of a solve thread.
+// Shows the box on the user-interface thread; a solve thread waits until the
+// box is closed, or until the solves are stopped. The user-interface thread
+// itself never waits for a box of a solve thread.
 void ShowReportBox(const std::wstring& body, const std::wstring& caption, long style)
 {
     if (IsUiThread()) {
         ShowMessageBox(MainWindowOrNull(), body, caption, style);
         return;
     }
-    const std::uint32_t generation = SolveShared().generation.Current();
-    auto wait = std::make_shared<TReportBoxWait>();
+    TSolveGeneration& solves = SolveShared().generation;
+    const std::uint32_t generation = solves.Current();
+    auto wait = std::make_shared<TReportBoxWait>(solves);
     // The box counts as closed once the posted call is gone, run or dropped
     // unrun by an application that ends.
     std::shared_ptr<void> closer(nullptr, [wait](void*) { wait->Close(); });
     PostToUiThread([closer, body, caption, style] { ShowMessageBox(MainWindowOrNull(), body, caption, style); });
     closer.reset();
-    wait->Wait(generation);
+    // A stop of every solve ends the wait too: the window's close and a collection change then wait for the
+    // solve threads before they free the problems those use, and a stopped thread goes on without the user's
+    // click (its box is still shown).
+    wait->Wait([&] { return !solves.IsCurrent(generation); });
 }
 
 } // namespace

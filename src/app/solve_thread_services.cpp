@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/ui_dispatch.h"
 #include "engine/shell/solve.h"
 #include "platform/invariant_check.h"
 
@@ -38,6 +39,21 @@ void WaitWhileSolving(const std::function<bool()>& bBusy)
     TSolveActivitySignal& signal = SolveActivitySignal();
     std::unique_lock lock(signal.lock);
     signal.ended.wait(lock, [&] { return !bBusy(); });
+}
+
+void TReportBoxWait::Close()
+{
+    {
+        const std::lock_guard lock(m_solves.m_advanceLock);
+        m_closed = true;
+    }
+    m_solves.m_advanced.notify_all();
+}
+
+void TReportBoxWait::Wait(const std::function<bool()>& bStopped)
+{
+    std::unique_lock lock(m_solves.m_advanceLock);
+    m_solves.m_advanced.wait(lock, [&] { return m_closed || bStopped(); });
 }
 
 TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previous(t_solvingProblem)
@@ -310,6 +326,8 @@ void TBoardGate::LeaveBoardAnimation()
     }
     m_admitted.notify_all();
     NoteSolveActivityEnded();
+    // The window's thread may wait for the move to stand (navigation).
+    WakeWindowWait();
     TQ_CHECK(before > 0);
 }
 
@@ -332,6 +350,21 @@ void TBoardGate::WaitForNoPaint() const
 {
     std::unique_lock paints(m_paints);
     m_paintsEnded.wait(paints, [this] { return m_paintsUnderWay.load() == 0; });
+}
+
+void TSolveGeneration::Advance()
+{
+    {
+        const std::lock_guard lock(m_advanceLock);
+        ++m_generation;
+    }
+    m_advanced.notify_all();
+}
+
+bool TSolveGeneration::PauseWhileCurrent(std::uint32_t generation, std::chrono::milliseconds pause) const
+{
+    std::unique_lock lock(m_advanceLock);
+    return !m_advanced.wait_for(lock, pause, [&] { return !IsCurrent(generation); });
 }
 
 TDisplayedPositionLease::TDisplayedPositionLease(TSolveSharedState& shared, TLaterSolveKind kind)

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -243,11 +245,39 @@ private:
 class TSolveGeneration {
 public:
     std::uint32_t Current() const { return m_generation.load(); }
-    void Advance() { ++m_generation; }
+    // Moves on under its lock, then, once that is let go, wakes every wait on
+    // the generation (a shown move's pause, a report box's wait).
+    void Advance();
     bool IsCurrent(std::uint32_t generation) const { return m_generation.load() == generation; }
+    // Sleeps for the pause, ended early by the generation's advance past `generation`;
+    // true when the whole pause passed.
+    bool PauseWhileCurrent(std::uint32_t generation, std::chrono::milliseconds pause) const;
 
 private:
+    friend class TReportBoxWait;
     std::atomic<std::uint32_t> m_generation{0};
+    mutable std::mutex m_advanceLock;
+    mutable std::condition_variable m_advanced;
+};
+
+// A solve thread's wait for the report box it had the user-interface thread
+// show: it ends when the box is closed, or when what the caller tests for a
+// stop holds (the solve generation's advance). It sleeps on the generation's
+// own condition, which the box's close wakes too. Any thread.
+class TReportBoxWait {
+public:
+    explicit TReportBoxWait(TSolveGeneration& solves) : m_solves(solves) {}
+    // The box was closed, or its posted call was dropped unrun.
+    void Close();
+    // Returns once the box is closed or bStopped() holds; bStopped is tested
+    // at once and again at each close or advance, under the generation's lock
+    // that both take, so none between a test and the sleep is missed.
+    void Wait(const std::function<bool()>& bStopped);
+
+private:
+    TSolveGeneration& m_solves;
+    // Under the generation's lock.
+    bool m_closed = false;
 };
 
 // Raised while a free-play move is being chosen; a second start meanwhile does nothing.

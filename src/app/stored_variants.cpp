@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "engine/shell/positions.h"
+#include "platform/change_wait.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -37,6 +37,8 @@ struct TPresentationThread {
     ~TPresentationThread()
     {
         g_presentationStopRequest = true;
+        // Wakes a paused presentation to see the request (the shared state it waits on may be gone).
+        platform::NotifyEveryChange();
         if (thread.joinable())
             thread.join();
     }
@@ -196,14 +198,15 @@ void PresentationLoop(TProblemVariant variant, TChessProblem* problem, TStartHeu
             break;
         if (g_presentationStopRequest || !isShown())
             break;
-        // Woken by the resume, the end or the stop of the presentation (at most 10 ms a step).
-        while (SolveShared().variantPresentation.IsPaused() && !g_presentationStopRequest)
-            SolveShared().variantPresentation.WaitWhilePaused(10, [] { return !g_presentationStopRequest; });
+        // While paused and not asked to stop: asleep until the resume, the end or the stop request wakes it.
+        SolveShared().variantPresentation.WaitWhilePaused([] { return !g_presentationStopRequest; });
     }
     SolveShared().variantPresentation.End();
     PostToUiThread([problem, heuristics] {
         RestorePresentationHeuristics(problem, heuristics);
         RequestMenuRefresh();
+        // The start/stop button and the marks drawn for a running presentation are drawn again without it.
+        RepaintMainWindow(false);
     });
 }
 
@@ -427,10 +430,8 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    // The UI thread serves its messages while the presentation, which posts to it, ends: it cannot block.
-    while (SolveShared().variantPresentation.IsActive()) {
-        PumpWindowMessages(MainWindowOrNull());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The UI thread serves its messages while the presentation, which posts to it, ends; the task the
+    // presentation posts after its end wakes the wait.
+    (void)ServeWindowUntil([] { return !SolveShared().variantPresentation.IsActive(); });
     g_presentation.thread.join();
 }

@@ -1,10 +1,12 @@
 #include "app/ui_dispatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -289,6 +291,54 @@ void PumpWindowMessages(wxWindow* /*window*/)
         if (!loop->Dispatch())
             break;
     wxTheApp->ProcessPendingEvents();
+}
+
+namespace {
+
+// Sleeps in the event wait until an event comes or the deadline passes, then
+// serves the events waiting; false where there is no event loop to sleep in, or
+// once the loop is told to quit (it still sleeps until an event and dispatches
+// it, but answers so).
+bool WaitForWindowMessagesUntil(std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    if (!wxTheApp || !wxThread::IsMain())
+        return false;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop)
+        return false;
+    if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        // 1: an event was served, -1: the time is up, 0: the loop is quitting.
+        if (loop->DispatchTimeout(static_cast<unsigned long>(std::max<std::int64_t>(left.count(), 0))) == 0)
+            return false;
+    } else if (!loop->Dispatch()) {
+        return false;
+    }
+    PumpWindowMessages(nullptr);
+    return true;
+}
+
+} // namespace
+
+bool ServeWindowUntil(const std::function<bool()>& bDone, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    while (!bDone()) {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            return false;
+        if (!WaitForWindowMessagesUntil(deadline)) {
+            // No event loop to sleep in, or one told to quit: what there is to serve is served, and the
+            // test is made again 1 ms later.
+            PumpWindowMessages(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return true;
+}
+
+void WakeWindowWait()
+{
+    if (wxTheApp)
+        PostToUiThread([] {});
 }
 
 bool WaitForWindowMessages()

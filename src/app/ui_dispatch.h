@@ -3,6 +3,7 @@
 // answer: a caller must hold no lock that painting takes while it waits.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -91,3 +92,14 @@ void PumpWindowMessages(wxWindow* window);
 // waiting as PumpWindowMessages does. False, at once, off the UI thread or
 // where no event loop runs to wait in.
 bool WaitForWindowMessages();
+// Serves the window until bDone() holds, or false once the deadline (if any) has
+// passed: between its looks the UI thread sleeps in the toolkit's event wait, so
+// whatever bDone tests must call WakeWindowWait after it changes (or change in
+// a task the UI thread runs). Off the UI thread, or where no event loop runs,
+// it looks again every millisecond; once the loop is quitting, 1 ms after each
+// event.
+bool ServeWindowUntil(const std::function<bool()>& bDone,
+                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+// Ends the UI thread's sleep in the event wait, so that it looks again (an empty
+// task posted to it). Any thread.
+void WakeWindowWait();

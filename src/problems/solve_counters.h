@@ -54,7 +54,14 @@ public:
     {
         m_bEngineIdle.store(bIdle ? 1 : 0);
         platform::NotifyChange(&m_bEngineIdle);
+        if (bIdle)
+            if (void (*observer)() = s_engineIdleObserver.load())
+                observer();
     }
+    // Called on the thread that raised any record's idle flag, after the rise
+    // (null: none): a wait that cannot sleep on the flag's address (the
+    // window's, which must serve its events) is woken by it.
+    static void SetEngineIdleObserver(void (*observer)()) { s_engineIdleObserver.store(observer); }
     // The address whose waiters SetEngineIdle wakes (TChessProblem::WaitUntilEngineIdle).
     const void* EngineIdleWakeAddress() const { return &m_bEngineIdle; }
     // First-move workers of the solve that have finished (the progress panel shows the others).
@@ -104,6 +111,7 @@ private:
     TNodeCounter m_nodes;
     TNodeCounter m_measuredNodes;
     std::atomic<BYTE> m_bEngineIdle{1};
+    static inline std::atomic<void (*)()> s_engineIdleObserver{nullptr};
     std::atomic<BYTE> m_byFinishedWorkers{0};
     std::unique_ptr<TNodesByMove> m_pNodesByMove;
     std::atomic<std::uint64_t> m_nProcessed{0};

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
@@ -607,6 +612,85 @@ TEST_F(CollectionFileCommandsTest, CtrlOAfterASolvedNewProblemAsksBeforeSaving)
     EXPECT_EQ(FileText(m_path), before) << "nothing written";
     EXPECT_FALSE(std::filesystem::exists(m_dir / "mine.cp.BAK"));
     EXPECT_EQ(g_openCollection.m_path, m_path.wstring()) << "the open was cancelled";
+}
+
+namespace {
+
+// What the calling thread has cost so far: its time on the processor and how
+// often it gave the processor up by itself (to sleep or to wait).
+struct TThreadUse {
+    std::chrono::microseconds processor{0};
+    long wakeUps = 0;
+};
+
+TThreadUse ThreadUse()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto time = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return {time(usage.ru_utime) + time(usage.ru_stime), usage.ru_nvcsw};
+}
+
+} // namespace
+
+// Ctrl+O while the regression test's thread is still at work asks to stop it;
+// Yes waits for the thread to end before the file is chosen, serving the
+// window meanwhile (a task the thread hands to the window runs during the
+// wait), and the window's thread sleeps between its looks instead of looking
+// again and again.
+TEST_F(CollectionFileCommandsTest, CtrlOWaitsForTheRegressionThreadToEndServingTheWindowWithoutSpinning)
+{
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other, std::ios::binary) << kOtherProgramsVersion;
+    std::atomic<bool> bAsked{false};
+    std::atomic<bool> bThreadEnded{false};
+    std::atomic<bool> bEndedAtTheDialog{false};
+    m_answer = [&bAsked](const std::wstring& text, long style) {
+        if (text.find(L"All pending threads of mate search will be stopped.") != std::wstring::npos)
+            bAsked = true;
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    SetFileDialogHandler([&](bool bSave, const std::wstring&) {
+        m_dialogs.push_back(bSave);
+        bEndedAtTheDialog = bThreadEnded.load();
+        return other.wstring();
+    });
+    // The regression test's thread, stopped, still works on the problem under way.
+    constexpr auto kThreadEnds = 1500ms;
+    const bool busyBefore = SolveShared().regression.MarkThreadBusy();
+    std::atomic<bool> bServed{false};
+    std::atomic<bool> bServedBeforeTheEnd{false};
+    std::thread regression([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (!bAsked && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(kThreadEnds / 3);
+        PostToUiThread([&] {
+            bServed = true;
+            bServedBeforeTheEnd = !bThreadEnded.load();
+        });
+        std::this_thread::sleep_for(kThreadEnds * 2 / 3);
+        bThreadEnded = true;
+        SolveShared().regression.RestoreThreadBusy(busyBefore);
+    });
+    const TThreadUse before = ThreadUse();
+    const bool bChosen = PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); });
+    const TThreadUse after = ThreadUse();
+    regression.join();
+    ASSERT_TRUE(bChosen) << Boxes();
+    EXPECT_TRUE(bAsked) << Boxes();
+    EXPECT_TRUE(bEndedAtTheDialog) << "the file was chosen before the regression thread ended";
+    EXPECT_TRUE(bServed && bServedBeforeTheEnd) << "the window ran the thread's task during the wait";
+    EXPECT_EQ(g_openCollection.m_path, other.wstring());
+    const auto processor = std::chrono::duration_cast<std::chrono::milliseconds>(after.processor - before.processor);
+    const long wakeUps = after.wakeUps - before.wakeUps;
+    std::printf("the window's thread used %lld ms of the processor and woke %ld times during the open\n",
+                static_cast<long long>(processor.count()), wakeUps);
+    // A wait that looks again without sleeping holds the processor for the whole wait (a share of
+    // it on a busy machine); one that sleeps between its looks holds it for a few milliseconds.
+    EXPECT_LT(processor, sanitizerbuild::Scaled(kThreadEnds / 10));
+    // Looks every millisecond or two would wake the thread about as often.
+    EXPECT_LT(wakeUps, kThreadEnds / 5ms);
 }
 
 // Ctrl+N on a new problem never saved asks about it; No drops it and shows the

@@ -88,6 +88,50 @@ TEST(BoardPlayRunTest, ARunEndedWhileAPauseOrResumeIsAskedStaysEnded)
     }
 }
 
+// A paused presentation waits for its resume, its end or its stop request
+// (told by a notify), and looks at its state again only when one comes.
+TEST(BoardPlayRunTest, AWaitWhilePausedLooksAgainOnlyWhenTheRunChangesOrIsNotified)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TBoardPlayRun&, std::atomic<bool>&)> end;
+    };
+    const Case cases[] = {
+        {"the resume", [](TBoardPlayRun& run, std::atomic<bool>&) { EXPECT_TRUE(run.ResumeIfPaused()); }},
+        {"the end", [](TBoardPlayRun& run, std::atomic<bool>&) { run.End(); }},
+        {"the stop request",
+         [](TBoardPlayRun& run, std::atomic<bool>& stop) {
+             stop = true;
+             run.Notify();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBoardPlayRun run;
+        Enter(run, TRunState::Paused);
+        std::atomic<bool> stop{false};
+        std::atomic<int> looks{0};
+        std::atomic<bool> ended{false};
+        std::thread waiter([&] {
+            run.WaitWhilePaused([&] {
+                ++looks;
+                return !stop.load();
+            });
+            ended = true;
+        });
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load()) << "the wait ended while the run stayed paused";
+        // Looks 10 ms apart would have come 30 times or more; a wake for another value that shares
+        // the wait's wake list (threads of the window tests that ran before) adds one now and then.
+        EXPECT_LT(looks.load(), 10) << "the wait looked again while nothing happened";
+        c.end(run, stop);
+        waiter.join();
+        EXPECT_TRUE(ended.load());
+    }
+}
+
 TEST(PeekedThreadTest, StepsGoThroughTheThreadsAndBackToAll)
 {
     struct Case {
@@ -182,7 +226,9 @@ TEST(PaintHandshakesTest, AWaitForAPaintLooksAgainOnlyAtAPaintsEndOrAWake)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(ended.load()) << "the wait ended before the paint";
-        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        // Looks 10 ms apart would have come 30 times or more; a wake for another value that shares
+        // the wait's wake list adds one now and then.
+        EXPECT_LT(looks.load(), 10) << "the wait looked again while nothing happened";
         if (c.bByClose) {
             closing = true;
             paints.WakePaintWaiters();

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
@@ -679,6 +681,72 @@ TEST_F(SolveCommandsTest, ClosingTheWindowDuringASolveEndsItWithinTwoSeconds)
     m_frame = nullptr;
 }
 
+namespace {
+
+// What the calling thread has used of the processor and how often it has given
+// it up by itself (to sleep or to wait).
+struct TThreadUsage {
+    std::chrono::microseconds processor{0};
+    long wakeUps = 0;
+};
+
+TThreadUsage ThisThreadsUsage()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto micros = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return {micros(usage.ru_utime) + micros(usage.ru_stime), usage.ru_nvcsw};
+}
+
+} // namespace
+
+// The close waits, with no time limit, until a regression run's thread has
+// left its run, the window answering meanwhile (a task another thread hands
+// it runs), and then for the solve threads to end. Between its looks the
+// window's thread sleeps until something ends or comes, instead of spinning
+// or looking every few milliseconds.
+TEST_F(SolveCommandsTest, TheCloseWaitsForTheRunsThreadAndTheSolveThreadsAsleepWhileTheWindowAnswers)
+{
+    OpenWindowWithSample();
+    constexpr auto kRunEnds = 1000ms;
+    constexpr auto kThreadEnds = 500ms;
+    std::atomic<bool> bAnswered{false};
+    std::atomic<bool> bLeftRunLast{false};
+    SolveShared().regression.Begin();
+    // A run's thread as the close meets it: busy until a while after the close has stopped the run.
+    StartSolveThread(
+        [&] {
+            const bool busyBefore = SolveShared().regression.MarkThreadBusy();
+            while (SolveShared().regression.IsActive())
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(kRunEnds / 2);
+            PostToUiThread([&] { bAnswered = true; });
+            std::this_thread::sleep_for(kRunEnds / 2);
+            bLeftRunLast = bAnswered.load();
+            SolveShared().regression.RestoreThreadBusy(busyBefore);
+            std::this_thread::sleep_for(kThreadEnds);
+        },
+        std::nullopt);
+    ASSERT_TRUE(Pump([] { return SolveShared().regression.IsThreadBusy(); }, 5s));
+    const TThreadUsage before = ThisThreadsUsage();
+    wxTheApp->CallAfter([this] { m_frame->Close(); });
+    const bool gone =
+        Pump([this] { return RunningSolveThreadCount() == 0 && wxTheApp->IsScheduledForDestruction(m_frame); }, 20s);
+    const TThreadUsage after = ThisThreadsUsage();
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(bLeftRunLast) << "the window ran the task while the close waited for the run";
+    EXPECT_FALSE(SolveShared().regression.IsThreadBusy());
+    const auto processor = std::chrono::duration_cast<std::chrono::milliseconds>(after.processor - before.processor);
+    const long wakeUps = after.wakeUps - before.wakeUps;
+    std::printf("the window's thread used %lld ms of the processor and woke %ld times during the close\n",
+                static_cast<long long>(processor.count()), wakeUps);
+    // A spin uses the processor for the whole wait; a look every 2 ms wakes 250 times in the threads' last 500 ms.
+    EXPECT_LT(processor, kRunEnds / 4);
+    EXPECT_LT(wakeUps, 100);
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
 TEST_F(SolveCommandsTest, MovesMadeAreTakenBackAndReplayed)
 {
     OpenWindowWithSample();
@@ -1255,6 +1323,84 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     EXPECT_TRUE(SolveShared().displayedProblemBusy.IsRaised()) << "no flag was given to clear";
     EXPECT_FALSE(SolveShared().board.IsMoveShown());
     SolveShared().displayedProblemBusy.Lower();
+}
+
+// A shown move's two pauses are slept through, not looked through again and
+// again; a stop of every solve (the close, another collection) ends a pause at
+// once, and the move of the old generation is not played then.
+TEST_F(SolveCommandsTest, AShownMovesPausesSleepUntilTheirEndOrAStopOfEverySolve)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessboard* start = DisplayedProblem().displayedPosition.load();
+    const TMove key = matesearch::ParseCoordinates(*FixtureKeys(start->GetFENString(true)).begin());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    struct Case {
+        const char* what;
+        int pauseMs;
+        bool bStopAll;
+    };
+    const Case cases[] = {{"two pauses of 1 s", 1000, false}, {"a pause of a minute and a stop of every solve", 60000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool bMade = false;
+        long wakeUps = 0;
+        std::atomic<bool> bDone{false};
+        std::thread thread([&] {
+            const long before = ThisThreadsUsage().wakeUps;
+            bMade = AnimateMoveOnBoard(*problem, start, key, c.pauseMs, SolveShared().generation.Current(), nullptr);
+            wakeUps = ThisThreadsUsage().wakeUps - before;
+            bDone = true;
+        });
+        if (c.bStopAll) {
+            EXPECT_TRUE(PumpUntil([&] { return m_frame->View().board.highlightedSquare == key.from; }, 10s));
+            SolveShared().generation.Advance();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 20s)) << "the animation ended";
+        thread.join();
+        EXPECT_EQ(bMade, !c.bStopAll);
+        EXPECT_FALSE(SolveShared().board.IsMoveShown());
+        std::printf("the animating thread woke %ld times\n", wakeUps);
+        // The window's three steps cost a few; a pause that looks every 10 ms, 100 a second.
+        EXPECT_LT(wakeUps, 30);
+        ReturnToStartPosition(false);
+        start = DisplayedProblem().displayedPosition.load();
+    }
+}
+
+// The right arrow pressed while a found move is shown goes to the next problem
+// once the move stands on the board, the window served meanwhile (the move is
+// played by it); the window's thread sleeps until the animation's next step
+// instead of looking every millisecond.
+TEST_F(SolveCommandsTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStands)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessboard* start = DisplayedProblem().displayedPosition.load();
+    const TMove key = matesearch::ParseCoordinates(*FixtureKeys(start->GetFENString(true)).begin());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    wxUIActionSimulator simulator;
+    TakeKeyboardFocus(simulator);
+    constexpr int kPauseMs = 1500;
+    bool bMade = false;
+    std::atomic<bool> bDone{false};
+    std::thread thread([&] {
+        bMade = AnimateMoveOnBoard(*problem, start, key, kPauseMs, SolveShared().generation.Current(), nullptr);
+        bDone = true;
+    });
+    const bool bShown = Pump([&] { return m_frame->View().board.highlightedSquare == key.from; }, 10s);
+    const TThreadUsage before = ThisThreadsUsage();
+    simulator.Char(WXK_RIGHT);
+    const bool bMoved = Pump([] { return DisplayedProblem().currentProblemNumber.load() == 3; }, 20s);
+    const long wakeUps = ThisThreadsUsage().wakeUps - before.wakeUps;
+    EXPECT_TRUE(Pump([&] { return bDone.load(); }, 20s));
+    thread.join();
+    EXPECT_TRUE(bShown);
+    EXPECT_TRUE(bMoved) << "the arrow went to the next problem";
+    EXPECT_TRUE(bMade) << "the move stood before the problem was left";
+    std::printf("the window's thread woke %ld times while the navigation waited for the move\n", wakeUps);
+    // A look every millisecond wakes about once a millisecond of the move's first pause.
+    EXPECT_LT(wakeUps, kPauseMs / 5);
 }
 
 // A start from the corner of the start button takes the key from the problem's

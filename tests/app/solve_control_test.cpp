@@ -289,6 +289,45 @@ TEST_F(SolveControlTest, TheWindowsLargeAndSmallIconsFollowTheSolveRunningPaused
     }, Scaled(std::chrono::milliseconds(2000)))) << "at rest again";
 }
 
+// Bf1-c4 Ng8-f6 played on the board, then F5: the solve from there counts its
+// search from the 29 plies left, so that the scheduler levels asked for (8) are
+// bounded by them: (29 - 15) / 2 = 7 (White's pawns can still promote), not by
+// the problem's 31 plies, which would allow all 8. The position shown keeps
+// counting its two moves made.
+TEST_F(SolveControlTest, ASolveFromALaterPositionBoundsItsSchedulerLevelsByThePliesLeft)
+{
+    const std::int16_t savedSchedulerLevels = Settings().schedulerLevels;
+    EditSettings().schedulerLevels = 8;
+    DragPiece("f1", "c4");
+    DragPiece("g8", "f6");
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->IsWhiteToMove()) << "both moves were made";
+    ASSERT_EQ(shown->m_shPliesLeft, 29);
+    ASSERT_EQ(shown->m_shPliesAtStart, 31);
+    m_frame->ReclaimKeyboardFocus();
+    Pump([] { return false; }, 100ms);
+    bool pressed = false;
+    for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+        m_simulator.Char(WXK_F5);
+        pressed = Pump([] { return SolveShared().board.Running(TCountedSolve::FromPosition) != 0; },
+                       Scaled(std::chrono::milliseconds(1500)));
+        if (!pressed)
+            m_frame->ReclaimKeyboardFocus();
+    }
+    EditSettings().schedulerLevels = savedSchedulerLevels;
+    ASSERT_TRUE(pressed) << "F5 started no solve from the position";
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    // The solve counts its job once its start is prepared.
+    ASSERT_TRUE(Pump([] { return SolveShared().jobs.Busy() != 0; }, Scaled(std::chrono::milliseconds(10000))))
+        << "the solve runs";
+    EXPECT_EQ(problem->m_bySchedulerLevels, 7);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown);
+    EXPECT_EQ(shown->m_shPliesAtStart, 31) << "the position shown counts its moves made as before";
+    ClickStartButton();
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))));
+}
+
 // Bf1-c4 Ng8-f6 played on the board, then F5: White to move with 29 plies
 // left, solved from there. The skip of the first move under analysis names
 // the problem's stipulated plies (31), above that solve's root, which serves
@@ -519,6 +558,101 @@ TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAn
     std::printf("the window's thread woke %ld times during the stop\n", wakeUps);
     // A wait that looks every millisecond wakes about once a millisecond.
     EXPECT_LT(wakeUps, kEngineEnds / 3ms);
+    LeavePending(number);
+}
+
+// While the stop waits for the engine, the window's thread looks at the
+// engine again only when it has something to do (a message, a task handed to
+// it, the engine's return), not on a timer: over a second and a half in which
+// nothing comes, it looks a few times, where a look every 10 ms would be 150.
+TEST_F(SolveControlTest, TheStopLooksAtTheEngineAgainOnlyWhenTheWindowIsWoken)
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const std::int32_t number = problem->m_nNumber;
+    MarkProblemPending(true, number);
+    problem->Run().m_counters.SetEngineIdle(false);
+    RepaintMainWindow(true);
+    Pump([] { return false; }, 100ms);
+    std::atomic<bool> bStopAsked{false};
+    std::atomic<std::uint64_t> looksWhileNothingCame{0};
+    std::thread engine([&] {
+        while (!problem->Run().m_userCommands.IsStopRequested())
+            std::this_thread::sleep_for(1ms);
+        bStopAsked = true;
+        // The stop's fixed 50 ms and its repaint pass first.
+        std::this_thread::sleep_for(500ms);
+        const std::uint64_t before = EngineIdleLooksForTesting();
+        std::this_thread::sleep_for(1500ms);
+        looksWhileNothingCame = EngineIdleLooksForTesting() - before;
+        problem->Run().m_counters.SetEngineIdle(true);
+    });
+    ClickStartButton();
+    const bool bReturned = Pump([&] { return bStopAsked && !IsCurrentProblemPending(); }, Scaled(10000ms));
+    engine.join();
+    ASSERT_TRUE(bReturned) << "the engine's return ended the stop's wait";
+    std::printf("the stop's wait looked %llu times while nothing came\n",
+                static_cast<unsigned long long>(looksWhileNothingCame.load()));
+    EXPECT_LT(looksWhileNothingCame.load(), 30u);
+    LeavePending(number);
+}
+
+// A stop given while the stop waits for the engine (the user, moving to the
+// next problem, answers that the running search is to be stopped) waits inside
+// the first one; the engine's return ends both waits, with nothing else coming
+// to the window.
+TEST_F(SolveControlTest, AStopGivenWhileTheStopWaitsEndsWithItAtTheEnginesReturn)
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const std::int32_t number = problem->m_nNumber;
+    MarkProblemPending(true, number);
+    problem->Run().m_counters.SetEngineIdle(false);
+    RepaintMainWindow(true);
+    Pump([] { return false; }, 100ms);
+    std::atomic<bool> bAsked{false};
+    m_answer = [&bAsked](const std::wstring& text, long style) {
+        if (text.rfind(L"Search for mate pending.", 0) == 0) {
+            bAsked = true;
+            return static_cast<int>(wxYES);
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    std::atomic<bool> bStopsReturned{false};
+    std::atomic<bool> bWokenAgain{false};
+    std::thread engine([&] {
+        while (!problem->Run().m_userCommands.IsStopRequested())
+            std::this_thread::sleep_for(1ms);
+        // The first stop's fixed 50 ms, then its wait, in which the key comes.
+        std::this_thread::sleep_for(300ms);
+        // The key only goes down: its release would be one more message for the window.
+        PostToUiThread([this] { m_simulator.KeyDown(WXK_RIGHT); });
+        for (auto end = std::chrono::steady_clock::now() + Scaled(10000ms); !bAsked && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(1ms);
+        // The second stop's fixed 50 ms, then its wait inside the first.
+        std::this_thread::sleep_for(300ms);
+        problem->Run().m_counters.SetEngineIdle(true);
+        for (auto end = std::chrono::steady_clock::now() + Scaled(5000ms); !bStopsReturned && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(1ms);
+        if (!bStopsReturned) {
+            // Something else for the window to do, so that a wait left asleep ends.
+            bWokenAgain = true;
+            PostToUiThread([] {});
+        }
+    });
+    ClickStartButton();
+    const bool bReturned = Pump(
+        [&] {
+            bStopsReturned = bAsked.load() && !IsCurrentProblemPending();
+            return bStopsReturned.load();
+        },
+        Scaled(20000ms));
+    engine.join();
+    m_simulator.KeyUp(WXK_RIGHT);
+    Pump([] { return false; }, 100ms);
+    ASSERT_TRUE(bAsked) << "the move to the next problem asked about the running search during the stop";
+    ASSERT_TRUE(bReturned) << "both stops returned";
+    EXPECT_FALSE(bWokenAgain) << "the first stop's wait slept on after the engine's return";
     LeavePending(number);
 }
 

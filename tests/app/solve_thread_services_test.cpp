@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,68 @@ TEST_F(DisplayedPositionLeaseTest, AWaitForTheSolvesToEndLooksAgainOnlyWhenOneEn
         EXPECT_GE(looks.load(), 2);
     }
     EXPECT_TRUE(WaitForSolveThreads(std::chrono::seconds(60)));
+}
+
+// A solve thread's wait for its report box sleeps until the box is closed or
+// the solve generation moves on: it has looked once when it starts and once
+// more at that event, never in between, however long the box stays open.
+TEST(ReportBoxWait, LooksAgainOnlyAtTheBoxsCloseOrTheGenerationsAdvance)
+{
+    enum class TEnd { BoxClosed, GenerationAdvanced };
+    for (const TEnd end : {TEnd::BoxClosed, TEnd::GenerationAdvanced}) {
+        SCOPED_TRACE(end == TEnd::BoxClosed ? "the box's close" : "the generation's advance");
+        TSolveGeneration solves;
+        const std::uint32_t generation = solves.Current();
+        auto wait = std::make_shared<TReportBoxWait>(solves);
+        std::atomic<int> looks{0};
+        std::atomic<bool> ended{false};
+        std::thread waiter([&] {
+            wait->Wait([&] {
+                ++looks;
+                return !solves.IsCurrent(generation);
+            });
+            ended = true;
+        });
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(400ms);
+        EXPECT_FALSE(ended.load()) << "the wait ended before the box's end";
+        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing happened";
+        if (end == TEnd::BoxClosed)
+            wait->Close();
+        else
+            solves.Advance();
+        waiter.join();
+        EXPECT_TRUE(ended.load());
+    }
+}
+
+// An advance before the wait begins loses nothing: the wait sees it at its
+// first look; advances while waits are made, closed and let go harm none.
+TEST(ReportBoxWait, AnAdvanceBeforeTheWaitOrAfterItsEndIsHarmless)
+{
+    TSolveGeneration solves;
+    const std::uint32_t generation = solves.Current();
+    {
+        auto wait = std::make_shared<TReportBoxWait>(solves);
+        solves.Advance();
+        wait->Wait([&] { return !solves.IsCurrent(generation); });
+    }
+    std::atomic<bool> go{false};
+    std::thread advances([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 2000; ++i)
+            solves.Advance();
+    });
+    go = true;
+    for (int i = 0; i < 2000; ++i) {
+        auto wait = std::make_shared<TReportBoxWait>(solves);
+        wait->Close();
+        wait->Wait([] { return false; });
+    }
+    advances.join();
+    EXPECT_EQ(solves.Current(), generation + 2001);
 }
 
 // Solve threads mark, check and end their problems at once; the sets stay

@@ -3,8 +3,11 @@
 // move leaves the rest of the variant waiting to be redone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/menu.h>
@@ -16,6 +19,7 @@
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/menu_state.h"
+#include "app/move_animation.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/stored_variants.h"
@@ -193,6 +197,70 @@ TEST_F(StoredVariantsTest, APresentationPlaysWithoutTheStartsHeuristicsAndGivesT
     EXPECT_EQ(start->m_dwHeurParams, 0x3400u);
 }
 
+// The window is painted again when a presentation has ended: the start/stop
+// button, drawn as the stop button while the moves were played, shows that
+// nothing runs any more.
+TEST_F(StoredVariantsTest, AnEndedPresentationLeavesTheStartStopButtonPaintedAsIdle)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    std::vector<int> buttonImages;
+    const auto record = [this, &buttonImages](wxPaintEvent& event) {
+        if (m_frame->GetUpdateRegion().Contains(wxRect(0, 463, 52, 39)) != wxOutRegion)
+            buttonImages.push_back(ChooseStartStopImage(m_frame->View().board));
+        event.Skip();
+    };
+    m_frame->Bind(wxEVT_PAINT, record);
+    ChooseVariantMenuItemWithKeys(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Pump([] { return SolveShared().variantPresentation.IsActive(); }, 5s));
+    ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, sanitizerbuild::Scaled(std::chrono::milliseconds(10000))));
+    Pump([] { return false; }, 500ms);
+    m_frame->Unbind(wxEVT_PAINT, record);
+    ASSERT_EQ(Shown(), "R4k2/8/4K3/8/8/8/8/8") << "the whole variant was played";
+    ASSERT_FALSE(buttonImages.empty());
+    EXPECT_NE(std::find(buttonImages.begin(), buttonImages.end(), res::BMP_STOP), buttonImages.end())
+        << "drawn as the stop button while it ran";
+    EXPECT_NE(buttonImages.back(), res::BMP_STOP) << "the last paint of the button left it a stop button";
+}
+
+// A presentation paused with the right button on the start/stop button plays
+// no further move until the left button resumes it; paused again, the stop
+// command chosen in the menu ends it where it stands, the rest of the variant left to redo.
+TEST_F(StoredVariantsTest, APausedPresentationWaitsForTheResumeOrTheStop)
+{
+    OpenShellOn(kRookMateInTwo, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    const auto rightClickStartStop = [this] {
+        Render();
+        m_simulator.MouseMove(m_frame->ClientToScreen(Centre(m_frame->Layout().startStop)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+        return Pump([] { return SolveShared().variantPresentation.IsPaused(); }, 3s);
+    };
+    ChooseVariantMenuItemWithKeys(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto shownIs = [](const char* fen) { return [fen] { return Shown() == fen; }; };
+    ASSERT_TRUE(Pump(shownIs("4k3/R7/4K3/8/8/8/8/8"), sanitizerbuild::Scaled(std::chrono::milliseconds(5000))));
+    ASSERT_TRUE(rightClickStartStop()) << "the right button pauses the presentation";
+    Pump([] { return false; }, 2500ms);
+    EXPECT_EQ(Shown(), "4k3/R7/4K3/8/8/8/8/8") << "a paused presentation plays no move";
+    EXPECT_TRUE(SolveShared().variantPresentation.IsPaused());
+
+    Render();
+    Click(Centre(m_frame->Layout().startStop));
+    ASSERT_TRUE(Pump(shownIs("5k2/R7/4K3/8/8/8/8/8"), sanitizerbuild::Scaled(std::chrono::milliseconds(5000))))
+        << "the left button resumes it";
+    ASSERT_TRUE(rightClickStartStop());
+    ChooseVariantMenuItemWithKeys(res::CMD_STOP_VARIANT_ANIMATION);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Pump([] { return !SolveShared().variantPresentation.IsActive(); }, 3s)) << "the stop ends the paused presentation";
+    EXPECT_EQ(Shown(), "5k2/R7/4K3/8/8/8/8/8");
+    EXPECT_EQ(MovesToRedo(), 1u);
+}
+
 namespace {
 
 // Problem 1 with two tries that leave the main variant at White's first move
@@ -252,6 +320,39 @@ TEST_F(StoredVariantsTest, GoingToAnotherProblemAndBackStartsTheMarkersCycleAfre
         }
         ASSERT_EQ(Shown(), "4k3/8/4K3/8/8/8/8/R7");
     }
+}
+
+// The next problem asked for with the arrow key while a found move is being
+// shown waits until the move stands on the board, serving the window (the
+// animation plays the move through it), and then shows the next problem; the
+// first problem keeps the move.
+TEST_F(StoredVariantsTest, GoingToTheNextProblemWhileAMoveIsShownWaitsForTheMoveAndGoesOn)
+{
+    OpenShellOn(kThreeWaysAndAnother, "variants.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    TChessProblem* first = DisplayedProblem().currentProblem.load();
+    const TChessboard* start = first->GetStartPosition();
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    TMove move;
+    move.from = static_cast<BYTE>(MakeSquare(0, 0));
+    move.to = static_cast<BYTE>(MakeSquare(0, 6));
+    std::atomic<bool> animated{false};
+    std::thread animation([&] {
+        AnimateMoveOnBoard(*first, start, move, 1500, SolveShared().generation.Current(), nullptr);
+        animated = true;
+    });
+    ASSERT_TRUE(Pump([] { return SolveShared().board.IsMoveBeingPlayed(); }, 5s));
+    const bool bWhilePlayed = PressUntilProblem(WXK_RIGHT, 2);
+    const bool bStillPlayedAtTheKey = !animated.load();
+    ASSERT_TRUE(Pump([&animated] { return animated.load(); }, 10s));
+    animation.join();
+    ASSERT_TRUE(bWhilePlayed);
+    EXPECT_TRUE(bStillPlayedAtTheKey) << "the animation ended before the key came";
+    EXPECT_FALSE(SolveShared().board.IsMoveBeingPlayed());
+    ASSERT_NE(first->GetCurrentPosition(), nullptr);
+    EXPECT_EQ(first->GetCurrentPosition()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "the move stands on the first problem";
+    EXPECT_EQ(Shown(), "7k/8/8/8/8/8/8/K6Q");
 }
 
 // Here the window manager moves the window without telling its start and end: a move while the left

@@ -117,6 +117,36 @@ TEST_F(UiDispatchTest, PostedTaskRunsLaterOnTheUiThreadWithoutHoldingUpTheWorker
     EXPECT_TRUE(atOnce);
 }
 
+// A wait on the UI thread that serves the window sleeps in the toolkit's
+// event wait: while nothing comes it looks no more, and a task posted from
+// another thread wakes it, runs and ends it.
+TEST_F(UiDispatchTest, AServedWaitLooksAgainOnlyWhenAnEventComes)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    PumpWindowMessages(nullptr); // what the toolkit had queued before the wait
+    std::atomic<bool> waiting{true};
+    std::atomic<int> looks{0};
+    int looksWhenPosted = 0;
+    std::thread worker([&] {
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        looksWhenPosted = looks.load();
+        PostToUiThread([&] { waiting = false; });
+    });
+    EXPECT_TRUE(ServeWindowUntil([&] {
+        ++looks;
+        return !waiting.load();
+    }));
+    worker.join();
+    EXPECT_FALSE(waiting.load());
+    // Looks 1 ms apart would have come about 300 times; stray events of the toolkit (more of them
+    // after the window tests that ran before in the same program) add a few.
+    EXPECT_LT(looksWhenPosted, 30) << "the wait looked again while no event came";
+    EXPECT_LE(looks.load(), looksWhenPosted + 5);
+}
+
 TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageCaption)
 {
     const auto uiThread = std::this_thread::get_id();
