@@ -8,9 +8,9 @@
 
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
-#include "app/main_window_owner.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
+#include "app/solve_reports.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -28,7 +28,7 @@ std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
 void ShowThreadBox(const std::wstring& text, const std::wstring& caption, long style)
 {
     try {
-        RunOnUiThread([&] { (void)ShowMessageBox(MainWindowOrNull(), text, caption, style); });
+        ShowBoxAndWait(text, caption, style);
     } catch (const std::future_error&) {
         // The window's thread has gone: nobody is left to read it.
     }

@@ -52,9 +52,14 @@ void ShowReportBox(const std::wstring& body, const std::wstring& caption, long s
 
 } // namespace
 
+void ShowBoxAndWait(const std::wstring& text, const std::wstring& caption, long style)
+{
+    RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), text, caption, style); });
+}
+
 void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption)
 {
-    RunOnUiThread([&] { ShowMessageBox(MainWindowOrNull(), text, caption, wxOK | wxICON_INFORMATION); });
+    ShowBoxAndWait(text, caption, wxOK | wxICON_INFORMATION);
 }
 
 namespace {

@@ -76,8 +76,10 @@ void ReportSolutionFromDatabase(const std::vector<TMove>& moves, const TSolvedRe
                                 const std::wstring& threats, bool bStopped, const TChessboard& position,
                                 bool allSolutions);
 
-// An information box of a solve's result, shown by the user-interface thread; the
-// calling solve thread returns once the user has closed it.
+// A box of a solve thread, shown by the user-interface thread with the given
+// style; the calling thread returns once the user has closed it.
+void ShowBoxAndWait(const std::wstring& text, const std::wstring& caption, long style);
+// An information box of a solve's result, shown as ShowBoxAndWait shows it.
 void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption);
 
 // End-of-solve report of a problem that is no longer displayed (a box).
