@@ -220,13 +220,9 @@ MainFrame::~MainFrame()
 {
     // The start-up thread may be waiting for a step on this thread.
     NoteClosing();
-    while (m_startupThread.joinable() && !m_startupThreadDone) {
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
-        // Only without the close (which waits for the thread first): the window being destroyed serves none of
-        // its own events any more, only the start-up thread's queued steps, so it cannot sleep in the event wait.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Only without the close (which waits for the thread first): the window being destroyed serves none of
+    // its own events any more, only the start-up thread's queued steps; the thread's end wakes the wait.
+    ServeQueuedTasksUntil([this] { return !m_startupThread.joinable() || m_startupThreadDone.load(); });
     if (m_startupThread.joinable())
         m_startupThread.join();
     SetDisplayHooks({});

@@ -1,11 +1,14 @@
 #include "app/ui_dispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,8 +27,36 @@
 #include "app/main_window_owner.h"
 #include "app/language_texts.h"
 #include "app/text_utils.h"
+#include "platform/change_wait.h"
 
 namespace {
+
+// Counts the wakes of the UI thread's waits: every WakeWindowWait and every
+// task handed to the thread. The waits that cannot sleep in the toolkit's
+// event wait sleep on its change instead.
+std::atomic<std::uint64_t> g_windowWakes{0};
+
+void NoteWindowWake()
+{
+    g_windowWakes.fetch_add(1);
+    platform::NotifyChange(&g_windowWakes);
+}
+
+// The longest sleep of such a wait: a bound for a change that was made
+// without a wake, not the way the wait learns of one.
+constexpr std::chrono::milliseconds kUnwokenWaitBound{100};
+
+// Sleeps until a wake comes after `seen` was read, the deadline passes or the
+// bound is over.
+void SleepUntilWindowWake(std::uint64_t seen, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    auto bound = kUnwokenWaitBound;
+    if (deadline)
+        bound = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()),
+                           std::chrono::milliseconds(0), bound);
+    (void)platform::WaitForChange(&g_windowWakes, static_cast<std::uint32_t>(bound.count()),
+                                  [seen] { return g_windowWakes.load() == seen; });
+}
 
 std::mutex g_handlerMutex;
 TMessageBoxHandler g_handler;
@@ -185,6 +216,7 @@ void RunOnUiThreadVoid(std::function<void()> task)
         }
     });
     done.reset();
+    NoteWindowWake();
     finished.get();
 }
 
@@ -192,9 +224,12 @@ void PostToUiThread(std::function<void()> task)
 {
     if (IsUiThread()) {
         task();
+        // Without an application any thread is the UI thread: what the task changed may end a wait there.
+        NoteWindowWake();
         return;
     }
     wxTheApp->CallAfter(std::move(task));
+    NoteWindowWake();
 }
 
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
@@ -322,23 +357,41 @@ bool WaitForWindowMessagesUntil(std::optional<std::chrono::steady_clock::time_po
 
 bool ServeWindowUntil(const std::function<bool()>& bDone, std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-    while (!bDone()) {
+    for (;;) {
+        // Read before the test: a wake after it ends the sleep below at once.
+        const std::uint64_t seen = g_windowWakes.load();
+        if (bDone())
+            return true;
         if (deadline && std::chrono::steady_clock::now() >= *deadline)
             return false;
         if (!WaitForWindowMessagesUntil(deadline)) {
             // No event loop to sleep in, or one told to quit: what there is to serve is served, and the
-            // test is made again 1 ms later.
+            // thread sleeps until the next wake.
             PumpWindowMessages(nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            SleepUntilWindowWake(seen, deadline);
         }
     }
-    return true;
+}
+
+void ServeQueuedTasksUntil(const std::function<bool()>& bDone)
+{
+    for (;;) {
+        const std::uint64_t seen = g_windowWakes.load();
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        if (bDone())
+            return;
+        SleepUntilWindowWake(seen, std::nullopt);
+    }
 }
 
 void WakeWindowWait()
 {
+    // The toolkit's event wait ends with the empty task, the other waits of the UI thread with the count.
     if (wxTheApp)
         PostToUiThread([] {});
+    else
+        NoteWindowWake();
 }
 
 bool WaitForWindowMessages()

@@ -96,10 +96,15 @@ bool WaitForWindowMessages();
 // passed: between its looks the UI thread sleeps in the toolkit's event wait, so
 // whatever bDone tests must call WakeWindowWait after it changes (or change in
 // a task the UI thread runs). Off the UI thread, or where no event loop runs,
-// it looks again every millisecond; once the loop is quitting, 1 ms after each
-// event.
+// it sleeps until the next WakeWindowWait or task handed to the UI thread (at
+// most 100 ms); once the loop is quitting, so after each event.
 bool ServeWindowUntil(const std::function<bool()>& bDone,
                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 // Ends the UI thread's sleep in the event wait, so that it looks again (an empty
 // task posted to it). Any thread.
 void WakeWindowWait();
+// Runs the tasks handed to the UI thread (nothing else of the window's events)
+// until bDone() holds: for a window being destroyed, which serves none of its
+// own events any more. Between its looks the thread sleeps until a task is
+// handed over or WakeWindowWait is called. UI thread.
+void ServeQueuedTasksUntil(const std::function<bool()>& bDone);

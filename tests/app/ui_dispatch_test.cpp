@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -145,6 +146,58 @@ TEST_F(UiDispatchTest, AServedWaitLooksAgainOnlyWhenAnEventComes)
     // after the window tests that ran before in the same program) add a few.
     EXPECT_LT(looksWhenPosted, 30) << "the wait looked again while no event came";
     EXPECT_LE(looks.load(), looksWhenPosted + 5);
+}
+
+// The waits of the UI thread that cannot sleep in the toolkit's event wait (no
+// event loop runs, or the window is being destroyed) sleep until a task is
+// handed to the thread or the wait is woken, not looking meanwhile.
+struct TUnservedWaitCase {
+    const char* name;
+    bool (*wait)(const std::function<bool()>& bDone);
+    bool bWorkerAsksTheUiThread; // the worker waits for a task of its own on the UI thread first
+};
+
+bool ServeWithoutEventLoop(const std::function<bool()>& bDone) { return ServeWindowUntil(bDone); }
+bool ServeQueuedTasks(const std::function<bool()>& bDone)
+{
+    ServeQueuedTasksUntil(bDone);
+    return true;
+}
+
+TEST_F(UiDispatchTest, AWaitWithoutTheEventWaitLooksAgainOnlyWhenWoken)
+{
+    ASSERT_EQ(wxEventLoopBase::GetActive(), nullptr) << "the case needs a thread with no event loop running";
+    const TUnservedWaitCase cases[] = {
+        {"served wait without an event loop", &ServeWithoutEventLoop, false},
+        {"queued tasks only", &ServeQueuedTasks, false},
+        {"queued tasks only, worker asking the UI thread", &ServeQueuedTasks, true},
+    };
+    for (const TUnservedWaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> waiting{true};
+        std::atomic<int> looks{0};
+        int looksWhenWoken = 0;
+        int answer = 0;
+        std::thread worker([&] {
+            while (looks.load() == 0)
+                std::this_thread::yield();
+            if (c.bWorkerAsksTheUiThread)
+                answer = RunOnUiThread([] { return 7; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            looksWhenWoken = looks.load();
+            waiting = false;
+            WakeWindowWait();
+        });
+        EXPECT_TRUE(c.wait([&] {
+            ++looks;
+            return !waiting.load();
+        }));
+        worker.join();
+        EXPECT_EQ(answer, c.bWorkerAsksTheUiThread ? 7 : 0);
+        // Looks 1 ms apart would have come about 300 times.
+        EXPECT_LT(looksWhenWoken, 30) << "the wait looked again while nothing woke it";
+        EXPECT_LE(looks.load(), looksWhenWoken + 5);
+    }
 }
 
 TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageCaption)
