@@ -46,6 +46,9 @@ void NoteWindowWake()
 // without a wake, not the way the wait learns of one.
 constexpr std::chrono::milliseconds kUnwokenWaitBound{100};
 
+// The sleeps of such waits that ran out the bound with no wake coming.
+std::atomic<std::uint64_t> g_unwokenWindowSleeps{0};
+
 // Sleeps until a wake comes after `seen` was read, the deadline passes or the
 // bound is over.
 void SleepUntilWindowWake(std::uint64_t seen, std::optional<std::chrono::steady_clock::time_point> deadline)
@@ -54,8 +57,10 @@ void SleepUntilWindowWake(std::uint64_t seen, std::optional<std::chrono::steady_
     if (deadline)
         bound = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()),
                            std::chrono::milliseconds(0), bound);
-    (void)platform::WaitForChange(&g_windowWakes, static_cast<std::uint32_t>(bound.count()),
-                                  [seen] { return g_windowWakes.load() == seen; });
+    const bool bWoken = platform::WaitForChange(&g_windowWakes, static_cast<std::uint32_t>(bound.count()),
+                                                [seen] { return g_windowWakes.load() == seen; });
+    if (!bWoken && bound == kUnwokenWaitBound)
+        ++g_unwokenWindowSleeps;
 }
 
 std::mutex g_handlerMutex;
@@ -366,8 +371,12 @@ bool ServeWindowUntil(const std::function<bool()>& bDone, std::optional<std::chr
             return false;
         if (!WaitForWindowMessagesUntil(deadline)) {
             // No event loop to sleep in, or one told to quit: what there is to serve is served, and the
-            // thread sleeps until the next wake.
+            // thread sleeps until the next wake. A task served just now may have ended the wait, and its
+            // wake was counted when it was handed over, before `seen` was read: the test is made again
+            // before the sleep.
             PumpWindowMessages(nullptr);
+            if (bDone())
+                return true;
             SleepUntilWindowWake(seen, deadline);
         }
     }
@@ -384,6 +393,8 @@ void ServeQueuedTasksUntil(const std::function<bool()>& bDone)
         SleepUntilWindowWake(seen, std::nullopt);
     }
 }
+
+std::uint64_t UnwokenWindowSleepsForTesting() { return g_unwokenWindowSleeps.load(); }
 
 void WakeWindowWait()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -108,3 +109,5 @@ void WakeWindowWait();
 // own events any more. Between its looks the thread sleeps until a task is
 // handed over or WakeWindowWait is called. UI thread.
 void ServeQueuedTasksUntil(const std::function<bool()>& bDone);
+// How often those waits slept out their 100 ms bound with no wake coming.
+std::uint64_t UnwokenWindowSleepsForTesting();

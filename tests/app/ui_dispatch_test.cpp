@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -198,6 +199,31 @@ TEST_F(UiDispatchTest, AWaitWithoutTheEventWaitLooksAgainOnlyWhenWoken)
         EXPECT_LT(looksWhenWoken, 30) << "the wait looked again while nothing woke it";
         EXPECT_LE(looks.load(), looksWhenWoken + 5);
     }
+}
+
+// Once the event loop is told to quit, the wait serves what is queued without
+// sleeping in the event wait; a task served so that ends the wait ends it then,
+// although its wake came before the wait's first look.
+TEST_F(UiDispatchTest, AWaitInAQuittingLoopEndsWithTheTaskItServed)
+{
+    wxGUIEventLoop loop;
+    bool bServed = false;
+    std::uint64_t unwokenBefore = 0;
+    bool bEnded = false;
+    wxTheApp->CallAfter([&] {
+        loop.ScheduleExit();
+        std::atomic<bool> waiting{true};
+        // Handed over by another thread before the wait: its wake is counted then, it runs inside the wait.
+        std::thread worker([&] { PostToUiThread([&] { waiting = false; }); });
+        worker.join();
+        unwokenBefore = UnwokenWindowSleepsForTesting();
+        bEnded = ServeWindowUntil([&] { return !waiting.load(); });
+        bServed = true;
+    });
+    loop.Run();
+    ASSERT_TRUE(bServed);
+    EXPECT_TRUE(bEnded);
+    EXPECT_EQ(UnwokenWindowSleepsForTesting(), unwokenBefore) << "the wait slept out its bound after the task ended it";
 }
 
 TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageCaption)
