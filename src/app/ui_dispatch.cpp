@@ -204,6 +204,11 @@ bool IsUiThread()
 void RunOnUiThreadVoid(std::function<void()> task)
 {
     if (IsUiThread()) {
+        // Without an application any thread is the UI thread: what the task changed (also on a throw) may
+        // end a wait there, as after PostToUiThread.
+        struct TWakeAfter {
+            ~TWakeAfter() { NoteWindowWake(); }
+        } wake;
         task();
         return;
     }

@@ -226,6 +226,41 @@ TEST_F(UiDispatchTest, AWaitInAQuittingLoopEndsWithTheTaskItServed)
     EXPECT_EQ(UnwokenWindowSleepsForTesting(), unwokenBefore) << "the wait slept out its bound after the task ended it";
 }
 
+// Without an application every thread runs its calls for the UI thread itself:
+// a worker's call that ends a wait of another thread wakes it, as a posted task does.
+TEST_F(UiDispatchTest, WithoutAnApplicationAWorkersCallWakesTheWait)
+{
+    struct TCase {
+        const char* name;
+        void (*hand)(std::function<void()> task);
+    };
+    const TCase cases[] = {
+        {"call", [](std::function<void()> task) { RunOnUiThread(std::move(task)); }},
+        {"post", [](std::function<void()> task) { PostToUiThread(std::move(task)); }},
+    };
+    wxAppConsole* const app = wxApp::GetInstance();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxApp::SetInstance(nullptr);
+        std::atomic<bool> waiting{true};
+        std::atomic<int> looks{0};
+        const std::uint64_t unwokenBefore = UnwokenWindowSleepsForTesting();
+        std::thread worker([&] {
+            while (looks.load() == 0)
+                std::this_thread::yield();
+            c.hand([&] { waiting = false; });
+        });
+        const bool bEnded = ServeWindowUntil([&] {
+            ++looks;
+            return !waiting.load();
+        });
+        worker.join();
+        wxApp::SetInstance(app);
+        EXPECT_TRUE(bEnded);
+        EXPECT_EQ(UnwokenWindowSleepsForTesting(), unwokenBefore) << "the wait slept out its bound after the call ended it";
+    }
+}
+
 TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageCaption)
 {
     const auto uiThread = std::this_thread::get_id();
