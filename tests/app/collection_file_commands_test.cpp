@@ -164,31 +164,49 @@ TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettin
     EXPECT_EQ(g_openCollection.m_path, named.wstring());
 }
 
-// A file that holds no problem, only blanks, comments, the header or default clauses, shows the
-// reader's error and the failed-open status, then opens as the empty file does: the two kings, no file.
-TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneShowsTheReadersErrorAndOpensAsTheTwoKings)
+// A file that fails to load (one that holds no problem, only blanks, comments, the header or
+// default clauses, or one the reader refuses) shows the reader's error and the failed-open
+// status, and the collection becomes the two kings without a file, as an empty file opens; the
+// history is emptied.
+TEST_F(CollectionFileCommandsTest, AFileThatFailsToLoadShowsTheReadersErrorAndOpensAsTheTwoKings)
 {
-    const char* const texts[] = {"UTF-8\n", "// only a comment\n\n",
-                                 "UTF-8\n//!default #2 AllSolutions\n/* no problem here */\n"};
-    for (const char* text : texts) {
+    struct TCase {
+        const char* text;
+        const wchar_t* error; // a part of the reader's message
+    };
+    const TCase cases[] = {
+        {"UTF-8\n", L"Unexpected end of file."},
+        {"// only a comment\n\n", L"Unexpected end of file."},
+        {"UTF-8\n//!default #2 AllSolutions\n/* no problem here */\n", L"Unexpected end of file."},
+        {"UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n2 #2\n{\n\tFEN: 4k3/8/8\n", L"Improper FEN code"},
+    };
+    for (const TCase& c : cases) {
+        // The collection opened before holds its problems and a visit.
+        m_nextPath = m_path;
+        m_dialogs.clear();
+        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << c.text;
+        ASSERT_TRUE(Pump([this] { return g_openCollection.m_path == m_path.wstring(); }, 5s)) << c.text << Boxes();
+        PushNavigationHistory(2);
         const std::filesystem::path file = m_dir / "no_problem.cp";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
         m_nextPath = file;
         m_dialogs.clear();
         m_boxes.clear();
-        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << text;
-        ASSERT_TRUE(Pump([] { return g_openCollection.m_path.empty(); }, 5s)) << text << Boxes();
-        ASSERT_EQ(m_boxes.size(), 1u) << text << Boxes();
-        EXPECT_TRUE(BoxShownWith(L"Unexpected end of file.")) << text << Boxes();
-        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file") << text;
-        ASSERT_EQ(g_openCollection.m_problems.size(), 1u) << text;
+        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << c.text;
+        ASSERT_TRUE(Pump([] { return g_openCollection.m_path.empty(); }, 5s)) << c.text << Boxes();
+        ASSERT_EQ(m_boxes.size(), 1u) << c.text << Boxes();
+        EXPECT_TRUE(BoxShownWith(c.error)) << c.text << Boxes();
+        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file") << c.text;
+        ASSERT_EQ(g_openCollection.m_problems.size(), 1u) << c.text;
         const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-        ASSERT_NE(problem, nullptr) << text;
-        EXPECT_EQ(problem->GetNumber(), 1) << text;
+        ASSERT_NE(problem, nullptr) << c.text;
+        EXPECT_EQ(problem->GetNumber(), 1) << c.text;
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        ASSERT_NE(shown, nullptr) << text;
-        EXPECT_EQ(shown->GetFENString(true), "4k3/8/8/8/8/8/8/4K3") << text;
-        EXPECT_EQ(FileText(file), text) << "the file opened stays as it was";
+        ASSERT_NE(shown, nullptr) << c.text;
+        EXPECT_EQ(shown->GetFENString(true), "4k3/8/8/8/8/8/8/4K3") << c.text;
+        EXPECT_TRUE(IsPositionSettingMode()) << c.text;
+        EXPECT_TRUE(DisplayedProblem().navigationHistory.empty()) << c.text;
+        EXPECT_EQ(FileText(file), c.text) << "the file opened stays as it was";
         EXPECT_EQ(m_frame->GetLabel(), wxString(L"Tarnwick - Quillmere")) << "a file that failed to load is not named";
     }
 }
@@ -691,6 +709,36 @@ TEST_F(CollectionFileCommandsTest, CtrlOWaitsForTheRegressionThreadToEndServingT
     EXPECT_LT(processor, sanitizerbuild::Scaled(kThreadEnds / 10));
     // Looks every millisecond or two would wake the thread about as often.
     EXPECT_LT(wakeUps, kThreadEnds / 5ms);
+}
+
+// Appending another file's problems asks about running solves only while a solve is pending: a
+// regression run under way is neither asked about nor stopped, and the problems are appended.
+TEST_F(CollectionFileCommandsTest, AppendingDuringARegressionRunAsksNothingAndLeavesTheRunGoing)
+{
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n5 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/1Q2K3\n}\n";
+    bool bAskedAboutSolves = false;
+    m_answer = [&bAskedAboutSolves](const std::wstring& text, long style) {
+        if (text.find(L"All pending threads of mate search will be stopped.") != std::wstring::npos) {
+            bAskedAboutSolves = true;
+            return wxNO;
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    SolveShared().regression.Begin();
+    const bool busyBefore = SolveShared().regression.MarkThreadBusy();
+    m_nextPath = other;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_APPEND_PROBLEMS);
+    const bool bStillActive = SolveShared().regression.IsActive();
+    SolveShared().regression.Stop();
+    SolveShared().regression.RestoreThreadBusy(busyBefore);
+    m_answer = nullptr;
+    EXPECT_FALSE(bAskedAboutSolves) << Boxes();
+    EXPECT_TRUE(bStillActive) << "the regression run was stopped";
+    ASSERT_EQ(g_openCollection.m_problems.size(), 3u) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"Appended problems: 1")) << Boxes();
+    EXPECT_NE(FileText(m_path).find("1Q2K3"), std::string::npos) << "Yes saved the appended problem";
 }
 
 // Ctrl+N on a new problem never saved asks about it; No drops it and shows the

@@ -376,13 +376,10 @@ TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFiles
     EXPECT_FALSE(g_openCollection.m_problems.empty());
 }
 
-TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
+TEST_F(SolveCommandsTest, AFileThatCannotBeReadSaysWhyAndLeavesTheTwoKingsWithoutAFile)
 {
     OpenWindowWithSample();
     GoTo(150);
-    const std::size_t count = g_openCollection.m_problems.size();
-    const std::wstring path = g_openCollection.m_path;
-    const std::wstring title = m_frame->GetTitle().ToStdWstring();
     const std::filesystem::path noise = m_dir / "noise.cp";
     {
         std::ofstream out(noise, std::ios::binary);
@@ -408,10 +405,12 @@ TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
         if (c.file != noise) {
             EXPECT_NE(m_boxes[0].find(c.file.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
         }
-        EXPECT_EQ(g_openCollection.m_problems.size(), count) << c.file;
-        EXPECT_EQ(g_openCollection.m_path, path);
-        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 150);
-        EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+        // The collection open before is gone; the two kings stand in, without a file.
+        EXPECT_EQ(g_openCollection.m_problems.size(), 1u) << c.file;
+        EXPECT_TRUE(g_openCollection.m_path.empty()) << c.file;
+        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+        EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), L"Tarnwick - Quillmere");
+        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file");
     }
 }
 
@@ -1185,7 +1184,7 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
 }
 
 // A new file onto a file the user keeps opens that file as it stands; a new file that cannot be
-// made fails its open with the open error, and the collection open before stays.
+// made fails its open with the open error, and the two kings stand in without a file.
 TEST_F(SolveCommandsTest, NewFileOntoAKeptFileOpensItAndOneThatCannotBeMadeSaysSo)
 {
     OpenWindowWithSample();
@@ -1212,8 +1211,9 @@ TEST_F(SolveCommandsTest, NewFileOntoAKeptFileOpensItAndOneThatCannotBeMadeSaysS
     m_frame->RunCommand(res::CMD_NEW_FILE);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"Error opening file: " + m_nextPath.wstring());
-    EXPECT_EQ(g_openCollection.m_path, kept.wstring()) << "a failed open keeps the collection";
-    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 7);
+    EXPECT_TRUE(g_openCollection.m_path.empty()) << "a failed open leaves no file";
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_answer = nullptr;
 }
 
