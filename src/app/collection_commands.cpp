@@ -210,9 +210,9 @@ std::wstring SaveChangesQuestionTail()
 enum class TOtherFileCommand { Append, Remove };
 
 // The append asks only while a solve is pending, and its Yes stops the solves without waiting
-// for their threads: it destroys no problem that a solve or a regression run uses (the problems
-// it takes back are its own), and its save writes a problem under solve from the copy of the
-// start position the window shows.
+// for their threads: it destroys no problem that a solve or a regression run uses (a No destroys
+// only the problems it appended), and its save writes a problem under solve from the copy of
+// the start position the window shows.
 bool StopPendingSolvesForAppend()
 {
     if (RefuseWhilePrecalcWorkRuns())
