@@ -1,6 +1,6 @@
 // The collection's file commands from the keyboard: an empty file opens as a
-// new collection without a file, and a save never replaces another
-// program's version of the file without asking.
+// new collection without a file, and a save keeps the file it replaces as its
+// backup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,61 +227,36 @@ TEST_F(CollectionFileCommandsTest, AChangedFileIsOfferedForReloadOnlyOnceTheShow
     EXPECT_TRUE(BoxShownWith(L"Do you want to reload the file?")) << Boxes();
 }
 
-TEST_F(CollectionFileCommandsTest, ASaveAfterTheReloadWasDeclinedAsksBeforeReplacingTheOtherProgramsVersion)
+// A save replaces the collection's file without a question, keeping what the file held as its
+// ".BAK": another program's version (here after the reload was declined) and a file whose mode
+// lets no one write it (which keeps its mode).
+TEST_F(CollectionFileCommandsTest, ASaveReplacesTheFileWithoutAQuestionAndKeepsWhatItHeldAsItsBackup)
 {
+    namespace fs = std::filesystem;
+    const fs::path backup = m_dir / "mine.cp.BAK";
     WriteAsAnotherProgram(kOtherProgramsVersion);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     PollOpenCollectionFile(m_frame);
-    ASSERT_TRUE(BoxShownWith(L"Do you want to reload the file?"));
+    ASSERT_TRUE(BoxShownWith(L"Do you want to reload the file?")) << Boxes();
     m_boxes.clear();
     DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    ASSERT_TRUE(IsCurrentProblemModified());
-
-    // No: nothing is written.
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
-    EXPECT_TRUE(IsCurrentProblemModified());
-
-    // Yes: the open collection replaces it, and the next save asks nothing.
-    m_boxes.clear();
-    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program"));
-    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
-    EXPECT_FALSE(IsCurrentProblemModified());
-    m_boxes.clear();
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed again";
-    m_simulator.Char('S', wxMOD_CONTROL);
-    EXPECT_TRUE(Pump([this] { return FileText(m_path).find("changed again") != std::string::npos; },
-                     sanitizerbuild::Scaled(3s)));
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return FileText(m_path).find("Mine, changed") != std::string::npos; }))
+        << Boxes();
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
-}
+    EXPECT_EQ(FileText(backup), kOtherProgramsVersion);
+    EXPECT_FALSE(IsCurrentProblemModified());
 
-// Save as onto the collection's own file is asked about the same way.
-TEST_F(CollectionFileCommandsTest, SaveAsOntoItsOwnChangedFileAsksToo)
-{
-    WriteAsAnotherProgram(kOtherProgramsVersion);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    m_nextPath = m_path;
-    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
-    m_frame->RunCommand(res::CMD_SAVE_AS);
-    EXPECT_EQ(m_dialogs, std::vector<bool>{true});
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
-    EXPECT_EQ(g_openCollection.m_path, m_path.wstring());
-}
-
-// A change the poll has not seen yet (the window was busy) is found by the
-// file's write time.
-TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
-{
-    WriteAsAnotherProgram(kOtherProgramsVersion);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+    const std::string before = FileText(m_path);
+    constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(m_path, kReadOnly);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed again";
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return FileText(m_path).find("changed again") != std::string::npos; }))
+        << Boxes();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_EQ(FileText(backup), before);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all, kReadOnly);
+    fs::permissions(m_path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // Ctrl+G with unsaved changes asks first, as every command leaving the problem
@@ -477,72 +452,6 @@ TEST_F(CollectionFileCommandsTest, RemovingTheProblemsOfAnotherFileKeepsTheCurre
     EXPECT_EQ(m_boxCaptions.back(), L"Information");
     EXPECT_EQ(m_boxStyles.back(), wxOK | wxICON_INFORMATION);
     EXPECT_EQ(g_openCollection.m_problems.size(), 2u);
-}
-
-// A file whose mode lets no one write it is replaced only when the user says
-// so, and keeps its mode; declining writes nothing and reports no error.
-TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
-{
-    namespace fs = std::filesystem;
-    const std::string before = FileText(m_path);
-    fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    const std::wstring question = L"The file " + m_path.wstring() + L" is write-protected.\nDo you want to replace it anyway?";
-
-    long style = 0;
-    m_answer = [&style](const std::wstring& text, long boxStyle) {
-        if (text.find(L"write-protected") != std::wstring::npos)
-            style = boxStyle;
-        return (boxStyle & wxYES_NO) ? wxNO : wxOK;
-    };
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
-    EXPECT_TRUE(style & wxNO_DEFAULT) << "Enter keeps the file";
-    EXPECT_EQ(FileText(m_path), before);
-    EXPECT_TRUE(IsCurrentProblemModified());
-
-    // Leaving the problem asks to save; declining the replacement there stops the
-    // navigation without an error box.
-    m_boxes.clear();
-    m_answer = [](const std::wstring& text, long boxStyle) {
-        if (text.find(L"write-protected") != std::wstring::npos)
-            return wxNO;
-        return (boxStyle & wxYES_NO) ? wxYES : wxOK;
-    };
-    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
-    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
-    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
-    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
-    EXPECT_EQ(FileText(m_path), before);
-
-    m_boxes.clear();
-    m_answer = {};
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
-    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
-    EXPECT_FALSE(IsCurrentProblemModified());
-    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-}
-
-// Leaving a problem whose save the user declines at the question about another
-// program's version stops there without calling it a failed save.
-TEST_F(CollectionFileCommandsTest, DecliningToReplaceAChangedFileWhenLeavingTheProblemReportsNoError)
-{
-    WriteAsAnotherProgram(kOtherProgramsVersion);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    m_answer = [](const std::wstring& text, long style) {
-        if (text.find(L"has been changed by another program") != std::wstring::npos)
-            return wxNO;
-        return (style & wxYES_NO) ? wxYES : wxOK;
-    };
-    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
-    Pump([] { return false; }, 300ms);
-    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
-    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
-    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
-    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
 }
 
 // The tag names of another file: a first line "UTF-8" makes them UTF-8;

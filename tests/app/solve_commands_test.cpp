@@ -817,31 +817,13 @@ TEST_F(SolveCommandsTest, SaveSaveAsAndAppendWriteFilesThatReadBackEqual)
     EXPECT_EQ(FileCollectionText(m_dir / "copy.cp"), CollectionText(g_openCollection.m_problems));
 }
 
-TEST_F(SolveCommandsTest, SaveAsAsksBeforeReplacingAnotherFileAndAFailedSaveAsKeepsTheOldName)
+TEST_F(SolveCommandsTest, SaveAsReplacesAnotherFileKeepingItAsItsBackupAndAFailedSaveAsKeepsTheOldName)
 {
     OpenWindowWithSample();
     const std::filesystem::path other = m_dir / "other.cp";
     const std::string otherText = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K2R\n}\n";
     std::ofstream(other) << otherText;
     const std::wstring title = m_frame->GetTitle().ToStdWstring();
-
-    // No: nothing is written and the collection keeps its file.
-    m_answer = [](const std::wstring& text, long) { return text.find(L"already exists") != std::wstring::npos ? wxNO : wxOK; };
-    m_boxes.clear();
-    m_nextPath = other;
-    m_frame->RunCommand(res::CMD_SAVE_AS);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], L"File " + other.wstring() + L" already exists.\nDo you want to replace it?");
-    std::ifstream in(other);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), otherText);
-    EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
-    EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
-
-    // Saving onto the collection's own file asks nothing.
-    m_boxes.clear();
-    m_nextPath = m_sample;
-    m_frame->RunCommand(res::CMD_SAVE_AS);
-    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
 
     // A save as that fails says "Error writing to file", and the collection keeps its name.
     m_boxes.clear();
@@ -852,12 +834,17 @@ TEST_F(SolveCommandsTest, SaveAsAsksBeforeReplacingAnotherFileAndAFailedSaveAsKe
     EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
     EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
 
-    // Yes: the other file now holds the collection.
-    m_answer = {};
+    // Onto another file: no question; the other file now holds the collection, and what it held
+    // is its backup.
+    m_boxes.clear();
     m_nextPath = other;
     m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
     EXPECT_EQ(g_openCollection.m_path, other.wstring());
     EXPECT_EQ(FileCollectionText(other), CollectionText(g_openCollection.m_problems));
+    std::ifstream backup(m_dir / "other.cp.BAK");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), otherText);
+    EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(other.wstring()), std::wstring::npos);
 }
 
 TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
