@@ -352,7 +352,7 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     EXPECT_EQ(user.shown, 2);
 }
 
-TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFilesOnAFreshBuild)
+TEST_F(SolveCommandsTest, OpenSampleFindsTheShippedFileAndOpenDefaultOpensTheDefaultCollectionWithoutMakingIt)
 {
     OpenWindowWithSample();
     // The sample compositions as the build ships them beside the program.
@@ -364,16 +364,30 @@ TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFiles
     EXPECT_GT(g_openCollection.m_problems.size(), 200u);
     EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(L"sample_problems.cp"), std::wstring::npos);
 
-    // A program folder without the default collection: it is made from the shipped template.
+    // The default collection of the program folder opens as it stands there.
     const support::TTempFolder fresh("tq_fresh_program_folder");
+    const std::filesystem::path defaultFile = fresh.Path() / "zoZoduvUvidadur.cp";
+    std::ofstream(defaultFile, std::ios::binary) << "UTF-8\n\n9 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
     platform::SetProgramFolder(fresh.Path());
-    const std::size_t boxes = m_boxes.size();
+    std::size_t boxes = m_boxes.size();
+    m_frame->RunCommand(res::CMD_OPEN_DEFAULT_FILE);
+    EXPECT_EQ(m_boxes.size(), boxes) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.back()));
+    EXPECT_EQ(g_openCollection.m_path, defaultFile.wstring());
+    ASSERT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.begin()->first, 9);
+
+    // Without it the command opens nothing and makes nothing (the start-up makes it): it says the
+    // file cannot be opened, and the two kings stand in without a file.
+    std::filesystem::remove(defaultFile);
+    boxes = m_boxes.size();
     m_frame->RunCommand(res::CMD_OPEN_DEFAULT_FILE);
     platform::SetProgramFolder(m_dir);
-    EXPECT_EQ(m_boxes.size(), boxes) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.back()));
-    EXPECT_EQ(g_openCollection.m_path, (fresh.Path() / "zoZoduvUvidadur.cp").wstring());
-    EXPECT_TRUE(std::filesystem::exists(fresh.Path() / "zoZoduvUvidadur.cp"));
-    EXPECT_FALSE(g_openCollection.m_problems.empty());
+    ASSERT_EQ(m_boxes.size(), boxes + 1);
+    EXPECT_EQ(m_boxes.back(), L"Error opening file: " + defaultFile.wstring());
+    EXPECT_FALSE(std::filesystem::exists(defaultFile));
+    EXPECT_TRUE(g_openCollection.m_path.empty());
+    ASSERT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.begin()->first, 1);
 }
 
 TEST_F(SolveCommandsTest, AFileThatCannotBeReadSaysWhyAndLeavesTheTwoKingsWithoutAFile)
