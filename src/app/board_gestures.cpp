@@ -853,7 +853,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         return true;
     }
     if (RectContains(layout.save, x, y) && IsCurrentProblemModified()) {
-        if (SaveProblemFileWithOutcome() == TSaveOutcome::Failed)
+        if (!SaveProblemFileCommand())
             ShowMessageBoxByLanguage(MainWindowOrNull(),
                                      SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
                                                           L"Помилка збереження у файл"),

@@ -207,13 +207,33 @@ std::wstring SaveChangesQuestionTail()
                                 L"\n\nБажаєте зберегти зміни? (виберіть 'Ні', щоб їх відхилити)");
 }
 
+enum class TOtherFileCommand { Append, Remove };
+
+// The append asks only while a solve is pending, and its Yes stops the solves without waiting
+// for their threads: it destroys no problem that a solve or a regression run uses (a No destroys
+// only the problems it appended), and its save writes a problem under solve from the copy of
+// the start position the window shows.
+bool StopPendingSolvesForAppend()
+{
+    if (RefuseWhilePrecalcWorkRuns())
+        return false;
+    if (!IsAnySolvePending())
+        return true;
+    if (Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
+        return false;
+    StopAllSolves();
+    return true;
+}
+
 // Steps common to append and remove: stop the solves, ask about the current
 // problem's changes, choose the file. The path, or empty to abandon.
-std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
+std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path, TOtherFileCommand command)
 {
-    // Also a regression run is asked about, and the stopped solves are waited for: a remove
-    // destroys problems they may still use, and both commands save problems they still write.
-    if (!StopSolvesBeforeCollectionChange(true))
+    // The remove also asks about a regression run and waits for the stopped solves and the run's
+    // thread: it destroys problems of the open collection, which they may still use.
+    const bool bStopped = command == TOtherFileCommand::Remove ? StopSolvesBeforeCollectionChange(true)
+                                                               : StopPendingSolvesForAppend();
+    if (!bStopped)
         return {};
     if (AskSaveChangesOfProblem(false) != 0)
         return {};
@@ -275,6 +295,31 @@ bool StopSolvesBeforeCollectionChange(bool bAskFirst)
     return true;
 }
 
+namespace {
+
+std::wstring ErrorOpeningFileText()
+{
+    return SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу");
+}
+
+// Reads the chosen file into the open collection, emptied before, and takes its path. An empty
+// file holds no collection yet: it only gives the path, and the template problem follows.
+void LoadIntoOpenCollection(const std::wstring& path)
+{
+    if (IsEmptyFile(path)) {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.SetProblemFilePath(path);
+        return;
+    }
+    // Read outside the lock, then moved in, as the start-up loads.
+    TProblemFile loaded;
+    LoadCollectionInto(loaded, path);
+    TCriticalSectionLock lock(g_collectionLock);
+    g_openCollection = std::move(loaded);
+}
+
+} // namespace
+
 void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFile)
 {
     if (!StopSolvesBeforeCollectionChange(true))
@@ -284,8 +329,10 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     const std::wstring chosen = path ? *path : (bNewFile ? ShowSaveFileDialog(L"cp") : ShowOpenFileDialog(L"cp"));
     if (chosen.empty())
         return;
+    DisplayedProblem().redoLists.clear();
+    DisplayedProblem().navigationHistory.clear();
+    DisplayedProblem().navigationIndex = -1;
     std::wstring error;
-    TProblemFile loaded;
     try {
         // The file at the path is opened whatever the template's write did: a file the user kept is
         // read as it stands, and one that could not be made fails the load with its open error.
@@ -293,48 +340,28 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
             (void)CreateNewProblemFile(chosen, [](const std::wstring& question) {
                 return Ask(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
             });
+        SetMainWindowTitle(L"");
         SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
         RepaintMainWindow(false);
         PumpWindowMessages(MainWindowOrNull());
-        // A failed load would leave the template problem; the file is read whole before the open
-        // collection is closed instead, so that a file that cannot be read never costs the collection open.
-        // An empty file opens as a new collection, the template problem below. A
-        // file of blanks, comments and default clauses alone, which the reader
-        // refuses for want of an entry, shows the reader's error and then opens
-        // as the template too.
-        if (!IsEmptyFile(chosen))
-            LoadCollectionInto(loaded, chosen);
+        EmptyOpenCollection();
+        ClearFindResults();
+        LoadIntoOpenCollection(chosen);
+        ShowFirstProblemOfCollection();
+        SetMainWindowTitle(chosen);
+        SetStatusText(GetFileSummaryText());
+        RepaintMainWindow(false);
     } catch (...) {
         error = CurrentExceptionText();
     }
-    const bool bNoEntry = !error.empty() && CollectionFileHoldsNoEntry(chosen);
-    if (!error.empty())
+    if (!error.empty()) {
+        // The old collection is gone and the new one did not load: what it read so far goes too,
+        // and the template problem below stands in, without a file, so that no save goes into
+        // the file that failed.
         Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
-    if (!error.empty() && !bNoEntry) {
-        SetStatusText(SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
-        RepaintMainWindow(false);
-        RequestMenuRefresh();
-        return;
+        SetStatusText(ErrorOpeningFileText());
+        EmptyOpenCollection();
     }
-    DisplayedProblem().redoLists.clear();
-    DisplayedProblem().navigationHistory.clear();
-    DisplayedProblem().navigationIndex = -1;
-    SetMainWindowTitle(L"");
-    EmptyOpenCollection();
-    ClearFindResults();
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        g_openCollection.m_hChange.Close();
-        g_openCollection.m_problems = std::move(loaded.m_problems);
-        loaded.m_problems.clear();
-        g_openCollection.SetProblemFilePath(chosen);
-    }
-    ShowFirstProblemOfCollection();
-    // A file whose load failed was never opened: the title keeps the program's name alone.
-    if (!bNoEntry)
-        SetMainWindowTitle(chosen);
-    SetStatusText(bNoEntry ? SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу")
-                           : GetFileSummaryText());
     if (DisplayedProblem().currentProblem.load() == nullptr)
         ShowTemplateProblemWithoutFile();
     RepaintMainWindow(false);
@@ -348,7 +375,7 @@ void NewProblemFileCommand()
 
 void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
 {
-    const std::wstring chosen = PrepareOtherFileCommand(path);
+    const std::wstring chosen = PrepareOtherFileCommand(path, TOtherFileCommand::Remove);
     if (chosen.empty())
         return;
     std::map<std::int32_t, TChessProblem*> other;
@@ -403,7 +430,7 @@ void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
 
 void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
 {
-    const std::wstring chosen = PrepareOtherFileCommand(path);
+    const std::wstring chosen = PrepareOtherFileCommand(path, TOtherFileCommand::Append);
     if (chosen.empty())
         return;
     std::map<std::int32_t, TChessProblem*> other;

@@ -19,9 +19,11 @@ std::wstring GetSampleProblemsFilePath();
 
 // Opens the file (a dialog when no path is given); with bNewFile a new
 // one-problem collection is written there first. Running solves are stopped
-// and their threads waited for before any problem is destroyed.
+// and their threads waited for before any problem is destroyed. A file that
+// fails to load leaves the two kings' problem 1 open, without a file.
 void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFile);
 void NewProblemFileCommand();
+// Asks about running solves only while a solve is pending, and stops them without waiting.
 void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);
 void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);
 void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);

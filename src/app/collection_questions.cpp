@@ -2,7 +2,6 @@
 
 #include <cwctype>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <wx/filedlg.h>
@@ -32,51 +31,6 @@ TFileDialogHandler g_fileDialogHandler;
 int AskAboutSaving(const std::wstring& text, TCaption caption, long style)
 {
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
-}
-
-// A save onto a file that another program changed since the collection was
-// read or last saved replaces that program's version (the backup keeps it
-// only until the next save): the user says so first.
-bool MayOverwriteChangedFile(const std::wstring& path)
-{
-    bool bChanged = false;
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        bChanged = g_openCollection.IsChangedOutside();
-    }
-    if (!bChanged)
-        return true;
-    return AskAboutSaving(
-               SelectTextByLanguage(
-                   L"Plik " + path + L" został zmieniony przez inny program od czasu jego otwarcia lub "
-                   L"ostatniego zapisu.\n\nCzy chcesz zastąpić tamtą wersję otwartym zbiorem?\n(wybierz 'Nie', "
-                   L"aby niczego nie zapisywać; zmiany możesz zapisać do innego pliku: Plik... Zapisz jako)",
-                   L"The file " + path + L" has been changed by another program since it was opened or last "
-                   L"saved.\n\nDo you want to replace that version with the open collection?\n(select 'No' to "
-                   L"write nothing; you can save the changes to another file: File... Save As)",
-                   L"Файл " + path + L" було змінено іншою програмою після його відкриття або останнього "
-                   L"збереження.\n\nЗамінити ту версію відкритою збіркою?\n(виберіть 'Ні', щоб нічого не "
-                   L"записувати; зміни можна зберегти в інший файл: Файл... Зберегти як)"),
-               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
-}
-
-// A file whose mode lets no one write it is kept from changes on purpose; a save
-// could still replace it (the folder allows that), so the user says so first,
-// as editors ask. The new file keeps the old one's mode.
-bool MayReplaceWriteProtectedFile(const std::wstring& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(fs::path(path), ec);
-    if (ec || !fs::is_regular_file(status))
-        return true;
-    constexpr fs::perms kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & kAnyWrite) != fs::perms::none)
-        return true;
-    return AskAboutSaving(SelectTextByLanguage(L"Plik " + path + L" jest chroniony przed zapisem.\nCzy mimo to chcesz go zastąpić?",
-                                               L"The file " + path + L" is write-protected.\nDo you want to replace it anyway?",
-                                               L"Файл " + path + L" захищено від запису.\nВсе одно замінити його?"),
-                          TCaption::Question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
 std::wstring WithoutLeadingDot(std::wstring extension)
@@ -156,12 +110,8 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
         save = answer == wxYES || answer == wxOK;
     }
     if (save) {
-        const TSaveOutcome outcome = SaveProblemFileWithOutcome();
-        if (outcome == TSaveOutcome::Saved)
+        if (SaveProblemFileCommand())
             return 0;
-        // A save the user declined at a question of its own is no write error: nothing to report.
-        if (outcome == TSaveOutcome::Declined)
-            return 1;
         AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка збереження у файл"),
             TCaption::Error, wxOK | wxICON_WARNING);
         return 1;
@@ -172,7 +122,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
     return removed ? 255 : 0;
 }
 
-TSaveOutcome SaveProblemFileWithOutcome()
+bool SaveProblemFileCommand()
 {
     try {
         TChessProblem* current = DisplayedProblem().currentProblem.load();
@@ -187,7 +137,7 @@ TSaveOutcome SaveProblemFileWithOutcome()
                                              L"\n\nDo you want to save changes anyway?",
                                              L"\n\nВсе одно бажаєте зберегти зміни?"),
                     TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
-                return TSaveOutcome::Saved;
+                return true;
         }
         std::wstring path;
         {
@@ -195,71 +145,33 @@ TSaveOutcome SaveProblemFileWithOutcome()
             path = g_openCollection.m_path;
         }
         if (path.empty())
-            return SaveProblemFileAsWithOutcome();
-        // Declined, nothing is written: the save did not happen, so a command
-        // that asked for it (leaving the problem, closing the program) stops
-        // and the changes stay for a save elsewhere.
-        if (!MayOverwriteChangedFile(path) || !MayReplaceWriteProtectedFile(path))
-            return TSaveOutcome::Declined;
+            return SaveProblemFileAsCommand();
         // A problem being solved is written from the copy of its start position the window shows: the solve
         // thread writes the start position itself meanwhile.
         SaveProblemFile(path, [](const TChessProblem* problem) -> const TChessboard* { return ShownStartPosition(problem); });
         RememberCurrentProblemState(false);
         CloseEditorsAfterSave();
         RepaintMainWindow(false);
-        return TSaveOutcome::Saved;
+        return true;
     } catch (...) {
         AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл"),
                        TCaption::Error, wxOK | wxICON_WARNING);
-        return TSaveOutcome::Failed;
+        return false;
     }
 }
 
-bool SaveProblemFileCommand()
-{
-    return SaveProblemFileWithOutcome() == TSaveOutcome::Saved;
-}
-
-namespace {
-
-// Save as onto a file other than the collection's own replaces it, which the
-// dialog does not ask about: the user says so first.
-bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
-{
-    std::error_code ec;
-    const std::filesystem::path chosen(path);
-    if (!std::filesystem::exists(chosen, ec))
-        return true;
-    // The collection's own file, changed by another program meanwhile, is
-    // asked about as a save would ask.
-    if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
-        return MayOverwriteChangedFile(ownPath);
-    return AskAboutSaving(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
-                                               L"File " + path + L" already exists.\nDo you want to replace it?",
-                                               L"Файл " + path + L" вже існує.\nЗамінити його?"),
-                          TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
-}
-
-} // namespace
-
-TSaveOutcome SaveProblemFileAsWithOutcome()
+bool SaveProblemFileAsCommand()
 {
     const std::wstring path = ShowSaveFileDialog(L"cp");
     if (path.empty())
-        return TSaveOutcome::Failed;
+        return false;
     std::wstring previous;
     {
         TCriticalSectionLock lock(g_collectionLock);
         previous = g_openCollection.m_path;
-    }
-    if (!MayReplaceOtherFile(path, previous))
-        return TSaveOutcome::Declined;
-    {
-        TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.SetProblemFilePath(path);
     }
-    const TSaveOutcome outcome = SaveProblemFileWithOutcome();
-    if (outcome != TSaveOutcome::Saved) {
+    if (!SaveProblemFileCommand()) {
         // The collection keeps the name and the file it had: the title still names that file, and a
         // later save that went to the unsaved name would leave the file the title shows unwritten.
         TCriticalSectionLock lock(g_collectionLock);
@@ -269,14 +181,9 @@ TSaveOutcome SaveProblemFileAsWithOutcome()
         } else {
             g_openCollection.SetProblemFilePath(previous);
         }
-        return outcome;
+        return false;
     }
     SetMainWindowTitle(path);
     RepaintMainWindow(false);
-    return TSaveOutcome::Saved;
-}
-
-bool SaveProblemFileAsCommand()
-{
-    return SaveProblemFileAsWithOutcome() == TSaveOutcome::Saved;
+    return true;
 }

@@ -25,21 +25,13 @@ void SetFileDialogHandler(TFileDialogHandler handler);
 // collection's path when it has one.
 void SetMainWindowTitle(const std::wstring& path);
 
-// How a save ended: written (or left alone at the user's word that the same
-// position is already in the file), declined at a question that protects a
-// file on disk (another program's version, another file, a write-protected
-// file), or failed (a write error, or no name chosen).
-enum class TSaveOutcome { Saved, Declined, Failed };
-
-// Saves the current problem into the open collection's file (save as when it
-// has none). A file that another program changed since it was read or last
-// saved, or that is write-protected, is replaced only when the user says so.
-TSaveOutcome SaveProblemFileWithOutcome();
-// The same; true only when saved.
+// Saves the collection into the open collection's file (save as when it has
+// none); the file replaced is kept as its ".BAK". True when done, also when
+// the user declined to save a position the collection already holds; false
+// after a write error (reported) or when no name was chosen.
 bool SaveProblemFileCommand();
 // Saves the collection under a chosen name; the collection keeps its old name
 // and file when that fails.
-TSaveOutcome SaveProblemFileAsWithOutcome();
 bool SaveProblemFileAsCommand();
 
 // 0 go on; 1 cancelled or not saved; 255 the changes were dropped and a new,

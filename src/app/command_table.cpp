@@ -1,4 +1,3 @@
-#include "app/default_collection.h"
 #include "app/command_table.h"
 
 #include <algorithm>
@@ -267,8 +266,8 @@ const TCommandMap& Commands()
         };
         // File
         add({CMD_NEW_FILE}, [] { NewProblemFileCommand(); });
-        // The default collection is made from its template when the program folder lacks it.
-        add({CMD_OPEN_DEFAULT_FILE}, [] { OpenProblemFileCommand(PrepareDefaultCollection().wstring(), false); });
+        // The default collection as it is in the program folder: the start-up makes it from its template.
+        add({CMD_OPEN_DEFAULT_FILE}, [] { OpenProblemFileCommand(GetDefaultProblemFilePath(), false); });
         add({CMD_OPEN_SAMPLE_FILE}, [] { OpenProblemFileCommand(GetSampleProblemsFilePath(), false); });
         add({CMD_OPEN_FILE, ACC_OPEN_FILE}, [] { OpenProblemFileCommand(std::nullopt, false); });
         add({CMD_SAVE, CMD_SAVE_ALT, ACC_SAVE}, [] { SaveProblemFileCommand(); });

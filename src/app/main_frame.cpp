@@ -251,11 +251,12 @@ void MainFrame::StartStartup()
 
 bool MainFrame::WaitFor(const std::function<bool()>& done)
 {
-    // A poll, 1 ms apart: the window manager tells nobody when the user stops moving the window.
+    // Looks again and again, yielding the processor between the looks: the window manager tells
+    // nobody when the user stops moving the window.
     while (!done()) {
         if (m_closing)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
     }
     return true;
 }

@@ -94,8 +94,10 @@ public:
 
 private:
     void StartupThread();
+    // On the start-up thread: looks until done holds, yielding the processor between the looks;
+    // false when the window closes first.
     bool WaitFor(const std::function<bool()>& done);
-    // The same for what a paint's end brings about.
+    // The same for what a paint's end brings about (woken by it).
     bool WaitForPaint(const std::function<bool()>& done);
     // Raises the close flag and wakes the start-up thread's waits to see it.
     void NoteClosing();

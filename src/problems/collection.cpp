@@ -1,8 +1,5 @@
 #include "problems/collection.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
@@ -16,15 +13,13 @@ TProblemFile::TProblemFile(TProblemFile&& other) noexcept
       m_lastWriteTime(other.m_lastWriteTime),
       m_folder(std::move(other.m_folder)),
       m_fileName(std::move(other.m_fileName)),
-      m_hChange(std::move(other.m_hChange)),
-      m_bChangedOutside(other.m_bChangedOutside)
+      m_hChange(std::move(other.m_hChange))
 {
     other.m_problems.clear();
     other.m_path.clear();
     other.m_folder.clear();
     other.m_fileName.clear();
     other.m_lastWriteTime = 0;
-    other.m_bChangedOutside = false;
 }
 
 TProblemFile& TProblemFile::operator=(TProblemFile&& other) noexcept
@@ -43,8 +38,6 @@ TProblemFile& TProblemFile::operator=(TProblemFile&& other) noexcept
     other.m_fileName.clear();
     m_lastWriteTime = other.m_lastWriteTime;
     m_hChange = std::move(other.m_hChange);
-    m_bChangedOutside = other.m_bChangedOutside;
-    other.m_bChangedOutside = false;
     return *this;
 }
 
@@ -65,7 +58,6 @@ void TProblemFile::SetProblemFilePath(const std::wstring& path)
 {
     m_hChange.Close();
     m_path = path;
-    m_bChangedOutside = false;
     ArmChangeNotification();
 }
 
@@ -93,18 +85,7 @@ bool TProblemFile::PollFileChanged()
     if (now == m_lastWriteTime)
         return false;
     m_lastWriteTime = now;
-    m_bChangedOutside = true;
     return true;
-}
-
-bool TProblemFile::IsChangedOutside() const
-{
-    if (m_path.empty())
-        return false;
-    std::error_code error;
-    if (!std::filesystem::exists(ToFsPath(m_path), error))
-        return false;
-    return m_bChangedOutside || platform::GetFileLastWriteTime(ToFsPath(m_path)) != m_lastWriteTime;
 }
 
 void LoadCollectionInto(TProblemFile& target, const std::wstring& path, TProblemFile* partial)

@@ -33,14 +33,7 @@ public:
     bool IsWatchArmed() const { return m_hChange.IsArmed(); }
     // Polled before each message: true when the folder changed and the file's write time
     // differs from the one recorded (which is then updated), i.e. when a reload is worth offering.
-    // The file then counts as changed outside the program until it is read or written again.
     bool PollFileChanged();
-    // Whether the file holds another program's version: a change the poll saw and no load or
-    // save since, or a write time other than the one recorded at the last load or save (a
-    // change the poll has not seen yet). False when the file is not there.
-    bool IsChangedOutside() const;
-    // The file holds what the program read or wrote (after a load or a save).
-    void NoteFileIsOwnVersion() { m_bChangedOutside = false; }
 
     std::map<std::int32_t, TChessProblem*> m_problems;
     std::wstring m_path;
@@ -48,7 +41,6 @@ public:
     std::wstring m_folder;
     std::wstring m_fileName;
     platform::FolderWatch m_hChange;
-    bool m_bChangedOutside = false;
 };
 
 // The process-wide open collection.

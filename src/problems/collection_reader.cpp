@@ -815,36 +815,3 @@ void LoadProblemFile(const std::wstring& path, std::map<std::int32_t, TChessProb
     const std::wstring filePath = CollectionFilePath(path);
     LoadProblemText(ReadCollectionFile(filePath), filePath, problems);
 }
-
-bool CollectionTextHoldsNoEntry(const std::string& text)
-{
-    if (text.find('\0') != std::string::npos)
-        return false;
-    const char* cursor = text.c_str();
-    while (*cursor == ' ' || *cursor == '\t')
-        ++cursor;
-    if (text.compare(static_cast<std::size_t>(cursor - text.c_str()), 5, "UTF-8") == 0)
-        cursor += 5;
-    try {
-        TDefaultClauses defaults;
-        for (;;) {
-            const char* ahead = cursor;
-            if (GetNextLexem(ahead, false, true).empty())
-                return true;
-            if (!ParseDefaultClause(cursor, defaults))
-                return false;
-        }
-    } catch (...) {
-        // A clause or a comment the reader refuses: the reader's own error says what is wrong.
-        return false;
-    }
-}
-
-bool CollectionFileHoldsNoEntry(const std::wstring& path)
-{
-    try {
-        return CollectionTextHoldsNoEntry(ReadCollectionFile(CollectionFilePath(path)));
-    } catch (...) {
-        return false;
-    }
-}

@@ -64,9 +64,3 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
 // the file does not open, and as LoadProblemText otherwise.
 void LoadProblemFile(const std::wstring& path, std::map<std::int32_t, TChessProblem*>& problems);
 
-// Whether a collection text holds no entry at all: only blanks, comments, the header and
-// default clauses (the reader refuses it, as it wants at least one entry). False for a text
-// the reader would refuse for another reason.
-bool CollectionTextHoldsNoEntry(const std::string& text);
-// The same for the file that LoadProblemFile reads; false when it cannot be read.
-bool CollectionFileHoldsNoEntry(const std::wstring& path);

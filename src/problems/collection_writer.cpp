@@ -376,8 +376,6 @@ void SaveProblemFile(TProblemFile& collection, const std::wstring& path, TStartP
     const TChangeWatchPause pause(collection);
     for (const auto& [file, bAnnotations] : CollectionFiles(path))
         WriteFileReplacing(file, WriteCollectionText(collection.m_problems, bAnnotations, startOf), true);
-    if (path == collection.m_path)
-        collection.NoteFileIsOwnVersion();
 }
 
 void SaveProblemFile(const std::wstring& path, TStartPositionToWrite startOf)

@@ -1,6 +1,6 @@
 // The collection's file commands from the keyboard: an empty file opens as a
-// new collection without a file, and a save never replaces another
-// program's version of the file without asking.
+// new collection without a file, and a save keeps the file it replaces as its
+// backup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,31 +164,49 @@ TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettin
     EXPECT_EQ(g_openCollection.m_path, named.wstring());
 }
 
-// A file that holds no problem, only blanks, comments, the header or default clauses, shows the
-// reader's error and the failed-open status, then opens as the empty file does: the two kings, no file.
-TEST_F(CollectionFileCommandsTest, AFileOfCommentsAloneShowsTheReadersErrorAndOpensAsTheTwoKings)
+// A file that fails to load (one that holds no problem, only blanks, comments, the header or
+// default clauses, or one the reader refuses) shows the reader's error and the failed-open
+// status, and the collection becomes the two kings without a file, as an empty file opens; the
+// history is emptied.
+TEST_F(CollectionFileCommandsTest, AFileThatFailsToLoadShowsTheReadersErrorAndOpensAsTheTwoKings)
 {
-    const char* const texts[] = {"UTF-8\n", "// only a comment\n\n",
-                                 "UTF-8\n//!default #2 AllSolutions\n/* no problem here */\n"};
-    for (const char* text : texts) {
+    struct TCase {
+        const char* text;
+        const wchar_t* error; // a part of the reader's message
+    };
+    const TCase cases[] = {
+        {"UTF-8\n", L"Unexpected end of file."},
+        {"// only a comment\n\n", L"Unexpected end of file."},
+        {"UTF-8\n//!default #2 AllSolutions\n/* no problem here */\n", L"Unexpected end of file."},
+        {"UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n2 #2\n{\n\tFEN: 4k3/8/8\n", L"Improper FEN code"},
+    };
+    for (const TCase& c : cases) {
+        // The collection opened before holds its problems and a visit.
+        m_nextPath = m_path;
+        m_dialogs.clear();
+        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << c.text;
+        ASSERT_TRUE(Pump([this] { return g_openCollection.m_path == m_path.wstring(); }, 5s)) << c.text << Boxes();
+        PushNavigationHistory(2);
         const std::filesystem::path file = m_dir / "no_problem.cp";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
         m_nextPath = file;
         m_dialogs.clear();
         m_boxes.clear();
-        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << text;
-        ASSERT_TRUE(Pump([] { return g_openCollection.m_path.empty(); }, 5s)) << text << Boxes();
-        ASSERT_EQ(m_boxes.size(), 1u) << text << Boxes();
-        EXPECT_TRUE(BoxShownWith(L"Unexpected end of file.")) << text << Boxes();
-        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file") << text;
-        ASSERT_EQ(g_openCollection.m_problems.size(), 1u) << text;
+        ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); })) << c.text;
+        ASSERT_TRUE(Pump([] { return g_openCollection.m_path.empty(); }, 5s)) << c.text << Boxes();
+        ASSERT_EQ(m_boxes.size(), 1u) << c.text << Boxes();
+        EXPECT_TRUE(BoxShownWith(c.error)) << c.text << Boxes();
+        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file") << c.text;
+        ASSERT_EQ(g_openCollection.m_problems.size(), 1u) << c.text;
         const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-        ASSERT_NE(problem, nullptr) << text;
-        EXPECT_EQ(problem->GetNumber(), 1) << text;
+        ASSERT_NE(problem, nullptr) << c.text;
+        EXPECT_EQ(problem->GetNumber(), 1) << c.text;
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        ASSERT_NE(shown, nullptr) << text;
-        EXPECT_EQ(shown->GetFENString(true), "4k3/8/8/8/8/8/8/4K3") << text;
-        EXPECT_EQ(FileText(file), text) << "the file opened stays as it was";
+        ASSERT_NE(shown, nullptr) << c.text;
+        EXPECT_EQ(shown->GetFENString(true), "4k3/8/8/8/8/8/8/4K3") << c.text;
+        EXPECT_TRUE(IsPositionSettingMode()) << c.text;
+        EXPECT_TRUE(DisplayedProblem().navigationHistory.empty()) << c.text;
+        EXPECT_EQ(FileText(file), c.text) << "the file opened stays as it was";
         EXPECT_EQ(m_frame->GetLabel(), wxString(L"Tarnwick - Quillmere")) << "a file that failed to load is not named";
     }
 }
@@ -209,61 +227,36 @@ TEST_F(CollectionFileCommandsTest, AChangedFileIsOfferedForReloadOnlyOnceTheShow
     EXPECT_TRUE(BoxShownWith(L"Do you want to reload the file?")) << Boxes();
 }
 
-TEST_F(CollectionFileCommandsTest, ASaveAfterTheReloadWasDeclinedAsksBeforeReplacingTheOtherProgramsVersion)
+// A save replaces the collection's file without a question, keeping what the file held as its
+// ".BAK": another program's version (here after the reload was declined) and a file whose mode
+// lets no one write it (which keeps its mode).
+TEST_F(CollectionFileCommandsTest, ASaveReplacesTheFileWithoutAQuestionAndKeepsWhatItHeldAsItsBackup)
 {
+    namespace fs = std::filesystem;
+    const fs::path backup = m_dir / "mine.cp.BAK";
     WriteAsAnotherProgram(kOtherProgramsVersion);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     PollOpenCollectionFile(m_frame);
-    ASSERT_TRUE(BoxShownWith(L"Do you want to reload the file?"));
+    ASSERT_TRUE(BoxShownWith(L"Do you want to reload the file?")) << Boxes();
     m_boxes.clear();
     DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    ASSERT_TRUE(IsCurrentProblemModified());
-
-    // No: nothing is written.
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
-    EXPECT_TRUE(IsCurrentProblemModified());
-
-    // Yes: the open collection replaces it, and the next save asks nothing.
-    m_boxes.clear();
-    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program"));
-    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
-    EXPECT_FALSE(IsCurrentProblemModified());
-    m_boxes.clear();
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed again";
-    m_simulator.Char('S', wxMOD_CONTROL);
-    EXPECT_TRUE(Pump([this] { return FileText(m_path).find("changed again") != std::string::npos; },
-                     sanitizerbuild::Scaled(3s)));
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return FileText(m_path).find("Mine, changed") != std::string::npos; }))
+        << Boxes();
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
-}
+    EXPECT_EQ(FileText(backup), kOtherProgramsVersion);
+    EXPECT_FALSE(IsCurrentProblemModified());
 
-// Save as onto the collection's own file is asked about the same way.
-TEST_F(CollectionFileCommandsTest, SaveAsOntoItsOwnChangedFileAsksToo)
-{
-    WriteAsAnotherProgram(kOtherProgramsVersion);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    m_nextPath = m_path;
-    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
-    m_frame->RunCommand(res::CMD_SAVE_AS);
-    EXPECT_EQ(m_dialogs, std::vector<bool>{true});
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
-    EXPECT_EQ(g_openCollection.m_path, m_path.wstring());
-}
-
-// A change the poll has not seen yet (the window was busy) is found by the
-// file's write time.
-TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
-{
-    WriteAsAnotherProgram(kOtherProgramsVersion);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+    const std::string before = FileText(m_path);
+    constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(m_path, kReadOnly);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed again";
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return FileText(m_path).find("changed again") != std::string::npos; }))
+        << Boxes();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_EQ(FileText(backup), before);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all, kReadOnly);
+    fs::permissions(m_path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // Ctrl+G with unsaved changes asks first, as every command leaving the problem
@@ -461,72 +454,6 @@ TEST_F(CollectionFileCommandsTest, RemovingTheProblemsOfAnotherFileKeepsTheCurre
     EXPECT_EQ(g_openCollection.m_problems.size(), 2u);
 }
 
-// A file whose mode lets no one write it is replaced only when the user says
-// so, and keeps its mode; declining writes nothing and reports no error.
-TEST_F(CollectionFileCommandsTest, AWriteProtectedFileIsReplacedOnlyWhenTheUserSaysSo)
-{
-    namespace fs = std::filesystem;
-    const std::string before = FileText(m_path);
-    fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    const std::wstring question = L"The file " + m_path.wstring() + L" is write-protected.\nDo you want to replace it anyway?";
-
-    long style = 0;
-    m_answer = [&style](const std::wstring& text, long boxStyle) {
-        if (text.find(L"write-protected") != std::wstring::npos)
-            style = boxStyle;
-        return (boxStyle & wxYES_NO) ? wxNO : wxOK;
-    };
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
-    EXPECT_TRUE(style & wxNO_DEFAULT) << "Enter keeps the file";
-    EXPECT_EQ(FileText(m_path), before);
-    EXPECT_TRUE(IsCurrentProblemModified());
-
-    // Leaving the problem asks to save; declining the replacement there stops the
-    // navigation without an error box.
-    m_boxes.clear();
-    m_answer = [](const std::wstring& text, long boxStyle) {
-        if (text.find(L"write-protected") != std::wstring::npos)
-            return wxNO;
-        return (boxStyle & wxYES_NO) ? wxYES : wxOK;
-    };
-    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
-    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
-    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
-    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
-    EXPECT_EQ(FileText(m_path), before);
-
-    m_boxes.clear();
-    m_answer = {};
-    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
-    EXPECT_EQ(m_boxes, std::vector<std::wstring>{question}) << Boxes();
-    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
-    EXPECT_FALSE(IsCurrentProblemModified());
-    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-}
-
-// Leaving a problem whose save the user declines at the question about another
-// program's version stops there without calling it a failed save.
-TEST_F(CollectionFileCommandsTest, DecliningToReplaceAChangedFileWhenLeavingTheProblemReportsNoError)
-{
-    WriteAsAnotherProgram(kOtherProgramsVersion);
-    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
-    m_answer = [](const std::wstring& text, long style) {
-        if (text.find(L"has been changed by another program") != std::wstring::npos)
-            return wxNO;
-        return (style & wxYES_NO) ? wxYES : wxOK;
-    };
-    ASSERT_TRUE(PressUntil(WXK_RIGHT, wxMOD_NONE, [this] { return m_boxes.size() >= 2; }));
-    Pump([] { return false; }, 300ms);
-    EXPECT_EQ(m_boxes.size(), 2u) << Boxes();
-    EXPECT_TRUE(BoxShownWith(L"There are changes in the current problem.")) << Boxes();
-    EXPECT_FALSE(BoxShownWith(L"Error saving to file")) << Boxes();
-    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
-    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
-}
-
 // The tag names of another file: a first line "UTF-8" makes them UTF-8;
 // without it they are in the Windows code page (ł is the byte B3 there),
 // unless the file is valid UTF-8 as a whole.
@@ -691,6 +618,36 @@ TEST_F(CollectionFileCommandsTest, CtrlOWaitsForTheRegressionThreadToEndServingT
     EXPECT_LT(processor, sanitizerbuild::Scaled(kThreadEnds / 10));
     // Looks every millisecond or two would wake the thread about as often.
     EXPECT_LT(wakeUps, kThreadEnds / 5ms);
+}
+
+// Appending another file's problems asks about running solves only while a solve is pending: a
+// regression run under way is neither asked about nor stopped, and the problems are appended.
+TEST_F(CollectionFileCommandsTest, AppendingDuringARegressionRunAsksNothingAndLeavesTheRunGoing)
+{
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other, std::ios::binary) << "UTF-8\n\n5 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/1Q2K3\n}\n";
+    bool bAskedAboutSolves = false;
+    m_answer = [&bAskedAboutSolves](const std::wstring& text, long style) {
+        if (text.find(L"All pending threads of mate search will be stopped.") != std::wstring::npos) {
+            bAskedAboutSolves = true;
+            return wxNO;
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    SolveShared().regression.Begin();
+    const bool busyBefore = SolveShared().regression.MarkThreadBusy();
+    m_nextPath = other;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_APPEND_PROBLEMS);
+    const bool bStillActive = SolveShared().regression.IsActive();
+    SolveShared().regression.Stop();
+    SolveShared().regression.RestoreThreadBusy(busyBefore);
+    m_answer = nullptr;
+    EXPECT_FALSE(bAskedAboutSolves) << Boxes();
+    EXPECT_TRUE(bStillActive) << "the regression run was stopped";
+    ASSERT_EQ(g_openCollection.m_problems.size(), 3u) << Boxes();
+    EXPECT_TRUE(BoxShownWith(L"Appended problems: 1")) << Boxes();
+    EXPECT_NE(FileText(m_path).find("1Q2K3"), std::string::npos) << "Yes saved the appended problem";
 }
 
 // Ctrl+N on a new problem never saved asks about it; No drops it and shows the

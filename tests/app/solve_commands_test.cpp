@@ -352,7 +352,7 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     EXPECT_EQ(user.shown, 2);
 }
 
-TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFilesOnAFreshBuild)
+TEST_F(SolveCommandsTest, OpenSampleFindsTheShippedFileAndOpenDefaultOpensTheDefaultCollectionWithoutMakingIt)
 {
     OpenWindowWithSample();
     // The sample compositions as the build ships them beside the program.
@@ -364,25 +364,36 @@ TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFiles
     EXPECT_GT(g_openCollection.m_problems.size(), 200u);
     EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(L"sample_problems.cp"), std::wstring::npos);
 
-    // A program folder without the default collection: it is made from the shipped template.
+    // The default collection of the program folder opens as it stands there.
     const support::TTempFolder fresh("tq_fresh_program_folder");
+    const std::filesystem::path defaultFile = fresh.Path() / "zoZoduvUvidadur.cp";
+    std::ofstream(defaultFile, std::ios::binary) << "UTF-8\n\n9 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
     platform::SetProgramFolder(fresh.Path());
-    const std::size_t boxes = m_boxes.size();
+    std::size_t boxes = m_boxes.size();
+    m_frame->RunCommand(res::CMD_OPEN_DEFAULT_FILE);
+    EXPECT_EQ(m_boxes.size(), boxes) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.back()));
+    EXPECT_EQ(g_openCollection.m_path, defaultFile.wstring());
+    ASSERT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.begin()->first, 9);
+
+    // Without it the command opens nothing and makes nothing (the start-up makes it): it says the
+    // file cannot be opened, and the two kings stand in without a file.
+    std::filesystem::remove(defaultFile);
+    boxes = m_boxes.size();
     m_frame->RunCommand(res::CMD_OPEN_DEFAULT_FILE);
     platform::SetProgramFolder(m_dir);
-    EXPECT_EQ(m_boxes.size(), boxes) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.back()));
-    EXPECT_EQ(g_openCollection.m_path, (fresh.Path() / "zoZoduvUvidadur.cp").wstring());
-    EXPECT_TRUE(std::filesystem::exists(fresh.Path() / "zoZoduvUvidadur.cp"));
-    EXPECT_FALSE(g_openCollection.m_problems.empty());
+    ASSERT_EQ(m_boxes.size(), boxes + 1);
+    EXPECT_EQ(m_boxes.back(), L"Error opening file: " + defaultFile.wstring());
+    EXPECT_FALSE(std::filesystem::exists(defaultFile));
+    EXPECT_TRUE(g_openCollection.m_path.empty());
+    ASSERT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.begin()->first, 1);
 }
 
-TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
+TEST_F(SolveCommandsTest, AFileThatCannotBeReadSaysWhyAndLeavesTheTwoKingsWithoutAFile)
 {
     OpenWindowWithSample();
     GoTo(150);
-    const std::size_t count = g_openCollection.m_problems.size();
-    const std::wstring path = g_openCollection.m_path;
-    const std::wstring title = m_frame->GetTitle().ToStdWstring();
     const std::filesystem::path noise = m_dir / "noise.cp";
     {
         std::ofstream out(noise, std::ios::binary);
@@ -408,10 +419,12 @@ TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
         if (c.file != noise) {
             EXPECT_NE(m_boxes[0].find(c.file.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
         }
-        EXPECT_EQ(g_openCollection.m_problems.size(), count) << c.file;
-        EXPECT_EQ(g_openCollection.m_path, path);
-        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 150);
-        EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+        // The collection open before is gone; the two kings stand in, without a file.
+        EXPECT_EQ(g_openCollection.m_problems.size(), 1u) << c.file;
+        EXPECT_TRUE(g_openCollection.m_path.empty()) << c.file;
+        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+        EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), L"Tarnwick - Quillmere");
+        EXPECT_EQ(SolveShared().status.Message(), L"Error opening file");
     }
 }
 
@@ -818,31 +831,13 @@ TEST_F(SolveCommandsTest, SaveSaveAsAndAppendWriteFilesThatReadBackEqual)
     EXPECT_EQ(FileCollectionText(m_dir / "copy.cp"), CollectionText(g_openCollection.m_problems));
 }
 
-TEST_F(SolveCommandsTest, SaveAsAsksBeforeReplacingAnotherFileAndAFailedSaveAsKeepsTheOldName)
+TEST_F(SolveCommandsTest, SaveAsReplacesAnotherFileKeepingItAsItsBackupAndAFailedSaveAsKeepsTheOldName)
 {
     OpenWindowWithSample();
     const std::filesystem::path other = m_dir / "other.cp";
     const std::string otherText = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K2R\n}\n";
     std::ofstream(other) << otherText;
     const std::wstring title = m_frame->GetTitle().ToStdWstring();
-
-    // No: nothing is written and the collection keeps its file.
-    m_answer = [](const std::wstring& text, long) { return text.find(L"already exists") != std::wstring::npos ? wxNO : wxOK; };
-    m_boxes.clear();
-    m_nextPath = other;
-    m_frame->RunCommand(res::CMD_SAVE_AS);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], L"File " + other.wstring() + L" already exists.\nDo you want to replace it?");
-    std::ifstream in(other);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), otherText);
-    EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
-    EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
-
-    // Saving onto the collection's own file asks nothing.
-    m_boxes.clear();
-    m_nextPath = m_sample;
-    m_frame->RunCommand(res::CMD_SAVE_AS);
-    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
 
     // A save as that fails says "Error writing to file", and the collection keeps its name.
     m_boxes.clear();
@@ -853,12 +848,17 @@ TEST_F(SolveCommandsTest, SaveAsAsksBeforeReplacingAnotherFileAndAFailedSaveAsKe
     EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
     EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
 
-    // Yes: the other file now holds the collection.
-    m_answer = {};
+    // Onto another file: no question; the other file now holds the collection, and what it held
+    // is its backup.
+    m_boxes.clear();
     m_nextPath = other;
     m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
     EXPECT_EQ(g_openCollection.m_path, other.wstring());
     EXPECT_EQ(FileCollectionText(other), CollectionText(g_openCollection.m_problems));
+    std::ifstream backup(m_dir / "other.cp.BAK");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), otherText);
+    EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(other.wstring()), std::wstring::npos);
 }
 
 TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
@@ -1185,7 +1185,7 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
 }
 
 // A new file onto a file the user keeps opens that file as it stands; a new file that cannot be
-// made fails its open with the open error, and the collection open before stays.
+// made fails its open with the open error, and the two kings stand in without a file.
 TEST_F(SolveCommandsTest, NewFileOntoAKeptFileOpensItAndOneThatCannotBeMadeSaysSo)
 {
     OpenWindowWithSample();
@@ -1212,8 +1212,9 @@ TEST_F(SolveCommandsTest, NewFileOntoAKeptFileOpensItAndOneThatCannotBeMadeSaysS
     m_frame->RunCommand(res::CMD_NEW_FILE);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"Error opening file: " + m_nextPath.wstring());
-    EXPECT_EQ(g_openCollection.m_path, kept.wstring()) << "a failed open keeps the collection";
-    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 7);
+    EXPECT_TRUE(g_openCollection.m_path.empty()) << "a failed open leaves no file";
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_answer = nullptr;
 }
 

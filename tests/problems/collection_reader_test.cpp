@@ -153,31 +153,19 @@ TEST(CollectionReader, ATextWithoutAProblemNumberSaysThatTheFileHoldsNoProblem)
     }
 }
 
-// A text of blanks, comments, the header and default clauses holds no entry (the reader
-// refuses it for want of one); a text the reader refuses for another reason is not such a text.
-TEST(CollectionReader, ATextOfCommentsAndClausesAloneHoldsNoEntry)
+// A text of blanks, comments, the header and default clauses alone holds no entry: the reader
+// refuses it, as it wants at least one.
+TEST(CollectionReader, ATextOfCommentsAndClausesAloneIsRefused)
 {
-    struct TCase {
-        std::string text;
-        bool bNoEntry;
+    const std::string texts[] = {
+        "",
+        "UTF-8\n",
+        "  // a comment\n/* a block\n   comment */\n\n",
+        "UTF-8\r\n//!default #2 AllSolutions\r\n// after the clause\r\n",
     };
-    const TCase cases[] = {
-        {"", true},
-        {"UTF-8\n", true},
-        {"  // a comment\n/* a block\n   comment */\n\n", true},
-        {"UTF-8\r\n//!default #2 AllSolutions\r\n// after the clause\r\n", true},
-        {"1 #2 { W: Ke1 B: ke8 }\n", false},
-        {std::string(100000, 'a'), false},
-        {"// a comment\nhello\n", false},
-        {"//!default 2 AllSolutions\n", false},
-        {std::string("// a comment\n\0 1 #2", 20), false},
-    };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(CollectionTextHoldsNoEntry(c.text), c.bNoEntry) << c.text.substr(0, 40);
-        if (c.bNoEntry) {
-            TLoaded loaded;
-            EXPECT_FALSE(LoadText(c.text, loaded).empty()) << "the reader wants an entry: " << c.text;
-        }
+    for (const std::string& text : texts) {
+        TLoaded loaded;
+        EXPECT_FALSE(LoadText(text, loaded).empty()) << "the reader wants an entry: " << text;
     }
 }
 
