@@ -424,7 +424,7 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
     if (DisplayedProblem().currentProblem.load() == &problem)
-        SetDisplayedPosition(start, false, false);
+        SetDisplayedPosition(start, false);
 }
 
 // The window painted before the next step (the removal text and the
@@ -476,7 +476,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve, CurrentSolveOptions()};
     BeginStartPositionCopy(problem, request.solveId);
-    // The thread holds the only copy of the promise: one that cannot start drops it, and the paint waits no more.
+    // The thread holds the only copy of the promise: one that cannot start drops it, and it is awaited no more.
     if (!StartPendingSolveThread(problem, [request, startShown = std::move(startShown)] {
             SolveProblemThread(request, startShown);
         }))
