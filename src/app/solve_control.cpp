@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -362,6 +364,18 @@ std::size_t RunningSolveThreadCount()
         if (!t.done->load())
             ++running;
     return running;
+}
+
+void EndProcessIfSolveThreadsRun(int exitCode)
+{
+    // No thread starts any more: once none runs, every one left has ended and is joined.
+    if (RunningSolveThreadCount() == 0) {
+        JoinFinishedThreads();
+        return;
+    }
+    // The C streams are flushed, as the normal end would; nothing is destroyed under the threads.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 // ---------------------------------------------------------------------------
