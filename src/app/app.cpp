@@ -22,6 +22,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/positions_of_type.h"
+#include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "registers/global/global_register_environment.h"
 #include "app/status_text.h"
@@ -304,6 +305,8 @@ int TarnwickApp::OnExit()
     // The request threads end before the tablebase client and answers go.
     StopTablebaseRequests();
     SetLichessMessageReceiver({});
+    // Solve threads the close left running use the registers and the problems: the process ends here under them.
+    EndProcessIfSolveThreadsRun(0);
     TGlobalRegisterManager::Instance().Reset(false);
     m_instanceChecker.reset();
     return wxApp::OnExit();

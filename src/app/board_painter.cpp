@@ -399,6 +399,27 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     }
 }
 
+// The king, checker and count fields of a record hold values a position can
+// have: the tablebase key is written from them.
+bool HasSoundKingCheckerAndCountFields(const TChessboard& position)
+{
+    const BYTE counts[] = {position.m_nWhiteQueens,  position.m_nBlackQueens,  position.m_nWhiteRooks,
+                           position.m_nBlackRooks,   position.m_nWhiteBishops, position.m_nBlackBishops,
+                           position.m_nWhiteKnights, position.m_nBlackKnights, position.m_nWhitePawns,
+                           position.m_nBlackPawns};
+    for (BYTE count : counts)
+        if (count > 64)
+            return false;
+    for (BYTE field : {position.m_byWhiteKingFile, position.m_byWhiteKingRank, position.m_byBlackKingFile,
+                       position.m_byBlackKingRank})
+        if (field >= 8)
+            return false;
+    for (signed char checker : {position.m_chWhiteKingChecker, position.m_chBlackKingChecker})
+        if (checker < -1 || checker > 64)
+            return false;
+    return true;
+}
+
 // The tablebase's answer for the displayed position (at most seven men), when
 // one is cached.
 std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
@@ -406,7 +427,7 @@ std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
     int men = 0;
     for (BYTE square : position.m_aBoard)
         men += square != PIECE_EMPTY;
-    if (men > 7 || position.WhiteKingSquare() < 0 || position.BlackKingSquare() < 0)
+    if (men > 7 || !HasSoundKingCheckerAndCountFields(position))
         return std::nullopt;
     std::optional<TLichessAnswer> answer = FindLichessAnswer(position);
     if (!answer || answer->moveCount < 0)
@@ -529,15 +550,25 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
     dc.SetTextForeground(*wxBLACK);
 }
 
-// The register of the displayed position's type for the details, held for
-// the paint: only while no generation or verification runs and no register
-// is being loaded, for a sound record of at most seven men or one the
-// single-queen mate pattern fits.
-TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
+// The register of the displayed position's type, taken in every mode and held
+// for the whole paint (its first use loads it): only while no problem is being
+// solved, no generation or verification runs and no register is being loaded,
+// for a sound record of at most seven men or one the single-queen mate pattern
+// fits.
+//
+// The paint never waits here on another thread's load of the type: every other
+// loader starts behind a mark that this thread sees before it asks (a solve's
+// pending mark, set on this thread before the solve's thread starts; the
+// free-play thread's mark, raised before it has this thread copy the position
+// it then searches; a generation's run flag, set on this thread), and a load
+// under way leaves no entry taken. What the paint may read from disk is the
+// first load of the type it shows.
+TGlobalRegister* DisplayedRegisterEntry(const TChessboard& position)
 {
     // Nor while a generation, verification or files scan runs (engine jobs too, not all of them
     // marking a problem pending): they write and free the very registers an entry would read.
-    if (IsPrecalcWorkRunning() || GetGlobalRegistersBeingLoadedCount() != 0 || !position.IsRecordSane())
+    if (IsAnySolvePending() || IsPrecalcWorkRunning() || GetGlobalRegistersBeingLoadedCount() != 0 ||
+        !position.IsRecordSane())
         return nullptr;
     int men = 0;
     for (BYTE square : position.m_aBoard)
@@ -552,6 +583,14 @@ TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
     }
     return GetGlobalRegisterForPositionAnyPly(position);
 }
+
+// What the precalculated data or the tablebase say of the displayed position:
+// the register entry the paint holds, else the cached tablebase answer.
+struct TDisplayedPositionData {
+    const TGlobalRegister* entry = nullptr;
+    const TLichessAnswer* answer = nullptr;
+    bool Any() const { return entry != nullptr || answer != nullptr; }
+};
 
 } // namespace
 
@@ -582,7 +621,7 @@ const wchar_t* PositionSettingHelpText()
 namespace {
 
 void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
-                     TMainWindowLayout& layout, const TMainWindowView& view)
+                     const TDisplayedPositionData& data, TMainWindowLayout& layout, const TMainWindowView& view)
 {
     if (playMode || pending) {
         FillRect(dc, 435, 130, 625, 467, kPanelColour);
@@ -604,15 +643,10 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         dc.SetFont(*wxNORMAL_FONT);
     }
 
-    // In play mode a position the tablebase has answered gets the two tabs
-    // in place of the palette.
-    // No entry is taken while any problem is being solved (an engine job is marked), whichever is shown.
-    const TGlobalRegisterUse entry(playMode && position && !IsAnySolvePending() ? DetailsRegisterEntry(*position)
-                                                                                 : nullptr);
-    const std::optional<TLichessAnswer> answer =
-        playMode && position && entry.Get() == nullptr ? CachedTablebaseAnswer(*position) : std::nullopt;
+    // In play mode a position the precalculated data or the tablebase answer
+    // gets the two tabs in place of the palette.
     layout.movesTab = layout.detailsTab = wxRect();
-    if (answer || entry.Get() != nullptr)
+    if (playMode && data.Any())
         PaintDataTabs(dc, layout, view.window);
     else
         Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
@@ -719,9 +753,9 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.details.clear();
     bool detailsShown = false;
     if (!pending && !SolveShared().displayedProblemBusy.IsRaised() && position && problem) {
-        detailsShown = (answer || entry.Get() != nullptr) && view.window.rightPanelTab == 1;
+        detailsShown = playMode && data.Any() && view.window.rightPanelTab == 1;
         if (detailsShown)
-            PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
+            PaintPositionDetails(dc, *position, data.entry, data.answer, layout);
         else
             PaintMovesMade(dc, problem, position, layout);
     }
@@ -890,6 +924,9 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     const bool pending = IsCurrentProblemPending();
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
+    // The register entry of the position shown, whatever the mode; given back
+    // when the paint ends, however it ends.
+    const TGlobalRegisterUse entry(position ? DisplayedRegisterEntry(*position) : nullptr);
     dc.SetBackgroundMode(wxTRANSPARENT);
     // Everything not drawn below is the window's background.
     FillRect(dc, 0, 0, size.x, size.y, wxColour(240, 240, 240));
@@ -910,7 +947,11 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     Blit(dc, ChooseStartStopImage(view.board), 0, 463);
     layout.startStop = RecordRect(0, 463, 51, 31);
 
-    PaintRightPanel(dc, problem, position, playMode, pending, layout, view);
+    // Without an entry the tablebase's cached answer, whatever the mode.
+    const std::optional<TLichessAnswer> answer =
+        position && entry.Get() == nullptr ? CachedTablebaseAnswer(*position) : std::nullopt;
+    const TDisplayedPositionData data{entry.Get(), answer ? &*answer : nullptr};
+    PaintRightPanel(dc, problem, position, playMode, pending, data, layout, view);
 
     TPanelRect panel{55, 470, 610, 502};
     if (view.window.panelEnlarged) {

@@ -138,7 +138,7 @@ void ShowStart(TChessProblem& problem)
 {
     DisplayedProblem().redoLists[problem.m_nNumber].moves.clear();
     if (DisplayedProblem().displayedPosition.load() != problem.GetStartPosition())
-        SetDisplayedPosition(problem.GetStartPosition(), false, true);
+        SetDisplayedPosition(problem.GetStartPosition(), true);
 }
 
 void MirrorPasted(TPasteRun& run, const wchar_t* castlingNote)
@@ -234,7 +234,7 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
         SyncRedoMovesWithMove(move, -1);
     // The position-setting flag stays as it is: the paste left the mode first when it stood at
     // the start, and a later position shown is play mode.
-    SetDisplayedPosition(reached, false, false);
+    SetDisplayedPosition(reached, false);
     return true;
 }
 

@@ -97,7 +97,7 @@ void ShowFirstProblemOfCollection()
     } catch (...) {
         // An invalid position is shown as it is; the solve reports it.
     }
-    SetDisplayedPosition(shown, false, false);
+    SetDisplayedPosition(shown, false);
     if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant(true);
 }
@@ -116,7 +116,7 @@ void ShowTemplateProblemWithoutFile()
     // The title is left as the open made it: the path of an empty file opened, the program's name alone after a failed load.
     SetCurrentProblem(problem);
     RememberCurrentProblemState(false);
-    SetDisplayedPosition(problem->GetStartPosition(), false, false);
+    SetDisplayedPosition(problem->GetStartPosition(), false);
     SetPositionSettingMode(true);
 }
 

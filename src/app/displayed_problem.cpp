@@ -176,7 +176,7 @@ void ResetStartDepth(TChessProblem& problem)
     }
 }
 
-void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
+void SetDisplayedPositionOnUiThread(TChessboard* position, bool bSkipTablebaseQuery)
 {
     // The problem's own record of where it stands names the start position,
     // the window shows the copy while the start position is being solved.
@@ -209,9 +209,6 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
                 g_hooks.loadLichessAnswers(*start);
         }
     }
-
-    if (bEndsSolveStart)
-        DisplayedProblem().solveStarting.store(0, std::memory_order_release);
 
     RequestMenuRefresh();
 
@@ -451,18 +448,14 @@ TChessboard* ShownStartPosition(const TChessProblem* problem)
     return it != g_startCopies.end() ? it->second.copy.get() : problem->m_pStartPosition;
 }
 
-void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
+void SetDisplayedPosition(TChessboard* position, bool bSkipTablebaseQuery)
 {
     if (IsUiThread()) {
-        SetDisplayedPositionOnUiThread(position, bEndsSolveStart, bSkipTablebaseQuery);
+        SetDisplayedPositionOnUiThread(position, bSkipTablebaseQuery);
         return;
     }
-    // A solve thread: the painter may be waiting for this flag on the UI
-    // thread, so it is lowered here before the UI thread is asked for the rest.
-    if (bEndsSolveStart)
-        DisplayedProblem().solveStarting.store(0, std::memory_order_release);
     try {
-        RunOnUiThreadVoid([=] { SetDisplayedPositionOnUiThread(position, false, bSkipTablebaseQuery); });
+        RunOnUiThreadVoid([=] { SetDisplayedPositionOnUiThread(position, bSkipTablebaseQuery); });
     } catch (const std::future_error&) {
         // The application is going away; nothing is displayed any more.
     }
@@ -928,7 +921,7 @@ void CloseProblemCombo()
     TChessboard* position = problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition
                                                                    : DisplayedProblem().displayedPosition.load();
     if (position)
-        SetDisplayedPosition(position, false, false);
+        SetDisplayedPosition(position, false);
 }
 
 void BeginTagCombo(std::function<void()> destroyControl)

@@ -144,10 +144,9 @@ TChessboard* ShownStartPosition(const TChessProblem* problem);
 // Makes the position (of its owning problem) the displayed one: loads the
 // problem's solved-positions files when they are still to be read, installs
 // the engine-restart callback, refreshes the tablebase answers of a problem
-// newly shown, lowers the solve-starting flag when asked, refreshes the menus and,
-// unless asked not to, starts an online tablebase query. Called from a solve
-// thread it lowers the flag at once and runs the rest on the UI thread.
-void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart = false, bool bSkipTablebaseQuery = false);
+// newly shown, refreshes the menus and, unless asked not to, starts an online
+// tablebase query. Called from a solve thread it runs on the UI thread.
+void SetDisplayedPosition(TChessboard* position, bool bSkipTablebaseQuery = false);
 // The engine-restart callback the shell installs for the process (runs on a
 // solve thread): the displayed problem shows its new start position.
 void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int unused);
@@ -246,7 +245,6 @@ public:
 
     // Flags read by the painter and the display code.
     std::atomic<std::uint8_t> pending{0};        // IsCurrentProblemPending, kept up to date
-    std::atomic<std::uint8_t> solveStarting{0};  // a solve thread is being created
     std::atomic<std::uint8_t> previewActive{0};  // the problem box previews problems
     std::atomic<std::int32_t> variantPresentationCount{0};
 

@@ -25,6 +25,11 @@ std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
 
 // A box of the thread, shown on the window's thread: the thread goes on once the user has closed
 // it, so that the error's two boxes come one after the other and the status text follows them.
+// Unlike a solve's report box, the wait does not end at a stop of every solve, and need not: the
+// problem has left the pending set before any box, the thread reads neither its problem nor a
+// board after one (the number, the texts and the position chosen in are its own copies), and the
+// window's close and a collection change serve the window while they wait for the thread, so the
+// box is shown and closed there.
 void ShowThreadBox(const std::wstring& text, const std::wstring& caption, long style)
 {
     try {

@@ -345,7 +345,7 @@ void ApplyComboSelection(bool bFinal)
     if (bFinal && IsProblemComboOpen()) {
         CloseProblemCombo();
         if (TChessboard* shown = DisplayedProblem().displayedPosition.load())
-            SetDisplayedPosition(shown, false, false);
+            SetDisplayedPosition(shown, false);
     }
 }
 

@@ -175,9 +175,9 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
     FindOrAppendMoveRecord(DisplayedProblem().redoLists[problem->m_nNumber], TMoveWithText{move, text});
     // The moves made from the start position live in the board context's stacks.
     if (TChessboard* parent = made > 1 ? WritableParent(*displayed) : nullptr) {
-        SetDisplayedPosition(parent, false, bNoTablebaseQuery);
+        SetDisplayedPosition(parent, bNoTablebaseQuery);
     } else {
-        SetDisplayedPosition(problem->GetStartPosition(), false, bNoTablebaseQuery);
+        SetDisplayedPosition(problem->GetStartPosition(), bNoTablebaseQuery);
         SetPositionSettingMode(false);
     }
     if (bClearStatus)
@@ -206,7 +206,7 @@ void RedoMove(bool bNoTablebaseQuery)
         return;
     }
     const std::wstring text = displayed->IsWhiteToMove() ? WhiteMoveComment(*problem, *child) : std::wstring();
-    SetDisplayedPosition(child, false, bNoTablebaseQuery);
+    SetDisplayedPosition(child, bNoTablebaseQuery);
     list.moves.pop_back();
     SetStatusText(text);
     RepaintMainWindow(false);
@@ -237,7 +237,7 @@ bool MakeMoveOnBoard(const TMove& move)
     if (!child)
         return false;
     // The position-setting flag stays as it is (a later position shown is play mode).
-    SetDisplayedPosition(child, false, false);
+    SetDisplayedPosition(child, false);
     SyncRedoMovesWithMove(move, -1);
     RepaintMainWindow(false);
     RequestMenuRefresh();
@@ -301,7 +301,7 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     }
     // The position-setting flag stays as it is (a later position shown is play mode).
     SyncRedoMovesWithMove(move, -1);
-    SetDisplayedPosition(child, false, false);
+    SetDisplayedPosition(child, false);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return TDroppedMove::Made;
@@ -333,7 +333,7 @@ bool PlayListedMove(const TMove& move)
     // The position-setting flag stays as it is: the details are listed in play mode only, and a
     // later position shown is play mode whatever the flag holds.
     SyncRedoMovesWithMove(move, -1);
-    SetDisplayedPosition(child, false, false);
+    SetDisplayedPosition(child, false);
     SetStatusText(text);
     RepaintMainWindow(false);
     RequestMenuRefresh();

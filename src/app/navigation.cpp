@@ -151,7 +151,7 @@ TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
     SetCurrentProblem(problem);
     if (bRecord)
         PushNavigationHistory(number);
-    SetDisplayedPosition(start, false, false);
+    SetDisplayedPosition(start, false);
     SetPositionSettingMode(true);
     RememberCurrentProblemState(true);
     return problem;
@@ -212,7 +212,7 @@ void DisplayCurrentProblem(bool bClearStatus)
     }
     if (!shown)
         shown = ShownStartPosition(problem);
-    SetDisplayedPosition(shown, false, false);
+    SetDisplayedPosition(shown, false);
     if (Settings().showMainVariant && shown->TryValidatePosition(false) && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant(bClearStatus);
     if (GetDisplayHooks().reapplyProgressPanelSize)
@@ -369,7 +369,7 @@ void NewFreePlayProblemCommand()
     }
     SetCurrentProblem(problem);
     PushNavigationHistory(problem->m_nNumber);
-    SetDisplayedPosition(start, false, false);
+    SetDisplayedPosition(start, false);
     SetPositionSettingMode(true);
     RememberCurrentProblemState(true);
     RepaintMainWindow(false);

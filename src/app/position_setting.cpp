@@ -104,10 +104,10 @@ void EnterSettingMode(TChessProblem& problem)
             if (current && current != start)
                 std::memcpy(start->m_aBoard, current->m_aBoard, 64);
             start->TryValidatePosition(true);
-            SetDisplayedPosition(start, false, false);
+            SetDisplayedPosition(start, false);
         }
     } else {
-        SetDisplayedPosition(start, false, false);
+        SetDisplayedPosition(start, false);
     }
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
@@ -142,7 +142,7 @@ void FinishWholeBoardEdit(TChessProblem& problem)
     start->TryValidatePosition(true);
     BindSolvedRegister(problem);
     if (DisplayedProblem().displayedPosition.load() != start)
-        SetDisplayedPosition(start, false, false);
+        SetDisplayedPosition(start, false);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
@@ -163,7 +163,7 @@ void BackToStart(TChessProblem& problem)
     ReturnToStartPosition();
     SetStatusText(L"");
     if (DisplayedProblem().displayedPosition.load() != problem.GetStartPosition())
-        SetDisplayedPosition(problem.GetStartPosition(), false, false);
+        SetDisplayedPosition(problem.GetStartPosition(), false);
 }
 
 // A change between direct mate and selfmate: the stipulation is rewritten and the engine's data forgotten.

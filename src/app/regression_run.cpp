@@ -266,7 +266,7 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
                 key = MirroredMove(key);
             problem.m_bMirrored = 1;
             problem.m_description = L"Mirror: " + kept.description;
-            SetDisplayedPosition(problem.GetStartPosition(), false, true);
+            SetDisplayedPosition(problem.GetStartPosition(), true);
         });
     SolveShared().regression.SetMirrorPass(pass == 1);
     const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
@@ -290,7 +290,7 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
         OnUi([&] {
             MirrorFiles(*problem.GetStartPosition());
             kept.GiveBack(problem);
-            SetDisplayedPosition(problem.GetStartPosition(), false, true);
+            SetDisplayedPosition(problem.GetStartPosition(), true);
         });
     OnUi([&] {
         if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())

@@ -79,12 +79,6 @@ bool TPaintHandshakes::IsStartPositionAwaited() const
     return m_startPositionsAwaited != 0;
 }
 
-void TPaintHandshakes::WaitForStartPosition() const
-{
-    std::unique_lock lock(m_startLock);
-    m_startShown.wait(lock, [this] { return m_startPositionsAwaited == 0; });
-}
-
 void TPaintHandshakes::NotePaint(std::atomic<bool>& ended)
 {
     ended = true;
@@ -105,9 +99,6 @@ void TPaintHandshakes::WaitForPaints(const std::function<bool()>& bDone) const
 
 void TPaintHandshakes::NoteStartPositionShown()
 {
-    {
-        const std::lock_guard lock(m_startLock);
-        --m_startPositionsAwaited;
-    }
-    m_startShown.notify_all();
+    const std::lock_guard lock(m_startLock);
+    --m_startPositionsAwaited;
 }

@@ -152,12 +152,13 @@ private:
 
 class TPaintHandshakes;
 
-// A whole-problem solve's promise to show its start position, which a paint
-// waits for: made by the solve's start, kept by its thread once it shows the
-// start position. Copies share the one promise, and it is kept at the latest
-// when its last copy goes (a thread that could not be started, or that ended
-// on an error before), so that no path leaves a paint waiting. Default-made,
-// it promises nothing.
+// A whole-problem solve's promise to show its start position: made by the
+// solve's start, kept by its thread once it shows the start position. Copies
+// share the one promise, and it is kept at the latest when its last copy goes
+// (a thread that could not be started, or that ended on an error before), so
+// that no path leaves it awaited. No paint waits for it: while it is awaited
+// a paint draws the starting problem as it stands (pending, the window's copy
+// of its start position on the board). Default-made, it promises nothing.
 class TStartPositionPromise {
 public:
     TStartPositionPromise() = default;
@@ -171,10 +172,10 @@ private:
 };
 
 // The handshakes between painting and the threads: the start-up waits for the
-// end of a paint and of a complete paint of the board; a paint waits while a
-// solve start has not yet shown its start position, and shows the temporary
-// register's count while a start clears the register, though the problem is
-// already pending.
+// end of a paint and of a complete paint of the board; a solve start's promise
+// of its start position is awaited until its thread shows it; a paint shows the
+// temporary register's count while a start clears the register, though the
+// problem is already pending.
 class TPaintHandshakes {
 public:
     void ExpectPaint() { m_paintEnded = false; }
@@ -192,8 +193,6 @@ public:
     // A start position is awaited from a solve's start until its promise is kept.
     TStartPositionPromise PromiseStartPosition();
     bool IsStartPositionAwaited() const;
-    // Returns once no start position is awaited (a paint, before it draws the board).
-    void WaitForStartPosition() const;
 
     void BeginRegisterClearing() { m_registerClearing = true; }
     void EndRegisterClearing() { m_registerClearing = false; }
@@ -211,6 +210,5 @@ private:
     friend class TStartPositionPromise::TPending;
     void NoteStartPositionShown();
     mutable std::mutex m_startLock;
-    mutable std::condition_variable m_startShown;
     int m_startPositionsAwaited = 0; // promises not yet kept, under m_startLock
 };

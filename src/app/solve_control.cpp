@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -364,6 +366,18 @@ std::size_t RunningSolveThreadCount()
     return running;
 }
 
+void EndProcessIfSolveThreadsRun(int exitCode)
+{
+    // No thread starts any more: once none runs, every one left has ended and is joined.
+    if (RunningSolveThreadCount() == 0) {
+        JoinFinishedThreads();
+        return;
+    }
+    // The C streams are flushed, as the normal end would; nothing is destroyed under the threads.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
 // ---------------------------------------------------------------------------
 // The start of a solve, which picks the thread.
 
@@ -424,7 +438,7 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
     if (DisplayedProblem().currentProblem.load() == &problem)
-        SetDisplayedPosition(start, false, false);
+        SetDisplayedPosition(start, false);
 }
 
 // The window painted before the next step (the removal text and the
@@ -476,7 +490,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().generation.Current(), bAnswerFromRecord,
                                 StartNextSolve, CurrentSolveOptions()};
     BeginStartPositionCopy(problem, request.solveId);
-    // The thread holds the only copy of the promise: one that cannot start drops it, and the paint waits no more.
+    // The thread holds the only copy of the promise: one that cannot start drops it, and it is awaited no more.
     if (!StartPendingSolveThread(problem, [request, startShown = std::move(startShown)] {
             SolveProblemThread(request, startShown);
         }))

@@ -54,6 +54,14 @@ void StopAllSolves();
 bool WaitForSolveThreads(std::chrono::milliseconds timeout);
 // Solve threads still running.
 std::size_t RunningSolveThreadCount();
+// The program's end, after its own cleanup: joins the solve threads that have
+// ended and returns when none is left running. When some still run (the close
+// waits for them only so long), the C streams are flushed and the process ends
+// at once with the exit code, as the end of a process stops all its threads:
+// the program object and the static objects are not destroyed under threads
+// that still use them (a thread object still joinable would end the program in
+// std::terminate).
+void EndProcessIfSolveThreadsRun(int exitCode);
 // The serial of the last solve thread started (1 for the first, 0 before
 // any): read before and after starting solves, it names the threads they
 // started whether or not those have begun to run.

@@ -184,7 +184,7 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         EndStartPositionCopy(problem, request.solveId, start);
         if (DisplayedProblem().currentProblem.load() == &problem &&
             DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
-            SetDisplayedPosition(start, false, false);
+            SetDisplayedPosition(start, false);
     });
     // The key is shown as every found move is, counted among the shown moves: a later solve and the
     // collection's file check wait for its end, as the shown-move routine the solve threads call does.
@@ -216,18 +216,15 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
 // painting; answers it (null when another problem is displayed).
 const TChessboard* ShowStartPosition(TChessProblem& problem, TStartPositionPromise& startShown)
 {
-    // Kept first: a paint waiting for it holds the user-interface thread,
-    // which the display below needs.
-    startShown.Keep();
-    DisplayedProblem().solveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
     RunOnUiThread([&] {
         if (DisplayedProblem().currentProblem.load() == &problem) {
-            SetDisplayedPosition(problem.GetStartPosition(), false, false);
+            SetDisplayedPosition(problem.GetStartPosition(), false);
             shown = DisplayedProblem().displayedPosition.load();
         }
     });
+    startShown.Keep();
     SolveShared().board.WaitForNoPaint();
     return shown;
 }
@@ -331,7 +328,7 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
-        // A thread that failed before it showed the start position: no paint waits for it any more.
+        // A thread that failed before it showed the start position: it is awaited no more.
         startShown.Keep();
         // A solve abandoned with its collection or window has no one to tell.
         if (!SolveShared().generation.IsCurrent(request.generation))

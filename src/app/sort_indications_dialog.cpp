@@ -49,16 +49,15 @@ private:
 
 TSortIndicationsClaim SortIndicationsDialogActive;
 
-// Waits for the claim; the UI thread keeps serving its events meanwhile, so a holder that needs it can finish.
+// Waits for the claim, looking again every 100 ms; the UI thread keeps serving its events
+// meanwhile, so a holder that needs it can finish. Not reached while both callers open the
+// dialog on the UI thread, whose own claim it may take again.
 void TakeSortIndicationsClaim()
 {
     while (!SortIndicationsDialogActive.TryTake()) {
-        if (wxThread::IsMain() && wxEventLoopBase::GetActive() != nullptr) {
+        if (wxThread::IsMain() && wxEventLoopBase::GetActive() != nullptr)
             wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } else
-            // Not reached while both callers open the dialog on the UI thread; a thread without events looks every 100 ms.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 

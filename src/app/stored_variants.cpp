@@ -124,7 +124,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
     }
     // The position-setting flag stays as it is; taking the moves back to the start lowers it there.
     if (DisplayedProblem().currentProblem.load() == &problem && current != start)
-        SetDisplayedPosition(current, false, false);
+        SetDisplayedPosition(current, false);
     if (bReturnToStart)
         ReturnToStartPosition(false);
     return true;

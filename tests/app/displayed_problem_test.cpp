@@ -469,7 +469,7 @@ TEST_F(DisplayedProblemTest, CachedTablebaseAnswersLoadForSevenMenOrFewer)
         EXPECT_EQ(clears, 1);
         EXPECT_EQ(queries, 1);
         // The same problem again: its answers are already there.
-        SetDisplayedPosition(problem->m_pStartPosition, false, true);
+        SetDisplayedPosition(problem->m_pStartPosition, true);
         EXPECT_EQ(loads, c.loads ? 1 : 0);
         EXPECT_EQ(queries, 1);
     }
@@ -521,13 +521,11 @@ TEST_F(DisplayedProblemTest, EveryDisplayReadsTheSolvedSubproblemFilesAgain)
 
 // The engine-restart callback itself the shell installs with its solver
 // prompts (solver_services_test): displaying a problem writes nothing into its record.
-TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndARestartShowsTheStart)
+TEST_F(DisplayedProblemTest, DisplayingWritesNothingIntoTheRecordAndARestartShowsTheStart)
 {
     TChessProblem* problem = AddProblem(1);
     SetCurrentProblem(problem);
-    DisplayedProblem().solveStarting.store(1);
-    SetDisplayedPosition(problem->m_pStartPosition, true, true);
-    EXPECT_EQ(DisplayedProblem().solveStarting.load(), 0);
+    SetDisplayedPosition(problem->m_pStartPosition, true);
     EXPECT_EQ(problem->PeekRun(), nullptr);
 
     int restores = 0;
@@ -536,7 +534,7 @@ TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndARestartShow
     SetDisplayHooks(hooks);
     TChessboard moved = *problem->m_pStartPosition;
     moved.m_pParent = problem->m_pStartPosition;
-    SetDisplayedPosition(&moved, false, true);
+    SetDisplayedPosition(&moved, true);
     RestoreDisplayAfterEngineRestart(problem, 0);
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->m_pStartPosition);
     EXPECT_EQ(restores, 1);
@@ -754,7 +752,7 @@ TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)
     Show(problem);
     TChessboard moved = *problem->m_pStartPosition;
     moved.m_pParent = problem->m_pStartPosition;
-    SetDisplayedPosition(&moved, false, true);
+    SetDisplayedPosition(&moved, true);
 
     const auto uiThread = std::this_thread::get_id();
     std::mutex mutex;
@@ -775,11 +773,10 @@ TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)
         if (c == ' ')
             c = '_';
 
-    DisplayedProblem().solveStarting.store(1);
     std::atomic<bool> finished{false};
     std::thread solveThread([&] {
         MarkProblemPending(true, 1);
-        SetDisplayedPosition(problem->m_pStartPosition, true, true);
+        SetDisplayedPosition(problem->m_pStartPosition, true);
         OnTablebaseAnswer(key, 1);
         InvalidateBoardSquare(4, 0);
         MarkProblemPending(false, 1);
@@ -791,7 +788,6 @@ TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)
     });
     solveThread.join();
     ASSERT_TRUE(done);
-    EXPECT_EQ(DisplayedProblem().solveStarting.load(), 0);
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->m_pStartPosition);
     EXPECT_FALSE(IsAnySolvePending());
     for (const auto& caller : callers)

@@ -12,6 +12,7 @@
 #include "app/board_gestures.h"
 #include "app/displayed_problem.h"
 #include "app/main_window_state.h"
+#include "app/position_setting.h"
 #include "app/position_utilities.h"
 #include "app/solve_control.h"
 #include "precalc_shell_fixture.h"
@@ -135,6 +136,43 @@ TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsD
     ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the data's tabs replace the palette";
     Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
+    TMove legal[kMaxMoves];
+    EXPECT_EQ(m_frame->Layout().details.size(),
+              GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal));
+    m_frame->View().window.rightPanelTab = 0;
+}
+
+// In position setting too the paint takes the register entry of the position it shows: with
+// every register forgotten, a paint loads the type of the position set and gives its use back
+// when it ends; the palette stays in place of the data's tabs and the moves-made list in place
+// of the details, which come back in play mode.
+TEST_F(PositionDetailsWindow, APaintInPositionSettingTakesTheEntryButShowsThePalette)
+{
+    if (ToolkitMissing())
+        return;
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: 8/8/8/3k4/8/8/1R6/K7\n}\n", "details_setting.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->View().window.rightPanelTab = 1;
+    Render();
+    const wxRect hand = m_frame->Layout().hand;
+    Click(hand.GetPosition() + wxPoint(hand.width / 2, hand.height / 2));
+    ASSERT_TRUE(IsSettingAtStart()) << "the hand enters position setting";
+
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.Reset(false);
+    ASSERT_EQ(manager.FindRegister(precalc::KeyOf("R")), nullptr);
+    Render();
+    const TGlobalRegister* reg = manager.FindRegister(precalc::KeyOf("R"));
+    ASSERT_NE(reg, nullptr) << "the paint took the entry of the position set, loading its type";
+    EXPECT_EQ(manager.GetUses(reg), 0) << "the entry is given back when the paint ends";
+    EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty()) << "the palette, not the data's tabs";
+    EXPECT_TRUE(m_frame->Layout().details.empty()) << "no details outside play mode";
+
+    Click(hand.GetPosition() + wxPoint(hand.width / 2, hand.height / 2));
+    ASSERT_FALSE(IsSettingAtStart()) << "the hand leaves position setting";
+    Render();
+    EXPECT_FALSE(m_frame->Layout().detailsTab.IsEmpty());
     TMove legal[kMaxMoves];
     EXPECT_EQ(m_frame->Layout().details.size(),
               GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal));

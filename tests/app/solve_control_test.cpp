@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -737,4 +738,35 @@ TEST_F(SolveControlTest, EverySolveThreadRunsAtTheProblemsPriority)
         ReturnToStartPosition(false);
         Pump([] { return false; }, 100ms);
     }
+}
+
+// A whole-problem solve whose thread outlives the close's wait for the solve
+// threads (held back before its body): the program's end then ends the process
+// with its exit code, under the thread, instead of destroying what the thread
+// still uses; a normal end after it would stop in std::terminate (a thread
+// object still joinable). The close and the end run in a child process.
+TEST_F(SolveControlTest, ASolveThreadThatOutlivesTheClosesWaitLetsTheProgramEndWithItsExitCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetSolveThreadStartDelayForTesting(20s);
+            for (int attempt = 0; attempt < 3 && !IsCurrentProblemPending(); ++attempt) {
+                m_simulator.Char(WXK_F5);
+                if (!Pump([] { return IsCurrentProblemPending(); }, Scaled(std::chrono::milliseconds(1500))))
+                    m_frame->ReclaimKeyboardFocus();
+            }
+            if (!IsCurrentProblemPending()) {
+                std::fprintf(stderr, "F5 started no solve\n");
+                std::_Exit(4);
+            }
+            m_frame->Close();
+            if (RunningSolveThreadCount() != 1) {
+                std::fprintf(stderr, "the solve thread ended within the close's wait\n");
+                std::_Exit(5);
+            }
+            EndProcessIfSolveThreadsRun(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
 }

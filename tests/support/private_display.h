@@ -4,6 +4,7 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,10 @@ private:
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);
+            // The server ends with the test process, also when that ends without its destructors
+            // (a crash, or _Exit in a death test's child): it would otherwise stay, holding the
+            // pipes it inherited open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
