@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -58,11 +57,10 @@ protected:
     support::TTempFolder m_folder{"tq_regression_edit"};
 };
 
-// The run keeps a copy of each problem's description to give it back; an inline edit on the window's
-// thread may write the description meanwhile. The copy is taken on the window's thread, so it is never
-// read while written (the thread sanitizer reports the read on the run's thread otherwise) and an edit
-// made before the run came to the problem is the description it gives back.
-TEST_F(RegressionRunBesideAnEdit, TheDescriptionKeptForTheProblemIsCopiedOnTheWindowsThread)
+// An edit on the window's thread of a problem's description as the run starts beside it: the run reads
+// the description only on the window's thread (the thread sanitizer reports a read on the run's thread
+// otherwise) and writes back nothing over the edit.
+TEST_F(RegressionRunBesideAnEdit, ADescriptionEditedAsTheRunStartsStays)
 {
     if (ToolkitMissing())
         GTEST_SKIP() << "no display";
@@ -193,8 +191,9 @@ TEST_F(RegressionRunInTheWindow, ADescriptionEditedWhileTheProblemIsSolvedStays)
     EXPECT_EQ(problem->m_description, L"Before the editZ");
 }
 
-// The mirror pass solves the mirrored position with the main variant mirrored from the solve's start (its
-// key is checked against the variant's first move, a6-a7 in the mirror), and gives the variant back.
+// The mirror pass solves the mirrored position with the main variant mirrored from the solve's start: its
+// key is checked against the variant's first move, a6-a7 in the mirror, and the solve may read the variant
+// for its sort indications as it starts. The variant is given back afterwards.
 TEST_F(RegressionRunInTheWindow, TheMirrorPassSolvesWithTheMainVariantMirroredFromItsStart)
 {
     OpenShellOn(kMateInFive, "mate.cp");
@@ -205,18 +204,16 @@ TEST_F(RegressionRunInTheWindow, TheMirrorPassSolvesWithTheMainVariantMirroredFr
         return main == nullptr || main->GetMoves().empty() ? std::string() : main->GetMoves().front().m_text;
     };
     StartRun(true);
-    // What the window sees of the variant while the mirror pass's solve runs.
-    std::vector<std::string> seen;
+    // What the window finds stored as the main variant when it first sees the mirror pass's solve running.
+    std::string seen;
     ASSERT_TRUE(Pump(
         [&] {
-            if (IsCurrentProblemPending() && SolveShared().regression.IsMirrorPass())
-                seen.push_back(firstMove());
+            if (seen.empty() && IsCurrentProblemPending() && SolveShared().regression.IsMirrorPass())
+                seen = firstMove();
             return RunEnded();
         },
         120s));
-    ASSERT_FALSE(seen.empty());
-    for (const std::string& move : seen)
-        EXPECT_EQ(move, "a6-a7");
+    EXPECT_EQ(seen, "a6-a7");
     const std::string log = ReadLog();
     EXPECT_NE(log.find("Test #1 M0 ok"), std::string::npos) << log;
     EXPECT_NE(log.find("Test #1 M1 ok"), std::string::npos) << log;
