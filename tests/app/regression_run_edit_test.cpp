@@ -12,7 +12,6 @@
 #include <wx/uiaction.h>
 
 #include "app/displayed_problem.h"
-#include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/regression_run.h"
 #include "app/settings.h"
@@ -161,7 +160,7 @@ protected:
     wxUIActionSimulator m_simulator;
 };
 
-// No mate in six in the opening position: a search that runs until it is stopped.
+// The opening position asked for a mate in six: a search far longer than the test, which stops it.
 constexpr const char* kLongSearch = "UTF-8\n\n1 #6\n{\n\tDescription: Before the edit\n"
                                     "\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n";
 
