@@ -160,7 +160,8 @@ protected:
     wxUIActionSimulator m_simulator;
 };
 
-// The opening position asked for a mate in six: a search far longer than the test, which stops it.
+// The opening position asked for a mate in six: a search of about a second here, long enough for the
+// edit, which the test checks is made while the problem is still being solved; the test then stops it.
 constexpr const char* kLongSearch = "UTF-8\n\n1 #6\n{\n\tDescription: Before the edit\n"
                                     "\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n";
 
