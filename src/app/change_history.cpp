@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/displayed_problem.h"
 #include "problems/chess_problem.h"
 
 WORD OddStipulation(WORD plies)
@@ -27,12 +28,12 @@ TProblemSnapshot::TProblemSnapshot(const TChessboard& startPosition)
 
 namespace {
 
-// The problem's start position, where the snapshot takes its squares from.
+// The problem's start position as the window shows it, where the snapshot takes its squares from:
+// while the problem is solved, the window's copy, since the solve thread writes the start position.
 const TChessboard* StartPositionOf(const TChessboard& position)
 {
-    const TChessProblem* problem = position.m_pProblem;
-    if (problem && problem->m_pStartPosition)
-        return problem->m_pStartPosition;
+    if (const TChessboard* start = ShownStartPosition(position.m_pProblem))
+        return start;
     return &position;
 }
 
@@ -83,7 +84,9 @@ bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProble
 {
     if (step.stipulation / 2 + 1 != (problem.m_shPlies + 1) / 2)
         return false;
-    if (!problem.m_pStartPosition || std::memcmp(step.squares.data(), problem.m_pStartPosition->m_aBoard, 64) != 0)
+    // The squares the window shows: while the problem is solved, the solve thread writes its start position.
+    const TChessboard* start = ShownStartPosition(&problem);
+    if (!start || std::memcmp(step.squares.data(), start->m_aBoard, 64) != 0)
         return false;
     if (!AreVariantMapsEqual(step.variants, problem.m_variants))
         return false;

@@ -101,15 +101,20 @@ bool IsAnythingSolved()
     return SolveShared().pending.IsAnyPending();
 }
 
-// Woken by each end of a counted solve, a shown move, a pending mark or a solve thread, not by a timer.
-void WaitUntilNothingIsSolved() { WaitWhileSolving(IsAnythingSolved); }
+// Between a pass's solve and its end the run looks again every 100 ms.
+void WaitUntilNothingIsSolved()
+{
+    while (IsAnythingSolved())
+        std::this_thread::sleep_for(100ms);
+}
 
+// The main variant check's wait: a fixed first pause, in which the solve just started on the window's
+// thread gets going, then a look every 15 ms.
 void SleepWhile(const std::function<bool()>& busy)
 {
-    // The check's own fixed first pause, in which the solve just started on the UI thread gets going.
     std::this_thread::sleep_for(50ms);
-    // Then woken by the ends of what busy looks at, as WaitUntilNothingIsSolved.
-    WaitWhileSolving(busy);
+    while (busy())
+        std::this_thread::sleep_for(15ms);
 }
 
 // Starts a solve of what the board shows, as F5 does, on the UI thread; the
@@ -134,30 +139,6 @@ void WaitForSolvesAfter(std::uint64_t serial, TCountedSolve kind)
                SolveShared().board.IsMoveShown();
     });
 }
-
-// Every field of a problem that a pass may change, and their values before it.
-struct TProblemFields {
-    explicit TProblemFields(const TChessProblem& p)
-        : options(p.m_wOptions), description(p.m_description), answer(p.m_answer), variants(p.m_variants),
-          mirrored(p.m_bMirrored), mirrorPass(SolveShared().regression.IsMirrorPass())
-    {
-    }
-    void GiveBack(TChessProblem& p) const
-    {
-        p.m_wOptions = options;
-        p.m_description = description;
-        p.m_answer = answer;
-        p.m_variants = variants;
-        p.m_bMirrored = mirrored;
-        SolveShared().regression.SetMirrorPass(mirrorPass);
-    }
-    WORD options;
-    std::wstring description;
-    TMoveList answer;
-    TVariantMap variants;
-    BYTE mirrored;
-    bool mirrorPass;
-};
 
 TChessProblem* FindProblem(std::int32_t number)
 {
@@ -252,51 +233,125 @@ void BackToStartPosition()
     });
 }
 
-void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& kept)
+// The problem on the board at its start position, its redo list empty.
+void BringToStartPosition(std::int32_t number)
 {
-    const std::int32_t number = problem.m_nNumber;
     OnUi([number] { NavigateToProblem(number, true, true, true); });
     BackToStartPosition();
-    if ((pass == 0 && (problem.m_wOptions & PO_MIRRORONLY)) || (pass == 1 && (problem.m_wOptions & PO_NOMIRROR)))
-        return;
-    if (pass == 1)
-        OnUi([&] {
-            MirrorFiles(*problem.GetStartPosition());
-            for (TMove& key : problem.m_answer.moves)
-                key = MirroredMove(key);
-            problem.m_bMirrored = 1;
-            problem.m_description = L"Mirror: " + kept.description;
-            SetDisplayedPosition(problem.GetStartPosition(), true);
-        });
-    SolveShared().regression.SetMirrorPass(pass == 1);
-    const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
-    const std::uint64_t solveStart = StartSolveOnUi(bAll);
-    // The stored variants are looked up, mirrored and copied on the window's thread, where the variant
-    // commands and the list write and read them; the check then plays the copy.
+}
+
+bool IsPassSkipped(const TChessProblem& problem, int pass)
+{
+    return (pass == 0 && (problem.m_wOptions & PO_MIRRORONLY)) || (pass == 1 && (problem.m_wOptions & PO_NOMIRROR));
+}
+
+void MirrorExpectedKeys(TChessProblem& problem)
+{
+    for (TMove& key : problem.m_answer.moves)
+        key = MirroredMove(key);
+}
+
+// The stored main variant as the mirror pass found it, to be given back at the pass's end.
+struct TMirroredMainVariant {
+    std::wstring name;
+    TProblemVariant before;
+    bool bWhole = true; // false: the mirror cut it at a castling move
+};
+
+// The mirror pass's problem, on the window's thread: the start position, the expected keys and the
+// main variant mirrored, the description "Mirror: " and the one kept at the pass's start. The main
+// variant is mirrored here, before the solve starts, rather than once it runs: the solve reads it,
+// for its sort indications at its start and as the expected key at its end, and a solve that ended
+// before the mirror, or read it during the mirror, would check a mirrored key against the
+// unmirrored move.
+std::optional<TMirroredMainVariant> MirrorProblem(TChessProblem& problem, const std::wstring& keptDescription)
+{
+    MirrorFiles(*problem.GetStartPosition());
+    MirrorExpectedKeys(problem);
+    std::optional<TMirroredMainVariant> mirrored;
+    if (TProblemVariant* stored = problem.FindMainVariant(); stored != nullptr && Active()) {
+        mirrored.emplace(TMirroredMainVariant{stored->GetName(), *stored});
+        mirrored->bWhole = stored->MirrorFiles();
+    }
+    problem.m_bMirrored = 1;
+    problem.m_description = L"Mirror: " + keptDescription;
+    SetDisplayedPosition(problem.GetStartPosition(), true);
+    return mirrored;
+}
+
+// The main variant the check plays, copied on the window's thread, where the variant commands and
+// the list write and read the stored variants.
+std::optional<TProblemVariant> TakeMainVariant(TChessProblem& problem)
+{
     std::optional<TProblemVariant> main;
     OnUi([&] {
-        TProblemVariant* stored = problem.FindMainVariant();
-        if (stored == nullptr || !Active())
-            return;
-        if (pass == 1)
-            stored->MirrorFiles();
-        main = *stored;
+        if (const TProblemVariant* stored = problem.FindMainVariant(); stored != nullptr && Active())
+            main = *stored;
     });
-    if (main && Active())
-        CheckMainVariant(problem, *main, solveStart);
-    WaitUntilNothingIsSolved();
-    BackToStartPosition();
-    if (pass == 1)
-        OnUi([&] {
-            MirrorFiles(*problem.GetStartPosition());
-            kept.GiveBack(problem);
-            SetDisplayedPosition(problem.GetStartPosition(), true);
-        });
+    return main;
+}
+
+// The main variant mirrored back. One that the mirror cut at a castling move gets back the copy
+// kept before the mirror instead, since mirroring the rest back would lose the moves from the castling on.
+void MirrorMainVariantBack(TChessProblem& problem, const TMirroredMainVariant& mirrored)
+{
+    const auto it = problem.m_variants.find(mirrored.name);
+    if (it == problem.m_variants.end())
+        return;
+    if (mirrored.bWhole)
+        (void)it->second.MirrorFiles();
+    else
+        it->second = mirrored.before;
+}
+
+// The mirror pass's changes given back, on the window's thread, the description as it was kept at
+// the pass's start.
+void UnmirrorProblem(TChessProblem& problem, const std::wstring& keptDescription,
+                     const std::optional<TMirroredMainVariant>& mirrored)
+{
+    if (mirrored)
+        MirrorMainVariantBack(problem, *mirrored);
+    MirrorFiles(*problem.GetStartPosition());
+    MirrorExpectedKeys(problem);
+    problem.m_description = keptDescription;
+    problem.m_bMirrored = 0;
+    SetDisplayedPosition(problem.GetStartPosition(), true);
+}
+
+// After a pass that solved: the problem's temporary register emptied, the unused global registers freed.
+void FreePassRegisters(TChessProblem& problem)
+{
     OnUi([&] {
         if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
             reg->Clear(0, false);
     });
     TGlobalRegisterManager::Instance().Reset(true);
+}
+
+// The option word, the check count and the requirement lists are read here: besides the
+// collection's load, which waits for the run to end, only the run itself writes them, on the
+// window's thread before it reads them again.
+void RunRegressionPass(TChessProblem& problem, int pass)
+{
+    BringToStartPosition(problem.m_nNumber);
+    // Kept on the window's thread, where an inline edit writes the description.
+    std::wstring keptDescription;
+    OnUi([&] { keptDescription = problem.m_description; });
+    if (IsPassSkipped(problem, pass))
+        return;
+    std::optional<TMirroredMainVariant> mirrored;
+    if (pass == 1)
+        OnUi([&] { mirrored = MirrorProblem(problem, keptDescription); });
+    SolveShared().regression.SetMirrorPass(pass == 1);
+    const std::uint64_t solveStart = StartSolveOnUi((problem.m_wOptions & PO_ALLSOLUTIONS) != 0);
+    const std::optional<TProblemVariant> main = TakeMainVariant(problem);
+    if (main && Active())
+        CheckMainVariant(problem, *main, solveStart);
+    WaitUntilNothingIsSolved();
+    BackToStartPosition();
+    if (pass == 1)
+        OnUi([&] { UnmirrorProblem(problem, keptDescription, mirrored); });
+    FreePassRegisters(problem);
 }
 
 } // namespace
@@ -307,7 +362,8 @@ bool IsTablebaseAnswerMissing(const TChessboard& start)
     DecideRequirementRegisterPermission(probe);
     if (HasStatus(probe, kStatusGlobalRegister) || CountMenOnBoard(start) > 7)
         return false;
-    // Woken by the end of the last request (at most 10 ms a step).
+    // Ends, as a spin on the count would, when the client's last request in progress ends, woken by
+    // the client's notify of the count instead of holding a core meanwhile (at most 10 ms a step).
     while (PendingLichessRequests().load() != 0)
         platform::WaitForChange(&PendingLichessRequests(), 10, [] { return PendingLichessRequests().load() != 0; });
     LoadLichessAnswersFile(start, false);
@@ -317,14 +373,34 @@ bool IsTablebaseAnswerMissing(const TChessboard& start)
 
 namespace {
 
-// Written on the window's thread, where the option commands and the menus read and write the word.
+// On the window's thread, as the run's other changes of the problem.
 void SolveForOneSolution(TChessProblem& problem)
 {
     OnUi([&problem] { problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS); });
 }
 
-// The requirement clauses; false when the problem is skipped.
-bool CheckRequirements(TChessProblem& problem)
+// What the tablebase requirement reads of the window's state, copied on the window's thread: the
+// paste, the hand tool's edits and an undo write the start position there whenever the problem is
+// not being solved, as between the run's solves, and the options dialog writes the setting.
+struct TTablebaseRequirementView {
+    bool bWanted = false; // the setting or the problem's own levels ask the online tablebase
+    std::optional<TChessboard> start;
+};
+
+TTablebaseRequirementView ViewTablebaseRequirement(const TChessProblem& problem)
+{
+    TTablebaseRequirementView view;
+    OnUi([&] {
+        view.bWanted = Settings().lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
+        if (view.bWanted && problem.GetStartPosition() != nullptr)
+            view.start.emplace(*problem.GetStartPosition());
+    });
+    return view;
+}
+
+// The requirement clauses; false when the problem is skipped. bAllSolutionsCleared: an unmet
+// all-solutions requirement cleared the problem's all-solutions option.
+bool CheckRequirements(TChessProblem& problem, bool& bAllSolutionsCleared)
 {
     if (!HasRequiredPrecalcData(problem)) {
         Log("Requires clause not satisfied\n");
@@ -333,24 +409,32 @@ bool CheckRequirements(TChessProblem& problem)
     if ((problem.m_wOptions & PO_ALLSOLUTIONS) && !HasAllSolutionsRequiredPrecalcData(problem)) {
         Log("AllSolutionsRequires clause not satisfied\n");
         SolveForOneSolution(problem);
+        bAllSolutionsCleared = true;
     }
     if (!(problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)))
         return true;
     // The problem stands on the board at its start position before its answer is looked up.
-    const std::int32_t number = problem.m_nNumber;
-    OnUi([number] { NavigateToProblem(number, true, true, true); });
-    BackToStartPosition();
-    const bool bTablebaseWanted = Settings().lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
-    if (bTablebaseWanted &&
-        (problem.GetStartPosition() == nullptr || IsTablebaseAnswerMissing(*problem.GetStartPosition()))) {
+    BringToStartPosition(problem.m_nNumber);
+    const TTablebaseRequirementView view = ViewTablebaseRequirement(problem);
+    if (view.bWanted && (!view.start || IsTablebaseAnswerMissing(*view.start))) {
         if (problem.m_wOptions & PO_REQUIRESSYZYGY) {
             Log("RequiresSyzygy not satisfied\n");
             return false;
         }
         Log("AllSolutionsRequiresSyzygy not satisfied\n");
         SolveForOneSolution(problem);
+        bAllSolutionsCleared = true;
     }
     return true;
+}
+
+// The problem's all-solutions option that an unmet requirement cleared is set again once its passes
+// end: the run changes a problem only for its own solves, and a save after the run writes the
+// problem as it was read.
+void GiveBackAllSolutions(TChessProblem& problem)
+{
+    WaitUntilNothingIsSolved();
+    OnUi([&problem] { problem.m_wOptions |= PO_ALLSOLUTIONS; });
 }
 
 void TestProblem(std::int32_t number, bool bMirrorPasses)
@@ -358,20 +442,13 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     TChessProblem* problem = FindProblem(number);
     if (problem == nullptr)
         return;
-    // Copied on the window's thread: an inline edit there may write the description (and the list
-    // commands the variants) while this thread runs, and a wide text read during its write may be freed.
-    std::optional<TProblemFields> copy;
-    OnUi([&] { copy.emplace(*problem); });
-    if (!copy)
-        return;
-    const TProblemFields& kept = *copy;
-    if (CheckRequirements(*problem))
+    bool bAllSolutionsCleared = false;
+    if (CheckRequirements(*problem, bAllSolutionsCleared))
         for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
-            RunRegressionPass(*problem, pass, kept);
-    WaitUntilNothingIsSolved();
-    OnUi([&] { kept.GiveBack(*problem); });
+            RunRegressionPass(*problem, pass);
+    if (bAllSolutionsCleared)
+        GiveBackAllSolutions(*problem);
 }
-
 
 } // namespace
 

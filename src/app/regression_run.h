@@ -4,10 +4,11 @@
 // stored main variant checked move by move against the defence search and
 // the later-position solve where a problem asks for it.
 //
-// The run works on the problems of the open collection but leaves them as it
-// found them: every field it changes for a pass (options, description, start
-// position, expected keys, variants) is given back, and the board is brought
-// back to the start position, so the collection has nothing to save.
+// The run works on the problems of the open collection and gives back what it
+// changes for its solves: the mirror pass mirrors back the start position, the
+// expected keys and the main variant and gives the description back as it was
+// at the pass's start, an all-solutions option that an unmet requirement
+// cleared is set again, and the board is brought back to the start position.
 #pragma once
 
 #include <string>

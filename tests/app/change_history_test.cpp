@@ -6,6 +6,7 @@
 
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
+#include "app/problem_clocks.h"
 #include "app/undo_redo.h"
 #include "problems/chess_problem.h"
 
@@ -173,6 +174,31 @@ TEST_F(ChangeHistoryTest, OnlyTextAndTagStepsAreLimited)
     DisplayedProblem().changes.undo.back().description = L"Other";
     problem.m_shPlies = 6;
     EXPECT_TRUE(IsUndoLimitedToTextAndTags());
+}
+
+// While the problem is solved the solve thread writes its start position; the window shows a copy of it.
+// A description edit closed meanwhile records the copy's squares, not the start position being searched,
+// and its step, compared with the copy, stays one that may be undone during the solve.
+TEST_F(ChangeHistoryTest, AChangeRecordedDuringASolveTakesTheSquaresTheWindowShows)
+{
+    const std::uint64_t solveId = NewSolveId();
+    BeginStartPositionCopy(problem, solveId);
+    TChessboard* start = problem.m_pStartPosition;
+    start->m_aBoard[4] = 0;
+    start->m_aBoard[12] = 0x41; // the search has moved the man
+    const std::wstring before = problem.m_description;
+    problem.m_description = L"Edited";
+    RecordProblemChange(*start, true, &before, nullptr);
+    const bool bLimited = IsStepLimitedToTextAndTags(DisplayedProblem().changes.undo.back(), problem);
+    start->m_aBoard[12] = 0;
+    start->m_aBoard[4] = 0x41;
+    EndStartPositionCopy(problem, solveId, start);
+    ASSERT_EQ(DisplayedProblem().changes.undo.size(), 1u);
+    const TProblemSnapshot& step = DisplayedProblem().changes.undo.back();
+    EXPECT_EQ(step.squares[4], 0x41);
+    EXPECT_EQ(step.squares[12], 0);
+    EXPECT_EQ(step.description, L"Description");
+    EXPECT_TRUE(bLimited) << "the step differs from the shown problem in its description only";
 }
 
 } // namespace
