@@ -279,6 +279,17 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_census = source.m_census;
 }
 
+void TProblemAnalysis::CopyForSolving(const TProblemAnalysis& source)
+{
+    savedHeuristics = source.savedHeuristics;
+    markedPieces = source.markedPieces;
+    secondMarkedPieces = source.secondMarkedPieces;
+    seaSnakeFirstMoves = source.seaSnakeFirstMoves;
+    seaSnakeSecondMoves = source.seaSnakeSecondMoves;
+    seaSnakeTargetSets = source.seaSnakeTargetSets;
+    m_knownMates = source.m_knownMates;
+}
+
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
 
 template <auto Field>

@@ -272,6 +272,22 @@ public:
     TAggregatedTemporaryChessboardRegister* PeekTemporaryRegister() const { return m_temporaryRegister.Peek(); }
 
     // --- members, in the order of the record ---
+    // What a problem is known to hold lives here or in one of two records beside
+    // it. The current solve's state is its TSolveRun (Run()): the progress, node
+    // and finished-worker counters, the engine's idle flag, the scheduler's
+    // control block, the user's stop and the heuristics dialog's hold on the
+    // time limit, the pending tablebase requests, the move counts, heuristic
+    // combinations, king-field and node-count caches, the boards the white-move
+    // evaluators share, the census, the required heuristics, the timing words
+    // and the solve's mode with its callbacks. What the problem keeps between
+    // solves is its TProblemAnalysis (Analysis()): the marked replies and their
+    // bits, the heuristics snapshot, the marked pieces, the Sea snake sets, the
+    // known mates and the zugzwang positions. The engine's restart callback is
+    // one for every problem (SetEngineRestartCallback, engine/runner/engine_entry.h),
+    // installed once by the shell. Nothing in the program opens a file for a
+    // problem, lends it an engine control slot, ends a pass early through a
+    // one-shot flag of the problem, reads a quicker-mate refinement byte of it or
+    // keeps a heuristics-dialog map in it, so a problem holds none of these.
     BYTE m_byType = 1;
     std::int32_t m_nNumber = 0;
     WORD m_shPlies = 3;

@@ -100,14 +100,10 @@ struct TProblemAnalysis {
     TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
 
     // What a copy of the problem for solving takes: the heuristics snapshot, the
-    // Sea snake sets and the known mates; the marks, the marked pieces and the
-    // zugzwang positions stay.
-    void CopyForSolving(const TProblemAnalysis& source)
-    {
-        savedHeuristics = source.savedHeuristics;
-        seaSnakeFirstMoves = source.seaSnakeFirstMoves;
-        seaSnakeSecondMoves = source.seaSnakeSecondMoves;
-        seaSnakeTargetSets = source.seaSnakeTargetSets;
-        m_knownMates = source.m_knownMates;
-    }
+    // marked pieces (both sets: the second decides how the first is traced), the
+    // Sea snake sets and the known mates; the marks and the zugzwang positions stay.
+    // The three Sea snake sets go together: the detection makes them as one, and a
+    // copy holding its first-move set without the second-move set and the target
+    // sets would search under another Sea snake than its source.
+    void CopyForSolving(const TProblemAnalysis& source);
 };

@@ -502,9 +502,10 @@ TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
 }
 
 // A copy for solving takes from the record of the source's solving the saved
-// heuristics and the Sea snake sets; the marks, the
-// marked pieces, the relaxation ticks and the shared reply boards start empty.
-TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
+// heuristics, the marked pieces (traced by the copy's heuristics as by the
+// source's) and the Sea snake sets; the marks, the relaxation ticks and the
+// shared reply boards start empty.
+TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsTheMarkedPiecesAndTheSeaSnakeSets)
 {
     TChessProblem source;
     source.SetMoveMark(Mv(1, 2), true);
@@ -536,8 +537,8 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_EQ(gotAnalysis.seaSnakeTargetSets.at(3).count(40), 1u);
     EXPECT_TRUE(gotAnalysis.markedMoves.empty());
     EXPECT_TRUE(gotAnalysis.markBits.empty());
-    EXPECT_TRUE(gotAnalysis.markedPieces.empty());
-    EXPECT_TRUE(gotAnalysis.secondMarkedPieces.empty());
+    EXPECT_EQ(gotAnalysis.markedPieces, (std::set<BYTE>{7, 9}));
+    EXPECT_EQ(gotAnalysis.secondMarkedPieces, (std::set<BYTE>{11}));
     // The search's start stamp is one of the timing words a copy takes; the step stamps are not.
     EXPECT_EQ(got.nSearchStartTick, 5000u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
