@@ -320,6 +320,7 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
     const std::lock_guard lock(m_runStartLock);
     ++m_nRunStarts;
+    m_bEarlyReturnTaken = 0;
     // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
         fresh->m_userCommands.TakeStopFrom(last->m_userCommands);

@@ -243,8 +243,9 @@ public:
     // Makes the given record, filled for a solve that starts now, the problem's
     // current one; of the record before it takes only the user's stop (one
     // pressed between the request and the start stands). The record replaced
-    // stays until the next start, for a reader that found it before. Only while
-    // no search of the problem runs.
+    // stays until the next start, for a reader that found it before. The mark
+    // of an early return taken by the solve before is cleared. Only while no
+    // search of the problem runs.
     TSolveRun& StartSolveRun(std::unique_ptr<TSolveRun> fresh = std::make_unique<TSolveRun>());
 
     // The node counts per first move, allocated (zero) on first use.
@@ -285,9 +286,9 @@ public:
     // known mates and the zugzwang positions. The engine's restart callback is
     // one for every problem (SetEngineRestartCallback, engine/runner/engine_entry.h),
     // installed once by the shell. Nothing in the program opens a file for a
-    // problem, lends it an engine control slot, ends a pass early through a
-    // one-shot flag of the problem, reads a quicker-mate refinement byte of it or
-    // keeps a heuristics-dialog map in it, so a problem holds none of these.
+    // problem, lends it an engine control slot, reads a quicker-mate refinement
+    // byte of it or keeps a heuristics-dialog map in it, so a problem holds none
+    // of these.
     BYTE m_byType = 1;
     std::int32_t m_nNumber = 0;
     WORD m_shPlies = 3;
@@ -313,8 +314,9 @@ public:
     std::wstring m_commentsBefore;
     std::wstring m_commentsAfter;
     BYTE m_byLastSolveMode = 0;
-    // Set when a solve of this problem has once returned early at a root with
-    // several forcing first moves; a later solve then goes the whole way.
+    // Set when the solve has once returned early at a root with several forcing
+    // first moves; its later attempts then go the whole way. Each solve's start
+    // clears it (StartSolveRun): the next solve may return early once again.
     BYTE m_bEarlyReturnTaken = 0;
     BYTE m_byRequestedThreads = 0;
     // The solve command the settings are prepared for: 1 one key move, 2 all key

@@ -273,6 +273,19 @@ TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)
     EXPECT_EQ(board->m_pSearchContext, nullptr);
 }
 
+// The early return at a root with several forcing first moves is taken once
+// in a solve: a solve that took it leaves the mark, and the start of the next
+// solve clears it.
+TEST(ChessProblem, EachSolveStartsWithoutTheEarlyReturnOfTheSolveBefore)
+{
+    TChessProblem p;
+    p.StartSolveRun();
+    EXPECT_EQ(p.m_bEarlyReturnTaken, 0);
+    p.m_bEarlyReturnTaken = 1;
+    p.StartSolveRun();
+    EXPECT_EQ(p.m_bEarlyReturnTaken, 0);
+}
+
 TEST(ChessProblem, SavedThreadCountComesFromTheMultithreadedStartPosition)
 {
     TChessProblem p;
