@@ -285,8 +285,6 @@ void TProblemAnalysis::CopyForSolving(const TProblemAnalysis& source)
     markedPieces = source.markedPieces;
     secondMarkedPieces = source.secondMarkedPieces;
     seaSnakeFirstMoves = source.seaSnakeFirstMoves;
-    seaSnakeSecondMoves = source.seaSnakeSecondMoves;
-    seaSnakeTargetSets = source.seaSnakeTargetSets;
     m_knownMates = source.m_knownMates;
 }
 
@@ -320,7 +318,7 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
     const std::lock_guard lock(m_runStartLock);
     ++m_nRunStarts;
-    m_bEarlyReturnTaken = 0;
+    m_bOneShotPassFlag = 0;
     // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
         fresh->m_userCommands.TakeStopFrom(last->m_userCommands);

@@ -314,10 +314,11 @@ public:
     std::wstring m_commentsBefore;
     std::wstring m_commentsAfter;
     BYTE m_byLastSolveMode = 0;
-    // Set when the solve has once returned early at a root with several forcing
-    // first moves; its later attempts then go the whole way. Each solve's start
-    // clears it (StartSolveRun): the next solve may return early once again.
-    BYTE m_bEarlyReturnTaken = 0;
+    // The one early return of a solve: set when the single-thread entry returns
+    // early at a root with several forcing first moves (a thread-count proposal);
+    // the solve's later attempts then go the whole way. Each solve's start clears
+    // it (StartSolveRun), so the next solve of the problem may return early once.
+    BYTE m_bOneShotPassFlag = 0;
     BYTE m_byRequestedThreads = 0;
     // The solve command the settings are prepared for: 1 one key move, 2 all key
     // moves, 0 by the threads (engine/runner/solve_settings.h).

@@ -101,9 +101,12 @@ struct TProblemAnalysis {
 
     // What a copy of the problem for solving takes: the heuristics snapshot, the
     // marked pieces (both sets: the second decides how the first is traced), the
-    // Sea snake sets and the known mates; the marks and the zugzwang positions stay.
-    // The three Sea snake sets go together: the detection makes them as one, and a
-    // copy holding its first-move set without the second-move set and the target
-    // sets would search under another Sea snake than its source.
+    // Sea snake first-move set and the known mates. The marks, the zugzwang
+    // positions, the second-move set and the target sets stay empty. The copy's
+    // solve chooses its heuristics afresh at its root (its record has none put
+    // back; the Sea snake needs a root deep enough for that choice to run), and the
+    // choice empties the three Sea snake sets and detects them again before any of
+    // its searches reads them: the copy searches under the Sea snake its own root
+    // gives, as its source's solve did.
     void CopyForSolving(const TProblemAnalysis& source);
 };

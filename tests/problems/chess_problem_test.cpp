@@ -280,10 +280,10 @@ TEST(ChessProblem, EachSolveStartsWithoutTheEarlyReturnOfTheSolveBefore)
 {
     TChessProblem p;
     p.StartSolveRun();
-    EXPECT_EQ(p.m_bEarlyReturnTaken, 0);
-    p.m_bEarlyReturnTaken = 1;
+    EXPECT_EQ(p.m_bOneShotPassFlag, 0);
+    p.m_bOneShotPassFlag = 1;
     p.StartSolveRun();
-    EXPECT_EQ(p.m_bEarlyReturnTaken, 0);
+    EXPECT_EQ(p.m_bOneShotPassFlag, 0);
 }
 
 TEST(ChessProblem, SavedThreadCountComesFromTheMultithreadedStartPosition)
@@ -516,9 +516,10 @@ TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
 
 // A copy for solving takes from the record of the source's solving the saved
 // heuristics, the marked pieces (traced by the copy's heuristics as by the
-// source's) and the Sea snake sets; the marks, the relaxation ticks and the
-// shared reply boards start empty.
-TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsTheMarkedPiecesAndTheSeaSnakeSets)
+// source's) and the Sea snake first-move set; the marks, the Sea snake
+// second-move and target sets, the relaxation ticks and the shared reply
+// boards start empty.
+TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsTheMarkedPiecesAndTheSeaSnakeFirstMoves)
 {
     TChessProblem source;
     source.SetMoveMark(Mv(1, 2), true);
@@ -543,11 +544,8 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsTheMarkedPiecesAndTheS
     EXPECT_EQ(std::memcmp(&gotAnalysis.savedHeuristics, &source.SavedHeuristics(), sizeof(THeuristicsSettings)), 0);
     EXPECT_EQ(gotAnalysis.seaSnakeFirstMoves.size(), 2u);
     EXPECT_EQ(gotAnalysis.seaSnakeFirstMoves.count(Mv(6, 21)), 1u);
-    EXPECT_EQ(gotAnalysis.seaSnakeSecondMoves.size(), 1u);
-    EXPECT_EQ(gotAnalysis.seaSnakeSecondMoves.count(Mv(52, 60, TYPE_QUEEN)), 1u);
-    ASSERT_EQ(gotAnalysis.seaSnakeTargetSets.size(), 1u);
-    ASSERT_EQ(gotAnalysis.seaSnakeTargetSets.count(3), 1u);
-    EXPECT_EQ(gotAnalysis.seaSnakeTargetSets.at(3).count(40), 1u);
+    EXPECT_TRUE(gotAnalysis.seaSnakeSecondMoves.empty());
+    EXPECT_TRUE(gotAnalysis.seaSnakeTargetSets.empty());
     EXPECT_TRUE(gotAnalysis.markedMoves.empty());
     EXPECT_TRUE(gotAnalysis.markBits.empty());
     EXPECT_EQ(gotAnalysis.markedPieces, (std::set<BYTE>{7, 9}));
