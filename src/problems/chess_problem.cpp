@@ -279,6 +279,15 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_census = source.m_census;
 }
 
+void TProblemAnalysis::CopyForSolving(const TProblemAnalysis& source)
+{
+    savedHeuristics = source.savedHeuristics;
+    markedPieces = source.markedPieces;
+    secondMarkedPieces = source.secondMarkedPieces;
+    seaSnakeFirstMoves = source.seaSnakeFirstMoves;
+    m_knownMates = source.m_knownMates;
+}
+
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
 
 template <auto Field>
@@ -309,6 +318,7 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
     const std::lock_guard lock(m_runStartLock);
     ++m_nRunStarts;
+    m_bOneShotPassFlag = 0;
     // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
         fresh->m_userCommands.TakeStopFrom(last->m_userCommands);

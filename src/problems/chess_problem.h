@@ -243,8 +243,9 @@ public:
     // Makes the given record, filled for a solve that starts now, the problem's
     // current one; of the record before it takes only the user's stop (one
     // pressed between the request and the start stands). The record replaced
-    // stays until the next start, for a reader that found it before. Only while
-    // no search of the problem runs.
+    // stays until the next start, for a reader that found it before. The mark
+    // of an early return taken by the solve before is cleared. Only while no
+    // search of the problem runs.
     TSolveRun& StartSolveRun(std::unique_ptr<TSolveRun> fresh = std::make_unique<TSolveRun>());
 
     // The node counts per first move, allocated (zero) on first use.
@@ -272,6 +273,22 @@ public:
     TAggregatedTemporaryChessboardRegister* PeekTemporaryRegister() const { return m_temporaryRegister.Peek(); }
 
     // --- members, in the order of the record ---
+    // What a problem is known to hold lives here or in one of two records beside
+    // it. The current solve's state is its TSolveRun (Run()): the progress, node
+    // and finished-worker counters, the engine's idle flag, the scheduler's
+    // control block, the user's stop and the heuristics dialog's hold on the
+    // time limit, the pending tablebase requests, the move counts, heuristic
+    // combinations, king-field and node-count caches, the boards the white-move
+    // evaluators share, the census, the required heuristics, the timing words
+    // and the solve's mode with its callbacks. What the problem keeps between
+    // solves is its TProblemAnalysis (Analysis()): the marked replies and their
+    // bits, the heuristics snapshot, the marked pieces, the Sea snake sets, the
+    // known mates and the zugzwang positions. The engine's restart callback is
+    // one for every problem (SetEngineRestartCallback, engine/runner/engine_entry.h),
+    // installed once by the shell. Nothing in the program opens a file for a
+    // problem, lends it an engine control slot, reads a quicker-mate refinement
+    // byte of it or keeps a heuristics-dialog map in it, so a problem holds none
+    // of these.
     BYTE m_byType = 1;
     std::int32_t m_nNumber = 0;
     WORD m_shPlies = 3;
@@ -297,9 +314,11 @@ public:
     std::wstring m_commentsBefore;
     std::wstring m_commentsAfter;
     BYTE m_byLastSolveMode = 0;
-    // Set when a solve of this problem has once returned early at a root with
-    // several forcing first moves; a later solve then goes the whole way.
-    BYTE m_bEarlyReturnTaken = 0;
+    // The one early return of a solve: set when the single-thread entry returns
+    // early at a root with several forcing first moves (a thread-count proposal);
+    // the solve's later attempts then go the whole way. Each solve's start clears
+    // it (StartSolveRun), so the next solve of the problem may return early once.
+    BYTE m_bOneShotPassFlag = 0;
     BYTE m_byRequestedThreads = 0;
     // The solve command the settings are prepared for: 1 one key move, 2 all key
     // moves, 0 by the threads (engine/runner/solve_settings.h).

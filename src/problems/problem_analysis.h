@@ -100,14 +100,13 @@ struct TProblemAnalysis {
     TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
 
     // What a copy of the problem for solving takes: the heuristics snapshot, the
-    // Sea snake sets and the known mates; the marks, the marked pieces and the
-    // zugzwang positions stay.
-    void CopyForSolving(const TProblemAnalysis& source)
-    {
-        savedHeuristics = source.savedHeuristics;
-        seaSnakeFirstMoves = source.seaSnakeFirstMoves;
-        seaSnakeSecondMoves = source.seaSnakeSecondMoves;
-        seaSnakeTargetSets = source.seaSnakeTargetSets;
-        m_knownMates = source.m_knownMates;
-    }
+    // marked pieces (both sets: the second decides how the first is traced), the
+    // Sea snake first-move set and the known mates. The marks, the zugzwang
+    // positions, the second-move set and the target sets stay empty. The copy's
+    // solve chooses its heuristics afresh at its root (its record has none put
+    // back; the Sea snake needs a root deep enough for that choice to run), and the
+    // choice empties the three Sea snake sets and detects them again before any of
+    // its searches reads them: the copy searches under the Sea snake its own root
+    // gives, as its source's solve did.
+    void CopyForSolving(const TProblemAnalysis& source);
 };

@@ -35,6 +35,16 @@ struct TMenCounts {
     int whiteFigures = 0, blackFigures = 0, whitePawns = 0, blackPawns = 0, whiteMajor = 0, blackMajor = 0;
 };
 
+// The walk takes everything it tests of a start position from its 64 squares:
+// the counts, the major figures and the black king's place included, never the
+// record's piece counters, king squares or edge distance. The walk runs on the
+// window's thread while a solve may be starting on the same record: a start
+// position replaced for another thread count holds its squares alone (default
+// counters, no kings) until the engine's start validates it, and that
+// validation clears the counters before it counts them again. A walk reading
+// those fields then would miss the problem or find it wrongly. The squares are
+// the part of the record a solve's start leaves as it is, and on a validated
+// record they give what its fields hold.
 TMenCounts CountMenOfEachSide(const TChessboard& board)
 {
     TMenCounts c;
@@ -68,6 +78,7 @@ bool CountsMatch(const TChessboard& board, const TProblemSearchCriteria& k)
            InRange(c.blackPawns, k.blackPawns);
 }
 
+// From the squares, as the counts above and for the same reason.
 bool BlackKingOnEdge(const TChessboard& board)
 {
     for (int sq = 0; sq < 64; ++sq)

@@ -273,6 +273,19 @@ TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)
     EXPECT_EQ(board->m_pSearchContext, nullptr);
 }
 
+// The early return at a root with several forcing first moves is taken once
+// in a solve: a solve that took it leaves the mark, and the start of the next
+// solve clears it.
+TEST(ChessProblem, EachSolveStartsWithoutTheEarlyReturnOfTheSolveBefore)
+{
+    TChessProblem p;
+    p.StartSolveRun();
+    EXPECT_EQ(p.m_bOneShotPassFlag, 0);
+    p.m_bOneShotPassFlag = 1;
+    p.StartSolveRun();
+    EXPECT_EQ(p.m_bOneShotPassFlag, 0);
+}
+
 TEST(ChessProblem, SavedThreadCountComesFromTheMultithreadedStartPosition)
 {
     TChessProblem p;
@@ -502,9 +515,11 @@ TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
 }
 
 // A copy for solving takes from the record of the source's solving the saved
-// heuristics and the Sea snake sets; the marks, the
-// marked pieces, the relaxation ticks and the shared reply boards start empty.
-TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
+// heuristics, the marked pieces (traced by the copy's heuristics as by the
+// source's) and the Sea snake first-move set; the marks, the Sea snake
+// second-move and target sets, the relaxation ticks and the shared reply
+// boards start empty.
+TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsTheMarkedPiecesAndTheSeaSnakeFirstMoves)
 {
     TChessProblem source;
     source.SetMoveMark(Mv(1, 2), true);
@@ -529,15 +544,12 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_EQ(std::memcmp(&gotAnalysis.savedHeuristics, &source.SavedHeuristics(), sizeof(THeuristicsSettings)), 0);
     EXPECT_EQ(gotAnalysis.seaSnakeFirstMoves.size(), 2u);
     EXPECT_EQ(gotAnalysis.seaSnakeFirstMoves.count(Mv(6, 21)), 1u);
-    EXPECT_EQ(gotAnalysis.seaSnakeSecondMoves.size(), 1u);
-    EXPECT_EQ(gotAnalysis.seaSnakeSecondMoves.count(Mv(52, 60, TYPE_QUEEN)), 1u);
-    ASSERT_EQ(gotAnalysis.seaSnakeTargetSets.size(), 1u);
-    ASSERT_EQ(gotAnalysis.seaSnakeTargetSets.count(3), 1u);
-    EXPECT_EQ(gotAnalysis.seaSnakeTargetSets.at(3).count(40), 1u);
+    EXPECT_TRUE(gotAnalysis.seaSnakeSecondMoves.empty());
+    EXPECT_TRUE(gotAnalysis.seaSnakeTargetSets.empty());
     EXPECT_TRUE(gotAnalysis.markedMoves.empty());
     EXPECT_TRUE(gotAnalysis.markBits.empty());
-    EXPECT_TRUE(gotAnalysis.markedPieces.empty());
-    EXPECT_TRUE(gotAnalysis.secondMarkedPieces.empty());
+    EXPECT_EQ(gotAnalysis.markedPieces, (std::set<BYTE>{7, 9}));
+    EXPECT_EQ(gotAnalysis.secondMarkedPieces, (std::set<BYTE>{11}));
     // The search's start stamp is one of the timing words a copy takes; the step stamps are not.
     EXPECT_EQ(got.nSearchStartTick, 5000u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));

@@ -10,6 +10,7 @@
 
 #include "board/special_heuristics.h"
 #include "collection_test_support.h"
+#include "engine/runner/solve_settings.h"
 #include "platform/program_folder.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
@@ -479,4 +480,65 @@ TEST(ProblemSearchDuringASolve, AFenSearchFindsTheProblemWhileTheSolveReplacesIt
     solve.join();
     EXPECT_EQ(missed, 0);
     EXPECT_EQ(problem.GetThreadCount(), 1);
+}
+
+// A search by counts and by the black king's place, on the window's thread,
+// while the solve's thread starts a solve: it replaces the start position for
+// another thread count (a record with the squares alone), a search runs on
+// that record before anything else is written to it, and then the engine's
+// start validates it (counts and kings rewritten from the squares) beside
+// further searches. Every search finds the problem: White has king and queen,
+// Black king and rook, the black king stands on a8 (counted from the text).
+TEST(ProblemSearchDuringASolve, ACountSearchFindsTheProblemWhileTheSolveStartsOnAReplacedStartPosition)
+{
+    const support::TTempProgramFolder logs{"tq_problem_search_counts"};
+    TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("UTF-8\n\n1 #2\n{\n\tFEN: kr6/8/8/8/8/8/8/KQ6\n}\n", loaded), "");
+    TChessProblem& problem = *loaded.problems.at(1);
+    TProblemSearchCriteria criteria;
+    criteria.men = {4, 4};
+    criteria.figures = {4, 4};
+    criteria.whiteMen = {2, 2};
+    criteria.blackMen = {2, 2};
+    criteria.majorFigures = {2, 2};
+    criteria.whiteMajor = {1, 1};
+    criteria.blackMajor = {1, 1};
+    criteria.pawns = {0, 0};
+    criteria.bBlackKingOnEdgeOnly = true;
+    const auto finds = [&] { return RunProblemSearch(loaded.problems, L"", criteria).found == std::vector<std::int32_t>{1}; };
+    ASSERT_TRUE(finds());
+
+    constexpr int kStarts = 40;
+    std::atomic<int> started{-1};
+    std::atomic<int> installed{-1};
+    std::atomic<int> searchedFresh{-1};
+    std::atomic<int> validated{-1};
+    std::thread solve([&] {
+        for (int i = 0; i < kStarts; ++i) {
+            while (started.load() < i) {
+            }
+            problem.SetThreadCount(static_cast<BYTE>(i % 2 == 0 ? 4 : 1));
+            installed.store(i);
+            while (searchedFresh.load() < i) {
+            }
+            SetDepthAndValidateStart(*problem.GetStartPosition(), problem.m_shPlies, true, nullptr);
+            validated.store(i);
+        }
+    });
+    int missedOnFresh = 0;
+    int missedWhileValidated = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        started.store(i);
+        while (installed.load() < i) {
+        }
+        missedOnFresh += !finds();
+        searchedFresh.store(i);
+        do {
+            missedWhileValidated += !finds();
+        } while (validated.load() < i);
+    }
+    solve.join();
+    EXPECT_EQ(missedOnFresh, 0);
+    EXPECT_EQ(missedWhileValidated, 0);
+    EXPECT_TRUE(finds());
 }

@@ -375,8 +375,8 @@ public:
         // Several forcing first moves: the caller may rather split the work first.
         const int forcing = CountForcingFirstMoves(m_first.moves, m_first.count);
         if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.MaterialHeuristicsSet() == 0 &&
-            !Q.m_bEarlyReturnTaken) {
-            Q.m_bEarlyReturnTaken = 1;
+            !Q.m_bOneShotPassFlag) {
+            Q.m_bOneShotPassFlag = 1;
             return TSolveResult{TSolveCode::ForcingFirstMoves, std::min(forcing, 127)};
         }
         Q.Run().RestartTimeRuleClock(platform::GetTickCount64());
