@@ -313,7 +313,8 @@ public:
     // around the entry, as the file had them. Empty for a problem not read from a file.
     std::wstring m_commentsBefore;
     std::wstring m_commentsAfter;
-    BYTE m_byLastSolveMode = 0;
+    // The window reads it (a reorder of the first-move analysis) while the solve thread sets it.
+    std::atomic<BYTE> m_byLastSolveMode{0};
     // The one early return of a solve: set when the single-thread entry returns
     // early at a root with several forcing first moves (a thread-count proposal);
     // the solve's later attempts then go the whole way. Each solve's start clears
