@@ -45,15 +45,44 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
     return child;
 }
 
-bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
-                        std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
+namespace {
+
+// How a shown move holds the board: counted among the shown moves, or by the board's flag alone.
+enum class TShownMoveHold { Counted, FlagOnly };
+
+// The board area of the main window, from (0, 30) to (400, 500): the squares,
+// on which the highlight is drawn, and the row beneath them. Without erasing.
+void InvalidateBoardArea()
 {
-    SolveShared().board.EnterBoardAnimation();
+    if (const auto& invalidateRect = GetDisplayHooks().invalidateRect)
+        invalidateRect(0, 30, 400, 470, false);
+}
+
+void TakeBoard(TShownMoveHold hold)
+{
+    if (hold == TShownMoveHold::Counted)
+        SolveShared().board.EnterBoardAnimation();
+    else
+        SolveShared().board.RaiseMoveFlag();
+}
+
+void GiveBoardBack(TShownMoveHold hold)
+{
+    if (hold == TShownMoveHold::Counted)
+        SolveShared().board.LeaveBoardAnimation();
+    else
+        SolveShared().board.LowerMoveFlag();
+}
+
+bool ShowMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                     std::uint32_t generation, TDisplayedProblemBusy* busyToLower, TShownMoveHold hold)
+{
+    TakeBoard(hold);
     bool bMade = false;
     try {
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.from);
-            RepaintMainWindow(false);
+            InvalidateBoardArea();
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
@@ -77,13 +106,27 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         RunOnUiThread([&] {
             if (HighlightedBoardSquare() == move.to)
                 SetHighlightedBoardSquare(-1);
-            RepaintMainWindow(false);
+            InvalidateBoardArea();
         });
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
     }
-    SolveShared().board.LeaveBoardAnimation();
+    GiveBoardBack(hold);
     return bMade;
+}
+
+} // namespace
+
+bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                        std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
+{
+    return ShowMoveOnBoard(problem, from, move, pauseMs, generation, busyToLower, TShownMoveHold::Counted);
+}
+
+bool AnimateKeyMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                           std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
+{
+    return ShowMoveOnBoard(problem, from, move, pauseMs, generation, busyToLower, TShownMoveHold::FlagOnly);
 }

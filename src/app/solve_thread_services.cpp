@@ -313,7 +313,7 @@ void TBoardGate::EnterBoardAnimation()
         const std::lock_guard<std::mutex> admission(m_admission);
         ++m_shownMoves;
     }
-    m_movePlaying = true;
+    RaiseMoveFlag();
 }
 
 void TBoardGate::LeaveBoardAnimation()
@@ -329,6 +329,13 @@ void TBoardGate::LeaveBoardAnimation()
     // The window's thread may wait for the move to stand (navigation).
     WakeWindowWait();
     TQ_CHECK(before > 0);
+}
+
+void TBoardGate::LowerMoveFlag()
+{
+    m_movePlaying = false;
+    // The window's thread may wait for the move to stand (navigation).
+    WakeWindowWait();
 }
 
 void TBoardGate::BeginPaint()
