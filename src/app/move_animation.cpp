@@ -66,11 +66,13 @@ void TakeBoard(TShownMoveHold hold)
         SolveShared().board.RaiseMoveFlag();
 }
 
-void GiveBoardBack(TShownMoveHold hold)
+// The flag alone is lowered here only when the move's own step did not lower it (a failure, the window
+// gone): a later solve admitted once the key stood may be showing its own move by now, under the flag.
+void GiveBoardBack(TShownMoveHold hold, bool bFlagLowered)
 {
     if (hold == TShownMoveHold::Counted)
         SolveShared().board.LeaveBoardAnimation();
-    else
+    else if (!bFlagLowered)
         SolveShared().board.LowerMoveFlag();
 }
 
@@ -79,6 +81,7 @@ bool ShowMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMov
 {
     TakeBoard(hold);
     bool bMade = false;
+    bool bFlagLowered = false;
     try {
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.from);
@@ -97,6 +100,7 @@ bool ShowMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMov
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             SolveShared().board.MovePlayed();
+            bFlagLowered = true;
             if (busyToLower != nullptr)
                 busyToLower->Lower();
             RepaintMainWindow(false);
@@ -113,7 +117,7 @@ bool ShowMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMov
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
     }
-    GiveBoardBack(hold);
+    GiveBoardBack(hold, bFlagLowered);
     return bMade;
 }
 

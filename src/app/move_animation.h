@@ -28,8 +28,9 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                         std::uint32_t generation, TDisplayedProblemBusy* busyToLower);
 
 // The key that a solve of the whole problem or of a later position shows at
-// its end: the same steps, but the key only holds the board (its drags, clicks
-// and menu) while it is being played and is not counted among the shown moves.
+// its end: the same steps, but the key holds the board (its drags, clicks and
+// right-click menu) only while it is being played, and is not counted among
+// the shown moves.
 // Once it stands, in the closing pause, the user may start the defence search
 // (or make Black's move and start the next solve) at once; the solve thread
 // itself still runs, and the waits for the solves' end wait for it.

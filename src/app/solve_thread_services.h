@@ -117,7 +117,7 @@ public:
     // the shown moves that a later solve's admission and the waits for the solves' end look at. The key
     // that a solve shows at its end is not counted: it holds the board alone, from RaiseMoveFlag to
     // LowerMoveFlag (on every exit). Either way the move is being played until MovePlayed (the board
-    // stands still for the closing pause); the board's drags, clicks and menu wait for that.
+    // stands still for the closing pause); meanwhile the board's drags and right-click menu do nothing.
     void EnterBoardAnimation();
     void LeaveBoardAnimation();
     void RaiseMoveFlag() { m_movePlaying = true; }

@@ -67,6 +67,7 @@
 #include "resources/ids.h"
 #include "resources/menus.h"
 #include "support/mate_search_setup.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "shell_window_fixture.h"
 #include "wx_test_app.h"
@@ -1417,7 +1418,12 @@ TEST_F(SolveCommandsTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStand
 // search, and Black's reply replayed with the redo icon followed by F5 the
 // solve of the position after it. Either solve starts while the key is still
 // marked: nothing but the key being played holds the board back.
-TEST_F(SolveCommandsTest, TheSolveAfterTheKeyStartsWhileTheKeyIsStillMarked)
+// The solve commands given with real keys and clicks, on a display of their
+// own: the keyboard focus and the pointer are the display's, and the tests
+// running beside this one would take them.
+class SolveKeysTest : public TOnPrivateDisplay<SolveCommandsTest> {};
+
+TEST_F(SolveKeysTest, TheSolveAfterTheKeyStartsWhileTheKeyIsStillMarked)
 {
     OpenWindowWithSample();
     GoTo(2);
@@ -1481,7 +1487,15 @@ TEST_F(SolveCommandsTest, TheSolveAfterTheKeyStartsWhileTheKeyIsStillMarked)
             return true;
         }, 10s)) << "the next solve starts";
         EXPECT_TRUE(bKeyStillMarked) << "and starts while the key is still marked";
-        ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 60s));
+        // The key's end leaves the board held while the defence found meanwhile waits to be played.
+        bool bFreedBeforeTheDefence = false;
+        ASSERT_TRUE(Pump([&] {
+            bFreedBeforeTheDefence = bFreedBeforeTheDefence ||
+                                     (SolveShared().board.IsMoveShown() && !SolveShared().board.IsMoveBeingPlayed() &&
+                                      DisplayedProblem().displayedPosition.load() == next);
+            return RunningSolveThreadCount() == 0 && !IsAnySolvePending();
+        }, 60s));
+        EXPECT_FALSE(bFreedBeforeTheDefence);
     }
 }
 
