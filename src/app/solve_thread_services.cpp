@@ -309,11 +309,13 @@ bool TBoardGate::IsAnySolveOrShownMoveRunning() const
 
 void TBoardGate::EnterBoardAnimation()
 {
+    // The flag before the count: whoever sees the move counted sees it being played too, until its step
+    // lowers the flag.
+    RaiseMoveFlag();
     {
         const std::lock_guard<std::mutex> admission(m_admission);
         ++m_shownMoves;
     }
-    RaiseMoveFlag();
 }
 
 void TBoardGate::LeaveBoardAnimation()

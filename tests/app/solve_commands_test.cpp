@@ -1378,11 +1378,16 @@ TEST_F(SolveCommandsTest, AShownMovesPausesSleepUntilTheirEndOrAStopOfEverySolve
     }
 }
 
+// The window driven with real keys and clicks, on a display of its
+// own: the keyboard focus and the pointer are the display's, and the tests
+// running beside this one would take them.
+class SolveKeysTest : public TOnPrivateDisplay<SolveCommandsTest> {};
+
 // The right arrow pressed while a found move is shown goes to the next problem
 // once the move stands on the board, the window served meanwhile (the move is
 // played by it); the window's thread sleeps until the animation's next step
 // instead of looking every millisecond.
-TEST_F(SolveCommandsTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStands)
+TEST_F(SolveKeysTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStands)
 {
     OpenWindowWithSample();
     GoTo(2);
@@ -1418,11 +1423,6 @@ TEST_F(SolveCommandsTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStand
 // search, and Black's reply replayed with the redo icon followed by F5 the
 // solve of the position after it. Either solve starts while the key is still
 // marked: nothing but the key being played holds the board back.
-// The solve commands given with real keys and clicks, on a display of their
-// own: the keyboard focus and the pointer are the display's, and the tests
-// running beside this one would take them.
-class SolveKeysTest : public TOnPrivateDisplay<SolveCommandsTest> {};
-
 TEST_F(SolveKeysTest, TheSolveAfterTheKeyStartsWhileTheKeyIsStillMarked)
 {
     OpenWindowWithSample();
