@@ -45,15 +45,47 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
     return child;
 }
 
-bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
-                        std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
+namespace {
+
+// How a shown move holds the board: counted among the shown moves, or by the board's flag alone.
+enum class TShownMoveHold { Counted, FlagOnly };
+
+// The board area of the main window, from (0, 30) to (400, 500): the squares,
+// on which the highlight is drawn, and the row beneath them. Without erasing.
+void InvalidateBoardArea()
 {
-    SolveShared().board.EnterBoardAnimation();
+    if (const auto& invalidateRect = GetDisplayHooks().invalidateRect)
+        invalidateRect(0, 30, 400, 470, false);
+}
+
+void TakeBoard(TShownMoveHold hold)
+{
+    if (hold == TShownMoveHold::Counted)
+        SolveShared().board.EnterBoardAnimation();
+    else
+        SolveShared().board.RaiseMoveFlag();
+}
+
+// The flag alone is lowered here only when the move's own step did not lower it (a failure, the window
+// gone): a later solve admitted once the key stood may be showing its own move by now, under the flag.
+void GiveBoardBack(TShownMoveHold hold, bool bFlagLowered)
+{
+    if (hold == TShownMoveHold::Counted)
+        SolveShared().board.LeaveBoardAnimation();
+    else if (!bFlagLowered)
+        SolveShared().board.LowerMoveFlag();
+}
+
+bool ShowMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                     std::uint32_t generation, TDisplayedProblemBusy* busyToLower, TShownMoveHold hold)
+{
+    TakeBoard(hold);
     bool bMade = false;
+    bool bFlagLowered = false;
     try {
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.from);
-            RepaintMainWindow(false);
+            InvalidateBoardArea();
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
@@ -68,6 +100,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             SolveShared().board.MovePlayed();
+            bFlagLowered = true;
             if (busyToLower != nullptr)
                 busyToLower->Lower();
             RepaintMainWindow(false);
@@ -77,13 +110,27 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         RunOnUiThread([&] {
             if (HighlightedBoardSquare() == move.to)
                 SetHighlightedBoardSquare(-1);
-            RepaintMainWindow(false);
+            InvalidateBoardArea();
         });
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
     } catch (...) {
         // Whatever went wrong, the threads waiting for the animation go on.
     }
-    SolveShared().board.LeaveBoardAnimation();
+    GiveBoardBack(hold, bFlagLowered);
     return bMade;
+}
+
+} // namespace
+
+bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                        std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
+{
+    return ShowMoveOnBoard(problem, from, move, pauseMs, generation, busyToLower, TShownMoveHold::Counted);
+}
+
+bool AnimateKeyMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                           std::uint32_t generation, TDisplayedProblemBusy* busyToLower)
+{
+    return ShowMoveOnBoard(problem, from, move, pauseMs, generation, busyToLower, TShownMoveHold::FlagOnly);
 }

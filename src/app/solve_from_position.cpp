@@ -200,9 +200,8 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
-    // Counted among the shown moves, as the whole problem's key is (see SolveProblemThread).
-    (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation,
-                             &SolveShared().displayedProblemBusy);
+    (void)AnimateKeyMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(),
+                                run.request.generation, &SolveShared().displayedProblemBusy);
     if (SolveShared().mainVariantPlay.IsRunning() && DisplayedProblem().currentProblem.load() == &Q) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {

@@ -186,10 +186,8 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
             DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false);
     });
-    // The key is shown as every found move is, counted among the shown moves: a later solve and the
-    // collection's file check wait for its end, as the shown-move routine the solve threads call does.
-    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation,
-                       &SolveShared().displayedProblemBusy);
+    AnimateKeyMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation,
+                          &SolveShared().displayedProblemBusy);
     if (playStateAtStart == TRunState::Running && SolveShared().mainVariantPlay.IsRunning() &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();

@@ -309,11 +309,13 @@ bool TBoardGate::IsAnySolveOrShownMoveRunning() const
 
 void TBoardGate::EnterBoardAnimation()
 {
+    // The flag before the count: whoever sees the move counted sees it being played too, until its step
+    // lowers the flag.
+    RaiseMoveFlag();
     {
         const std::lock_guard<std::mutex> admission(m_admission);
         ++m_shownMoves;
     }
-    m_movePlaying = true;
 }
 
 void TBoardGate::LeaveBoardAnimation()
@@ -329,6 +331,13 @@ void TBoardGate::LeaveBoardAnimation()
     // The window's thread may wait for the move to stand (navigation).
     WakeWindowWait();
     TQ_CHECK(before > 0);
+}
+
+void TBoardGate::LowerMoveFlag()
+{
+    m_movePlaying = false;
+    // The window's thread may wait for the move to stand (navigation).
+    WakeWindowWait();
 }
 
 void TBoardGate::BeginPaint()

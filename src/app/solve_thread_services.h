@@ -91,14 +91,15 @@ private:
 };
 
 // The solves that change the displayed position, a defence search and a
-// solve from a position, never run at once, nor while a found move is shown.
+// solve from a position, never run at once, nor while a counted found move is
+// shown (not the key a solve shows at its end, which holds the board alone).
 enum class TLaterSolveKind { DefenceSearch, FromPosition };
 // The kinds of solve thread that the gate counts while they run.
 enum class TCountedSolve { WholeProblem, DefenceSearch, FromPosition };
 
 // Who works on the displayed board: the solves counted while they run, the
 // found moves being shown and the paints under way. Admission to a later
-// solve waits until no solve of the other kind runs and no move is shown,
+// solve waits until no solve of the other kind runs and no counted move is shown,
 // and counts the solve in the same step, under the lock that also counts a
 // shown move, so two starts cannot pass each other's test. Any thread.
 class TBoardGate {
@@ -112,11 +113,17 @@ public:
     // A solve of any kind runs or a found move is shown.
     bool IsAnySolveOrShownMoveRunning() const;
 
-    // A found move is shown from EnterBoardAnimation to LeaveBoardAnimation (on every exit); it is being
-    // played until MovePlayed (the board stands still for the closing pause).
+    // A found move is shown from EnterBoardAnimation to LeaveBoardAnimation (on every exit), counted among
+    // the shown moves that a later solve's admission and the waits for the solves' end look at. The key
+    // that a solve shows at its end is not counted: it holds the board alone, from RaiseMoveFlag to
+    // LowerMoveFlag (on every exit). Either way the move is being played until MovePlayed (the board
+    // stands still for the closing pause); meanwhile the board's drags and right-click menu do nothing.
     void EnterBoardAnimation();
-    void MovePlayed() { m_movePlaying = false; }
     void LeaveBoardAnimation();
+    void RaiseMoveFlag() { m_movePlaying = true; }
+    void MovePlayed() { m_movePlaying = false; }
+    // MovePlayed from any thread: the window's thread, which may wait for the move to stand, is woken.
+    void LowerMoveFlag();
     bool IsMoveShown() const { return m_shownMoves.load() != 0; }
     bool IsMoveBeingPlayed() const { return m_movePlaying.load(); }
 

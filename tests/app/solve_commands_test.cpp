@@ -67,6 +67,7 @@
 #include "resources/ids.h"
 #include "resources/menus.h"
 #include "support/mate_search_setup.h"
+#include "support/private_display.h"
 #include "support/temp_folder.h"
 #include "shell_window_fixture.h"
 #include "wx_test_app.h"
@@ -163,6 +164,15 @@ protected:
         ASSERT_GT(g_openCollection.m_problems.size(), 200u);
     }
 
+    // The key that a whole-problem solve shows is shown by the solve's own
+    // thread, and not counted among the shown moves that a later solve waits
+    // for: it has been shown once that solve has ended.
+    static bool IsKeyShown()
+    {
+        return SolveShared().board.Running(TCountedSolve::WholeProblem) != 0 ||
+               SolveShared().board.IsMoveBeingPlayed();
+    }
+
     // F5 (or Shift+F5) and the wait for its report and key-move animation.
     std::wstring SolveDisplayed(int command)
     {
@@ -212,7 +222,7 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
     EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
     // The key stands on the board once shown.
-    ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
+    ASSERT_TRUE(Pump([] { return !IsKeyShown(); }, 5s));
     EXPECT_NE(DisplayedProblem().displayedPosition.load(),
               DisplayedProblem().currentProblem.load()->GetStartPosition());
 
@@ -246,7 +256,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         EXPECT_EQ(int{problem->m_byBoardThreads}, c.threads);
         EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
         EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
-        ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
+        ASSERT_TRUE(Pump([] { return !IsKeyShown(); }, 5s));
         EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, problem->GetStartPosition())
             << "the key stands on the board";
     }
@@ -553,7 +563,7 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
         const TChessboard* start = problem->GetStartPosition();
         return displayed && (displayed == start || displayed->m_pParent == start);
     };
-    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && !SolveShared().board.IsMoveShown() &&
+    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && !IsKeyShown() &&
                                   ShownStartPosition(problem) == problem->GetStartPosition(); }, 10s))
         << "the copy goes once the solve has ended";
     EXPECT_TRUE(Pump(onStartPosition, 2s)) << "the start position (or its key) is shown again";
@@ -1260,7 +1270,7 @@ TEST_F(SolveCommandsTest, AllKeysAskedWithShiftF5StayAllKeysWhenTheEnginePrepare
     const std::wstring report = SolveDisplayed(res::ACC_ALL_SOLUTIONS);
     for (const std::string& key : keys)
         EXPECT_TRUE(StatusNamesKey(report, key)) << key << ": " << WideToNarrow(report);
-    ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
+    ASSERT_TRUE(Pump([] { return !IsKeyShown(); }, 5s));
     ReturnToStartPosition(false);
 
     PrepareSolveSettings(*problem, 0);
@@ -1369,11 +1379,16 @@ TEST_F(SolveCommandsTest, AShownMovesPausesSleepUntilTheirEndOrAStopOfEverySolve
     }
 }
 
+// The window driven with real keys and clicks, on a display of its
+// own: the keyboard focus and the pointer are the display's, and the tests
+// running beside this one would take them.
+class SolveKeysTest : public TOnPrivateDisplay<SolveCommandsTest> {};
+
 // The right arrow pressed while a found move is shown goes to the next problem
 // once the move stands on the board, the window served meanwhile (the move is
 // played by it); the window's thread sleeps until the animation's next step
 // instead of looking every millisecond.
-TEST_F(SolveCommandsTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStands)
+TEST_F(SolveKeysTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStands)
 {
     OpenWindowWithSample();
     GoTo(2);
@@ -1402,6 +1417,87 @@ TEST_F(SolveCommandsTest, NavigationDuringAShownMoveWaitsAsleepUntilTheMoveStand
     std::printf("the window's thread woke %ld times while the navigation waited for the move\n", wakeUps);
     // A look every millisecond wakes about once a millisecond of the move's first pause.
     EXPECT_LT(wakeUps, kPauseMs / 5);
+}
+
+// Once the key of a whole-problem solve stands on the board, in the pause
+// before its mark goes, the user goes on at once: F5 starts the defence
+// search, and Black's reply replayed with the redo icon followed by F5 the
+// solve of the position after it. Either solve starts while the key is still
+// marked: nothing but the key being played holds the board back.
+TEST_F(SolveKeysTest, TheSolveAfterTheKeyStartsWhileTheKeyIsStillMarked)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const std::set<std::string> keys = FixtureKeys(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(keys.size(), 1u);
+    const TMove key = matesearch::ParseCoordinates(*keys.begin());
+    const BYTE keyMan = problem->GetStartPosition()->m_aBoard[key.from];
+    wxUIActionSimulator simulator;
+    struct Case {
+        const char* what;
+        bool bReplayReply;
+        TCountedSolve next;
+    };
+    const Case cases[] = {{"F5: the defence search", false, TCountedSolve::DefenceSearch},
+                          {"Black's reply replayed, then F5: the later position's solve", true,
+                           TCountedSolve::FromPosition}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReturnToStartPosition(false);
+        ASSERT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
+        if (c.bReplayReply) {
+            // The key and a reply played and taken back: the reply waits to be replayed after the key.
+            ASSERT_TRUE(MakeMoveOnBoard(key));
+            TMove replies[kMaxMoves] = {};
+            ASSERT_GT(GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), replies), 0);
+            ASSERT_TRUE(MakeMoveOnBoard(replies[0]));
+            m_frame->RunCommand(res::CMD_MOVE_BACK);
+            m_frame->RunCommand(res::CMD_MOVE_BACK);
+            ASSERT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
+            ASSERT_EQ(DisplayedProblem().redoLists[problem->m_nNumber].moves.size(), 2u);
+        }
+        TakeKeyboardFocus(simulator);
+        simulator.Char(WXK_F5);
+        // The key stands (the man of its from-square on its to-square, Black to move) and the board is
+        // free again; its to-square is still marked.
+        const TChessboard* afterKey = nullptr;
+        ASSERT_TRUE(Pump([&] {
+            afterKey = DisplayedProblem().displayedPosition.load();
+            return afterKey && !afterKey->IsWhiteToMove() && afterKey->m_aBoard[key.to] == keyMan &&
+                   !SolveShared().board.IsMoveBeingPlayed() && HighlightedBoardSquare() == key.to;
+        }, 60s));
+        const TChessboard* next = afterKey;
+        if (c.bReplayReply) {
+            const wxRect redo = m_frame->Layout().redo;
+            simulator.MouseMove(m_frame->ClientToScreen(wxPoint(redo.x + redo.width / 2, redo.y + redo.height / 2)));
+            simulator.MouseClick();
+            ASSERT_TRUE(Pump([&] {
+                next = DisplayedProblem().displayedPosition.load();
+                return next && next->m_pParent == afterKey;
+            }, 5s)) << "the reply is replayed";
+        }
+        simulator.Char(WXK_F5);
+        // Looked at on the window's thread, which alone takes the key's mark away.
+        bool bKeyStillMarked = false;
+        EXPECT_TRUE(Pump([&] {
+            if (SolveShared().board.Running(c.next) == 0)
+                return false;
+            bKeyStillMarked =
+                HighlightedBoardSquare() == key.to && DisplayedProblem().displayedPosition.load() == next;
+            return true;
+        }, 10s)) << "the next solve starts";
+        EXPECT_TRUE(bKeyStillMarked) << "and starts while the key is still marked";
+        // The key's end leaves the board held while the defence found meanwhile waits to be played.
+        bool bFreedBeforeTheDefence = false;
+        ASSERT_TRUE(Pump([&] {
+            bFreedBeforeTheDefence = bFreedBeforeTheDefence ||
+                                     (SolveShared().board.IsMoveShown() && !SolveShared().board.IsMoveBeingPlayed() &&
+                                      DisplayedProblem().displayedPosition.load() == next);
+            return RunningSolveThreadCount() == 0 && !IsAnySolvePending();
+        }, 60s));
+        EXPECT_FALSE(bFreedBeforeTheDefence);
+    }
 }
 
 // A start from the corner of the start button takes the key from the problem's

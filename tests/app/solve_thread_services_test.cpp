@@ -1,6 +1,7 @@
 // The later solves that change the displayed position are admitted one kind
 // at a time: a defence search and a solve from a position never overlap, and
-// neither starts while a found move is shown or the window paints. The
+// neither starts while a found move is shown (not the key a solve shows at its
+// end, which holds the board alone) or the window paints. The
 // threads here also run under the thread sanitizer.
 #include <gtest/gtest.h>
 
@@ -129,6 +130,27 @@ TEST_F(DisplayedPositionLeaseTest, AShownMoveAPaintOrASolveOfTheOtherKindHoldsTh
         EXPECT_TRUE(admitted.load());
         EXPECT_EQ(m_shared.board.Running(Counted(c.kind)), 0);
     }
+}
+
+// The key that a solve shows at its end holds the board by its flag alone: a
+// later solve of either kind is admitted while it stands, and nothing that
+// waits for the solves' end counts it.
+TEST_F(DisplayedPositionLeaseTest, TheKeyShownAtASolvesEndHoldsNoLeaseBack)
+{
+    m_shared.board.RaiseMoveFlag();
+    EXPECT_TRUE(m_shared.board.IsMoveBeingPlayed());
+    EXPECT_FALSE(m_shared.board.IsMoveShown());
+    EXPECT_FALSE(m_shared.board.IsAnySolveOrShownMoveRunning());
+    for (const TLaterSolveKind kind : {TLaterSolveKind::DefenceSearch, TLaterSolveKind::FromPosition}) {
+        std::future<std::int64_t> admitted = std::async(std::launch::async, [&] {
+            const TDisplayedPositionLease lease(m_shared, kind);
+            return m_shared.board.Running(Counted(kind));
+        });
+        ASSERT_EQ(admitted.wait_for(5s), std::future_status::ready) << "the lease waits for the key";
+        EXPECT_EQ(admitted.get(), 1);
+    }
+    m_shared.board.LowerMoveFlag();
+    EXPECT_FALSE(m_shared.board.IsMoveBeingPlayed());
 }
 
 // The regression run's wait for the solves to end sleeps until one of the

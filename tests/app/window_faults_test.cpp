@@ -343,7 +343,9 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_TRUE(Pump([] { return TempRegisterEntriesShown() > 0; }, 10s))
         << "the solve fills the register";
     StopByClick();
-    ASSERT_TRUE(Pump([] { return !SolveShared().board.IsMoveShown(); }, 5s));
+    // A key found before the stop is shown by the solve's own thread, to its end.
+    ASSERT_TRUE(Pump([] { return SolveShared().board.Running(TCountedSolve::WholeProblem) == 0 &&
+                                 !SolveShared().board.IsMoveBeingPlayed(); }, 5s));
     const std::uint32_t solved = DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount();
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);

@@ -509,7 +509,7 @@ TEST_F(WindowMarksTest, FFiveWhileTheLaterSolveShowsItsKeyFindsTheProblemPending
     constexpr int kH2 = 15;
     m_boxes.clear();
     m_simulator.Char(WXK_F5);
-    ASSERT_TRUE(Pump([] { return SolveShared().board.IsMoveShown() && HighlightedBoardSquare() == kH2; }, 60s));
+    ASSERT_TRUE(Pump([] { return SolveShared().board.IsMoveBeingPlayed() && HighlightedBoardSquare() == kH2; }, 60s));
     ASSERT_EQ(DisplayedProblem().displayedPosition.load(), later) << "the key is not played yet";
     m_simulator.Char(WXK_F5);
     Pump([this] { return !m_boxes.empty(); }, 5s);
