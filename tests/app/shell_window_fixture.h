@@ -32,6 +32,7 @@
 #include "board/square_geometry.h"
 #include "platform/program_folder.h"
 #include "problems/collection.h"
+#include "problems/collection_reader.h"
 #include "support/temp_folder.h"
 #include "wx_test_app.h"
 
@@ -59,6 +60,9 @@ protected:
         if (ToolkitMissing())
             return;
         platform::SetProgramFolder(m_dir);
+        // The tags read or added by an earlier test of the process would be
+        // known tags to this one's window, as they are to no fresh program.
+        ForgetCollectionTags();
         SetMessageBoxHandler([this](wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style) {
             m_boxes.push_back(text);
             m_boxCaptions.push_back(caption);
@@ -121,12 +125,20 @@ protected:
         g_openCollection.DeleteAllProblems();
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
+        ForgetCollectionTags();
         DisplayedProblem().redoLists.clear();
         SolveShared().startUp.ForgetShellInitialised();
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();
         PublishSettingsToEngine();
+    }
+
+    // The tag list of the collections read (the tag box's and Find's choices) emptied.
+    static void ForgetCollectionTags()
+    {
+        TCriticalSectionLock lock(CollectionTagListLock);
+        CollectionTagList.clear();
     }
 
     // Runs the event loop until the condition holds or the time is up.

@@ -46,6 +46,10 @@ class TDataFolder {
 public:
     explicit TDataFolder(const std::string& name) : m_folder(name), m_saved(GetGlobalRegisterSettings())
     {
+        // What the manager knows belongs to the folder set before: a type an
+        // earlier test of the process looked up there (the shown position's
+        // material, say) stays known as missing, and its files here unread.
+        TGlobalRegisterManager::Instance().Reset(false);
         std::filesystem::create_directories(m_folder.Path() / "Precalc");
         std::filesystem::create_directories(m_folder.Path() / "MaxMateIndexesCache");
         TGlobalRegisterSettings settings;
