@@ -99,7 +99,6 @@ void StartSolveThread(std::function<void()> body, std::optional<platform::Thread
                                                  std::this_thread::sleep_for(delay);
                                              body();
                                              done->store(true);
-                                             NoteSolveActivityEnded();
                                              WakeWindowWait();
                                          }),
                                          done, ++g_lastSolveThreadSerial});

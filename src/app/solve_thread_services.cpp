@@ -9,37 +9,10 @@
 namespace {
 TSolveSharedState* g_shared = nullptr;
 
-// What a wait for the solves to end sleeps on; the ends of every shared state
-// (and of every test's own) wake it, and it looks again.
-struct TSolveActivitySignal {
-    std::mutex lock;
-    std::condition_variable ended;
-};
-
-TSolveActivitySignal& SolveActivitySignal()
-{
-    static TSolveActivitySignal signal;
-    return signal;
-}
 thread_local const TChessProblem* t_solvingProblem = nullptr;
 } // namespace
 
 const TChessProblem* ProblemOfThisSolveThread() { return t_solvingProblem; }
-
-void NoteSolveActivityEnded()
-{
-    TSolveActivitySignal& signal = SolveActivitySignal();
-    // Taken once, empty: a waiter between its test and its sleep holds it, so the end waits for the sleep.
-    { const std::lock_guard lock(signal.lock); }
-    signal.ended.notify_all();
-}
-
-void WaitWhileSolving(const std::function<bool()>& bBusy)
-{
-    TSolveActivitySignal& signal = SolveActivitySignal();
-    std::unique_lock lock(signal.lock);
-    signal.ended.wait(lock, [&] { return !bBusy(); });
-}
 
 void TReportBoxWait::Close()
 {
@@ -190,8 +163,6 @@ void TPendingProblems::Mark(std::int32_t number, bool on)
         if (!on)
             WriteSetOfNumbers(m_stopRequested, m_stopRequestedSpinLock, number, false);
     }
-    if (!on)
-        NoteSolveActivityEnded();
 }
 
 void TPendingProblems::Erase(std::int32_t number)
@@ -200,7 +171,6 @@ void TPendingProblems::Erase(std::int32_t number)
         TCriticalSectionLock lock(m_lock);
         WriteSetOfNumbers(m_pending, m_pendingSpinLock, number, false);
     }
-    NoteSolveActivityEnded();
 }
 
 void TPendingProblems::Clear()
@@ -210,7 +180,6 @@ void TPendingProblems::Clear()
         TWriteSpinLockGuard guard(m_pendingSpinLock);
         m_pending.clear();
     }
-    NoteSolveActivityEnded();
 }
 
 bool TPendingProblems::IsAnyPending() const { return Count() != 0; }
@@ -277,14 +246,12 @@ void TBoardGate::LeaveLaterSolve(TLaterSolveKind kind)
         before = CountOf(kind)--;
     }
     m_admitted.notify_all();
-    NoteSolveActivityEnded();
     TQ_CHECK(before > 0);
 }
 
 void TBoardGate::EndWholeProblemSolve()
 {
     --m_wholeProblemSolves;
-    NoteSolveActivityEnded();
 }
 
 std::int64_t TBoardGate::Running(TCountedSolve kind) const
@@ -327,7 +294,6 @@ void TBoardGate::LeaveBoardAnimation()
         before = m_shownMoves--;
     }
     m_admitted.notify_all();
-    NoteSolveActivityEnded();
     // The window's thread may wait for the move to stand (navigation).
     WakeWindowWait();
     TQ_CHECK(before > 0);

@@ -375,14 +375,5 @@ private:
     TLaterSolveKind m_kind;
 };
 
-// The end of anything a wait for the solves to end looks at (a counted solve,
-// a shown move, a problem leaving the pending set, a solve thread) wakes that
-// wait; called after the change, with no lock of the ending held. Any thread.
-void NoteSolveActivityEnded();
-// Returns once bBusy() no longer holds. bBusy is tested at once and again at
-// every end noted, under the lock the ends take, so no end between a test and
-// the sleep is missed; it may take the pending lock and the solve threads' list.
-void WaitWhileSolving(const std::function<bool()>& bBusy);
-
 // The busy jobs count the event.
 void BusyIndicator(TBusyEvent event);

@@ -153,67 +153,6 @@ TEST_F(DisplayedPositionLeaseTest, TheKeyShownAtASolvesEndHoldsNoLeaseBack)
     EXPECT_FALSE(m_shared.board.IsMoveBeingPlayed());
 }
 
-// The regression run's wait for the solves to end sleeps until one of the
-// things it looks at ends: it has looked once when it starts and once more
-// when the end comes, never in between, however long the solve lasts.
-TEST_F(DisplayedPositionLeaseTest, AWaitForTheSolvesToEndLooksAgainOnlyWhenOneEnds)
-{
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::uint64_t serialBefore = 0;
-    const auto anything = [this] { return m_shared.board.IsAnySolveOrShownMoveRunning() || m_shared.pending.IsAnyPending(); };
-    struct Case {
-        const char* what;
-        std::function<void()> begin, end;
-        std::function<bool()> busy;
-    };
-    const Case cases[] = {
-        {"a whole-problem solve", [this] { m_shared.board.BeginWholeProblemSolve(); },
-         [this] { m_shared.board.EndWholeProblemSolve(); }, anything},
-        {"a defence search", [this] { m_shared.board.AdmitLaterSolve(TLaterSolveKind::DefenceSearch); },
-         [this] { m_shared.board.LeaveLaterSolve(TLaterSolveKind::DefenceSearch); }, anything},
-        {"a solve from a position", [this] { m_shared.board.AdmitLaterSolve(TLaterSolveKind::FromPosition); },
-         [this] { m_shared.board.LeaveLaterSolve(TLaterSolveKind::FromPosition); }, anything},
-        {"a shown move", [this] { m_shared.board.EnterBoardAnimation(); },
-         [this] { m_shared.board.LeaveBoardAnimation(); }, anything},
-        {"a pending problem whose solve ends", [this] { m_shared.pending.Mark(7, true); },
-         [this] { m_shared.pending.Mark(7, false); }, anything},
-        {"a pending problem the stop erases", [this] { m_shared.pending.Mark(7, true); },
-         [this] { m_shared.pending.Erase(7); }, anything},
-        {"pending problems the close forgets", [this] { m_shared.pending.Mark(7, true); },
-         [this] { m_shared.pending.Clear(); }, anything},
-        {"a solve thread",
-         [&] {
-             serialBefore = LastSolveThreadSerial();
-             StartSolveThread([released] { released.wait(); }, std::nullopt);
-         },
-         [&] { release.set_value(); }, [&] { return IsSolveThreadStartedAfterRunning(serialBefore); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.begin();
-        std::atomic<int> looks{0};
-        std::atomic<bool> ended{false};
-        std::thread waiter([&] {
-            WaitWhileSolving([&] {
-                ++looks;
-                return c.busy();
-            });
-            ended = true;
-        });
-        while (looks.load() == 0)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(400ms);
-        EXPECT_FALSE(ended.load()) << "the wait ended before the end";
-        EXPECT_EQ(looks.load(), 1) << "the wait looked again while nothing ended";
-        c.end();
-        waiter.join();
-        EXPECT_TRUE(ended.load());
-        EXPECT_GE(looks.load(), 2);
-    }
-    EXPECT_TRUE(WaitForSolveThreads(std::chrono::seconds(60)));
-}
-
 // A solve thread's wait for its report box sleeps until the box is closed or
 // the solve generation moves on: it has looked once when it starts and once
 // more at that event, never in between, however long the box stays open.
