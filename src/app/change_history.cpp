@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/displayed_problem.h"
 #include "problems/chess_problem.h"
 
 WORD OddStipulation(WORD plies)
@@ -26,42 +25,29 @@ TProblemSnapshot::TProblemSnapshot(const TChessboard& startPosition)
     tags = problem->m_tags;
 }
 
-namespace {
-
-// The problem's start position as the window shows it, where the snapshot takes its squares from:
-// while the problem is solved, the window's copy, since the solve thread writes the start position.
-const TChessboard* StartPositionOf(const TChessboard& position)
+void TChangeHistories::RecordChangeWithDescription(const TChessboard& start, const std::wstring& oldDescription)
 {
-    if (const TChessboard* start = ShownStartPosition(position.m_pProblem))
-        return start;
-    return &position;
-}
-
-} // namespace
-
-void TChangeHistories::RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription)
-{
-    TProblemSnapshot& step = undo.emplace_back(*StartPositionOf(position));
+    TProblemSnapshot& step = undo.emplace_back(start);
     step.description = oldDescription;
 }
 
-void TChangeHistories::RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
+void TChangeHistories::RecordChangeWithVariants(const TChessboard& start, const TVariantMap& oldVariants)
 {
-    TProblemSnapshot& step = undo.emplace_back(*StartPositionOf(position));
+    TProblemSnapshot& step = undo.emplace_back(start);
     step.variants = oldVariants;
 }
 
-void TChangeHistories::Push(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+void TChangeHistories::Push(const TChessboard& start, bool bClearRedo, const std::wstring* oldDescription,
                             const TVariantMap* oldVariants)
 {
     if (bClearRedo)
         redo.clear();
     if (oldDescription)
-        RecordChangeWithDescription(position, *oldDescription);
+        RecordChangeWithDescription(start, *oldDescription);
     else if (oldVariants)
-        RecordChangeWithVariants(position, *oldVariants);
+        RecordChangeWithVariants(start, *oldVariants);
     else
-        undo.emplace_back(*StartPositionOf(position));
+        undo.emplace_back(start);
 }
 
 void TChangeHistories::Clear()
@@ -80,13 +66,11 @@ bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>
     return false;
 }
 
-bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem)
+bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem, const TChessboard* shownStart)
 {
     if (step.stipulation / 2 + 1 != (problem.m_shPlies + 1) / 2)
         return false;
-    // The squares the window shows: while the problem is solved, the solve thread writes its start position.
-    const TChessboard* start = ShownStartPosition(&problem);
-    if (!start || std::memcmp(step.squares.data(), start->m_aBoard, 64) != 0)
+    if (!shownStart || std::memcmp(step.squares.data(), shownStart->m_aBoard, 64) != 0)
         return false;
     if (!AreVariantMapsEqual(step.variants, problem.m_variants))
         return false;

@@ -39,23 +39,26 @@ struct TChangeHistories {
     std::deque<TProblemSnapshot> undo;
     std::deque<TProblemSnapshot> redo;
 
-    // Pushes the state of the position's problem before an edit: empties the
+    // Pushes the state of the problem before an edit, its squares those of its
+    // start position as the window shows it (while the problem is solved, the
+    // window's copy: the solve thread writes the start position): empties the
     // redo history when asked and puts the old description or the old
     // variants, when given, in place of the current ones. The displayed
     // problem's RecordProblemChange adds the menu refresh.
-    void Push(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+    void Push(const TChessboard& start, bool bClearRedo, const std::wstring* oldDescription,
               const TVariantMap* oldVariants);
     // Pushes the current state with the old description in its place.
-    void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);
+    void RecordChangeWithDescription(const TChessboard& start, const std::wstring& oldDescription);
     // Pushes the current state with the old variants in their place.
-    void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
+    void RecordChangeWithVariants(const TChessboard& start, const TVariantMap& oldVariants);
     // Empties both.
     void Clear();
 };
 
 // Whether the step differs from the problem in its description or tags only,
-// so that it may be applied while the problem is being solved.
-bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem);
+// so that it may be applied while the problem is being solved; its squares are
+// compared with shownStart, the start position as the window shows it.
+bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem, const TChessboard* shownStart);
 
 bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b);
 

@@ -566,7 +566,9 @@ std::int32_t GetLastProblemNumber()
 void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
                          const TVariantMap* oldVariants)
 {
-    DisplayedProblem().changes.Push(position, bClearRedo, oldDescription, oldVariants);
+    // The squares the window shows: while the problem is solved, the solve thread writes its start position.
+    const TChessboard* start = ShownStartPosition(position.m_pProblem);
+    DisplayedProblem().changes.Push(start ? *start : position, bClearRedo, oldDescription, oldVariants);
     RequestMenuRefresh();
 }
 

@@ -36,7 +36,7 @@ bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (history.empty() || !problem)
         return false;
-    return IsStepLimitedToTextAndTags(history.back(), *problem);
+    return IsStepLimitedToTextAndTags(history.back(), *problem, ShownStartPosition(problem));
 }
 
 // Undo (from the undo history to the redo history) or redo (the other way).
@@ -50,10 +50,11 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
     TChessboard* start = problem->m_pStartPosition;
     // A solve must never see its position, stipulation or variants change.
     const bool bSolving = IsCurrentProblemPending();
-    if (bSolving && !IsStepLimitedToTextAndTags(from.back(), *problem))
+    if (bSolving && !IsStepLimitedToTextAndTags(from.back(), *problem, ShownStartPosition(problem)))
         return;
 
-    to.emplace_back(*start);
+    // The squares the window shows: while the problem is solved, the solve thread writes its start position.
+    to.emplace_back(*ShownStartPosition(problem));
     if (bRedo)
         RequestMenuRefresh();
 

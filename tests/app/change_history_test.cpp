@@ -189,7 +189,7 @@ TEST_F(ChangeHistoryTest, AChangeRecordedDuringASolveTakesTheSquaresTheWindowSho
     const std::wstring before = problem.m_description;
     problem.m_description = L"Edited";
     RecordProblemChange(*start, true, &before, nullptr);
-    const bool bLimited = IsStepLimitedToTextAndTags(DisplayedProblem().changes.undo.back(), problem);
+    const bool bLimited = IsStepLimitedToTextAndTags(DisplayedProblem().changes.undo.back(), problem, ShownStartPosition(&problem));
     start->m_aBoard[12] = 0;
     start->m_aBoard[4] = 0x41;
     EndStartPositionCopy(problem, solveId, start);
