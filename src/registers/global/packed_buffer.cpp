@@ -102,6 +102,10 @@ typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuff
             }
         }
         // Every slot busy: scanned again once one is freed, woken by that free.
+        // With the data on disk the holders free theirs only after their
+        // reads: the thread's look before a long wait first.
+        if (m_pFile)
+            NoteLongWaitAhead();
         m_slotFrees.wait(frees);
     }
 }
