@@ -22,7 +22,10 @@ inline thread_local TLook t_look;
 } // namespace longwait_detail
 
 // The calling thread is about to wait, or to be busy, for long without its
-// ordinary looks: its look before a wait is told, if it has one.
+// ordinary looks: its look before a wait is told, if it has one. Callers may
+// hold locks here (a register lock's writer flag, a decode slot's pick lock):
+// a look may start threads, but it waits for none of them, so a started
+// thread that needs such a lock only waits until the caller lets it go.
 inline void NoteLongWaitAhead()
 {
     const longwait_detail::TLook& look = longwait_detail::t_look;
