@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "registers/long_wait_look.h"
+
 // A counter of nodes that many threads add to while others read it. Only its
 // operations reach the count: a post adds a thread's batch (or a single node)
 // in one add, a take-back removes nodes that were posted but must not count.
@@ -47,9 +49,6 @@ struct TNodeCountingState {
     // must look at something now and then without a clock of its own looks
     // there, every few hundred nodes.
     void (*pfnAfterPost)(void*) = nullptr;
-    // Called, when set, before the thread waits for threads of its own that
-    // search meanwhile: its posts stop for as long as it waits.
-    void (*pfnBeforeWait)(void*) = nullptr;
     void* pAfterPostArg = nullptr;
 };
 
@@ -95,23 +94,22 @@ private:
 };
 
 // For its scope, look(arg) is called on this thread after each post of its
-// batch (TNodeCountBatch), and beforeWait(arg) before it waits for threads of
-// its own (NoteThreadWaitsForHelpers); the looks set before are restored
-// afterwards.
+// batch (TNodeCountBatch), and beforeWait(arg) before it waits, or stays
+// busy, for long without posting (NoteLongWaitAhead: a register loaded from
+// disk, a lock held long, the user's pause, the online tablebase, threads of
+// its own); the looks set before are restored afterwards.
 class TLookAfterNodePosts {
 public:
     TLookAfterNodePosts(void (*look)(void*), void (*beforeWait)(void*), void* arg)
-        : m_pfnOuter(nodecount_detail::t_state.pfnAfterPost), m_pfnOuterBeforeWait(nodecount_detail::t_state.pfnBeforeWait),
-          m_pOuterArg(nodecount_detail::t_state.pAfterPostArg)
+        : m_pfnOuter(nodecount_detail::t_state.pfnAfterPost), m_pOuterArg(nodecount_detail::t_state.pAfterPostArg),
+          m_beforeWait(beforeWait, arg)
     {
         nodecount_detail::t_state.pfnAfterPost = look;
-        nodecount_detail::t_state.pfnBeforeWait = beforeWait;
         nodecount_detail::t_state.pAfterPostArg = arg;
     }
     ~TLookAfterNodePosts()
     {
         nodecount_detail::t_state.pfnAfterPost = m_pfnOuter;
-        nodecount_detail::t_state.pfnBeforeWait = m_pfnOuterBeforeWait;
         nodecount_detail::t_state.pAfterPostArg = m_pOuterArg;
     }
     TLookAfterNodePosts(const TLookAfterNodePosts&) = delete;
@@ -119,18 +117,14 @@ public:
 
 private:
     void (*m_pfnOuter)(void*);
-    void (*m_pfnOuterBeforeWait)(void*);
     void* m_pOuterArg;
+    TLongWaitLook m_beforeWait;
 };
 
 // The calling thread is about to wait for threads of its own that search
-// meanwhile (a level's workers): its look before a wait is told, if any.
-inline void NoteThreadWaitsForHelpers()
-{
-    const TNodeCountingState& state = nodecount_detail::t_state;
-    if (state.pfnBeforeWait != nullptr)
-        state.pfnBeforeWait(state.pAfterPostArg);
-}
+// meanwhile (a level's workers): its posts stop for as long as it waits, and
+// its look before a long wait is told, if any.
+inline void NoteThreadWaitsForHelpers() { NoteLongWaitAhead(); }
 
 // A search whose nodes are not counted: Restore takes back from counter every
 // node this thread added since the scope began, posted or not.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "registers/long_wait_look.h"
+
 void TSchedulerState::Lock()
 {
     // Holds are a few stores long: spinning beats any sleep or yield here.
@@ -233,6 +235,9 @@ void SetPollSleepObserverForTesting(TPollSleepObserver observer) { g_pfnPollSlee
 
 void NotePollWait(int ms)
 {
+    // Held by the scheduler (the user's pause, a reorder served elsewhere, a
+    // stop of another branch): the thread's look before a long wait.
+    NoteLongWaitAhead();
     if (const TPollSleepObserver observer = g_pfnPollSleepObserver.load(std::memory_order_relaxed))
         observer(ms);
 }

@@ -15,6 +15,7 @@
 #include "board/position_id.h"
 #include "platform/program_settings.h"
 #include "board/fen.h"
+#include "registers/long_wait_look.h"
 
 namespace {
 
@@ -235,6 +236,8 @@ int QueryLichessWithCache(CLiChessHTTP& client, std::string_view fen, const BYTE
             // Concurrent lookups find an entry (that passes no test) while the service is asked.
             map[key] = TLichessAnswer::Undetermined();
         }
+        // The service is asked over the network, for as long as it takes to answer: the thread's look before a long wait.
+        NoteLongWaitAhead();
         TLichessAnswer answer = client.QueryPosition(key);
         if (!IsValidLichessAnswer(answer) || !AreLichessMovesAmong(answer, legal)) {
             std::this_thread::yield();

@@ -14,6 +14,7 @@
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "registers/global/position_type.h"
+#include "registers/long_wait_look.h"
 
 namespace {
 
@@ -177,6 +178,9 @@ bool IsTablebaseQueryWanted(const TChessboard& position, const TSolveSettings& s
 BYTE EnterTablebaseGate()
 {
     std::atomic<int>& pending = PendingLichessRequests();
+    // Another request holds the one slot: a wait of up to 1.5 s, the thread's look before a long wait first.
+    if (pending.load(std::memory_order_acquire) > 0)
+        NoteLongWaitAhead();
     for (int yields = 0; pending.load(std::memory_order_acquire) > 0 && yields < 4097; ++yields)
         std::this_thread::yield();
     int sleptMs = 0;

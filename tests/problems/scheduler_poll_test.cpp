@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "problems/scheduler_state.h"
+#include "registers/long_wait_look.h"
 #include "support/record_probes.h"
 
 // The abandoned reorder's fields are private: the poll writes them only
@@ -164,6 +165,51 @@ TEST(SchedulerPoll, TheResumeWakesAPausedPollWhateverItsStep)
         const TPollOutcome outcome = PollOnThread(S, tenMinuteSteps, list, [&] { Resume(S, resumed); });
         EXPECT_TRUE(resumed) << "the poll went on before the resume";
         EXPECT_EQ(outcome.verdict, TPollVerdict::Go);
+    }
+}
+
+// A poll that the user's pause holds tells the thread's look before a long
+// wait before it waits (the first-move driver's own worker hands its
+// deferred start of the other workers on there), while the pause still
+// holds; a poll that goes on at once tells none.
+TEST(SchedulerPoll, APauseTellsTheThreadsLookBeforeItWaits)
+{
+    struct TLooks {
+        const TSchedulerState* S = nullptr;
+        std::atomic<int> told{0};
+        std::atomic<int> toldWhilePaused{0};
+    };
+    for (const std::uint8_t state : {SCHEDULER_PAUSE, SCHEDULER_NORMAL}) {
+        TSchedulerState S;
+        S.Set(state, kAllBranches);
+        TList list;
+        TLooks looks;
+        looks.S = &S;
+        auto polled = std::async(std::launch::async, [&] {
+            const TLongWaitLook look(
+                [](void* arg) {
+                    auto& seen = *static_cast<TLooks*>(arg);
+                    ++seen.told;
+                    if (seen.S->State() == SCHEDULER_PAUSE)
+                        ++seen.toldWhilePaused;
+                },
+                &looks);
+            return Poll(S, {}, list);
+        });
+        std::atomic<bool> resumed{false};
+        if (state == SCHEDULER_PAUSE)
+            Resume(S, resumed);
+        if (polled.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            S.StopAll();
+            polled.wait();
+            ADD_FAILURE() << "the poll did not end";
+        }
+        EXPECT_EQ(polled.get().verdict, TPollVerdict::Go) << int(state);
+        if (state == SCHEDULER_PAUSE) {
+            EXPECT_GE(looks.toldWhilePaused.load(), 1);
+        } else {
+            EXPECT_EQ(looks.told.load(), 0);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/precalc_files.h"
 #include "registers/global/compressed_versions.h"
 #include "registers/global/data_files.h"
+#include "registers/long_wait_look.h"
 #include "registers/global/lzw_codec.h"
 #include "registers/global/max_mate_cache.h"
 #include "registers/global/packed_copies.h"
@@ -303,6 +304,47 @@ TEST(PackedBuffer, ANinthReadSleepsUntilOneOfTheEightFreesItsSlot)
     EXPECT_EQ(wrong.load(), 0);
     // Woken by a free, the ninth found that slot at its next scan.
     EXPECT_EQ(reader.GetSlotScanCount(), 10u);
+}
+
+// A read that finds every decode slot held by reads from disk tells its
+// thread's look before a long wait before it sleeps for a free slot, while
+// those reads still wait at the file.
+TEST(PackedBuffer, AReadWaitingForASlotTellsItsThreadsLookBeforeItSleeps)
+{
+    TDataFolder folder("tq_packed_slot_look");
+    std::vector<std::uint8_t> values(16384 * 2);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::uint8_t>((i * 11) % 59);
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("s.packed.lzw"), values, 0));
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 8, 1, 0> reader(true);
+    ASSERT_TRUE(reader.Load(folder.Precalc("s.packed.lzw"), true));
+    std::atomic<int> wrong{0};
+    auto read = [&](std::size_t i) {
+        if (reader.Get(i, false) != values[i])
+            ++wrong;
+    };
+    static std::atomic<int> s_told{0};
+    s_told = 0;
+    LockPackedDataFileReads();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(read, static_cast<std::size_t>(t) * 4001);
+    while (reader.GetSlotScanCount() < 8)
+        std::this_thread::yield();
+    threads.emplace_back([&] {
+        const TLongWaitLook look([](void*) { ++s_told; }, nullptr);
+        read(values.size() - 1);
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s_told.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Told while the eight still wait at the file: the ninth has no slot yet.
+    EXPECT_EQ(s_told.load(), 1);
+    EXPECT_EQ(reader.GetSlotScanCount(), 9u);
+    UnlockPackedDataFileReads();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // ---- compressed versions of a raw table ----

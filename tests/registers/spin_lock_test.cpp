@@ -1,4 +1,5 @@
 #include "registers/temporary/spin_lock.h"
+#include "registers/long_wait_look.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,55 @@ TEST(RegisterSpinLock, LongWaitsSleepInsteadOfSpinning)
     EXPECT_EQ(lock.GetReaderCount(), 0);
     // Four waiters yielding in a loop would use about four times the wall time.
     EXPECT_LT(cpuMs, wallMs / 4);
+}
+
+// A reader or a writer that waits long for the lock (a purge holds it) tells
+// its thread's look before a long wait before it sleeps, while the lock is
+// still held; one that takes a free lock tells none.
+TEST(RegisterSpinLock, ALongWaitTellsTheThreadsLookBeforeItSleeps)
+{
+    struct TLooks {
+        const TRegisterSpinLock* lock = nullptr;
+        std::atomic<int> told{0};
+        std::atomic<int> toldWhileHeld{0};
+    };
+    for (const bool bWriter : {false, true}) {
+        for (const bool bHeld : {false, true}) {
+            TRegisterSpinLock lock;
+            TLooks looks;
+            looks.lock = &lock;
+            if (bHeld)
+                lock.LockWrite();
+            std::atomic<bool> taken{false};
+            std::thread waiter([&] {
+                const TLongWaitLook look(
+                    [](void* arg) {
+                        auto& seen = *static_cast<TLooks*>(arg);
+                        ++seen.told;
+                        if (seen.lock->IsWriteLocked())
+                            ++seen.toldWhileHeld;
+                    },
+                    &looks);
+                if (bWriter) {
+                    TWriteSpinLockGuard guard(lock);
+                    taken = true;
+                } else {
+                    TReadSpinLockGuard guard(lock);
+                    taken = true;
+                }
+            });
+            if (bHeld) {
+                EXPECT_TRUE(Eventually([&] { return looks.told.load() != 0; })) << bWriter;
+                std::this_thread::sleep_for(5ms);
+                EXPECT_FALSE(taken.load()) << bWriter;
+                lock.UnlockWrite();
+            }
+            waiter.join();
+            EXPECT_TRUE(taken.load()) << bWriter;
+            EXPECT_EQ(looks.told.load(), bHeld ? 1 : 0) << bWriter << bHeld;
+            EXPECT_EQ(looks.toldWhileHeld.load(), bHeld ? 1 : 0) << bWriter << bHeld;
+        }
+    }
 }
 
 // Many short sections under many threads: every reader sees a whole write,

@@ -279,7 +279,8 @@ public:
         // first worker, run on that thread, looks every fourth move, after each
         // key and every few hundred nodes (Look), so a solve that ends first arms nothing
         // and wakes no thread; a thread short of processor time once the wall
-        // time has passed the delay (preempted), or about to wait, hands the
+        // time has passed the delay (preempted), or about to wait or to be
+        // busy without counting nodes for an unknown while, hands the
         // rest of the wait to the timer service, which the driver takes back
         // when its own worker is done first, or finds has run and joins them.
         const std::uint32_t delay = g_nWorkerStartDelayMs.load();
@@ -346,7 +347,9 @@ public:
             throw;
         }
         // The deferred start's looks every few hundred of the worker's nodes,
-        // and before its search waits for a level's workers.
+        // and before the thread waits, or stays busy without counting nodes,
+        // for an unknown while (a level's workers, a register's load, a lock
+        // held long, the user's pause, the online tablebase).
         const TLookAfterNodePosts looks([](void* set) { static_cast<TWorkerSet*>(set)->Look(); },
                                         [](void* set) { static_cast<TWorkerSet*>(set)->BeforeWait(); }, this);
         FirstMoveThreadProc(&d);

@@ -20,16 +20,24 @@ struct TMultithreadedChessboard;
 // The start of the other workers while it waits for the first worker, run on
 // the driver's own thread, to have lasted (g_nWorkerStartDelayMs): that
 // worker looks at it every fourth move, after each key and every few hundred
-// nodes, and hands it to the timer service before it waits for anything.
+// nodes, and hands it to the timer service before it waits, or stays busy
+// without counting nodes, for an unknown while (NoteLongWaitAhead).
 class TDeferredWorkerStart {
 public:
     // Starts the others once the delay is used, or hands the rest of the
     // wait to the timer service once the wall time says it may be (a driver
     // thread preempted on a loaded machine); nothing before.
     virtual void Look() = 0;
-    // The worker is about to wait (between its moves, or deep in its search
-    // for a level's workers): the timer service watches the delay and the
-    // wall-time cap meanwhile, so that its wait holds back no start.
+    // The worker is about to wait, or to be busy without counting nodes,
+    // for an unknown while: between its moves, or deep in its search for a
+    // level's workers, a register's load from disk or another thread's load,
+    // a read from disk, a register lock held long, the online tablebase, or
+    // the user's pause. The timer service watches the delay and the
+    // wall-time cap meanwhile, so that the wait holds back no start.
+    // A pause too: the workers start at the cap while the solve is paused
+    // and pause at their first look at the scheduler, as they would have,
+    // started with the driver's own at the solve's start; the cap bounds
+    // how long the start may wait whatever the first worker does.
     virtual void BeforeWait() = 0;
 
 protected:

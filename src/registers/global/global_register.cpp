@@ -9,6 +9,7 @@
 #include "registers/global/global_register_environment.h"
 #include "registers/global/packed_buffer.h"
 #include "registers/global/position_type.h"
+#include "registers/long_wait_look.h"
 
 namespace {
 
@@ -304,6 +305,10 @@ TGlobalRegister* TGlobalRegisterManager::GetRegister(const TGlobalRegisterReques
         }
         if ((request.fixedSquares.Count() == 0 && request.men > request.maxStandardMen) || request.men > request.maxMen)
             return nullptr;
+        // This thread now loads the type's data (from disk, for as long as
+        // that takes) or waits for another thread's load: its look before a
+        // long wait comes first, while it holds none of the manager's locks.
+        NoteLongWaitAhead();
         TCriticalSectionLock loadLock(g_globalRegisterLoadLock);
         TCriticalSectionLock beingLoadedLock(g_globalRegistersBeingLoadedLock);
         if (g_globalRegistersBeingLoaded.count(request.key) != 0) {

@@ -8,6 +8,7 @@
 #include "platform/file_replace.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
+#include "registers/long_wait_look.h"
 
 namespace RandomAccessLZWBuffer {
 
@@ -101,6 +102,10 @@ typename CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::TSlot& CRandomAccessLZWBuff
             }
         }
         // Every slot busy: scanned again once one is freed, woken by that free.
+        // With the data on disk the holders free theirs only after their
+        // reads: the thread's look before a long wait first.
+        if (m_pFile)
+            NoteLongWaitAhead();
         m_slotFrees.wait(frees);
     }
 }
@@ -136,6 +141,8 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::DecodeInto(TSlot& slot, std::ui
         } catch (const std::bad_alloc&) {
             return false;
         }
+        // A read from disk, after a wait for the other readers: the thread's look before a long wait.
+        NoteLongWaitAhead();
         LockPackedDataFileReads();
         const bool bRead = ReadDataFileAt(m_pFile, offset, slot.readBuffer.data(), length);
         UnlockPackedDataFileReads();

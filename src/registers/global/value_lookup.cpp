@@ -7,6 +7,7 @@
 #include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
 #include "registers/global/packed_buffer.h"
+#include "registers/long_wait_look.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ WORD TGlobalRegister::GetValueOfIndex(std::uint64_t index) const
 {
     if (m_pDiskFile) {
         BYTE bytes[2] = {0, 0};
+        // A read from disk, after a wait for the other readers: the thread's look before a long wait.
+        NoteLongWaitAhead();
         LockRawDataFileReads();
         const bool bRead = ReadDataFileAt(m_pDiskFile, index * m_byElementSize, bytes, m_byElementSize);
         UnlockRawDataFileReads();

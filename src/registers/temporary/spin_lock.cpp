@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "registers/long_wait_look.h"
 #include "registers/temporary/register_environment.h"
 
 namespace {
@@ -49,6 +50,8 @@ void WaitUntilNotAbove0(std::atomic<std::int32_t>& word, int spins)
             return;
     if (YieldAWhile([&word] { return word.load() > 0; }))
         return;
+    // A long wait (a purge, a holder that lost its processor): the thread's look before it sleeps.
+    NoteLongWaitAhead();
     for (;;) {
         const std::int32_t seen = word.load();
         if (seen <= 0)
@@ -98,6 +101,8 @@ void TRegisterSpinLock::LockWrite()
     // go, and try again.
     if (!taken)
         taken = YieldAWhile([&] { return !TryTakeWriter(threadId); });
+    if (!taken)
+        NoteLongWaitAhead();
     while (!taken) {
         SleepWhileEquals(m_nWriter, 1);
         taken = TryTakeWriter(threadId);

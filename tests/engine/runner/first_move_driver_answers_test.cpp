@@ -34,6 +34,8 @@
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "problems/node_counting.h"
+#include "engine/search/global_register_entries.h"
+#include "registers/global/global_register.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
@@ -466,6 +468,80 @@ TEST(FirstMoveDriverAnswers, AWaitOfTheDriversWorkerForHelpersHoldsBackNoStart)
     EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
     EXPECT_EQ(outcome.keys, mates);
     EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
+// A driver's own worker that loads a register's data from disk, or waits for
+// another thread's load of it, before its thread has used the delay holds
+// back no start: the other fourteen workers start while it is blocked there,
+// at the wall-time cap (the seam's processor clock stands still), not once
+// the load is over. The worker asks for the data of king and queen against
+// king at its first key, inside its search; the load is a stand-in that
+// blocks as a read from a slow disk does until the starts have come (or a
+// hang guard gives up) and finds the data missing. The keys stay exactly the
+// mates (by brute force).
+TEST(FirstMoveDriverAnswers, AFirstWorkerBlockedInARegisterLoadGetsItsHelpersStarted)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static TChessboard s_kqk;
+    bool bCastlingDenied = false;
+    bool bEnPassantGiven = false;
+    ASSERT_TRUE(s_kqk.SetFromFEN("8/8/8/4k3/8/8/8/K6Q w - - 0 1", bCastlingDenied, bEnPassantGiven));
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<int> s_loads{0};
+    static std::atomic<std::int64_t> s_startsWhileLoading{-1};
+    static std::atomic<bool> s_bLoadedElsewhere{false};
+    static std::atomic<bool> s_bLoadBegun{false};
+    // Whose load blocks: the worker's own, or another thread's that the worker waits for.
+    for (const bool bOtherThreadLoads : {false, true}) {
+        s_loads = 0;
+        s_startsWhileLoading = -1;
+        s_bLoadedElsewhere = bOtherThreadLoads;
+        s_bLoadBegun = false;
+        const TWorkerStartDelay delay(kWorkerStartDelayMs);
+        SetDriverCpuClockForTesting([] { return std::uint64_t{0}; });
+        TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+        // No earlier verdict on the type's data stands.
+        manager.ForgetMissingTypes();
+        manager.SetLoader([](TGlobalRegister&, bool, bool) {
+            ++s_loads;
+            s_bLoadBegun = true;
+            // A hang guard only: the cap passes 50 ms after the solve's start.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            s_startsWhileLoading = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+            return false;
+        });
+        std::thread otherLoader;
+        s_startsBefore = PoolStarts();
+        static std::atomic<int> s_calls{0};
+        s_calls = 0;
+        g_pfnAfterCall = [] {
+            if (++s_calls != 1)
+                return;
+            if (s_bLoadedElsewhere.load()) {
+                // The other thread's load has begun before the worker asks: the worker waits for it.
+                while (!s_bLoadBegun.load())
+                    std::this_thread::yield();
+            }
+            EXPECT_EQ(GetGlobalRegisterByMaterial(s_kqk), nullptr);
+        };
+        if (bOtherThreadLoads)
+            otherLoader = std::thread([] { EXPECT_EQ(GetGlobalRegisterByMaterial(s_kqk), nullptr); });
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+        if (otherLoader.joinable())
+            otherLoader.join();
+        manager.SetLoader({});
+        manager.ForgetMissingTypes();
+        EXPECT_EQ(s_loads.load(), 1) << bOtherThreadLoads;
+        EXPECT_EQ(s_startsWhileLoading.load(), 14) << bOtherThreadLoads;
+        EXPECT_EQ(PoolStarts() - s_startsBefore, 14u) << bOtherThreadLoads;
+        EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND) << bOtherThreadLoads;
+        EXPECT_EQ(outcome.keys, mates) << bOtherThreadLoads;
+        EXPECT_EQ(outcome.finishedWorkers, 15) << bOtherThreadLoads;
+    }
 }
 
 // Runs the action on the timer service's thread and waits until it has run.

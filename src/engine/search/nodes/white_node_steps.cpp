@@ -6,6 +6,7 @@
 
 #include "platform/change_wait.h"
 #include "platform/ticks.h"
+#include "registers/long_wait_look.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/scheduler_level_hook.h"
@@ -145,6 +146,8 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
         // Woken by a change of what holds the node: the pause byte while it
         // pauses the thread, else the scheduler block; at most 10 ms.
         const auto bUnchanged = [&] { return ctx->m_pause.Value() == pause && env.State() == state; };
+        // Held for as long as the user's pause or another branch's request lasts: the thread's look before a long wait.
+        NoteLongWaitAhead();
         if (pause != TPauseState::kRun)
             ctx->m_pause.WaitForChange(10, bUnchanged);
         else
