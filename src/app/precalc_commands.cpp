@@ -600,6 +600,7 @@ public:
         // pause command off the problem.
         if (m_problem) {
             m_problem->Run().m_schedulerState.SetNormal();
+            m_problem->Run().m_userCommands.ClearPause();
             if (m_bCommand)
                 m_problem->Run().m_userCommands.ClearStop();
         }

@@ -142,6 +142,18 @@ bool IsStopForAllStanding(const TChessProblem& problem)
            (state.State() >= SCHEDULER_STOP && state.Owner() == kAllBranches);
 }
 
+// The whole solve is paused: its scheduler holds every branch, or the user's
+// pause stands in a record that a solve's start has made and whose scheduler
+// has not yet taken it (a stop ends the pause).
+bool IsWholeSolvePaused(const TChessProblem& problem)
+{
+    const TSchedulerState& state = problem.ReadRun().m_schedulerState;
+    if (IsStopForAllStanding(problem))
+        return false;
+    return (state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches) ||
+           problem.ReadRun().m_userCommands.IsPauseRequested();
+}
+
 bool IsEngineIdle(TChessProblem& problem)
 {
     return problem.ReadRun().m_counters.IsEngineIdle();
@@ -227,7 +239,7 @@ void StopSolving()
         return;
     }
     const std::int32_t number = problem->m_nNumber;
-    if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches)
+    if (IsWholeSolvePaused(*problem))
         BusyIndicator(TBusyEvent::PausedJobResumes);
     problem->Run().m_userCommands.RequestStop();
     problem->Run().m_schedulerState.StopAll();
@@ -257,11 +269,12 @@ void PauseSolving(bool oneThread)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
-    TSchedulerState& state = problem->Run().m_schedulerState;
-    const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
+    const bool wasPaused = IsWholeSolvePaused(*problem);
     const bool onlyOne = oneThread && SolveShared().peekedThread.IsOneThreadPeeked();
-    RequestSchedulerState(*problem, SCHEDULER_PAUSE,
-                          onlyOne ? SolveShared().peekedThread.Branch() : kAllBranches);
+    if (onlyOne)
+        RequestSchedulerState(*problem, SCHEDULER_PAUSE, SolveShared().peekedThread.Branch());
+    else
+        problem->PauseWholeSolve();
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(TBusyEvent::JobPauses);
@@ -289,7 +302,7 @@ void ResumeSolving()
             return;
         TSchedulerState& state = problem->Run().m_schedulerState;
         const bool onlyOnePaused = state.State() == SCHEDULER_PAUSE && state.Owner() != kAllBranches;
-        state.SetNormal();
+        problem->ResumeWholeSolve();
         // Anything but a one-thread pause counts as the whole solve resuming: the menu and the start
         // button offer Resume only for a paused solve, so the job counted here is one counted paused.
         if (!onlyOnePaused) {
@@ -332,8 +345,7 @@ void StopAllSolves()
         for (auto& [number, problem] : g_openCollection.m_problems)
             if (problem) {
                 // A paused solve counts as busy again until it ends, as the stop command has it.
-                if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE &&
-                    problem->Run().m_schedulerState.Owner() == kAllBranches)
+                if (IsWholeSolvePaused(*problem))
                     BusyIndicator(TBusyEvent::PausedJobResumes);
                 // Also a solve whose engine has not started yet: it checks this flag first.
                 problem->Run().m_userCommands.RequestStop();
@@ -459,6 +471,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
     problem.Run().m_userCommands.ClearStop();
+    problem.Run().m_userCommands.ClearPause();
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
@@ -552,6 +565,7 @@ void StartSolve(bool variant)
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
     problem->Run().m_userCommands.ClearStop();
+    problem->Run().m_userCommands.ClearPause();
     // The corner of the start button asks the record of solved sub-problems first.
     const TSolveRequest request{problem, NewSolveId(), SolveShared().generation.Current(),
                                 TakeSolveButtonCornerClick(), StartNextSolve, CurrentSolveOptions()};

@@ -320,8 +320,11 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
     ++m_nRunStarts;
     m_bOneShotPassFlag = 0;
     // The window writes the stop while the solve's thread starts the record.
-    if (const TSolveRun* last = m_run.Peek())
+    if (const TSolveRun* last = m_run.Peek()) {
         fresh->m_userCommands.TakeStopFrom(last->m_userCommands);
+        // The pause of the whole solve, written under this lock, travels the same way.
+        fresh->m_userCommands.TakePauseFrom(last->m_userCommands);
+    }
     // The window may still read the record it found a moment ago: the one
     // replaced is kept until the next solve replaces this one.
     m_pRetiredRun.reset(m_run.Exchange(fresh.release()));
@@ -329,6 +332,24 @@ TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
     if (m_pRetiredRun && m_pRetiredRun->m_userCommands.IsStopRequested())
         Run().m_userCommands.RequestStop();
     return Run();
+}
+
+void TChessProblem::PauseWholeSolve()
+{
+    // Under the start lock: the command lands in the record that is current,
+    // never in one a solve's start is replacing (its successor takes it).
+    const std::lock_guard lock(m_runStartLock);
+    TSolveRun& run = Run();
+    run.m_userCommands.RequestPause();
+    run.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+}
+
+void TChessProblem::ResumeWholeSolve()
+{
+    const std::lock_guard lock(m_runStartLock);
+    TSolveRun& run = Run();
+    run.m_userCommands.ClearPause();
+    run.m_schedulerState.SetNormal();
 }
 
 const TSolveRun& TChessProblem::ReadRun() const

@@ -241,12 +241,17 @@ public:
     // The record of the problem's solving once made, or null; never makes it.
     const TSolveRun* PeekRun() const { return m_run.Peek(); }
     // Makes the given record, filled for a solve that starts now, the problem's
-    // current one; of the record before it takes only the user's stop (one
-    // pressed between the request and the start stands). The record replaced
-    // stays until the next start, for a reader that found it before. The mark
-    // of an early return taken by the solve before is cleared. Only while no
-    // search of the problem runs.
+    // current one; of the record before it takes only the user's stop and
+    // pause (one pressed between the request and the start stands). The record
+    // replaced stays until the next start, for a reader that found it before.
+    // The mark of an early return taken by the solve before is cleared. Only
+    // while no search of the problem runs.
     TSolveRun& StartSolveRun(std::unique_ptr<TSolveRun> fresh = std::make_unique<TSolveRun>());
+    // The user's pause of the whole solve and the resume: the command and the
+    // scheduler's state, written into the current record while no start
+    // replaces it, so a pause or resume given as a solve starts reaches it.
+    void PauseWholeSolve();
+    void ResumeWholeSolve();
 
     // The node counts per first move, allocated (zero) on first use.
     TNodesByMove& NodesByMove();

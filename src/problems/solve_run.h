@@ -268,14 +268,31 @@ struct TSolveRun {
     explicit TSolveRun(const TSolveMode& mode) : m_mode(mode) {}
     TSolveRun(const TSolveRun&) = delete;
 
-    // The scheduler's state as a solve's root starts: normal, or a stop for all
-    // while the user's stop stands (pressed once the solve was asked for, it is
-    // not lost to the engine's start).
+    // The scheduler's state as a solve's root starts: normal, a stop for all
+    // while the user's stop stands, or else a pause for all while the user's
+    // pause of the whole solve stands (pressed once the solve was asked for,
+    // neither is lost to the engine's start). The window writes a command
+    // before the state it asks for, so the state is set again until the
+    // commands read before and after setting it agree: a command written
+    // meanwhile is never overwritten by the state of the one before.
     void StartScheduler()
     {
-        m_schedulerState.SetNormal();
-        if (m_userCommands.IsStopRequested())
-            m_schedulerState.StopAll();
+        bool bStop = m_userCommands.IsStopRequested();
+        bool bPause = m_userCommands.IsPauseRequested();
+        for (;;) {
+            if (bStop)
+                m_schedulerState.StopAll();
+            else if (bPause)
+                m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+            else
+                m_schedulerState.SetNormal();
+            const bool bStopNow = m_userCommands.IsStopRequested();
+            const bool bPauseNow = m_userCommands.IsPauseRequested();
+            if (bStopNow == bStop && bPauseNow == bPause)
+                return;
+            bStop = bStopNow;
+            bPause = bPauseNow;
+        }
     }
     TSolveRun& operator=(const TSolveRun&) = delete;
 

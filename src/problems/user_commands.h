@@ -3,8 +3,9 @@
 // every node polls (problems/scheduler_state.h; a pause is a request of that
 // block like a reorder or a stop: it names a branch or all, a reorder saves
 // and puts it back, a stop overrides it, and the nodes read it with the same
-// byte): the stop, the heuristics the user declined, and the heuristics
-// dialog that keeps the solve waiting. The
+// byte): the stop, the pause of the whole solve as the user gave it (which
+// the scheduler's pause is set from as a solve starts), the heuristics the
+// user declined, and the heuristics dialog that keeps the solve waiting. The
 // window writes them while the solve's threads read them, so every field is
 // an atomic, private, read through the const members and written only
 // through the named operations below.
@@ -26,6 +27,19 @@ public:
     // copy for solving.
     void TakeStopFrom(const TUserCommands& other) { m_bStop.store(other.m_bStop.load()); }
 
+    // The user's pause of the whole solve, besides the scheduler's pause for all
+    // branches that the nodes obey: it outlives the scheduler's reset to normal
+    // at the start of a solve and of its passes, and a record started for the
+    // solve takes it from the one before, so a pause given once the solve was
+    // asked for holds the solve from its start until the resume clears it.
+    // Written by the window under the problem's start lock
+    // (TChessProblem::PauseWholeSolve, ResumeWholeSolve).
+    bool IsPauseRequested() const { return m_bPause.load() != 0; }
+    void RequestPause() { m_bPause.store(1); }
+    // The resume, or a solve is asked for: a pause given to the one before it is over.
+    void ClearPause() { m_bPause.store(0); }
+    void TakePauseFrom(const TUserCommands& other) { m_bPause.store(other.m_bPause.load()); }
+
     // The user declined the heuristics the solve asked for: the solve is cancelled.
     bool IsSolveCancelled() const { return m_bSolveCancelled.load() != 0; }
     void CancelSolve() { m_bSolveCancelled.store(1); }
@@ -39,6 +53,7 @@ public:
 
 private:
     std::atomic<std::uint8_t> m_bStop{0};
+    std::atomic<std::uint8_t> m_bPause{0};
     std::atomic<std::uint8_t> m_bSolveCancelled{0};
     std::atomic<std::uint8_t> m_bHeuristicsDialogOpen{0};
     std::atomic<std::uint64_t> m_nHeuristicsDialogMs{0};

@@ -624,3 +624,51 @@ TEST(ChessProblem, AWaitForTheIdleEngineSleepsUntilTheFlagRises)
         EXPECT_TRUE(problem.WaitUntilEngineIdle(0)) << "an idle engine is not waited for";
     }
 }
+
+namespace {
+
+// The user's pause and resume of the whole solve, given before, between and
+// after the start of a solve's record and the scheduler's start: the solve
+// starts in the state of the last command given, a stop outranks a pause.
+TEST(ChessProblem, APauseOrResumeGivenAsASolveStartsReachesTheSolve)
+{
+    enum Step { Pause, Resume, Stop, StartRecord, StartScheduler };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::uint8_t state; // the scheduler's state at the end, owner all branches when a pause
+        bool bPauseStands;
+    };
+    const Case cases[] = {
+        {"no command", {StartRecord, StartScheduler}, SCHEDULER_NORMAL, false},
+        {"a pause before the record starts", {Pause, StartRecord, StartScheduler}, SCHEDULER_PAUSE, true},
+        {"a pause between the record and the scheduler", {StartRecord, Pause, StartScheduler}, SCHEDULER_PAUSE, true},
+        {"a pause, then a resume before the record", {Pause, Resume, StartRecord, StartScheduler}, SCHEDULER_NORMAL, false},
+        {"a pause before the record, its resume after it", {Pause, StartRecord, Resume, StartScheduler}, SCHEDULER_NORMAL, false},
+        {"a pause, the solve's start, the resume", {Pause, StartRecord, StartScheduler, Resume}, SCHEDULER_NORMAL, false},
+        {"a pause that stands through two records", {Pause, StartRecord, StartScheduler, StartRecord, StartScheduler}, SCHEDULER_PAUSE, true},
+        {"a stop given to a paused solve", {Pause, Stop, StartRecord, StartScheduler}, SCHEDULER_STOP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChessProblem problem;
+        problem.StartSolveRun(); // the record of the solve before
+        for (Step step : c.steps) {
+            switch (step) {
+            case Pause: problem.PauseWholeSolve(); break;
+            case Resume: problem.ResumeWholeSolve(); break;
+            case Stop: problem.Run().m_userCommands.RequestStop(); problem.Run().m_schedulerState.StopAll(); break;
+            case StartRecord: problem.StartSolveRun(); break;
+            case StartScheduler: problem.Run().StartScheduler(); break;
+            }
+        }
+        const TSolveRun& run = problem.ReadRun();
+        EXPECT_EQ(run.m_schedulerState.State(), c.state);
+        if (c.state != SCHEDULER_NORMAL) {
+            EXPECT_EQ(run.m_schedulerState.Owner(), kAllBranches);
+        }
+        EXPECT_EQ(run.m_userCommands.IsPauseRequested(), c.bPauseStands);
+    }
+}
+
+} // namespace

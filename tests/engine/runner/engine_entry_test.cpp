@@ -896,6 +896,39 @@ TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
     SetSearchProgressCallback(nullptr);
 }
 
+// A pause of the whole solve given once the solve was asked for, before the
+// engine entry starts the solve's record, holds the solve from its start on one
+// thread and on several: it finds nothing and counts no node while paused, and
+// after the resume it finds exactly the fixture's keys.
+TEST(EngineEntry, APauseGivenBeforeTheEngineStartsHoldsTheSolveUntilTheResume)
+{
+    const std::vector<matesearch::TDirectMate> rows = LoadDirectMates(3);
+    ASSERT_FALSE(rows.empty());
+    const matesearch::TDirectMate& row = rows.front();
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, threads));
+        problem.PauseWholeSolve();
+        std::atomic<bool> bEnded{false};
+        std::set<std::string> keys;
+        std::thread solve([&] {
+            keys = SolveThroughEngineEntry(problem);
+            bEnded = true;
+        });
+        // The solve's thread reaches its first poll meanwhile; nothing is measured against the waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const std::uint64_t nodes = problem.ReadRun().m_counters.Nodes();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_FALSE(bEnded.load()) << "the solve ran on through the pause";
+        EXPECT_EQ(problem.ReadRun().m_counters.Nodes(), nodes) << "nodes were searched while paused";
+        EXPECT_EQ(problem.ReadRun().m_schedulerState.State(), SCHEDULER_PAUSE);
+        problem.ResumeWholeSolve();
+        solve.join();
+        EXPECT_EQ(keys, row.keys);
+    }
+}
+
 } // namespace
 
 namespace {
