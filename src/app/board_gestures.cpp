@@ -353,10 +353,11 @@ void StartStopClick(int x, bool bMiddle)
     stop();
 }
 
+// The start position as the window shows it: while a whole-problem solve runs, the window's copy of it.
 bool IsStartPositionShown()
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    return problem && DisplayedProblem().displayedPosition.load() == problem->GetStartPosition();
+    return problem && DisplayedProblem().displayedPosition.load() == ShownStartPosition(problem);
 }
 
 // The popup menus of the main window the gestures act in; none without a window.

@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 
 #include <wx/iconbndl.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -288,6 +290,50 @@ TEST_F(SolveControlTest, TheWindowsLargeAndSmallIconsFollowTheSolveRunningPaused
         const TShownIcons now = IconsOf(*m_frame);
         return now.large == res::ICON_MAIN && now.small == res::ICON_SMALL;
     }, Scaled(std::chrono::milliseconds(2000)))) << "at rest again";
+}
+
+// While the whole problem is solved the window shows its start position (as
+// its own copy of it): a right click on the main-variant mark opens the mark's
+// menu with the two saves of the moves made disabled, as at rest on the start
+// position, since no move is made.
+TEST_F(SolveControlTest, TheMarksMenuOffersNoSaveOfMovesWhileTheStartPositionIsSolved)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), ShownStartPosition(problem));
+    Render();
+    const wxRect mark = m_frame->Layout().mainVariantMark;
+    ASSERT_FALSE(mark.IsEmpty());
+    wxMenu* menu = m_frame->Menus().menus.popups.at(res::MENU_VARIANTS);
+    ASSERT_NE(menu, nullptr);
+    // Both enabled beforehand, so that the menu's opening has to set them.
+    menu->Enable(res::CMD_SAVE_MAIN_VARIANT, true);
+    menu->Enable(res::CMD_SAVE_VARIANT, true);
+    bool bOpened = false;
+    bool bSaveMain = true;
+    bool bSave = true;
+    wxTimer keys;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // The menu stands in its own event loop: its items as it shows them.
+        bOpened = true;
+        bSaveMain = menu->IsEnabled(res::CMD_SAVE_MAIN_VARIANT);
+        bSave = menu->IsEnabled(res::CMD_SAVE_VARIANT);
+        m_simulator.Char(WXK_ESCAPE);
+    });
+    m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(mark.x + mark.width / 2, mark.y + mark.height / 2)));
+    Pump([] { return false; }, 50ms);
+    keys.StartOnce(500);
+    m_simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump([&keys] { return !keys.IsRunning(); }, 3s);
+    Pump([] { return false; }, 200ms);
+    ASSERT_TRUE(bOpened);
+    EXPECT_FALSE(bSaveMain) << "save as main variant";
+    EXPECT_FALSE(bSave) << "save as a variant";
+    EXPECT_TRUE(IsCurrentProblemPending());
+
+    ChooseMenuItem(res::CMD_STOP);
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))));
 }
 
 // Bf1-c4 Ng8-f6 played on the board, then F5: the solve from there counts its
