@@ -920,7 +920,12 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     SetDisplayHooks(windowHooks);
 }
 
-TEST_F(BoardEditingTest, TheToolkitClipboardCarriesACopiedFenToThePaste)
+// The toolkit's clipboard is the display's: the tests running beside this one
+// on a shared display would put their own contents there. The suite runs on a
+// display of its own.
+class BoardEditingClipboardTest : public TOnPrivateDisplay<BoardEditingTest> {};
+
+TEST_F(BoardEditingClipboardTest, TheToolkitClipboardCarriesACopiedFenToThePaste)
 {
     OpenWindow();
     SetClipboardBackend({});

@@ -23,6 +23,7 @@
 #include "app/language_texts.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
+#include "support/private_display.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -289,7 +290,12 @@ TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageC
     EXPECT_EQ(text, L"Error in String2Field() ");
 }
 
-TEST_F(UiDispatchTest, EmptyClipboardIsReportedInTheUserLanguage)
+// The clipboard is the display's: the tests running beside this one on a
+// shared display would put their own texts there. The suite runs on a display
+// of its own.
+class UiDispatchClipboardTest : public TOnPrivateDisplay<UiDispatchTest> {};
+
+TEST_F(UiDispatchClipboardTest, EmptyClipboardIsReportedInTheUserLanguage)
 {
     std::vector<std::wstring> shown;
     SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
@@ -307,7 +313,7 @@ TEST_F(UiDispatchTest, EmptyClipboardIsReportedInTheUserLanguage)
     EXPECT_FALSE(wxTheClipboard->IsOpened());
 }
 
-TEST_F(UiDispatchTest, ClipboardTextComesBackAsUtf8)
+TEST_F(UiDispatchClipboardTest, ClipboardTextComesBackAsUtf8)
 {
     SetMessageBoxHandler([](wxWindow*, const std::wstring&, const std::wstring&, long) { return wxOK; });
     ASSERT_TRUE(wxTheClipboard->Open());

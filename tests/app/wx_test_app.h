@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -20,6 +21,22 @@
 
 #include "app/ui_dispatch.h"
 #include "support/private_display.h"
+
+// A failed check of the toolkit's own (its assertions, kept in the library the
+// tests link) would show the toolkit's modal alert on the window's thread,
+// which nobody answers in a test run: the test would wait for ever. It is
+// reported as a failure of the test under way instead, with the toolkit's
+// message, and the program goes on past the check, as after the alert's
+// "continue". Any thread.
+inline void ReportToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                                   const wxString& message)
+{
+    const std::string where = file.utf8_string() + ":" + std::to_string(line) + " in " + function.utf8_string();
+    std::cerr << "toolkit assertion failed at " << where << ": " << condition.utf8_string() << " "
+              << message.utf8_string() << "\n";
+    ADD_FAILURE() << "toolkit assertion failed at " << where << ": " << condition.utf8_string() << " "
+                  << message.utf8_string();
+}
 
 // Base of a fixture that needs a running wxApp; Base is the fixture it
 // extends. Without a display s_ready stays false and the fixture's SetUp
@@ -63,6 +80,8 @@ protected:
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
         TPrivateDisplay::NoteToolkitStart();
+        // Before the start, which checks too.
+        wxSetAssertHandler(&ReportToolkitAssertion);
         wxApp::SetInstance(new wxApp);
         // What the toolkit logs while it starts (a slow session bus, a missing
         // theme) goes to the error stream: a log box would wait for a click
