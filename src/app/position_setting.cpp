@@ -157,12 +157,13 @@ void WholeBoardEdit(const wchar_t* question, const std::function<void(TChessProb
     FinishWholeBoardEdit(problem);
 }
 
-// The start position shown again with every move taken back into the redo list.
+// The start position shown again with every move taken back into the redo list (while the problem is
+// solved, the window's copy of it).
 void BackToStart(TChessProblem& problem)
 {
     ReturnToStartPosition();
     SetStatusText(L"");
-    if (DisplayedProblem().displayedPosition.load() != problem.GetStartPosition())
+    if (DisplayedProblem().displayedPosition.load() != ShownStartPosition(&problem))
         SetDisplayedPosition(problem.GetStartPosition(), false);
 }
 
@@ -176,8 +177,10 @@ void ForgetEngineData(TChessProblem& problem)
 {
     if (auto* reg = problem.GetTemporaryRegister())
         reg->Clear(0, false);
-    // A generation or verification holds registers of the manager.
-    if (!IsPrecalcWorkRunning())
+    // The precalculated registers are shared by every solve and by a generation or verification; the
+    // release frees them whatever holds them, so that one of these still reading them would read freed
+    // memory. They go only when none of these runs.
+    if (!IsAnySolvePending() && !IsPrecalcWorkRunning())
         TGlobalRegisterManager::Instance().Reset(false);
 }
 
@@ -253,12 +256,15 @@ void ChangeProblemType(int newType)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || (newType != 1 && newType != 2))
         return;
-    // Waits while the problem is solved: the change would clear the temporary register the solve works in
-    // and free the precalculated registers it reads.
+    // A change between direct mate and selfmate is not made while the problem is solved: it would rewrite
+    // the stipulation under the solve, clear the temporary register the solve works in and free the
+    // precalculated registers it reads.
     if (ChangesEngineData(problem->GetType(), newType) && IsCurrentProblemPending())
         return;
     BackToStart(*problem);
-    TChessboard* start = problem->GetStartPosition();
+    // The start position as the window shows it takes the recomputed plies: while the problem is solved
+    // that is the window's copy, since the solve thread works in the start position itself.
+    TChessboard* start = ShownStartPosition(problem);
     if (newType == 1) {
         if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetMateMoves(problem->m_shPlies / 2);
