@@ -143,6 +143,7 @@ void FinishWholeBoardEdit(TChessProblem& problem)
     BindSolvedRegister(problem);
     if (DisplayedProblem().displayedPosition.load() != start)
         SetDisplayedPosition(start, false);
+    // The status shows the edited position's material and stored value, as after every change of the board.
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
