@@ -836,7 +836,7 @@ TEST_F(BoardEditingTest, TheProblemTypeKeepsTheLengthInMovesAndFreePlayStartsFro
 }
 
 // A change between direct mate and selfmate clears the temporary register and frees the precalculated
-// registers that a running solve reads: it waits for the solve's end, either way. Choosing the type the
+// registers that a running solve reads: it is not made while the problem is solved, either way. Choosing the type the
 // problem has touches neither, and brings the board back to the start position while it is solved too.
 TEST_F(BoardEditingTest, TheProblemTypeStaysWhileTheProblemIsSolved)
 {
