@@ -185,6 +185,19 @@ void ForgetEngineData(TChessProblem& problem)
         TGlobalRegisterManager::Instance().Reset(false);
 }
 
+// The plies a type gives the start position, written where the window shows it: while the problem is solved
+// that is the window's copy, since the solve thread works in the start position itself. The start position
+// takes them too once no solve of the problem is pending, so that they stand when the copy, which may
+// outlast the solve for a moment, goes.
+void SetStartPlies(TChessProblem& problem, WORD plies)
+{
+    TChessboard* shown = ShownStartPosition(&problem);
+    shown->m_shPliesAtStart = shown->m_shPliesLeft = plies;
+    TChessboard* start = problem.GetStartPosition();
+    if (start != shown && !IsCurrentProblemPending())
+        start->m_shPliesAtStart = start->m_shPliesLeft = plies;
+}
+
 } // namespace
 
 bool IsSettingAtStart()
@@ -263,23 +276,24 @@ void ChangeProblemType(int newType)
     if (ChangesEngineData(problem->GetType(), newType) && IsCurrentProblemPending())
         return;
     BackToStart(*problem);
-    // The start position as the window shows it takes the recomputed plies: while the problem is solved
-    // that is the window's copy, since the solve thread works in the start position itself.
-    TChessboard* start = ShownStartPosition(problem);
     if (newType == 1) {
         if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetMateMoves(problem->m_shPlies / 2);
             ForgetEngineData(*problem);
         }
-        problem->m_byType = 1;
-        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies + 1) / 2 * 2 - 1);
+        // Written only when it changes: a solve of the problem may be reading it.
+        if (problem->m_byType != 1)
+            problem->m_byType = 1;
+        SetStartPlies(*problem, static_cast<WORD>((problem->m_shPlies + 1) / 2 * 2 - 1));
     } else {
         if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetSelfmateMoves((problem->m_shPlies + 1) / 2);
             ForgetEngineData(*problem);
         }
-        problem->m_byType = 2;
-        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies & ~1) + 1);
+        // Written only when it changes: a solve of the problem may be reading it.
+        if (problem->m_byType != 2)
+            problem->m_byType = 2;
+        SetStartPlies(*problem, static_cast<WORD>((problem->m_shPlies & ~1) + 1));
     }
     RepaintMainWindow(false);
     RequestMenuRefresh();

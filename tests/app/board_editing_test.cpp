@@ -894,6 +894,31 @@ TEST_F(BoardEditingTest, ChoosingTheTypeItHasDuringASolveRecomputesThePliesOfThe
     EXPECT_EQ(displayed, shown);
 }
 
+// A solve leaves its pending state a moment before the window gives up its copy of the start position. A
+// change from selfmate to direct mate in that moment gives its plies to the start position as well, which
+// the window shows once the copy goes.
+TEST_F(BoardEditingTest, ATypeChangeJustAfterASolveGivesItsPliesToTheStartPositionBehindTheCopy)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    ASSERT_EQ(problem.GetType(), 2);
+    ASSERT_EQ(start->m_shPliesLeft, 5);
+    const std::uint64_t solveId = NewSolveId();
+    BeginStartPositionCopy(problem, solveId);
+    ASSERT_NE(ShownStartPosition(&problem), start);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    const WORD shownPlies = ShownStartPosition(&problem)->m_shPliesLeft;
+    EndStartPositionCopy(problem, solveId, start);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_EQ(shownPlies, 3);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    EXPECT_EQ(start->m_shPliesLeft, 3);
+    EXPECT_EQ(start->m_shPliesAtStart, 3);
+}
+
 // A change between direct mate and selfmate frees the loaded precalculated registers, but not while
 // another problem's solve may be reading them.
 TEST_F(BoardEditingTest, ATypeChangeKeepsThePrecalculatedRegistersWhileAnotherProblemIsSolved)
