@@ -367,8 +367,8 @@ void NewFreePlayProblemCommand()
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.m_problems[problem->m_nNumber] = problem;
     }
+    // The game is no visit of the navigation history: history back and forward step over it.
     SetCurrentProblem(problem);
-    PushNavigationHistory(problem->m_nNumber);
     SetDisplayedPosition(start, false);
     SetPositionSettingMode(true);
     RememberCurrentProblemState(true);

@@ -143,6 +143,7 @@ void FinishWholeBoardEdit(TChessProblem& problem)
     BindSolvedRegister(problem);
     if (DisplayedProblem().displayedPosition.load() != start)
         SetDisplayedPosition(start, false);
+    // The status shows the edited position's material and stored value, as after every change of the board.
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
@@ -157,12 +158,13 @@ void WholeBoardEdit(const wchar_t* question, const std::function<void(TChessProb
     FinishWholeBoardEdit(problem);
 }
 
-// The start position shown again with every move taken back into the redo list.
+// The start position shown again with every move taken back into the redo list (while the problem is
+// solved, the window's copy of it).
 void BackToStart(TChessProblem& problem)
 {
     ReturnToStartPosition();
     SetStatusText(L"");
-    if (DisplayedProblem().displayedPosition.load() != problem.GetStartPosition())
+    if (DisplayedProblem().displayedPosition.load() != ShownStartPosition(&problem))
         SetDisplayedPosition(problem.GetStartPosition(), false);
 }
 
@@ -176,9 +178,24 @@ void ForgetEngineData(TChessProblem& problem)
 {
     if (auto* reg = problem.GetTemporaryRegister())
         reg->Clear(0, false);
-    // A generation or verification holds registers of the manager.
-    if (!IsPrecalcWorkRunning())
+    // The precalculated registers are shared by every solve and by a generation or verification; the
+    // release frees them whatever holds them, so that one of these still reading them would read freed
+    // memory. They go only when none of these runs.
+    if (!IsAnySolvePending() && !IsPrecalcWorkRunning())
         TGlobalRegisterManager::Instance().Reset(false);
+}
+
+// The plies a type gives the start position, written where the window shows it: while the problem is solved
+// that is the window's copy, since the solve thread works in the start position itself. The start position
+// takes them too once no solve of the problem is pending, so that they stand when the copy, which may
+// outlast the solve for a moment, goes.
+void SetStartPlies(TChessProblem& problem, WORD plies)
+{
+    TChessboard* shown = ShownStartPosition(&problem);
+    shown->m_shPliesAtStart = shown->m_shPliesLeft = plies;
+    TChessboard* start = problem.GetStartPosition();
+    if (start != shown && !IsCurrentProblemPending())
+        start->m_shPliesAtStart = start->m_shPliesLeft = plies;
 }
 
 } // namespace
@@ -253,26 +270,30 @@ void ChangeProblemType(int newType)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || (newType != 1 && newType != 2))
         return;
-    // Waits while the problem is solved: the change would clear the temporary register the solve works in
-    // and free the precalculated registers it reads.
+    // A change between direct mate and selfmate is not made while the problem is solved: it would rewrite
+    // the stipulation under the solve, clear the temporary register the solve works in and free the
+    // precalculated registers it reads.
     if (ChangesEngineData(problem->GetType(), newType) && IsCurrentProblemPending())
         return;
     BackToStart(*problem);
-    TChessboard* start = problem->GetStartPosition();
     if (newType == 1) {
         if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetMateMoves(problem->m_shPlies / 2);
             ForgetEngineData(*problem);
         }
-        problem->m_byType = 1;
-        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies + 1) / 2 * 2 - 1);
+        // Written only when it changes: a solve of the problem may be reading it.
+        if (problem->m_byType != 1)
+            problem->m_byType = 1;
+        SetStartPlies(*problem, static_cast<WORD>((problem->m_shPlies + 1) / 2 * 2 - 1));
     } else {
         if (ChangesEngineData(problem->GetType(), newType)) {
             problem->SetSelfmateMoves((problem->m_shPlies + 1) / 2);
             ForgetEngineData(*problem);
         }
-        problem->m_byType = 2;
-        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies & ~1) + 1);
+        // Written only when it changes: a solve of the problem may be reading it.
+        if (problem->m_byType != 2)
+            problem->m_byType = 2;
+        SetStartPlies(*problem, static_cast<WORD>((problem->m_shPlies & ~1) + 1));
     }
     RepaintMainWindow(false);
     RequestMenuRefresh();

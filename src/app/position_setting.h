@@ -6,9 +6,10 @@
 #pragma once
 
 // Enters or leaves the position-setting mode. Leaving validates the start
-// position: when it fails the validation's message is shown, the mode stays on
-// and the answer is false; entering answers false. While the problem is solved
-// nothing changes: true when the mode is off, false when it is on.
+// position: when it fails the validation's message is shown, the mode is left
+// all the same and the answer is false; entering answers false. While the
+// problem is solved nothing changes: true when the mode is off, false when it
+// is on.
 bool TogglePositionSettingMode();
 // True while the board edits the displayed problem's start position.
 bool IsSettingAtStart();

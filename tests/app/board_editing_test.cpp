@@ -39,6 +39,7 @@
 #include "app/moves_made.h"
 #include "app/position_setting.h"
 #include "app/position_utilities.h"
+#include "app/problem_clocks.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
@@ -54,6 +55,7 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/problem_text.h"
+#include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "tablebase/lichess_cache.h"
 #include "support/private_display.h"
@@ -834,7 +836,7 @@ TEST_F(BoardEditingTest, TheProblemTypeKeepsTheLengthInMovesAndFreePlayStartsFro
 }
 
 // A change between direct mate and selfmate clears the temporary register and frees the precalculated
-// registers that a running solve reads: it waits for the solve's end, either way. Choosing the type the
+// registers that a running solve reads: it is not made while the problem is solved, either way. Choosing the type the
 // problem has touches neither, and brings the board back to the start position while it is solved too.
 TEST_F(BoardEditingTest, TheProblemTypeStaysWhileTheProblemIsSolved)
 {
@@ -861,6 +863,95 @@ TEST_F(BoardEditingTest, TheProblemTypeStaysWhileTheProblemIsSolved)
     m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
     EXPECT_EQ(problem.GetType(), 1);
     EXPECT_EQ(problem.m_shPlies, 3);
+}
+
+// While the problem is solved the solve thread works in its start position and the window shows its own
+// copy. Choosing the type the problem has recomputes the plies of the start position the window shows; the
+// position being searched keeps what the solve gave it.
+TEST_F(BoardEditingTest, ChoosingTheTypeItHasDuringASolveRecomputesThePliesOfTheShownStartOnly)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    MarkProblemPending(true, problem.m_nNumber);
+    const std::uint64_t solveId = NewSolveId();
+    BeginStartPositionCopy(problem, solveId);
+    TChessboard* shown = ShownStartPosition(&problem);
+    ASSERT_NE(shown, start);
+    shown->m_shPliesLeft = shown->m_shPliesAtStart = 7; // not yet what the mate in two gives
+    start->m_shPliesLeft = 1;                           // the solve's own depth
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    const WORD solvedPlies = start->m_shPliesLeft;
+    const WORD shownPlies = shown->m_shPliesLeft;
+    const WORD shownAtStart = shown->m_shPliesAtStart;
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    start->m_shPliesLeft = 3;
+    EndStartPositionCopy(problem, solveId, start);
+    MarkProblemPending(false, problem.m_nNumber);
+    EXPECT_EQ(solvedPlies, 1) << "the position being searched is left alone";
+    EXPECT_EQ(shownPlies, 3);
+    EXPECT_EQ(shownAtStart, 3);
+    EXPECT_EQ(displayed, shown);
+}
+
+// A solve leaves its pending state a moment before the window gives up its copy of the start position. A
+// change from selfmate to direct mate in that moment gives its plies to the start position as well, which
+// the window shows once the copy goes.
+TEST_F(BoardEditingTest, ATypeChangeJustAfterASolveGivesItsPliesToTheStartPositionBehindTheCopy)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    ASSERT_EQ(problem.GetType(), 2);
+    ASSERT_EQ(start->m_shPliesLeft, 5);
+    const std::uint64_t solveId = NewSolveId();
+    BeginStartPositionCopy(problem, solveId);
+    ASSERT_NE(ShownStartPosition(&problem), start);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    const WORD shownPlies = ShownStartPosition(&problem)->m_shPliesLeft;
+    EndStartPositionCopy(problem, solveId, start);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_EQ(shownPlies, 3);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    EXPECT_EQ(start->m_shPliesLeft, 3);
+    EXPECT_EQ(start->m_shPliesAtStart, 3);
+}
+
+// A change between direct mate and selfmate frees the loaded precalculated registers, but not while
+// another problem's solve may be reading them.
+TEST_F(BoardEditingTest, ATypeChangeKeepsThePrecalculatedRegistersWhileAnotherProblemIsSolved)
+{
+    OpenWindow();
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    constexpr std::uint64_t kKey = 0x5151;
+    ASSERT_NE(manager.Adopt(std::make_unique<TGlobalRegister>(kKey)), nullptr);
+    MarkProblemPending(true, 2);
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    const bool bKeptDuringSolve = manager.FindRegister(kKey) != nullptr;
+    MarkProblemPending(false, 2);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    const bool bKeptAfter = manager.FindRegister(kKey) != nullptr;
+    manager.Reset(false);
+    EXPECT_EQ(Current().GetType(), 1);
+    EXPECT_TRUE(bKeptDuringSolve);
+    EXPECT_FALSE(bKeptAfter) << "with no solve running the change frees them";
+}
+
+// The hidden free-play command shows a new game, which is no visit of the navigation history.
+TEST_F(BoardEditingTest, AFreePlayGameIsNoVisitOfTheNavigationHistory)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    m_frame->RunCommand(res::CMD_PREVIOUS_PROBLEM);
+    const std::vector<std::int32_t> visits = DisplayedProblem().navigationHistory;
+    const std::int32_t index = DisplayedProblem().navigationIndex;
+    ASSERT_GE(visits.size(), 2u);
+    m_frame->RunCommand(res::CMD_BONUS);
+    EXPECT_EQ(Current().GetType(), 4);
+    EXPECT_EQ(DisplayedProblem().navigationHistory, visits);
+    EXPECT_EQ(DisplayedProblem().navigationIndex, index);
 }
 
 TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByTheRightButton)
