@@ -37,7 +37,7 @@ TWorkerSchedulerLevel* WorkerLevel(TSchedulerLevel* level) { return static_cast<
 
 // Serialises starts, pauses and resumes of every level. Re-entrant: the pause
 // of a level below is entered on the thread that already holds it.
-platform::CriticalSection g_csScheduler{4000};
+platform::CriticalSection g_csScheduler{2000};
 std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
 std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
@@ -55,11 +55,12 @@ constexpr TQuantumRow kQuantumRows[9] = {
 
 // Slot arrays of closed levels, kept for the levels opened next: a deep
 // solve opens and closes a level at nearly every white node of its band,
-// and the 255 slots of each cost more to have afresh than the few it touched
+// and the 248 slots of each cost more to have afresh than the few it touched
 // cost to reset.
 class TSlotArrays {
 public:
-    static constexpr int kSlots = 255;
+    // A level has 248 slots: more than the moves any white node has (218 at most).
+    static constexpr int kSlots = 248;
 
     TSchedulerWorker* Take()
     {
@@ -163,7 +164,7 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
         m_customBound = customBound;
         m_inBand = 1;
     }
-    // Room for every move a white node can have. The batch's own count, which
+    // Room for every move a white node can have (248 slots). The batch's own count, which
     // the node passes with each start, is not kept: the slots above it stay
     // unstarted, so every walk over all slots answers as one over the batch,
     // and no start writes a count that other levels' threads walk by.
@@ -520,8 +521,26 @@ std::uint64_t TWorkerSchedulerLevel::PausedMsUpTo(std::uint64_t now) const
     return total;
 }
 
+bool TWorkerSchedulerLevel::AnyWorkerRunsUnpaused() const
+{
+    for (int k = 0; k < m_slotsTouched; ++k)
+        if (IsRunning(k) && m_workers[k].paused == 0)
+            return true;
+    return false;
+}
+
 void TWorkerSchedulerLevel::PauseRunningWorkers()
 {
+    // Only the node's thread calls this and starts the level's workers, so no
+    // slot at or past m_slotsTouched runs. With no worker running unpaused and
+    // no pause or resume of the whole level under way there is nothing to
+    // pause: the scheduler lock, which every level's node would take here
+    // after each wait, is not taken. A resume that comes after this look is
+    // kept from running a second worker by the resumes themselves (neither
+    // kind resumes a worker while another runs unpaused), as it would be
+    // after the lock had been let go.
+    if (m_switching.load() == 0 && !AnyWorkerRunsUnpaused())
+        return;
     TCriticalSectionLock lock(g_csScheduler);
     for (int k = 0; k < m_count; ++k)
         if (IsRunning(k) && m_workers[k].paused == 0)

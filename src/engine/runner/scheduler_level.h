@@ -122,6 +122,8 @@ private:
     void WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const;
     bool IsStopForContext(const TSearchContext* ctx) const;
     TChessboard* CreateWorkerPosition(int slot);
+    // A started worker that has not ended runs and is not paused (read without a lock).
+    bool AnyWorkerRunsUnpaused() const;
     void PauseRunningWorkers();
     void ServeReorder(int slot);
     TSearchResult Collect(int slot);

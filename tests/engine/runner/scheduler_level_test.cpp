@@ -504,6 +504,16 @@ TEST(SchedulerLevel, CustomAndPlainLevelsTakeTheirQuanta)
     EXPECT_EQ(plain.GetQuantum(0), QuantumRowFor(0).base);
 }
 
+// A level keeps 248 worker slots, one for each move of its node's batch.
+TEST(SchedulerLevel, ALevelKeeps248WorkerSlots)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+    EXPECT_EQ(level.MoveCount(), 248);
+    EXPECT_EQ(level.WorkerMove(248), TMove{});
+}
+
 // Either byte alone switches the scheduler off; missing owners count as clear.
 TEST(SchedulerLevel, EitherSchedulerOffByteSwitchesTheSchedulerOff)
 {
