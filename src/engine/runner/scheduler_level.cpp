@@ -42,6 +42,7 @@ std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
 std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
 std::atomic<int> g_nSchedulerWorkerCapOverride{-1};
+std::atomic<bool> g_bWorkerSearchFailsForTesting{false};
 
 void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
 {
@@ -142,6 +143,8 @@ int SchedulerWorkerCap()
 }
 
 void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap >= 0 ? cap : -1); }
+
+void SetSchedulerWorkerSearchFailureForTesting(bool bFail) { g_bWorkerSearchFailsForTesting.store(bFail); }
 
 TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint) : TWorkerSchedulerLevel(node, parent, hint, false, 0)
 {
@@ -432,8 +435,13 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     TSearchResult r;
     {
         TNodeCountBatch nodes(&level->m_problem->Run().m_counters.NodeCounter());
-        r = SEARCH_NO_MATE;
+        // A search that throws has no answer: it is reported (the solve stops
+        // with its error) and the worker answers interrupted, not "no mate",
+        // so that the node never takes the move for refuted.
+        r = SEARCH_INTERRUPTED;
         RunReportingFailure(level->m_problem, [&] {
+            if (g_bWorkerSearchFailsForTesting.load())
+                throw std::bad_alloc();
             if (bKingOnEdgeFirst)
                 r = bLog ? FindBlackDefenceWithLogWithKingOnEdgeFirst(Q) : FindBlackDefenceWithKingOnEdgeFirst(Q);
             else

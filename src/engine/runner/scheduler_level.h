@@ -185,6 +185,9 @@ int SchedulerWorkerCap();
 // scheduler worker start, so that every node searches its moves itself; a
 // negative cap goes back to the memory's cap.
 void SetSchedulerWorkerCapOverride(int cap);
+// Test seam: set, the searches of the scheduler workers throw as when memory
+// runs out; false (the default) lets them search.
+void SetSchedulerWorkerSearchFailureForTesting(bool bFail);
 
 // The base quantum in seconds, f and e of the quantum tables for g (0 down
 // to -8; lower values count as -8, higher as 0).

@@ -259,6 +259,29 @@ TEST(SchedulerLevel, AStoppedNodeEndsItsWaitWhenTheQuantumIsOver)
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
+// A worker whose search throws has searched nothing: its move answers
+// interrupted (no verdict), never "no mate" (a refutation), and the solve is
+// stopped with the error kept for its driver.
+TEST(SchedulerLevel, AWorkerWhoseSearchThrowsGivesItsMoveNoVerdict)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        SetSchedulerWorkerSearchFailureForTesting(true);
+        const bool bStarted = level.StartThread(*child, 0, 1);
+        const TSearchResult r = bStarted ? level.WaitForWorkerResult(0) : SEARCH_NO_MATE;
+        SetSchedulerWorkerSearchFailureForTesting(false);
+        ASSERT_TRUE(bStarted);
+        EXPECT_EQ(r, SEARCH_INTERRUPTED);
+        EXPECT_TRUE(band.setup.problem->Run().m_schedulerState.IsStopForAll());
+        EXPECT_TRUE(band.setup.problem->Run().m_workerFailure.Take().has_value());
+    }
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+}
+
 // Holds a scheduler worker at its search's first poll (a poll below the
 // node's plies) until the test lets it go: the worker then neither ends nor
 // sees a request while the node waits for it.
