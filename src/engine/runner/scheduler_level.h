@@ -122,7 +122,7 @@ private:
     void WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const;
     bool IsStopForContext(const TSearchContext* ctx) const;
     TChessboard* CreateWorkerPosition(int slot);
-    // A started worker that has not ended runs and is not paused (read without a lock).
+    // Does a started worker, not done, run without being paused? Read without a lock.
     bool AnyWorkerRunsUnpaused() const;
     void PauseRunningWorkers();
     void ServeReorder(int slot);
