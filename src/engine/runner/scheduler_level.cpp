@@ -60,7 +60,9 @@ constexpr TQuantumRow kQuantumRows[9] = {
 // cost to reset.
 class TSlotArrays {
 public:
-    // A level has 248 slots: more than the moves any white node has (218 at most).
+    // A level has 248 slots, more than a legal position's moves (218 at most):
+    // a move at or past them gets no worker (StartThread refuses it), and the
+    // node searches it itself.
     static constexpr int kSlots = 248;
 
     TSchedulerWorker* Take()

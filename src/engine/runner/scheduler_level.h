@@ -122,7 +122,9 @@ private:
     void WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const;
     bool IsStopForContext(const TSearchContext* ctx) const;
     TChessboard* CreateWorkerPosition(int slot);
-    // Does a started worker, not done, run without being paused? Read without a lock.
+    // Does a started worker, not done, run without being paused? Read by the
+    // node's thread without a lock: the bytes it reads are atomic, and only
+    // that thread writes the count of touched slots it walks.
     bool AnyWorkerRunsUnpaused() const;
     void PauseRunningWorkers();
     void ServeReorder(int slot);

@@ -527,14 +527,22 @@ TEST(SchedulerLevel, CustomAndPlainLevelsTakeTheirQuanta)
     EXPECT_EQ(plain.GetQuantum(0), QuantumRowFor(0).base);
 }
 
-// A level keeps 248 worker slots, one for each move of its node's batch.
+// A level keeps 248 worker slots, one for each move of its node's batch: a
+// move at or past them gets no worker, and the node searches it itself.
 TEST(SchedulerLevel, ALevelKeeps248WorkerSlots)
 {
     TBandNode band;
     ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
-    TWorkerSchedulerLevel level(*band.node, nullptr, 0);
-    EXPECT_EQ(level.MoveCount(), 248);
-    EXPECT_EQ(level.WorkerMove(248), TMove{});
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        EXPECT_EQ(level.MoveCount(), 248);
+        EXPECT_EQ(level.WorkerMove(248), TMove{});
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        EXPECT_FALSE(level.StartThread(*child, 248, 249));
+        EXPECT_EQ(level.RunningCount(), 0);
+    }
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
 // Either byte alone switches the scheduler off; missing owners count as clear.
