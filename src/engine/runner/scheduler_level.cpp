@@ -643,8 +643,10 @@ void TWorkerSchedulerLevel::ResumeWhenNodeFree(int slot)
 
 TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
 {
+    // A slot the level does not have had no worker: it answers interrupted
+    // (no verdict), not "no mate", which would refute a move nobody searched.
     if (slot < 0 || slot >= m_count)
-        return SEARCH_NO_MATE;
+        return SEARCH_INTERRUPTED;
     TSchedulerWorker& w = m_workers[slot];
     // Its credit may grow even when no worker ever started in it.
     m_slotsTouched = std::max(m_slotsTouched, slot + 1);

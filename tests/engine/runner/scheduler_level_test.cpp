@@ -528,7 +528,8 @@ TEST(SchedulerLevel, CustomAndPlainLevelsTakeTheirQuanta)
 }
 
 // A level keeps 248 worker slots, one for each move of its node's batch: a
-// move at or past them gets no worker, and the node searches it itself.
+// move at or past them gets no worker, and the node searches it itself; a
+// wait for such a slot answers no verdict.
 TEST(SchedulerLevel, ALevelKeeps248WorkerSlots)
 {
     TBandNode band;
@@ -541,6 +542,8 @@ TEST(SchedulerLevel, ALevelKeeps248WorkerSlots)
         ASSERT_NE(child, nullptr);
         EXPECT_FALSE(level.StartThread(*child, 248, 249));
         EXPECT_EQ(level.RunningCount(), 0);
+        // No worker searched the move: no verdict, never a refutation.
+        EXPECT_EQ(level.WaitForWorkerResult(248), SEARCH_INTERRUPTED);
     }
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
