@@ -97,6 +97,7 @@ void DestroySlots(TThreadSlotDeque& slots) { DestroyThreadSlotDeque(slots); }
 void DestroySlots(TThreadSlotDequeFFM& slots) { DestroyThreadSlotDequeFFM(slots); }
 
 std::atomic<bool> g_bSlotAllocationFailsForTesting{false};
+std::atomic<bool> g_bWorkerSearchFailsForTesting{false};
 
 // Told by a worker's thread as its body ends, whatever way it leaves: the
 // level's count of ended bodies rises, then the driver's wait is woken.
@@ -691,7 +692,15 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     TSearchResult result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_counters.NodeCounter() : nullptr);
-        RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
+        // A search that throws has no answer: it is reported (the solve stops
+        // with its error) and the worker answers interrupted, not "no mate",
+        // so that its column is never taken for refuted.
+        result = SEARCH_INTERRUPTED;
+        RunReportingFailure(node.m_pProblem, [&] {
+            if (g_bWorkerSearchFailsForTesting.load())
+                throw std::bad_alloc();
+            result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true);
+        });
     }
     if (X.m_progressReport.GiveBackBranchStop() && node.m_pProblem != nullptr)
         node.m_pProblem->Run().m_schedulerState.ReleaseBranchStop();
@@ -706,6 +715,8 @@ int TakePeakRunningLevelWorkers() { return g_nPeakLevelWorkers.exchange(g_nRunni
 void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerForTesting.store(workerIndex); }
 
 void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFailsForTesting.store(bFail); }
+
+void SetLevelWorkerSearchFailureForTesting(bool bFail) { g_bWorkerSearchFailsForTesting.store(bFail); }
 
 TLevelHandOff StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool, TLevelLog log)
 {

@@ -68,4 +68,7 @@ void SetLevelWorkerStartFailureForTesting(int workerIndex);
 // Test seam: set, the next levels cannot have their slots, as when memory
 // runs out; false (the default) lets them.
 void SetLevelSlotAllocationFailureForTesting(bool bFail);
+// Test seam: set, the searches of the level workers throw as when memory
+// runs out; false (the default) lets them search.
+void SetLevelWorkerSearchFailureForTesting(bool bFail);
 

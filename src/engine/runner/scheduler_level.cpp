@@ -37,11 +37,12 @@ TWorkerSchedulerLevel* WorkerLevel(TSchedulerLevel* level) { return static_cast<
 
 // Serialises starts, pauses and resumes of every level. Re-entrant: the pause
 // of a level below is entered on the thread that already holds it.
-platform::CriticalSection g_csScheduler{4000};
+platform::CriticalSection g_csScheduler{2000};
 std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
 std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
 std::atomic<int> g_nSchedulerWorkerCapOverride{-1};
+std::atomic<bool> g_bWorkerSearchFailsForTesting{false};
 
 void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
 {
@@ -55,11 +56,14 @@ constexpr TQuantumRow kQuantumRows[9] = {
 
 // Slot arrays of closed levels, kept for the levels opened next: a deep
 // solve opens and closes a level at nearly every white node of its band,
-// and the 255 slots of each cost more to have afresh than the few it touched
+// and the 248 slots of each cost more to have afresh than the few it touched
 // cost to reset.
 class TSlotArrays {
 public:
-    static constexpr int kSlots = 255;
+    // A level has 248 slots, more than a legal position's moves (218 at most):
+    // a move at or past them gets no worker (StartThread refuses it), and the
+    // node searches it itself.
+    static constexpr int kSlots = 248;
 
     TSchedulerWorker* Take()
     {
@@ -142,6 +146,8 @@ int SchedulerWorkerCap()
 
 void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap >= 0 ? cap : -1); }
 
+void SetSchedulerWorkerSearchFailureForTesting(bool bFail) { g_bWorkerSearchFailsForTesting.store(bFail); }
+
 TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint) : TWorkerSchedulerLevel(node, parent, hint, false, 0)
 {
 }
@@ -163,7 +169,7 @@ TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerScheduler
         m_customBound = customBound;
         m_inBand = 1;
     }
-    // Room for every move a white node can have. The batch's own count, which
+    // Room for every move a white node can have (248 slots). The batch's own count, which
     // the node passes with each start, is not kept: the slots above it stay
     // unstarted, so every walk over all slots answers as one over the batch,
     // and no start writes a count that other levels' threads walk by.
@@ -431,8 +437,13 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     TSearchResult r;
     {
         TNodeCountBatch nodes(&level->m_problem->Run().m_counters.NodeCounter());
-        r = SEARCH_NO_MATE;
+        // A search that throws has no answer: it is reported (the solve stops
+        // with its error) and the worker answers interrupted, not "no mate",
+        // so that the node never takes the move for refuted.
+        r = SEARCH_INTERRUPTED;
         RunReportingFailure(level->m_problem, [&] {
+            if (g_bWorkerSearchFailsForTesting.load())
+                throw std::bad_alloc();
             if (bKingOnEdgeFirst)
                 r = bLog ? FindBlackDefenceWithLogWithKingOnEdgeFirst(Q) : FindBlackDefenceWithKingOnEdgeFirst(Q);
             else
@@ -520,8 +531,26 @@ std::uint64_t TWorkerSchedulerLevel::PausedMsUpTo(std::uint64_t now) const
     return total;
 }
 
+bool TWorkerSchedulerLevel::AnyWorkerRunsUnpaused() const
+{
+    for (int k = 0; k < m_slotsTouched; ++k)
+        if (IsRunning(k) && m_workers[k].paused == 0)
+            return true;
+    return false;
+}
+
 void TWorkerSchedulerLevel::PauseRunningWorkers()
 {
+    // Only the node's thread calls this and starts the level's workers, so no
+    // slot at or past m_slotsTouched runs. With no worker running unpaused and
+    // no pause or resume of the whole level under way there is nothing to
+    // pause: the scheduler lock, which every level's node would take here
+    // after each wait, is not taken. A resume that comes after this look is
+    // kept from running a second worker by the resumes themselves (neither
+    // kind resumes a worker while another runs unpaused), as it would be
+    // after the lock had been let go.
+    if (m_switching.load() == 0 && !AnyWorkerRunsUnpaused())
+        return;
     TCriticalSectionLock lock(g_csScheduler);
     for (int k = 0; k < m_count; ++k)
         if (IsRunning(k) && m_workers[k].paused == 0)
@@ -614,8 +643,10 @@ void TWorkerSchedulerLevel::ResumeWhenNodeFree(int slot)
 
 TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
 {
+    // A slot the level does not have had no worker: it answers interrupted
+    // (no verdict), not "no mate", which would refute a move nobody searched.
     if (slot < 0 || slot >= m_count)
-        return SEARCH_NO_MATE;
+        return SEARCH_INTERRUPTED;
     TSchedulerWorker& w = m_workers[slot];
     // Its credit may grow even when no worker ever started in it.
     m_slotsTouched = std::max(m_slotsTouched, slot + 1);

@@ -122,6 +122,10 @@ private:
     void WaitWhileHeld(const TSearchContext* ctx, std::chrono::milliseconds step) const;
     bool IsStopForContext(const TSearchContext* ctx) const;
     TChessboard* CreateWorkerPosition(int slot);
+    // Does a started worker, not done, run without being paused? Read by the
+    // node's thread without a lock: the bytes it reads are atomic, and only
+    // that thread writes the count of touched slots it walks.
+    bool AnyWorkerRunsUnpaused() const;
     void PauseRunningWorkers();
     void ServeReorder(int slot);
     TSearchResult Collect(int slot);
@@ -183,6 +187,9 @@ int SchedulerWorkerCap();
 // scheduler worker start, so that every node searches its moves itself; a
 // negative cap goes back to the memory's cap.
 void SetSchedulerWorkerCapOverride(int cap);
+// Test seam: set, the searches of the scheduler workers throw as when memory
+// runs out; false (the default) lets them search.
+void SetSchedulerWorkerSearchFailureForTesting(bool bFail);
 
 // The base quantum in seconds, f and e of the quantum tables for g (0 down
 // to -8; lower values count as -8, higher as 0).

@@ -159,6 +159,28 @@ TEST(MultithreadingLevel, SlotsThatCannotBeHadMakeTheLevelStartNobodyAndTheNodeS
     EXPECT_EQ(FindWhiteMate(*level.node, true), SEARCH_MATE);
 }
 
+// A worker whose search throws has searched nothing: the level answers
+// interrupted (no verdict), never "no mate", and the solve is stopped with the
+// error kept for its driver. The node is a #2 row searched for a mate in one,
+// which it has not, so that a worker taken for having searched would answer
+// no mate.
+TEST(MultithreadingLevel, AWorkerWhoseSearchThrowsGivesTheLevelNoVerdict)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    for (const int cap : {1, 4}) {
+        TLevelNode level;
+        ASSERT_TRUE(level.SetUp(rows.front().fen, 1, cap));
+        SetLevelWorkerSearchFailureForTesting(true);
+        const TLevelHandOff r = StartMultithreadingLevel(*level.node, level.count, level.moves, true, TLevelLog::Silent);
+        SetLevelWorkerSearchFailureForTesting(false);
+        EXPECT_EQ(r, TLevelHandOff::Answered(SEARCH_INTERRUPTED)) << cap << " workers";
+        EXPECT_TRUE(level.setup.problem->Run().m_schedulerState.IsStopForAll()) << cap << " workers";
+        EXPECT_TRUE(level.setup.problem->Run().m_workerFailure.Take().has_value()) << cap << " workers";
+        EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    }
+}
+
 // A node at the stack's root place, or one that is not in its context's ply
 // stack at all, cannot be handed to workers at the same place of a clone:
 // the level starts nobody and leaves the node to itself.

@@ -259,6 +259,29 @@ TEST(SchedulerLevel, AStoppedNodeEndsItsWaitWhenTheQuantumIsOver)
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
+// A worker whose search throws has searched nothing: its move answers
+// interrupted (no verdict), never "no mate" (a refutation), and the solve is
+// stopped with the error kept for its driver.
+TEST(SchedulerLevel, AWorkerWhoseSearchThrowsGivesItsMoveNoVerdict)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        SetSchedulerWorkerSearchFailureForTesting(true);
+        const bool bStarted = level.StartThread(*child, 0, 1);
+        const TSearchResult r = bStarted ? level.WaitForWorkerResult(0) : SEARCH_NO_MATE;
+        SetSchedulerWorkerSearchFailureForTesting(false);
+        ASSERT_TRUE(bStarted);
+        EXPECT_EQ(r, SEARCH_INTERRUPTED);
+        EXPECT_TRUE(band.setup.problem->Run().m_schedulerState.IsStopForAll());
+        EXPECT_TRUE(band.setup.problem->Run().m_workerFailure.Take().has_value());
+    }
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+}
+
 // Holds a scheduler worker at its search's first poll (a poll below the
 // node's plies) until the test lets it go: the worker then neither ends nor
 // sees a request while the node waits for it.
@@ -502,6 +525,27 @@ TEST(SchedulerLevel, CustomAndPlainLevelsTakeTheirQuanta)
     band.node->m_shPliesLeft = static_cast<WORD>(s - 2);
     TWorkerSchedulerLevel plain(*band.node, nullptr, 0);
     EXPECT_EQ(plain.GetQuantum(0), QuantumRowFor(0).base);
+}
+
+// A level keeps 248 worker slots, one for each move of its node's batch: a
+// move at or past them gets no worker, and the node searches it itself; a
+// wait for such a slot answers no verdict.
+TEST(SchedulerLevel, ALevelKeeps248WorkerSlots)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    {
+        TWorkerSchedulerLevel level(*band.node, nullptr, 0);
+        EXPECT_EQ(level.MoveCount(), 248);
+        EXPECT_EQ(level.WorkerMove(248), TMove{});
+        TChessboard* child = matesearch::Play(*band.node, "e2e4");
+        ASSERT_NE(child, nullptr);
+        EXPECT_FALSE(level.StartThread(*child, 248, 249));
+        EXPECT_EQ(level.RunningCount(), 0);
+        // No worker searched the move: no verdict, never a refutation.
+        EXPECT_EQ(level.WaitForWorkerResult(248), SEARCH_INTERRUPTED);
+    }
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
 // Either byte alone switches the scheduler off; missing owners count as clear.
