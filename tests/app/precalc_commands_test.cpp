@@ -384,11 +384,30 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
     TGlobalRegisterRequest rook = queen;
     rook.key = KeyOfTypeName("R"); // no data: known as missing
     EXPECT_EQ(TGlobalRegisterManager::Instance().GetRegister(rook), nullptr);
-    m_boxes.clear();
-    ChooseMenuItem(res::CMD_GLOBAL_REGISTER_STATUS);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
-                          L"R - unavailable/redundant/not enough memory\n");
+    // The box speaks the window's language.
+    struct TLanguageCase {
+        int language;
+        const wchar_t* text;
+    };
+    const TLanguageCase cases[] = {
+        {0, L"Aktualny rozmiar rejestru globalnego w pamięci: 0 MB\n\nSzczegóły:\nQ 0 MB AllocCount=1\n"
+            L"R - niedostępne/zbędne/za mało pamięci\n"},
+        {1, L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
+            L"R - unavailable/redundant/not enough memory\n"},
+        {2, L"Поточний розмір глобального реєстру в пам'яті: 0 MB\n\nПодробиці:\nQ 0 MB AllocCount=1\n"
+            L"R - недоступні/зайві/недостатньо пам'яті\n"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        m_boxStyles.clear();
+        ChooseMenuItem(res::CMD_GLOBAL_REGISTER_STATUS);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], c.text);
+        EXPECT_EQ(m_boxStyles[0] & (wxYES_NO | wxICON_INFORMATION), wxICON_INFORMATION);
+    }
+    SetLanguageId(1);
     MarkGlobalRegisterUsed(held, false);
 }
 
@@ -1134,22 +1153,45 @@ TEST_F(PrecalcCommandsTest, TheStartPositionIsPreparedAndTheStipulationComesBack
 // The fix questions of a verification are captioned "Question" in every
 // language; a verification that ends before its pass (no data) sets no
 // status of its own (the command's "Verifying" stays).
+// The verification's texts speak the window's language; its fix question keeps the caption "Question".
 TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     EditSettings().useDataPackedForRandomAccess = 0;
     EditSettings().globalRegisterForceDiskAccess = false;
-    SetLanguageId(0);
-    AnswerBoxes({{kFixQuestion, wxNO}});
-    SetStatusText(L"before");
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
-    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+    struct TLanguageCase {
+        int language;
+        const wchar_t* fixQuestion;
+        const wchar_t* noInformation;
+        const wchar_t* informationCaption;
+    };
+    const TLanguageCase cases[] = {
+        {0, L"Czy program ma próbować naprawić dane w przypadku wykrycia błędu?\n\nUwaga: wybierz CANCEL, aby "
+            L"zapytać później",
+         L"Brak informacji o pozycjach tego typu", L"Informacja"},
+        {1, L"Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later",
+         L"No information about positions of this type", L"Information"},
+        {2, L"Чи має програма спробувати виправити дані, якщо буде виявлено помилку?\n\nПримітка: виберіть CANCEL, "
+            L"щоб запитати пізніше",
+         L"Немає інформації про позиції цього типу", L"Інформація"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+        SetStatusText(L"before");
+        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+        ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[0], c.fixQuestion);
+        EXPECT_EQ(m_boxCaptions[0], L"Question");
+        EXPECT_EQ(m_boxes[1], c.noInformation);
+        EXPECT_EQ(m_boxCaptions[1], c.informationCaption);
+        EXPECT_EQ(Status(), L"before") << "an early end sets no status";
+    }
     SetLanguageId(1);
-    ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[0].rfind(kFixQuestion, 0), 0u);
-    EXPECT_EQ(m_boxCaptions[0], L"Question");
-    EXPECT_EQ(m_boxes[1], L"No information about positions of this type");
-    EXPECT_EQ(Status(), L"before") << "an early end sets no status";
 }
 
 // With disk access forced on, a verification first asks about it, in the

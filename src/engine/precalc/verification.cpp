@@ -149,13 +149,10 @@ std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixe
            std::to_string(fixed) + " fixed)";
 }
 
-// Sets the bit of every index named by a first-pass log line (the number
-// before its first comma); false when the log cannot be read.
-bool ReadListedIndexes(const std::filesystem::path& log, std::vector<bool>& listed)
+// Sets the bit of every index named by a line of the open first-pass log (the
+// number before its first comma), and closes the log.
+void ReadListedIndexes(std::FILE* in, std::vector<bool>& listed)
 {
-    std::FILE* in = std::fopen(log.c_str(), "r");
-    if (!in)
-        return false;
     char line[1024];
     while (std::fgets(line, sizeof line, in)) {
         if (!std::strchr(line, ','))
@@ -165,7 +162,6 @@ bool ReadListedIndexes(const std::filesystem::path& log, std::vector<bool>& list
             listed[index] = true;
     }
     std::fclose(in);
-    return true;
 }
 
 // What the verification threads share.
@@ -283,6 +279,7 @@ struct TVerificationRun {
         position.m_pProblem = nullptr;
         try {
             InitForGenerator(position, reg->GetTypeName());
+            // Index 0 is no position (its entry holds the data file's flags): it is never checked.
             for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step) {
                 if (stop || (options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
@@ -338,22 +335,33 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
         listed.assign(count, false);
     } catch (const std::bad_alloc&) {
         listed.clear();
-        InformCaller(options, "Not enough memory to run fast second pass - full pass will be run.");
+        InformCaller(options, GlobalRegisterText("Za mało pamięci na szybki drugi przebieg - zostanie wykonany "
+                                                 "pełny przebieg.",
+                                                 "Not enough memory to run fast second pass - full pass will be run.",
+                                                 "Недостатньо пам'яті для швидкого другого проходу - буде виконано "
+                                                 "повний прохід."));
         return true;
     }
+    // The first-pass log is opened first, then the second-pass log looked for.
     const std::filesystem::path firstLog = FailureLogPath(typeName, false);
     const std::filesystem::path secondLog = FailureLogPath(typeName, true);
+    std::FILE* in = std::fopen(firstLog.c_str(), "r");
+    if (!in) {
+        InformCaller(options, GlobalRegisterText("Nie można otworzyć pliku ", "Cannot open file ",
+                                                 "Не вдається відкрити файл ") +
+                                  firstLog.string());
+        return false;
+    }
     std::error_code ec;
     if (std::filesystem::exists(secondLog, ec)) {
+        std::fclose(in);
+        // This message exists in Polish only.
         InformCaller(options, "Plik " + secondLog.string() +
                             " już istnieje - należy go ręcznie połączyć z plikiem " + firstLog.string() +
                             " i usunąć przed kolejnym przebiegiem.");
         return false;
     }
-    if (!ReadListedIndexes(firstLog, listed)) {
-        InformCaller(options, "Cannot open file " + firstLog.string());
-        return false;
-    }
+    ReadListedIndexes(in, listed);
     outcome.log = secondLog;
     return true;
 }
@@ -453,10 +461,20 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     if (run.fixMode != TFixMode::Off) {
         run.data = std::fopen(run.dataFile.c_str(), "r+b");
         if (!run.data) {
-            InformCaller(options, "Cannot open file " + run.dataFile.string() +
-                                " for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
-                                "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed precalc "
-                                "file.");
+            InformCaller(options,
+                         GlobalRegisterText("Nie można otworzyć pliku ", "Cannot open file ",
+                                            "Не вдається відкрити файл ") +
+                             run.dataFile.string() +
+                             GlobalRegisterText(
+                                 " do aktualizacji.\nWykryte niespójności nie zostaną naprawione.\n\nUżyj opcji "
+                                 "ini AskIfSaveAfterDecompressAllToMem, aby utworzyć nieskompresowany plik danych, "
+                                 "który można aktualizować.",
+                                 " for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
+                                 "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed "
+                                 "precalc file.",
+                                 " для оновлення.\nВиявлені невідповідності не буде виправлено.\n\nВикористайте "
+                                 "опцію ini AskIfSaveAfterDecompressAllToMem, щоб створити оновлюваний "
+                                 "нестиснений файл даних."));
             run.fixMode = TFixMode::Off;
         }
     }
