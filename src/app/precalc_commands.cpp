@@ -164,20 +164,21 @@ int VerificationThreads() { return std::clamp(static_cast<int>(platform::GetProc
 
 bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std::string::npos; }
 
-// The type of the displayed position; empty (and the status text says why) when it has none that can be worked on.
-std::string TypeOfDisplayed(bool bCompositeAllowed = false)
+// The type a verification of the displayed position works on; none (and the status text says why) when
+// no position is shown or its type is composite, whose data the verification cannot check. A type that
+// has no data (bare kings, more men than any data holds) is verified all the same: the run tells that
+// there is no information about it.
+std::optional<std::string> TypeOfDisplayed()
 {
     const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed) {
         SetStatusText(L"No position");
-        return {};
+        return std::nullopt;
     }
-    const std::string name = GetRegisterTypeNameOfPosition(*displayed);
-    if (bCompositeAllowed && IsCompositeTypeName(name))
-        return name;
-    if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
+    std::string name = GetRegisterTypeNameOfPosition(*displayed);
+    if (IsCompositeTypeName(name)) {
         SetStatusText(L"Only standard position types of at most five men besides the kings can be generated");
-        return {};
+        return std::nullopt;
     }
     return name;
 }
@@ -1354,9 +1355,10 @@ void VerifyPrecalcCommand(bool bPartial)
 {
     if (RefuseWhileSolving())
         return;
-    const std::string name = TypeOfDisplayed();
-    if (name.empty())
+    const std::optional<std::string> type = TypeOfDisplayed();
+    if (!type)
         return;
+    const std::string& name = *type;
     // The problem's marks and the type's file user come before the questions; a No to one ends them.
     auto hold = std::make_shared<TPrecalcRunHold>(name, true);
     FreeMemoryForRun();

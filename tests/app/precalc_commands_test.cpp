@@ -1194,6 +1194,35 @@ TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
     SetLanguageId(1);
 }
 
+// A displayed position of a type that has no data (bare kings, more men than any data holds) is verified as
+// any other: after the fix question the run tells that there is no information about its type.
+TEST_F(PrecalcCommandsTest, AVerificationOfATypeWithoutAnyDataSaysSoAfterItsQuestions)
+{
+    EditSettings().useDataPackedForRandomAccess = 0;
+    EditSettings().globalRegisterForceDiskAccess = false;
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/K7\n}\n\n"
+                "2 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/KNNNNNN1\n}\n",
+                "nodata.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::int32_t number : {1, 2}) {
+        SCOPED_TRACE(number);
+        GoToProblemNumberText(std::to_wstring(number));
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        AnswerBoxes({{kFixQuestion, wxNO}});
+        SetStatusText(L"before");
+        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+        ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[0].rfind(kFixQuestion, 0), 0u);
+        EXPECT_EQ(m_boxes[1], L"No information about positions of this type");
+        EXPECT_EQ(m_boxCaptions[1], L"Information");
+        EXPECT_EQ(Status(), L"before");
+        EXPECT_FALSE(IsProblemPending(number, false));
+    }
+}
+
 // With disk access forced on, a verification first asks about it, in the
 // program's own words, and No ends the command before anything is verified.
 TEST_F(PrecalcCommandsTest, TheVerificationsDiskAccessQuestionKeepsItsOwnWords)
