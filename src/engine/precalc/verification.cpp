@@ -127,8 +127,8 @@ std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixe
 std::string TVerificationOutcome::StatusText() const
 {
     if (bCancelled || bNotRun || !message.empty())
-        return "Cancelled";
-    return "Complete " + CountsText(faults, fixable, fixed);
+        return GlobalRegisterText("Anulowano", "Cancelled", "Скасовано");
+    return GlobalRegisterText("Zakończono ", "Complete ", "Завершено ") + CountsText(faults, fixable, fixed);
 }
 
 bool IsVerificationProgressDue(std::uint64_t processed, std::uint64_t lastReport)
@@ -143,10 +143,13 @@ std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPa
 
 namespace {
 
+// "(%zd fault(s) found, %zd fixable, %zd fixed)" in the user's language.
 std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixed)
 {
-    return "(" + std::to_string(faults) + " fault(s) found, " + std::to_string(fixable) + " fixable, " +
-           std::to_string(fixed) + " fixed)";
+    return "(" + std::to_string(faults) +
+           GlobalRegisterText(" błąd(ów) znaleziono, ", " fault(s) found, ", " помилк(и) знайдено, ") +
+           std::to_string(fixable) + GlobalRegisterText(" do naprawienia, ", " fixable, ", " можна виправити, ") +
+           std::to_string(fixed) + GlobalRegisterText(" naprawiono)", " fixed)", " виправлено)");
 }
 
 // Sets the bit of every index named by a line of the open first-pass log (the

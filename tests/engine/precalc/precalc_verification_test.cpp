@@ -754,6 +754,32 @@ TEST(Verification, ProgressIsReportedEvery500000Indexes)
         EXPECT_EQ(IsVerificationProgressDue(c.processed, c.lastReport), c.bDue) << c.processed << " after " << c.lastReport;
 }
 
+// The status texts of a pass's end speak the user's language.
+TEST(Verification, TheStatusTextsSpeakTheUsersLanguage)
+{
+    struct TCase {
+        int language;
+        const char* complete;
+        const char* cancelled;
+    };
+    for (const TCase& c : {TCase{0, "Zakończono (3 błąd(ów) znaleziono, 2 do naprawienia, 1 naprawiono)", "Anulowano"},
+                           TCase{1, "Complete (3 fault(s) found, 2 fixable, 1 fixed)", "Cancelled"},
+                           TCase{2, "Завершено (3 помилк(и) знайдено, 2 можна виправити, 1 виправлено)",
+                                 "Скасовано"}}) {
+        TVerificationOutcome outcome;
+        outcome.faults = 3;
+        outcome.fixable = 2;
+        outcome.fixed = 1;
+        engine_settings::LanguageId = c.language;
+        const std::string complete = outcome.StatusText();
+        outcome.bCancelled = true;
+        const std::string cancelled = outcome.StatusText();
+        engine_settings::LanguageId = 1;
+        EXPECT_EQ(complete, c.complete) << c.language;
+        EXPECT_EQ(cancelled, c.cancelled) << c.language;
+    }
+}
+
 TEST(Verification, ATypeWithoutDataSaysSo)
 {
     precalc::TDataFolder folder("tq_verify_missing");
