@@ -1004,7 +1004,7 @@ TTypeVerification VerifyTypeServingTheWindow(const std::string& name, const TVer
 
 // The files scan runs on the UI thread: its boxes are modal there, and only
 // each type's verification runs on a thread of its own.
-void ScanFiles(bool bVerify, const std::string& resumeName)
+void ScanFiles(bool bVerify, const std::optional<std::string>& resumeName)
 {
     TPrecalcScanHooks hooks;
     hooks.box = [](const std::wstring& text, long style) {
@@ -1396,7 +1396,7 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     if (RefuseWhileSolving())
         return;
     bool bVerify = true;
-    std::string resumeName;
+    std::optional<std::string> resumeName;
     if (bResumeFromDisplayed) {
         const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         if (displayed)

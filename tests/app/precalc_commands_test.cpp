@@ -1519,6 +1519,25 @@ TEST_F(PrecalcCommandsTest, TheFilesScanEndsWhenTheWindowClosesDuringAVerificati
     m_frame = nullptr;
 }
 
+// The resume command on bare kings resumes from their type, whose name is empty: no present type has it,
+// so the scan lists the missing types and verifies nothing.
+TEST_F(PrecalcCommandsTest, TheResumedFilesScanOnBareKingsVerifiesNothing)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7k/8/8/8/8/8/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES_RESUME);
+    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && !BoxesStartingWith(kMissing).empty(); },
+                     std::chrono::seconds(60)));
+    const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].rfind(std::wstring(kMissing) + L"3 pieces with pawns:\nP\n", 0), 0u);
+    const std::string log = GuiLog();
+    EXPECT_EQ(log.find("verification of precalculated data"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Verification of precalculated data"), std::string::npos) << log;
+}
+
 struct TScanCase {
     const char* name;
     const char* fen; // the displayed position

@@ -262,7 +262,8 @@ struct TVerificationRun {
         return std::fwrite(bytes, 1, reg->m_byElementSize, data) == reg->m_byElementSize;
     }
 
-    // Holds the thread while the user's pause stands; a stop meanwhile ends the pass.
+    // Holds the thread while the user's pause stands, looking again every 100 ms; a stop meanwhile ends the
+    // pass. The window is served by its own thread meanwhile, never by a thread of the pass.
     void WaitWhilePaused()
     {
         if (!options->isPaused)
@@ -483,6 +484,8 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     }
     if (options.passBegins)
         options.passBegins();
+    // The pass runs on the caller's count of threads (the physical cores), each with a position and a search
+    // context of its own made once, taking every threads-th index.
     const int threads = std::clamp(options.threads, 1, 64);
     std::vector<platform::ThreadHandle> handles;
     for (int t = 0; t < threads; ++t) {
