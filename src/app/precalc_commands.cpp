@@ -852,7 +852,8 @@ struct TVerifyChoice {
 std::wstring VerificationReasonText(const TVerificationOutcome& outcome)
 {
     if (outcome.message == kNoInformationText)
-        return SelectTextByLanguage(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
+        return SelectTextByLanguage(L"Brak informacji o pozycjach tego typu",
+                                    L"No information about positions of this type",
                                     L"Немає інформації про позиції цього типу");
     if (outcome.bCancelled)
         return SelectTextByLanguage(L"Anulowane przez użytkownika", L"Cancelled by user", L"Скасовано користувачем");

@@ -391,7 +391,8 @@ TEST(Verification, SecondPassWithoutItsFirstLogSaysSo)
         const char* told;
     };
     for (const TCase& c : {TCase{false, 1, "Cannot open file "}, TCase{true, 1, "Cannot open file "},
-                           TCase{true, 0, "Nie można otworzyć pliku "}, TCase{false, 2, "Не вдається відкрити файл "}}) {
+                           TCase{true, 0, "Nie można otworzyć pliku "},
+                           TCase{false, 2, "Не вдається відкрити файл "}}) {
         SCOPED_TRACE(c.language);
         SCOPED_TRACE(c.bSecondLogPresent);
         std::filesystem::remove(FailureLogPath("Q", true));
