@@ -1150,10 +1150,8 @@ TEST_F(PrecalcCommandsTest, TheStartPositionIsPreparedAndTheStipulationComesBack
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 
-// The fix questions of a verification are captioned "Question" in every
-// language; a verification that ends before its pass (no data) sets no
-// status of its own (the command's "Verifying" stays).
-// The verification's texts speak the window's language; its fix question keeps the caption "Question".
+// The verification's texts speak the window's language, but its fix question is captioned "Question" in
+// every language; a verification that ends before its pass (no data) sets no status of its own.
 TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");

@@ -330,6 +330,12 @@ void InformCaller(const TVerificationOptions& options, const std::string& text)
         options.inform(text);
 }
 
+// "Cannot open file " in the user's language, followed by the file's path where it is told.
+std::string CannotOpenFileText()
+{
+    return GlobalRegisterText("Nie można otworzyć pliku ", "Cannot open file ", "Не вдається відкрити файл ");
+}
+
 // The second pass's listed indexes; false ends the run (inform said why), and
 // an empty list (no memory for it) runs a full first pass.
 bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& options, std::uint64_t count,
@@ -351,9 +357,7 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
     const std::filesystem::path secondLog = FailureLogPath(typeName, true);
     std::FILE* in = std::fopen(firstLog.c_str(), "r");
     if (!in) {
-        InformCaller(options, GlobalRegisterText("Nie można otworzyć pliku ", "Cannot open file ",
-                                                 "Не вдається відкрити файл ") +
-                                  firstLog.string());
+        InformCaller(options, CannotOpenFileText() + firstLog.string());
         return false;
     }
     std::error_code ec;
@@ -466,9 +470,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         run.data = std::fopen(run.dataFile.c_str(), "r+b");
         if (!run.data) {
             InformCaller(options,
-                         GlobalRegisterText("Nie można otworzyć pliku ", "Cannot open file ",
-                                            "Не вдається відкрити файл ") +
-                             run.dataFile.string() +
+                         CannotOpenFileText() + run.dataFile.string() +
                              GlobalRegisterText(
                                  " do aktualizacji.\nWykryte niespójności nie zostaną naprawione.\n\nUżyj opcji "
                                  "ini AskIfSaveAfterDecompressAllToMem, aby utworzyć nieskompresowany plik danych, "
