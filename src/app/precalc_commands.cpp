@@ -164,20 +164,21 @@ int VerificationThreads() { return std::clamp(static_cast<int>(platform::GetProc
 
 bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std::string::npos; }
 
-// The type of the displayed position; empty (and the status text says why) when it has none that can be worked on.
-std::string TypeOfDisplayed(bool bCompositeAllowed = false)
+// The type a verification of the displayed position works on; none (and the status text says why) when
+// no position is shown or its type is composite, whose data the verification cannot check. A type that
+// has no data (bare kings, more men than any data holds) is verified all the same: the run tells that
+// there is no information about it.
+std::optional<std::string> TypeOfDisplayed()
 {
     const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed) {
         SetStatusText(L"No position");
-        return {};
+        return std::nullopt;
     }
-    const std::string name = GetRegisterTypeNameOfPosition(*displayed);
-    if (bCompositeAllowed && IsCompositeTypeName(name))
-        return name;
-    if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
+    std::string name = GetRegisterTypeNameOfPosition(*displayed);
+    if (IsCompositeTypeName(name)) {
         SetStatusText(L"Only standard position types of at most five men besides the kings can be generated");
-        return {};
+        return std::nullopt;
     }
     return name;
 }
@@ -305,20 +306,35 @@ const wchar_t* const kDiskQuestionOfVerification =
     L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to memory is on - it "
     L"SIGNIFICANTLY slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL to continue "
     L"wit changed setting (load data to memory for much better performance)";
+const wchar_t* const kDiskQuestionOfVerificationPolish =
+    L"Włączona jest opcja korzystania z danych z dysku (ini: GlobalRegisterForceDiskAccess) bez ładowania ich do "
+    L"pamięci - ZNACZNIE spowalnia to proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz CANCEL, "
+    L"aby kontynuować ze zmienionym ustawieniem (ładowanie danych do pamięci dla znacznie lepszej wydajności)";
+const wchar_t* const kDiskQuestionOfVerificationUkrainian =
+    L"Увімкнено опцію використання даних з диска (ini: GlobalRegisterForceDiskAccess) без завантаження в пам'ять - "
+    L"це ЗНАЧНО сповільнює процес генерування даних.\nПродовжити?\n\nПРИМІТКА: виберіть CANCEL, щоб продовжити зі "
+    L"зміненим параметром (завантаження даних у пам'ять для значно кращої продуктивності)";
+const wchar_t* const kPackedQuestionOfVerificationUkrainian =
+    L"Увімкнено опцію використання стиснених даних \"random access\" (ini: UseDataPackedForRandomAccess) - вона "
+    L"сповільнює процес генерування даних.\nПродовжити?\n\nПРИМІТКА: виберіть CANCEL, щоб продовжити зі зміненим "
+    L"параметром, який примусово розпаковує дані в пам'ять (для кращої продуктивності)";
 
 // The questions asked before a generation or verification (UI thread): false ends the command.
 bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
 {
-    // The generation's texts exist in Polish and English, the verification's in English only.
+    // The generation's texts exist in Polish and English (Ukrainian users read the English one), the
+    // verification's in all three languages.
     if (Settings().useDataPackedForRandomAccess != 0 &&
-        !AskAboutSetting(bGeneration ? SelectTextByLanguage(kPackedQuestionPolish, kPackedQuestion, kPackedQuestion)
-                                     : kPackedQuestion,
+        !AskAboutSetting(SelectTextByLanguage(kPackedQuestionPolish, kPackedQuestion,
+                                              bGeneration ? kPackedQuestion : kPackedQuestionOfVerificationUkrainian),
                          run.bPackedOff))
         return false;
     if (Settings().globalRegisterForceDiskAccess &&
         !AskAboutSetting(bGeneration ? SelectTextByLanguage(kDiskQuestionOfGenerationPolish,
                                                             kDiskQuestionOfGeneration, kDiskQuestionOfGeneration)
-                                     : kDiskQuestionOfVerification,
+                                     : SelectTextByLanguage(kDiskQuestionOfVerificationPolish,
+                                                            kDiskQuestionOfVerification,
+                                                            kDiskQuestionOfVerificationUkrainian),
                          run.bDiskOff))
         return false;
     if (!Settings().precalcPath.empty()) {
@@ -491,7 +507,7 @@ void ReportFailedCompositeGeneration(const TGenerationOutcome& outcome)
 // It reaches the status text only while the run goes on: the run's result is
 // set on the UI thread itself, ahead of reports still waiting there, which
 // would cover it.
-void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
+void PrecalcProgressCallback(int moves, double percent, bool bBlack, int bound)
 {
     PostToUiThread([text = PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
                                                GetGlobalRegisterMemoryInUse())] {
@@ -693,7 +709,7 @@ void GenerateTypeData(const std::string& name, TChessProblem* problem, TPrecalcR
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     options.idle = ServeTheWindowDuringAGeneration;
-    options.progress = PostGenerationProgress;
+    options.progress = PrecalcProgressCallback;
     options.levelPlies = [problem](WORD plies) { ShowLevelPlies(problem, plies); };
     options.bufferChecked = [problem] { MarkOneSolutionRequest(problem); };
     options.askAboutSavedLevel = [](int moves) {
@@ -734,7 +750,7 @@ struct TCompositeJob {
 // more threads the window is served only while the run is paused).
 void ShowCompositeProgress(int moves, double percent, bool bBlack, int bound)
 {
-    PostGenerationProgress(moves, percent, bBlack, bound);
+    PrecalcProgressCallback(moves, percent, bBlack, bound);
     if (SolveShared().threadCount.Count() == 1)
         ServeTheWindowDuringAGeneration();
 }
@@ -831,6 +847,19 @@ struct TVerifyChoice {
 };
 
 
+// The reason a verification ended early, in the window's language: a type without data, a stop; any
+// other reason (a failed recomputation) in the words it came with.
+std::wstring VerificationReasonText(const TVerificationOutcome& outcome)
+{
+    if (outcome.message == kNoInformationText)
+        return SelectTextByLanguage(L"Brak informacji o pozycjach tego typu",
+                                    L"No information about positions of this type",
+                                    L"Немає інформації про позиції цього типу");
+    if (outcome.bCancelled)
+        return SelectTextByLanguage(L"Anulowane przez użytkownika", L"Cancelled by user", L"Скасовано користувачем");
+    return WideFromUtf8(outcome.message);
+}
+
 // Whether the verification came to its pass: one refused before it (no data, an unusable second pass) counted nothing.
 bool RanItsPass(const TVerificationOutcome& outcome)
 {
@@ -864,16 +893,27 @@ TTypeVerification VerifyTypeData(const std::string& name, const TVerifyChoice& c
     };
     if (!choice.bScan) {
         options.askTryFix = [] {
-            return AskFixOnUiThread(L"Error encountered. Try fix?", wxYES_NO | wxICON_QUESTION) == wxYES;
+            return AskFixOnUiThread(SelectTextByLanguage(L"Wykryto błąd. Spróbować naprawić?",
+                                                         L"Error encountered. Try fix?",
+                                                         L"Виявлено помилку. Спробувати виправити?"),
+                                    wxYES_NO | wxICON_QUESTION) == wxYES;
         };
         options.askSecondPass = [](const std::filesystem::path& firstLog) {
-            return AskOnUiThread(L"Unempty log file " + firstLog.wstring() +
-                                     L" already exists\nApply second-pass fixes to data?",
+            return AskOnUiThread(SelectTextByLanguage(L"Niepusty plik logu ", L"Unempty log file ",
+                                                      L"Непорожній файл журналу ") +
+                                     firstLog.wstring() +
+                                     SelectTextByLanguage(
+                                         L" już istnieje\nZastosować do danych poprawki drugiego przebiegu?",
+                                         L" already exists\nApply second-pass fixes to data?",
+                                         L" вже існує\nЗастосувати до даних виправлення другого проходу?"),
                                  TCaption::Question, wxYES_NO) == wxYES;
         };
         options.inform = [](const std::string& text) { InformOnUiThread(WideFromUtf8(text)); };
         options.showMaxMate = [](WORD n) {
-            InformOnUiThread(L"Max. mate in the partially generated file is #" + std::to_wstring(n));
+            InformOnUiThread(SelectTextByLanguage(L"Maks. mat w częściowo wygenerowanym pliku to #",
+                                                  L"Max. mate in the partially generated file is #",
+                                                  L"Макс. мат у частково згенерованому файлі: #") +
+                             std::to_wstring(n));
         };
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
@@ -889,10 +929,13 @@ TTypeVerification VerifyTypeData(const std::string& name, const TVerifyChoice& c
     }
     if (!choice.bScan && !outcome.message.empty()) {
         if (outcome.message == kNoInformationText || outcome.bNotRun)
-            InformOnUiThread(WideFromUtf8(outcome.message));
+            InformOnUiThread(VerificationReasonText(outcome));
         else
-            AskOnUiThread(L"Check failed because of the following reason:\n" + WideFromUtf8(outcome.message), TCaption::Error,
-                          wxOK | wxICON_INFORMATION);
+            AskOnUiThread(SelectTextByLanguage(L"Sprawdzanie nie powiodło się z następującego powodu:\n",
+                                               L"Check failed because of the following reason:\n",
+                                               L"Перевірка не вдалася з такої причини:\n") +
+                              VerificationReasonText(outcome),
+                          TCaption::Error, wxOK | wxICON_INFORMATION);
     }
     // The status follows the box of a failed check; a run that ends before its pass (no data, an unusable
     // second pass) leaves it as it was.
@@ -962,7 +1005,7 @@ TTypeVerification VerifyTypeServingTheWindow(const std::string& name, const TVer
 
 // The files scan runs on the UI thread: its boxes are modal there, and only
 // each type's verification runs on a thread of its own.
-void ScanFiles(bool bVerify, const std::string& resumeName)
+void ScanFiles(bool bVerify, const std::optional<std::string>& resumeName)
 {
     TPrecalcScanHooks hooks;
     hooks.box = [](const std::wstring& text, long style) {
@@ -1313,9 +1356,10 @@ void VerifyPrecalcCommand(bool bPartial)
 {
     if (RefuseWhileSolving())
         return;
-    const std::string name = TypeOfDisplayed();
-    if (name.empty())
+    const std::optional<std::string> type = TypeOfDisplayed();
+    if (!type)
         return;
+    const std::string& name = *type;
     // The problem's marks and the type's file user come before the questions; a No to one ends them.
     auto hold = std::make_shared<TPrecalcRunHold>(name, true);
     FreeMemoryForRun();
@@ -1325,10 +1369,15 @@ void VerifyPrecalcCommand(bool bPartial)
         return;
     TVerifyChoice choice;
     choice.bPartial = bPartial;
-    const int answer = ShowMessageBox(MainWindowOrNull(),
-                                      L"Should program try to fix data, in case an error is encountered?\n\nNote: "
-                                      L"select CANCEL to ask later",
-                                      kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    const int answer = ShowMessageBox(
+        MainWindowOrNull(),
+        SelectTextByLanguage(L"Czy program ma próbować naprawić dane w przypadku wykrycia błędu?\n\nUwaga: wybierz "
+                             L"CANCEL, aby zapytać później",
+                             L"Should program try to fix data, in case an error is encountered?\n\nNote: select "
+                             L"CANCEL to ask later",
+                             L"Чи має програма спробувати виправити дані, якщо буде виявлено помилку?\n\nПримітка: "
+                             L"виберіть CANCEL, щоб запитати пізніше"),
+        kFixQuestionCaption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
     GiveDisplayedPositionVerificationPlies();
     // The command returns once the verification has ended; the UI thread serves the window meanwhile, and
@@ -1348,7 +1397,7 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     if (RefuseWhileSolving())
         return;
     bool bVerify = true;
-    std::string resumeName;
+    std::optional<std::string> resumeName;
     if (bResumeFromDisplayed) {
         const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         if (displayed)

@@ -90,9 +90,9 @@ std::wstring MissingTypesText(int men, bool bWithPawns, const std::vector<std::s
     return text;
 }
 
-void ScanPrecalcFiles(bool bVerify, const std::string& resumeName, const TPrecalcScanHooks& hooks)
+void ScanPrecalcFiles(bool bVerify, const std::optional<std::string>& resumeName, const TPrecalcScanHooks& hooks)
 {
-    bool bVerifying = bVerify && resumeName.empty();
+    bool bVerifying = bVerify && !resumeName;
     for (int men = kFirstGroupMen; men <= kLastGroupMen; ++men) {
         for (const bool bWithPawns : {false, true}) {
             std::vector<std::string> missing;
@@ -102,7 +102,7 @@ void ScanPrecalcFiles(bool bVerify, const std::string& resumeName, const TPrecal
                         missing.push_back(name);
                     continue;
                 }
-                if (!bVerifying && bVerify && name == resumeName)
+                if (!bVerifying && bVerify && resumeName && name == *resumeName)
                     bVerifying = true;
                 if (!bVerifying)
                     continue;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct TPrecalcScanHooks {
     std::function<bool(const std::string& name)> isPresent;
 };
 
-// The scan: verifying from the start, or (resumeName not empty) from that
-// type on; without verification only the missing types are listed.
-void ScanPrecalcFiles(bool bVerify, const std::string& resumeName, const TPrecalcScanHooks& hooks);
+// The scan: verifying from the start, or (with a resume name) from the type of
+// that name on, none when no present type has it (the name of bare kings is
+// empty); without verification only the missing types are listed.
+void ScanPrecalcFiles(bool bVerify, const std::optional<std::string>& resumeName, const TPrecalcScanHooks& hooks);

@@ -384,11 +384,30 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
     TGlobalRegisterRequest rook = queen;
     rook.key = KeyOfTypeName("R"); // no data: known as missing
     EXPECT_EQ(TGlobalRegisterManager::Instance().GetRegister(rook), nullptr);
-    m_boxes.clear();
-    ChooseMenuItem(res::CMD_GLOBAL_REGISTER_STATUS);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
-                          L"R - unavailable/redundant/not enough memory\n");
+    // The box speaks the window's language.
+    struct TLanguageCase {
+        int language;
+        const wchar_t* text;
+    };
+    const TLanguageCase cases[] = {
+        {0, L"Aktualny rozmiar rejestru globalnego w pamięci: 0 MB\n\nSzczegóły:\nQ 0 MB AllocCount=1\n"
+            L"R - niedostępne/zbędne/za mało pamięci\n"},
+        {1, L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
+            L"R - unavailable/redundant/not enough memory\n"},
+        {2, L"Поточний розмір глобального реєстру в пам'яті: 0 MB\n\nПодробиці:\nQ 0 MB AllocCount=1\n"
+            L"R - недоступні/зайві/недостатньо пам'яті\n"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        m_boxStyles.clear();
+        ChooseMenuItem(res::CMD_GLOBAL_REGISTER_STATUS);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], c.text);
+        EXPECT_EQ(m_boxStyles[0] & (wxYES_NO | wxICON_INFORMATION), wxICON_INFORMATION);
+    }
+    SetLanguageId(1);
     MarkGlobalRegisterUsed(held, false);
 }
 
@@ -1131,25 +1150,75 @@ TEST_F(PrecalcCommandsTest, TheStartPositionIsPreparedAndTheStipulationComesBack
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 
-// The fix questions of a verification are captioned "Question" in every
-// language; a verification that ends before its pass (no data) sets no
-// status of its own (the command's "Verifying" stays).
+// The verification's texts speak the window's language, but its fix question is captioned "Question" in
+// every language; a verification that ends before its pass (no data) sets no status of its own.
 TEST_F(PrecalcCommandsTest, FixQuestionsAreCaptionedQuestionInEveryLanguage)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     EditSettings().useDataPackedForRandomAccess = 0;
     EditSettings().globalRegisterForceDiskAccess = false;
-    SetLanguageId(0);
-    AnswerBoxes({{kFixQuestion, wxNO}});
-    SetStatusText(L"before");
-    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
-    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+    struct TLanguageCase {
+        int language;
+        const wchar_t* fixQuestion;
+        const wchar_t* noInformation;
+        const wchar_t* informationCaption;
+    };
+    const TLanguageCase cases[] = {
+        {0, L"Czy program ma próbować naprawić dane w przypadku wykrycia błędu?\n\nUwaga: wybierz CANCEL, aby "
+            L"zapytać później",
+         L"Brak informacji o pozycjach tego typu", L"Informacja"},
+        {1, L"Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later",
+         L"No information about positions of this type", L"Information"},
+        {2, L"Чи має програма спробувати виправити дані, якщо буде виявлено помилку?\n\nПримітка: виберіть CANCEL, "
+            L"щоб запитати пізніше",
+         L"Немає інформації про позиції цього типу", L"Інформація"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageId(c.language);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+        SetStatusText(L"before");
+        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+        ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[0], c.fixQuestion);
+        EXPECT_EQ(m_boxCaptions[0], L"Question");
+        EXPECT_EQ(m_boxes[1], c.noInformation);
+        EXPECT_EQ(m_boxCaptions[1], c.informationCaption);
+        EXPECT_EQ(Status(), L"before") << "an early end sets no status";
+    }
     SetLanguageId(1);
-    ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[0].rfind(kFixQuestion, 0), 0u);
-    EXPECT_EQ(m_boxCaptions[0], L"Question");
-    EXPECT_EQ(m_boxes[1], L"No information about positions of this type");
-    EXPECT_EQ(Status(), L"before") << "an early end sets no status";
+}
+
+// A displayed position of a type that has no data (bare kings, more men than any data holds) is verified as
+// any other: after the fix question the run tells that there is no information about its type.
+TEST_F(PrecalcCommandsTest, AVerificationOfATypeWithoutAnyDataSaysSoAfterItsQuestions)
+{
+    EditSettings().useDataPackedForRandomAccess = 0;
+    EditSettings().globalRegisterForceDiskAccess = false;
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/K7\n}\n\n"
+                "2 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/KNNNNNN1\n}\n",
+                "nodata.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::int32_t number : {1, 2}) {
+        SCOPED_TRACE(number);
+        GoToProblemNumberText(std::to_wstring(number));
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
+        m_boxes.clear();
+        m_boxCaptions.clear();
+        AnswerBoxes({{kFixQuestion, wxNO}});
+        SetStatusText(L"before");
+        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+        ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && m_boxes.size() >= 2; }, std::chrono::seconds(30)));
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[0].rfind(kFixQuestion, 0), 0u);
+        EXPECT_EQ(m_boxes[1], L"No information about positions of this type");
+        EXPECT_EQ(m_boxCaptions[1], L"Information");
+        EXPECT_EQ(Status(), L"before");
+        EXPECT_FALSE(IsProblemPending(number, false));
+    }
 }
 
 // With disk access forced on, a verification first asks about it, in the
@@ -1446,6 +1515,25 @@ TEST_F(PrecalcCommandsTest, TheFilesScanEndsWhenTheWindowClosesDuringAVerificati
     // The window goes away in the next idle pass.
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
+}
+
+// The resume command on bare kings resumes from their type, whose name is empty: no present type has it,
+// so the scan lists the missing types and verifies nothing.
+TEST_F(PrecalcCommandsTest, TheResumedFilesScanOnBareKingsVerifiesNothing)
+{
+    OpenShellOn("UTF-8\n\n1 #2\n{\n\tFEN: 7k/8/8/8/8/8/8/K7\n}\n", "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES_RESUME);
+    ASSERT_TRUE(Pump([&] { return !IsPrecalcWorkRunning() && !BoxesStartingWith(kMissing).empty(); },
+                     std::chrono::seconds(60)));
+    const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].rfind(std::wstring(kMissing) + L"3 pieces with pawns:\nP\n", 0), 0u);
+    const std::string log = GuiLog();
+    EXPECT_EQ(log.find("verification of precalculated data"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Verification of precalculated data"), std::string::npos) << log;
 }
 
 struct TScanCase {

@@ -82,7 +82,7 @@ TEST(PrecalcFilesScanLog, ATypeNotVerifiedTellsTheCountOfTheLastPassThatRan)
     hooks.log = [&lines](const std::string& line) { lines.push_back(line); };
     // The first list of missing types (three men with pawns) ends the scan.
     hooks.box = [](const std::wstring&, long) { return wxNO; };
-    ScanPrecalcFiles(true, "", hooks);
+    ScanPrecalcFiles(true, std::nullopt, hooks);
     const std::vector<std::string> expected = {
         "Starting verification of precalculated data for position type Q",
         "Verification of precalculated data for position type Q complete: 2 failure(s) detected",

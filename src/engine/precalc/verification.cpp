@@ -127,8 +127,8 @@ std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixe
 std::string TVerificationOutcome::StatusText() const
 {
     if (bCancelled || bNotRun || !message.empty())
-        return "Cancelled";
-    return "Complete " + CountsText(faults, fixable, fixed);
+        return GlobalRegisterText("Anulowano", "Cancelled", "Скасовано");
+    return GlobalRegisterText("Zakończono ", "Complete ", "Завершено ") + CountsText(faults, fixable, fixed);
 }
 
 bool IsVerificationProgressDue(std::uint64_t processed, std::uint64_t lastReport)
@@ -143,19 +143,19 @@ std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPa
 
 namespace {
 
+// "(%zd fault(s) found, %zd fixable, %zd fixed)" in the user's language.
 std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixed)
 {
-    return "(" + std::to_string(faults) + " fault(s) found, " + std::to_string(fixable) + " fixable, " +
-           std::to_string(fixed) + " fixed)";
+    return "(" + std::to_string(faults) +
+           GlobalRegisterText(" błąd(ów) znaleziono, ", " fault(s) found, ", " помилк(и) знайдено, ") +
+           std::to_string(fixable) + GlobalRegisterText(" do naprawienia, ", " fixable, ", " можна виправити, ") +
+           std::to_string(fixed) + GlobalRegisterText(" naprawiono)", " fixed)", " виправлено)");
 }
 
-// Sets the bit of every index named by a first-pass log line (the number
-// before its first comma); false when the log cannot be read.
-bool ReadListedIndexes(const std::filesystem::path& log, std::vector<bool>& listed)
+// Sets the bit of every index named by a line of the open first-pass log (the
+// number before its first comma), and closes the log.
+void ReadListedIndexes(std::FILE* in, std::vector<bool>& listed)
 {
-    std::FILE* in = std::fopen(log.c_str(), "r");
-    if (!in)
-        return false;
     char line[1024];
     while (std::fgets(line, sizeof line, in)) {
         if (!std::strchr(line, ','))
@@ -165,7 +165,6 @@ bool ReadListedIndexes(const std::filesystem::path& log, std::vector<bool>& list
             listed[index] = true;
     }
     std::fclose(in);
-    return true;
 }
 
 // What the verification threads share.
@@ -263,7 +262,8 @@ struct TVerificationRun {
         return std::fwrite(bytes, 1, reg->m_byElementSize, data) == reg->m_byElementSize;
     }
 
-    // Holds the thread while the user's pause stands; a stop meanwhile ends the pass.
+    // Holds the thread while the user's pause stands, looking again every 100 ms; a stop meanwhile ends the
+    // pass. The window is served by its own thread meanwhile, never by a thread of the pass.
     void WaitWhilePaused()
     {
         if (!options->isPaused)
@@ -283,6 +283,7 @@ struct TVerificationRun {
         position.m_pProblem = nullptr;
         try {
             InitForGenerator(position, reg->GetTypeName());
+            // Index 0 is no position (its entry holds the data file's flags): it is never checked.
             for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step) {
                 if (stop || (options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
@@ -329,6 +330,12 @@ void InformCaller(const TVerificationOptions& options, const std::string& text)
         options.inform(text);
 }
 
+// "Cannot open file " in the user's language, followed by the file's path where it is told.
+std::string CannotOpenFileText()
+{
+    return GlobalRegisterText("Nie można otworzyć pliku ", "Cannot open file ", "Не вдається відкрити файл ");
+}
+
 // The second pass's listed indexes; false ends the run (inform said why), and
 // an empty list (no memory for it) runs a full first pass.
 bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& options, std::uint64_t count,
@@ -338,22 +345,31 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
         listed.assign(count, false);
     } catch (const std::bad_alloc&) {
         listed.clear();
-        InformCaller(options, "Not enough memory to run fast second pass - full pass will be run.");
+        InformCaller(options, GlobalRegisterText("Za mało pamięci na szybki drugi przebieg - zostanie wykonany "
+                                                 "pełny przebieg.",
+                                                 "Not enough memory to run fast second pass - full pass will be run.",
+                                                 "Недостатньо пам'яті для швидкого другого проходу - буде виконано "
+                                                 "повний прохід."));
         return true;
     }
+    // The first-pass log is opened first, then the second-pass log looked for.
     const std::filesystem::path firstLog = FailureLogPath(typeName, false);
     const std::filesystem::path secondLog = FailureLogPath(typeName, true);
+    std::FILE* in = std::fopen(firstLog.c_str(), "r");
+    if (!in) {
+        InformCaller(options, CannotOpenFileText() + firstLog.string());
+        return false;
+    }
     std::error_code ec;
     if (std::filesystem::exists(secondLog, ec)) {
+        std::fclose(in);
+        // This message exists in Polish only.
         InformCaller(options, "Plik " + secondLog.string() +
                             " już istnieje - należy go ręcznie połączyć z plikiem " + firstLog.string() +
                             " i usunąć przed kolejnym przebiegiem.");
         return false;
     }
-    if (!ReadListedIndexes(firstLog, listed)) {
-        InformCaller(options, "Cannot open file " + firstLog.string());
-        return false;
-    }
+    ReadListedIndexes(in, listed);
     outcome.log = secondLog;
     return true;
 }
@@ -453,15 +469,25 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     if (run.fixMode != TFixMode::Off) {
         run.data = std::fopen(run.dataFile.c_str(), "r+b");
         if (!run.data) {
-            InformCaller(options, "Cannot open file " + run.dataFile.string() +
-                                " for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
-                                "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed precalc "
-                                "file.");
+            InformCaller(options,
+                         CannotOpenFileText() + run.dataFile.string() +
+                             GlobalRegisterText(
+                                 " do aktualizacji.\nWykryte niespójności nie zostaną naprawione.\n\nUżyj opcji "
+                                 "ini AskIfSaveAfterDecompressAllToMem, aby utworzyć nieskompresowany plik danych, "
+                                 "który można aktualizować.",
+                                 " for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
+                                 "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed "
+                                 "precalc file.",
+                                 " для оновлення.\nВиявлені невідповідності не буде виправлено.\n\nВикористайте "
+                                 "опцію ini AskIfSaveAfterDecompressAllToMem, щоб створити оновлюваний "
+                                 "нестиснений файл даних."));
             run.fixMode = TFixMode::Off;
         }
     }
     if (options.passBegins)
         options.passBegins();
+    // The pass runs on the caller's count of threads (the physical cores), each with a position and a search
+    // context of its own made once, taking every threads-th index.
     const int threads = std::clamp(options.threads, 1, 64);
     std::vector<platform::ThreadHandle> handles;
     for (int t = 0; t < threads; ++t) {

@@ -76,7 +76,7 @@ struct TVerificationOutcome {
     bool bSumWithheld = false;
     std::filesystem::path log; // "PrecalcFailures<type>.txt" in the base folder
     // "Complete (f fault(s) found, x fixable, y fixed)", or "Cancelled" when
-    // stopped, failed or ended before the pass.
+    // stopped, failed or ended before the pass; in the user's language.
     std::string StatusText() const;
 };
 

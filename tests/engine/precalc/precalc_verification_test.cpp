@@ -14,6 +14,7 @@
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
 #include "board/legality.h"
+#include "platform/program_settings.h"
 #include "registers/global/data_checks.h"
 #include "registers/global/packed_copies.h"
 #include "support/brute_force_mate.h"
@@ -378,19 +379,37 @@ TEST(Verification, SecondPassRechecksOnlyTheLoggedIndexes)
     EXPECT_EQ(precalc::ReadBytes(dataFile), expected);
 }
 
+// The first-pass log is opened before the second-pass log is looked for: without it the run says
+// so, also where a second-pass log exists; the text is the user's language's.
 TEST(Verification, SecondPassWithoutItsFirstLogSaysSo)
 {
     precalc::TDataFolder folder("tq_verify_no_first_log");
     ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
-    TVerificationOptions options;
-    options.bSecondPass = true;
-    std::string told;
-    options.inform = [&](const std::string& text) { told = text; };
-    bool bPassBegun = false;
-    options.passBegins = [&] { bPassBegun = true; };
-    EXPECT_TRUE(VerifyPrecalcData("Q", options).bNotRun);
-    EXPECT_EQ(told, "Cannot open file " + FailureLogPath("Q", false).string());
-    EXPECT_FALSE(bPassBegun);
+    struct TCase {
+        bool bSecondLogPresent;
+        int language;
+        const char* told;
+    };
+    for (const TCase& c : {TCase{false, 1, "Cannot open file "}, TCase{true, 1, "Cannot open file "},
+                           TCase{true, 0, "Nie można otworzyć pliku "},
+                           TCase{false, 2, "Не вдається відкрити файл "}}) {
+        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.bSecondLogPresent);
+        std::filesystem::remove(FailureLogPath("Q", true));
+        if (c.bSecondLogPresent)
+            std::ofstream(FailureLogPath("Q", true)) << "1,8/8/8/8/8/8/8/8,0,1\n";
+        engine_settings::LanguageId = c.language;
+        TVerificationOptions options;
+        options.bSecondPass = true;
+        std::string told;
+        options.inform = [&](const std::string& text) { told = text; };
+        bool bPassBegun = false;
+        options.passBegins = [&] { bPassBegun = true; };
+        EXPECT_TRUE(VerifyPrecalcData("Q", options).bNotRun);
+        engine_settings::LanguageId = 1;
+        EXPECT_EQ(told, c.told + FailureLogPath("Q", false).string());
+        EXPECT_FALSE(bPassBegun);
+    }
 }
 
 TEST(Verification, PartialDataIsSoundUpToItsLongestStoredMate)
@@ -734,6 +753,32 @@ TEST(Verification, ProgressIsReportedEvery500000Indexes)
     for (const TCase& c : {TCase{499999, 0, false}, TCase{500000, 0, true}, TCase{503808, 0, true},
                            TCase{999999, 500000, false}, TCase{1000000, 500000, true}})
         EXPECT_EQ(IsVerificationProgressDue(c.processed, c.lastReport), c.bDue) << c.processed << " after " << c.lastReport;
+}
+
+// The status texts of a pass's end speak the user's language.
+TEST(Verification, TheStatusTextsSpeakTheUsersLanguage)
+{
+    struct TCase {
+        int language;
+        const char* complete;
+        const char* cancelled;
+    };
+    for (const TCase& c : {TCase{0, "Zakończono (3 błąd(ów) znaleziono, 2 do naprawienia, 1 naprawiono)", "Anulowano"},
+                           TCase{1, "Complete (3 fault(s) found, 2 fixable, 1 fixed)", "Cancelled"},
+                           TCase{2, "Завершено (3 помилк(и) знайдено, 2 можна виправити, 1 виправлено)",
+                                 "Скасовано"}}) {
+        TVerificationOutcome outcome;
+        outcome.faults = 3;
+        outcome.fixable = 2;
+        outcome.fixed = 1;
+        engine_settings::LanguageId = c.language;
+        const std::string complete = outcome.StatusText();
+        outcome.bCancelled = true;
+        const std::string cancelled = outcome.StatusText();
+        engine_settings::LanguageId = 1;
+        EXPECT_EQ(complete, c.complete) << c.language;
+        EXPECT_EQ(cancelled, c.cancelled) << c.language;
+    }
 }
 
 TEST(Verification, ATypeWithoutDataSaysSo)
