@@ -37,8 +37,9 @@ constexpr int kVariantComboId = 504;
 constexpr int kCommentEditorId = 505;
 
 int g_tagComboMode = 0;
-// The problem box's list is dropped down.
+// The problem box's and the tag box's lists are dropped down.
 bool g_problemListDropped = false;
+bool g_tagListDropped = false;
 int g_variantComboMode = 0;
 std::wstring g_renamedVariant;
 // Weak: the main window takes its controls with it when it goes.
@@ -87,6 +88,37 @@ wxComboBox* NewCombo(int id, const wxPoint& at, const wxSize& size)
     auto* combo = new wxComboBox(parent, id, wxEmptyString, at, size, 0, nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     combo->SetFont(*wxNORMAL_FONT);
     return combo;
+}
+
+// The problem box and the tag box close when the keyboard focus leaves them for another window
+// or the program, as the edits do. The toolkit may tell the list dropping down as a focus loss of
+// the edit part, so the test comes once the event has been handled: a box whose list is down, or
+// that holds the focus again, stays.
+void CloseWhenFocusLeaves(wxComboBox* combo, int id, bool& listDropped, void (*close)())
+{
+    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&listDropped](wxCommandEvent& event) {
+        listDropped = true;
+        event.Skip();
+    });
+    combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [&listDropped](wxCommandEvent& event) {
+        listDropped = false;
+        event.Skip();
+    });
+    combo->Bind(wxEVT_KILL_FOCUS, [id, &listDropped, close](wxFocusEvent& event) {
+        event.Skip();
+        if (!wxTheApp)
+            return;
+        wxTheApp->CallAfter([id, &listDropped, close] {
+            wxWindow* box = FindControl(id);
+            if (!box || listDropped)
+                return;
+            wxWindow* focus = wxWindow::FindFocus();
+            if (focus && (focus == box || box->IsDescendant(focus)))
+                return;
+            close();
+            RepaintMainWindow(false);
+        });
+    });
 }
 
 // The tag and variant boxes lie at x 462, 5 pixels below the right panel's
@@ -303,14 +335,7 @@ void ShowProblemCombo(int mode)
     DisplayedProblem().previewActive.store(1);
     // Moving through the list shows each problem; an entry chosen from the
     // dropped-down list (which has closed with the choice) ends the box there.
-    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [](wxCommandEvent& event) {
-        g_problemListDropped = true;
-        event.Skip();
-    });
-    combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [](wxCommandEvent& event) {
-        g_problemListDropped = false;
-        event.Skip();
-    });
+    CloseWhenFocusLeaves(combo, kProblemComboId, g_problemListDropped, &CloseProblemCombo);
     combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) {
         ApplyComboSelection(false);
         if (wxTheApp)
@@ -382,6 +407,8 @@ void ShowTagCombo(int mode)
     }
     combo->ChangeValue(wxString(prompt));
     BeginTagCombo(Destroyer(combo));
+    g_tagListDropped = false;
+    CloseWhenFocusLeaves(combo, kTagComboId, g_tagListDropped, &CloseTagCombo);
     SelectAllAndFocus(combo);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -17,6 +18,7 @@
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "problems/chess_problem.h"
+#include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 
@@ -194,4 +196,68 @@ TEST_F(TagBoxTest, RemovingATagFromAProblemWithoutTagsSaysSoOverTheTagBoxThenLea
     EXPECT_EQ(tagBoxThere, std::vector<bool>{true});
     EXPECT_FALSE(IsTagComboOpen());
     EXPECT_EQ(m_frame->FindWindow(kTagBoxId), nullptr) << "no box is left on the screen";
+}
+
+namespace {
+
+constexpr int kProblemBoxId = 501;
+
+constexpr const char* kTwoProblems = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                     "2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/Q3K3\n}\n";
+
+class ComboFocusTest : public TOnPrivateDisplay<TShellWindowTest> {
+protected:
+    ComboFocusTest() : TOnPrivateDisplay("tq_combo_focus") {}
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(10s);
+    }
+    wxUIActionSimulator m_simulator;
+};
+
+} // namespace
+
+// The problem box (Ctrl+G) and the tag box (Ctrl+T) close when the keyboard focus goes to another
+// window; while the focus stays in them, also with their list dropped down, they stay.
+TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusLeavesThem)
+{
+    OpenShellOn(kTwoProblems, "two.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    const struct {
+        int command;
+        int box;
+        bool (*isOpen)();
+    } cases[] = {
+        {res::CMD_SELECT_NUMBER, kProblemBoxId, &IsProblemComboOpen},
+        {res::CMD_ADD_TAG, kTagBoxId, &IsTagComboOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_frame->RunCommand(c.command);
+        ASSERT_TRUE(c.isOpen());
+        wxWindow* box = m_frame->FindWindow(c.box);
+        ASSERT_NE(box, nullptr);
+        Pump([] { return false; }, 300ms);
+        EXPECT_TRUE(c.isOpen()) << "the box holding the focus stays";
+        // Its list dropped down and closed again leaves it open.
+        auto* combo = dynamic_cast<wxComboBox*>(box);
+        ASSERT_NE(combo, nullptr);
+        combo->Popup();
+        Pump([] { return false; }, 300ms);
+        EXPECT_TRUE(c.isOpen()) << "the box stays while its list is down";
+        combo->Dismiss();
+        Pump([] { return false; }, 300ms);
+        EXPECT_TRUE(c.isOpen()) << "the box stays once its list is up again";
+        // Another window of the program takes the focus.
+        auto* other = new wxTextCtrl(m_frame, wxID_ANY, wxEmptyString, wxPoint(420, 500), wxSize(60, 20));
+        other->SetFocus();
+        EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the box closes when the focus leaves it";
+        other->Destroy();
+        Pump([] { return false; }, 200ms);
+        EXPECT_EQ(m_frame->FindWindow(c.box), nullptr) << "no box is left on the screen";
+        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    }
 }
