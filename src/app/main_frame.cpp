@@ -523,6 +523,9 @@ void MainFrame::SetProgressPanelWidth()
         SetSize(kClientWidth + FrameSizeCorrection(), GetSize().y);
 }
 
+// The toolkit gives a window one tooltip: the named areas and the cells and branch markers of the
+// moves list share the window's own, whose text follows the pointer (UpdateHoveredTooltip); only
+// the remaining-moves check box, a window of its own, carries its tip itself.
 void MainFrame::CreateTooltips()
 {
     if (!m_remainingPlies) {
