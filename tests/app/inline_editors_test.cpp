@@ -17,6 +17,7 @@
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
+#include "app/navigation.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
@@ -202,8 +203,9 @@ namespace {
 
 constexpr int kProblemBoxId = 501;
 
+// Problem 2 carries a tag, which the tag box of problem 1 offers.
 constexpr const char* kTwoProblems = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
-                                     "2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/Q3K3\n}\n";
+                                     "2 #2\n//#TAGS\n//#endgame\n{\n\tFEN: 4k3/8/8/8/8/8/8/Q3K3\n}\n";
 
 class ComboFocusTest : public TOnPrivateDisplay<TShellWindowTest> {
 protected:
@@ -219,39 +221,46 @@ protected:
 
 } // namespace
 
-// The problem box (Ctrl+G) and the tag box (Ctrl+T) close when the keyboard focus goes to another
-// window; while the focus stays in them, also with their list dropped down, they stay.
-TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusLeavesThem)
+struct TBoxCase {
+    int command;
+    int box;
+    bool (*isOpen)();
+};
+const TBoxCase kBoxes[] = {
+    {res::CMD_SELECT_NUMBER, kProblemBoxId, &IsProblemComboOpen},
+    {res::CMD_ADD_TAG, kTagBoxId, &IsTagComboOpen},
+};
+
+// The problem box (Ctrl+G) and the tag box (Ctrl+T) stay while the focus stays in them, also with
+// their list dropped down; they close when the list closes without a choice and when the keyboard
+// focus goes to another window.
+TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusOrTheirListLeavesThem)
 {
     OpenShellOn(kTwoProblems, "two.cp");
     ASSERT_FALSE(HasFatalFailure());
     TakeKeyboardFocus(m_simulator);
-    const struct {
-        int command;
-        int box;
-        bool (*isOpen)();
-    } cases[] = {
-        {res::CMD_SELECT_NUMBER, kProblemBoxId, &IsProblemComboOpen},
-        {res::CMD_ADD_TAG, kTagBoxId, &IsTagComboOpen},
-    };
-    for (const auto& c : cases) {
+    for (const TBoxCase& c : kBoxes) {
         SCOPED_TRACE(c.command);
         m_frame->RunCommand(c.command);
         ASSERT_TRUE(c.isOpen());
-        wxWindow* box = m_frame->FindWindow(c.box);
-        ASSERT_NE(box, nullptr);
+        auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.box));
+        ASSERT_NE(combo, nullptr);
         Pump([] { return false; }, 300ms);
         EXPECT_TRUE(c.isOpen()) << "the box holding the focus stays";
-        // Its list dropped down and closed again leaves it open.
-        auto* combo = dynamic_cast<wxComboBox*>(box);
-        ASSERT_NE(combo, nullptr);
         combo->Popup();
         Pump([] { return false; }, 300ms);
         EXPECT_TRUE(c.isOpen()) << "the box stays while its list is down";
+        // The list closed without a choice.
         combo->Dismiss();
-        Pump([] { return false; }, 300ms);
-        EXPECT_TRUE(c.isOpen()) << "the box stays once its list is up again";
+        EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the box closes with its list";
+        Pump([] { return false; }, 200ms);
+        EXPECT_EQ(m_frame->FindWindow(c.box), nullptr) << "no box is left on the screen";
+
         // Another window of the program takes the focus.
+        m_frame->RunCommand(c.command);
+        ASSERT_TRUE(c.isOpen());
+        Pump([] { return false; }, 300ms);
+        ASSERT_TRUE(c.isOpen());
         auto* other = new wxTextCtrl(m_frame, wxID_ANY, wxEmptyString, wxPoint(420, 500), wxSize(60, 20));
         other->SetFocus();
         EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the box closes when the focus leaves it";
@@ -259,5 +268,38 @@ TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusLeavesThem)
         Pump([] { return false; }, 200ms);
         EXPECT_EQ(m_frame->FindWindow(c.box), nullptr) << "no box is left on the screen";
         EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    }
+}
+
+// An entry chosen with the keys from the dropped-down list: the problem box goes to the chosen
+// problem and closes there; the tag box stays with the chosen tag, for Enter to add it.
+TEST_F(ComboFocusTest, AnEntryChosenFromTheListIsTakenByTheBox)
+{
+    OpenShellOn(kTwoProblems, "two.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeKeyboardFocus(m_simulator);
+    for (const TBoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.command);
+        m_frame->RunCommand(c.command);
+        ASSERT_TRUE(c.isOpen());
+        auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.box));
+        ASSERT_NE(combo, nullptr);
+        Pump([] { return false; }, 300ms);
+        combo->Popup();
+        Pump([] { return false; }, 300ms);
+        m_simulator.Char(WXK_DOWN);
+        Pump([] { return false; }, 200ms);
+        m_simulator.Char(WXK_RETURN);
+        Pump([] { return false; }, 500ms);
+        if (c.box == kProblemBoxId) {
+            EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the chosen problem ends the box";
+            EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+            NavigateToProblem(1, true, true, true);
+        } else {
+            EXPECT_TRUE(c.isOpen()) << "the tag box waits for Enter";
+            EXPECT_EQ(combo->GetValue().ToStdWstring(), L"endgame");
+            CloseTagCombo();
+        }
+        Pump([] { return false; }, 200ms);
     }
 }
