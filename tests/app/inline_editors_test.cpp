@@ -1,7 +1,8 @@
 // The description editor as a user meets it: a real click on a long
 // description opens the editor over the description's rectangle, and keys
 // typed there change the description; the tag box asked to remove a tag from
-// a problem that carries none says so and goes.
+// a problem that carries none says so and goes; the problem box and the tag
+// box close when the focus leaves them or their list closes without a choice.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -153,9 +154,11 @@ constexpr const char* kProblemWithoutTags = "UTF-8\n\n1 #2\n{\n\tDescription: No
 // The tag box's own window.
 constexpr int kTagBoxId = 503;
 
-class TagBoxTest : public TOnPrivateDisplay<TShellWindowTest> {
+// The window on a display of its own, where no other test's window takes the keyboard focus: the
+// tag and problem boxes close when the focus leaves them.
+class TInlineBoxTest : public TOnPrivateDisplay<TShellWindowTest> {
 protected:
-    TagBoxTest() : TOnPrivateDisplay("tq_tag_box") {}
+    explicit TInlineBoxTest(const char* name) : TOnPrivateDisplay(name) {}
     void TearDown() override
     {
         if (!s_ready)
@@ -163,6 +166,11 @@ protected:
         CloseShell(10s);
     }
     wxUIActionSimulator m_simulator;
+};
+
+class TagBoxTest : public TInlineBoxTest {
+protected:
+    TagBoxTest() : TInlineBoxTest("tq_tag_box") {}
 };
 
 } // namespace
@@ -207,20 +215,6 @@ constexpr int kProblemBoxId = 501;
 constexpr const char* kTwoProblems = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
                                      "2 #2\n//#TAGS\n//#endgame\n{\n\tFEN: 4k3/8/8/8/8/8/8/Q3K3\n}\n";
 
-class ComboFocusTest : public TOnPrivateDisplay<TShellWindowTest> {
-protected:
-    ComboFocusTest() : TOnPrivateDisplay("tq_combo_focus") {}
-    void TearDown() override
-    {
-        if (!s_ready)
-            return;
-        CloseShell(10s);
-    }
-    wxUIActionSimulator m_simulator;
-};
-
-} // namespace
-
 struct TBoxCase {
     int command;
     int box;
@@ -231,21 +225,43 @@ const TBoxCase kBoxes[] = {
     {res::CMD_ADD_TAG, kTagBoxId, &IsTagComboOpen},
 };
 
+// The two problems, with the keyboard focus in the window.
+class ComboFocusTest : public TInlineBoxTest {
+protected:
+    ComboFocusTest() : TInlineBoxTest("tq_combo_focus") {}
+    void SetUp() override
+    {
+        TInlineBoxTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        OpenShellOn(kTwoProblems, "two.cp");
+        if (HasFatalFailure())
+            return;
+        TakeKeyboardFocus(m_simulator);
+    }
+    // Runs the box's command and lets the window settle; null when no box came.
+    wxComboBox* OpenBox(const TBoxCase& c)
+    {
+        m_frame->RunCommand(c.command);
+        auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.box));
+        if (!c.isOpen() || !combo)
+            return nullptr;
+        Pump([] { return false; }, 300ms);
+        return combo;
+    }
+};
+
+} // namespace
+
 // The problem box (Ctrl+G) and the tag box (Ctrl+T) stay while the focus stays in them, also with
 // their list dropped down; they close when the list closes without a choice and when the keyboard
 // focus goes to another window.
 TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusOrTheirListLeavesThem)
 {
-    OpenShellOn(kTwoProblems, "two.cp");
-    ASSERT_FALSE(HasFatalFailure());
-    TakeKeyboardFocus(m_simulator);
     for (const TBoxCase& c : kBoxes) {
         SCOPED_TRACE(c.command);
-        m_frame->RunCommand(c.command);
-        ASSERT_TRUE(c.isOpen());
-        auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.box));
+        wxComboBox* combo = OpenBox(c);
         ASSERT_NE(combo, nullptr);
-        Pump([] { return false; }, 300ms);
         EXPECT_TRUE(c.isOpen()) << "the box holding the focus stays";
         combo->Popup();
         Pump([] { return false; }, 300ms);
@@ -257,9 +273,7 @@ TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusOrTheirListLeavesTh
         EXPECT_EQ(m_frame->FindWindow(c.box), nullptr) << "no box is left on the screen";
 
         // Another window of the program takes the focus.
-        m_frame->RunCommand(c.command);
-        ASSERT_TRUE(c.isOpen());
-        Pump([] { return false; }, 300ms);
+        ASSERT_NE(OpenBox(c), nullptr);
         ASSERT_TRUE(c.isOpen());
         auto* other = new wxTextCtrl(m_frame, wxID_ANY, wxEmptyString, wxPoint(420, 500), wxSize(60, 20));
         other->SetFocus();
@@ -275,16 +289,10 @@ TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusOrTheirListLeavesTh
 // problem and closes there; the tag box stays with the chosen tag, for Enter to add it.
 TEST_F(ComboFocusTest, AnEntryChosenFromTheListIsTakenByTheBox)
 {
-    OpenShellOn(kTwoProblems, "two.cp");
-    ASSERT_FALSE(HasFatalFailure());
-    TakeKeyboardFocus(m_simulator);
     for (const TBoxCase& c : kBoxes) {
         SCOPED_TRACE(c.command);
-        m_frame->RunCommand(c.command);
-        ASSERT_TRUE(c.isOpen());
-        auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.box));
+        wxComboBox* combo = OpenBox(c);
         ASSERT_NE(combo, nullptr);
-        Pump([] { return false; }, 300ms);
         combo->Popup();
         Pump([] { return false; }, 300ms);
         m_simulator.Char(WXK_DOWN);
