@@ -4,8 +4,6 @@
 // (exit, sizes, tray, language, priority, affinity) stay with the window.
 #pragma once
 
-#include <string>
-
 #include "platform/program_settings.h"
 
 class TMainWindowServices;
