@@ -213,10 +213,11 @@ const std::vector<TMenuText> kItems = {
     {CMD_MAX_MATE_NEXT, L"Wskaż &max #n dla pozycji tego typu + następna pozycja\tCtrl+M",
      L"Show &max #n for positions of this type + next position\tCtrl+M",
      L"Вкажіть max #n для позицій цього типу + наступна позиція\tCtrl+M"},
-    // The English text names Ctrl+Shift+M, the key that runs this item: Ctrl+M runs the next-position item.
-    {CMD_MAX_MATE_PREVIOUS, L"Wskaż max #n dla pozycji tego typu - poprzednia pozycja\tCtrl+Shift+M",
-     L"Show max #n for positions of this type - previous position\tCtrl+Shift+M",
-     L"Вкажіть max #n для позицій цього типу - попередня позиція\tCtrl+Shift+M"},
+    // The item's own text names Ctrl+M, as the item above it does; the accelerator table runs this
+    // item with Ctrl+Shift+M.
+    {CMD_MAX_MATE_PREVIOUS, L"Wskaż max #n dla pozycji tego typu - poprzednia pozycja\tCtrl+M",
+     L"Show max #n for positions of this type - previous position\tCtrl+M",
+     L"Вкажіть max #n для позицій цього типу - попередня позиція\tCtrl+M"},
     {CMD_POSITION_INFORMATION, L"&Informacje o pozycji\tCtrl+I", L"&Information about position\tCtrl+I",
      L"Інформація про позицію\tCtrl+I"},
     {CMD_PASTE_POSITION_BY_INDEX, L"Wklej pozycję tego typu według indeksu", L"Paste position of this type by index",

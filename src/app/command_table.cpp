@@ -391,21 +391,7 @@ const TCommandMap& Commands()
     return commands;
 }
 
-const std::map<int, const wchar_t*>& StandIns()
-{
-    using namespace res;
-    static const std::map<int, const wchar_t*> names = {
-    };
-    return names;
-}
-
 } // namespace
-
-std::wstring StandInCommandName(int id)
-{
-    const auto it = StandIns().find(id);
-    return it == StandIns().end() ? std::wstring() : std::wstring(it->second);
-}
 
 bool RunTableCommand(int id, TMainWindowServices& window)
 {
@@ -414,14 +400,8 @@ bool RunTableCommand(int id, TMainWindowServices& window)
         return true;
     }
     const auto it = Commands().find(id);
-    if (it != Commands().end()) {
-        it->second(window);
-        return true;
-    }
-    const std::wstring name = StandInCommandName(id);
-    if (name.empty())
+    if (it == Commands().end())
         return false;
-    SetStatusText(name + L" is not built yet.");
-    RepaintMainWindow(false);
+    it->second(window);
     return true;
 }

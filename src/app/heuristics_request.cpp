@@ -5,9 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/displayed_problem.h"
 #include "app/heuristics_dialog.h"
-#include "app/language_texts.h"
+#include "app/main_window_owner.h"
 #include "app/problem_clocks.h"
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
@@ -127,22 +126,5 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
 
 void RequestHeuristicsDialogForNextSolve()
 {
-    // The first-move preparation, which makes the request, runs for solves of
-    // more than five plies only; shorter ones are searched in full at once.
-    constexpr int kFewestPliesAsked = 6;
-    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    const TChessboard* position = DisplayedProblem().displayedPosition.load();
-    const int plies = position ? position->m_shPliesLeft : (problem ? problem->m_shPlies : 0);
-    if (plies >= kFewestPliesAsked) {
-        engine_settings::AskHeuristicsAtStart = true;
-        return;
-    }
-    engine_settings::AskHeuristicsAtStart = false;
-    InformUser(SelectTextByLanguage(
-        L"Heurystyki wybiera się dla problemów od czterech posunięć (#4 i dłuższych): krótsze są przeszukiwane w "
-        L"całości bez heurystyk, więc okno ich wyboru się nie pojawi.",
-        L"Heuristics are chosen for problems of four or more moves (#4 and longer): a shorter one is searched in full "
-        L"without heuristics, so no selection dialog comes.",
-        L"Евристики вибираються для задач від чотирьох ходів (#4 і довших): коротші переглядаються повністю без "
-        L"евристик, тому вікно їх вибору не з'явиться."));
+    engine_settings::AskHeuristicsAtStart = true;
 }

@@ -32,9 +32,8 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
 using THeuristicsDialogRunner = std::function<int(TChessboard& position, BYTE count, const TMove* moves)>;
 void SetHeuristicsDialogRunner(THeuristicsDialogRunner runner);
 
-// Asks for the heuristics dialog at the start of the displayed problem's next
-// solve (the menu command, the start button with Ctrl). The engine chooses
-// heuristics only while it prepares the first moves of a solve of more than
-// five plies: for a shorter one the user is told why no dialog comes, and no
-// request is left over for a later solve.
+// Asks for the heuristics dialog at the start of the next solve (the menu
+// command, the start button with Ctrl): the engine's preparation of the first
+// moves shows it and lowers the request. A solve too short to prepare its
+// first moves (five plies or fewer) leaves the request standing.
 void RequestHeuristicsDialogForNextSolve();

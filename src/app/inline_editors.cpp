@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -37,8 +39,14 @@ constexpr int kVariantComboId = 504;
 constexpr int kCommentEditorId = 505;
 
 int g_tagComboMode = 0;
-// The problem box's list is dropped down.
-bool g_problemListDropped = false;
+// The list of the problem box or the tag box: dropped down now, and an entry chosen from it since
+// it dropped.
+struct TBoxList {
+    bool dropped = false;
+    bool chosen = false;
+};
+TBoxList g_problemList;
+TBoxList g_tagList;
 int g_variantComboMode = 0;
 std::wstring g_renamedVariant;
 // Weak: the main window takes its controls with it when it goes.
@@ -87,6 +95,53 @@ wxComboBox* NewCombo(int id, const wxPoint& at, const wxSize& size)
     auto* combo = new wxComboBox(parent, id, wxEmptyString, at, size, 0, nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     combo->SetFont(*wxNORMAL_FONT);
     return combo;
+}
+
+// Closes the box after the event being handled, unless it has gone meanwhile or `stays` holds.
+void CloseBoxAfterEvent(int id, void (*close)(), std::function<bool(wxWindow& box)> stays)
+{
+    if (!wxTheApp)
+        return;
+    wxTheApp->CallAfter([id, close, stays = std::move(stays)] {
+        wxWindow* box = FindControl(id);
+        if (!box || stays(*box))
+            return;
+        close();
+        RepaintMainWindow(false);
+    });
+}
+
+// The problem box and the tag box close when the keyboard focus leaves them for another window
+// or the program, as the edits do, and when their list closes without a choice (a click beside
+// it, Escape). The toolkit may tell the list dropping down as a focus loss of the edit part, and
+// it tells the choice that closes the list just after the close itself, so both tests come once
+// the event has been handled: a box whose list is down, or that holds the focus again, stays on a
+// focus loss; a box whose list closed with a choice stays.
+void CloseWhenLeft(wxComboBox* combo, int id, TBoxList& list, void (*close)())
+{
+    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&list](wxCommandEvent& event) {
+        list.dropped = true;
+        list.chosen = false;
+        event.Skip();
+    });
+    combo->Bind(wxEVT_COMBOBOX, [&list](wxCommandEvent& event) {
+        list.chosen = true;
+        event.Skip();
+    });
+    combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [id, &list, close](wxCommandEvent& event) {
+        list.dropped = false;
+        event.Skip();
+        CloseBoxAfterEvent(id, close, [&list](wxWindow&) { return list.chosen; });
+    });
+    combo->Bind(wxEVT_KILL_FOCUS, [id, &list, close](wxFocusEvent& event) {
+        event.Skip();
+        CloseBoxAfterEvent(id, close, [&list](wxWindow& box) {
+            if (list.dropped)
+                return true;
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == &box || box.IsDescendant(focus));
+        });
+    });
 }
 
 // The tag and variant boxes lie at x 462, 5 pixels below the right panel's
@@ -303,23 +358,17 @@ void ShowProblemCombo(int mode)
     DisplayedProblem().previewActive.store(1);
     // Moving through the list shows each problem; an entry chosen from the
     // dropped-down list (which has closed with the choice) ends the box there.
-    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [](wxCommandEvent& event) {
-        g_problemListDropped = true;
-        event.Skip();
-    });
-    combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [](wxCommandEvent& event) {
-        g_problemListDropped = false;
-        event.Skip();
-    });
-    combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) {
+    g_problemList = {};
+    CloseWhenLeft(combo, kProblemComboId, g_problemList, &CloseProblemCombo);
+    combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent& event) {
+        event.Skip(); // the box's list notes the choice too
         ApplyComboSelection(false);
         if (wxTheApp)
             wxTheApp->CallAfter([] {
-                if (!g_problemListDropped)
+                if (!g_problemList.dropped)
                     ApplyComboSelection(true);
             });
     });
-    g_problemListDropped = false;
     SelectAllAndFocus(combo);
 }
 
@@ -382,6 +431,8 @@ void ShowTagCombo(int mode)
     }
     combo->ChangeValue(wxString(prompt));
     BeginTagCombo(Destroyer(combo));
+    g_tagList = {};
+    CloseWhenLeft(combo, kTagComboId, g_tagList, &CloseTagCombo);
     SelectAllAndFocus(combo);
 }
 

@@ -22,7 +22,9 @@ void AddMoveCommentCommand();
 void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex);
 void ApplyCommentEdit();
 
-// The problem box: 0 numbers only, 1 numbers with descriptions.
+// The problem box: 0 numbers only, 1 numbers with descriptions. It and the tag
+// box close when the keyboard focus leaves them or their list closes without a
+// choice.
 void ShowProblemCombo(int mode);
 // Navigates to the problem of the box's selected entry; bFinal (Enter or a
 // click on an entry) also closes the box.

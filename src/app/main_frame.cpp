@@ -170,6 +170,9 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     Bind(wxEVT_RIGHT_DOWN, &MainFrame::OnRightDown, this);
     Bind(wxEVT_MIDDLE_UP, &MainFrame::OnMiddleUp, this);
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
+    // A double click of the left button starts no drag: the toolkit sends it as an event of its
+    // own, which the window leaves alone. Events the window does not bind get the toolkit's
+    // default handling, with no step of the window's before it.
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(EVT_SHELL_CREATE_TOOLTIPS, &MainFrame::OnCreateTooltips, this);
     Bind(EVT_SHELL_TOGGLE_PROGRESS_PANEL, &MainFrame::OnToggleProgressPanel, this);
@@ -520,6 +523,9 @@ void MainFrame::SetProgressPanelWidth()
         SetSize(kClientWidth + FrameSizeCorrection(), GetSize().y);
 }
 
+// The toolkit gives a window one tooltip: the named areas and the cells and branch markers of the
+// moves list share the window's own, whose text follows the pointer (UpdateHoveredTooltip); only
+// the remaining-moves check box, a window of its own, carries its tip itself.
 void MainFrame::CreateTooltips()
 {
     if (!m_remainingPlies) {
@@ -658,6 +664,8 @@ void MainFrame::RenderClientArea(wxDC& dc)
     PaintMainWindow(dc, m_layout, m_view);
 }
 
+// The painter finds the scaling while it paints; the box comes with the event loop's next turn,
+// where the next message would bring it, and never from inside the paint itself.
 void MainFrame::ShowScalingWarningIfNeeded()
 {
     if (!m_view.window.scalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
@@ -771,6 +779,8 @@ void MainFrame::OnClockTimer(wxTimerEvent&)
         RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
+// The toolkit tells of a minimise once it has happened, with no command that the window could
+// take over first: the window, minimised already, then goes to the notification area.
 void MainFrame::OnIconize(wxIconizeEvent& event)
 {
     event.Skip();
@@ -807,7 +817,8 @@ void MainFrame::OnStatusTimer(wxTimerEvent&)
         m_firstStatusTickDone = true;
         Refresh(false);
     } else {
-        RefreshRect(wxRect(wxPoint(5, 5), wxPoint(640, 30)), false);
+        // The strip from (5, 5) to (640, 30), its right and bottom edges outside.
+        RefreshRect(wxRect(5, 5, 635, 25), false);
     }
 }
 

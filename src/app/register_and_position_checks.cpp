@@ -127,8 +127,11 @@ void PositionIdCommand(const TBoardView& board)
 
 std::wstring DoubtfulPositionCheckText(TChessboard& position)
 {
+    // The heuristics are read before the verdict: with Black to move the test may lift one of them
+    // from the mask, and the box shows the mask the position was tested with.
+    const std::wstring heuristics = Utf8ToWide(SpecialHeuristics2String(position));
     const bool doubtful = IsPositionDoubtful(position);
-    return Utf8ToWide(SpecialHeuristics2String(position)) + (doubtful ? L" Doubtful" : L" No");
+    return heuristics + (doubtful ? L" Doubtful" : L" No");
 }
 
 void DoubtfulPositionCheckCommand()

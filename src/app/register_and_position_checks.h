@@ -22,9 +22,10 @@ std::string PositionIdText(const TChessboard& position, bool bWithFEN, int langu
 void PositionIdCommand(const TBoardView& board);
 
 // The text of the doubtful-position check: the heuristics of the position's
-// mask, then "Doubtful" or "No" (the verdict the search's doubtful tests give:
-// the heuristic verdict with White to move, the post-move test with Black to
-// move, which may lift the sweeping-rook heuristic as the search does).
+// mask as it stands before the verdict, then "Doubtful" or "No" (the verdict
+// the search's doubtful tests give: the heuristic verdict with White to move,
+// the post-move test with Black to move, which may lift the sweeping-rook
+// heuristic from the mask as the search does).
 std::wstring DoubtfulPositionCheckText(TChessboard& position);
 // Ctrl+Shift+D: the check on the displayed position, in a box.
 void DoubtfulPositionCheckCommand();

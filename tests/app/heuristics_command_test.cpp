@@ -1,5 +1,5 @@
-// Choosing the heuristics before a solve: the dialog is asked for when the
-// solve will prepare its first moves, and a shorter problem says why none comes.
+// Choosing the heuristics before a solve: the request the commands raise, which
+// the solve's preparation of its first moves uses up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,16 +38,26 @@ protected:
     }
 };
 
-TEST_F(HeuristicsCommandTest, AShortProblemSaysWhyNoDialogComesAndLeavesNoRequestBehind)
+// Ctrl+F5 and Ctrl+Shift+F5 raise the request and start the solve, with no word: a problem too
+// short to prepare its first moves is searched in full without the dialog, and the request
+// stands for the next solve.
+TEST_F(HeuristicsCommandTest, TheCommandsRaiseTheRequestAndStartTheSolveWithoutAWord)
 {
-    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
-    m_frame->RunCommand(res::CMD_HEURISTICS_AND_SOLVE);
-    ASSERT_FALSE(m_boxes.empty());
-    EXPECT_EQ(m_boxes.front().rfind(L"Heuristics are chosen for problems of four or more moves", 0), 0u)
-        << WideToNarrow(m_boxes.front());
-    EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
-    // The solve goes on without the dialog and finds the mate.
-    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, std::chrono::seconds(30)));
+    for (const int command : {res::CMD_HEURISTICS_AND_SOLVE, res::CMD_HEURISTICS_AND_ALL_SOLUTIONS}) {
+        SCOPED_TRACE(command);
+        NavigateToProblem(1, true, true, true);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+        engine_settings::AskHeuristicsAtStart = false;
+        m_boxes.clear();
+        m_frame->RunCommand(command);
+        EXPECT_TRUE(engine_settings::AskHeuristicsAtStart.load());
+        // The solve goes on without the dialog and ends.
+        EXPECT_TRUE(
+            Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, std::chrono::seconds(30)));
+        for (const std::wstring& box : m_boxes)
+            EXPECT_EQ(box.find(L"Heuristics are chosen"), std::wstring::npos) << WideToNarrow(box);
+        EXPECT_TRUE(engine_settings::AskHeuristicsAtStart.load());
+    }
 }
 
 TEST_F(HeuristicsCommandTest, AFourMoverAsksForTheDialogWithoutAWord)

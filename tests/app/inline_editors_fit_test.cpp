@@ -19,6 +19,7 @@
 #include "app/settings.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
+#include "support/private_display.h"
 #include "support/control_fit.h"
 
 namespace {
@@ -32,9 +33,11 @@ constexpr const char* kCollection =
 // Characters of a long text that a box must show of it.
 constexpr std::size_t kScrolledTextShown = 20;
 
-class InlineEditorsFitTest : public TShellWindowTest {
+// The tag and problem boxes close when the keyboard focus leaves them: on a display of its own no
+// other test's window takes it.
+class InlineEditorsFitTest : public TOnPrivateDisplay<TShellWindowTest> {
 protected:
-    InlineEditorsFitTest() : TShellWindowTest("tq_inline_fit") {}
+    InlineEditorsFitTest() : TOnPrivateDisplay("tq_inline_fit") {}
 
     void SetUp() override
     {

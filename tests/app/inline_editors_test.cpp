@@ -1,7 +1,8 @@
 // The description editor as a user meets it: a real click on a long
 // description opens the editor over the description's rectangle, and keys
 // typed there change the description; the tag box asked to remove a tag from
-// a problem that carries none says so and goes.
+// a problem that carries none says so and goes; the problem box and the tag
+// box close when the focus leaves them or their list closes without a choice.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
+#include "app/navigation.h"
 #include "problems/chess_problem.h"
+#include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 
@@ -150,9 +154,11 @@ constexpr const char* kProblemWithoutTags = "UTF-8\n\n1 #2\n{\n\tDescription: No
 // The tag box's own window.
 constexpr int kTagBoxId = 503;
 
-class TagBoxTest : public TOnPrivateDisplay<TShellWindowTest> {
+// The window on a display of its own, where no other test's window takes the keyboard focus: the
+// tag and problem boxes close when the focus leaves them.
+class TInlineBoxTest : public TOnPrivateDisplay<TShellWindowTest> {
 protected:
-    TagBoxTest() : TOnPrivateDisplay("tq_tag_box") {}
+    explicit TInlineBoxTest(const char* name) : TOnPrivateDisplay(name) {}
     void TearDown() override
     {
         if (!s_ready)
@@ -160,6 +166,11 @@ protected:
         CloseShell(10s);
     }
     wxUIActionSimulator m_simulator;
+};
+
+class TagBoxTest : public TInlineBoxTest {
+protected:
+    TagBoxTest() : TInlineBoxTest("tq_tag_box") {}
 };
 
 } // namespace
@@ -194,4 +205,109 @@ TEST_F(TagBoxTest, RemovingATagFromAProblemWithoutTagsSaysSoOverTheTagBoxThenLea
     EXPECT_EQ(tagBoxThere, std::vector<bool>{true});
     EXPECT_FALSE(IsTagComboOpen());
     EXPECT_EQ(m_frame->FindWindow(kTagBoxId), nullptr) << "no box is left on the screen";
+}
+
+namespace {
+
+constexpr int kProblemBoxId = 501;
+
+// Problem 2 carries a tag, which the tag box of problem 1 offers.
+constexpr const char* kTwoProblems = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                     "2 #2\n//#TAGS\n//#endgame\n{\n\tFEN: 4k3/8/8/8/8/8/8/Q3K3\n}\n";
+
+struct TBoxCase {
+    int command;
+    int box;
+    bool (*isOpen)();
+};
+const TBoxCase kBoxes[] = {
+    {res::CMD_SELECT_NUMBER, kProblemBoxId, &IsProblemComboOpen},
+    {res::CMD_ADD_TAG, kTagBoxId, &IsTagComboOpen},
+};
+
+// The two problems, with the keyboard focus in the window.
+class ComboFocusTest : public TInlineBoxTest {
+protected:
+    ComboFocusTest() : TInlineBoxTest("tq_combo_focus") {}
+    void SetUp() override
+    {
+        TInlineBoxTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        OpenShellOn(kTwoProblems, "two.cp");
+        if (HasFatalFailure())
+            return;
+        TakeKeyboardFocus(m_simulator);
+    }
+    // Runs the box's command and lets the window settle; null when no box came.
+    wxComboBox* OpenBox(const TBoxCase& c)
+    {
+        m_frame->RunCommand(c.command);
+        auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(c.box));
+        if (!c.isOpen() || !combo)
+            return nullptr;
+        Pump([] { return false; }, 300ms);
+        return combo;
+    }
+};
+
+} // namespace
+
+// The problem box (Ctrl+G) and the tag box (Ctrl+T) stay while the focus stays in them, also with
+// their list dropped down; they close when the list closes without a choice and when the keyboard
+// focus goes to another window.
+TEST_F(ComboFocusTest, TheProblemAndTagBoxesCloseWhenTheFocusOrTheirListLeavesThem)
+{
+    for (const TBoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.command);
+        wxComboBox* combo = OpenBox(c);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(c.isOpen()) << "the box holding the focus stays";
+        combo->Popup();
+        Pump([] { return false; }, 300ms);
+        EXPECT_TRUE(c.isOpen()) << "the box stays while its list is down";
+        // The list closed without a choice.
+        combo->Dismiss();
+        EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the box closes with its list";
+        Pump([] { return false; }, 200ms);
+        EXPECT_EQ(m_frame->FindWindow(c.box), nullptr) << "no box is left on the screen";
+
+        // Another window of the program takes the focus.
+        ASSERT_NE(OpenBox(c), nullptr);
+        ASSERT_TRUE(c.isOpen());
+        auto* other = new wxTextCtrl(m_frame, wxID_ANY, wxEmptyString, wxPoint(420, 500), wxSize(60, 20));
+        other->SetFocus();
+        EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the box closes when the focus leaves it";
+        other->Destroy();
+        Pump([] { return false; }, 200ms);
+        EXPECT_EQ(m_frame->FindWindow(c.box), nullptr) << "no box is left on the screen";
+        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    }
+}
+
+// An entry chosen with the keys from the dropped-down list: the problem box goes to the chosen
+// problem and closes there; the tag box stays with the chosen tag, for Enter to add it.
+TEST_F(ComboFocusTest, AnEntryChosenFromTheListIsTakenByTheBox)
+{
+    for (const TBoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.command);
+        wxComboBox* combo = OpenBox(c);
+        ASSERT_NE(combo, nullptr);
+        combo->Popup();
+        Pump([] { return false; }, 300ms);
+        m_simulator.Char(WXK_DOWN);
+        Pump([] { return false; }, 200ms);
+        m_simulator.Char(WXK_RETURN);
+        Pump([] { return false; }, 500ms);
+        if (c.box == kProblemBoxId) {
+            EXPECT_TRUE(Pump([&c] { return !c.isOpen(); }, 3s)) << "the chosen problem ends the box";
+            EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
+            NavigateToProblem(1, true, true, true);
+        } else {
+            EXPECT_TRUE(c.isOpen()) << "the tag box waits for Enter";
+            EXPECT_EQ(combo->GetValue().ToStdWstring(), L"endgame");
+            CloseTagCombo();
+        }
+        Pump([] { return false; }, 200ms);
+    }
 }

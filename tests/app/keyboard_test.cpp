@@ -683,10 +683,10 @@ TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUncha
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 
-// Enter with the tag box and the variant box both open: each box acts on its
-// text, the tag box adding its tag and the variant box saving the moves made
-// under its name, and both close.
-TEST_F(KeyboardTest, EnterRunsTheActionOfEveryOpenBox)
+// The variant box opened while the tag box is open takes the keyboard focus, and the tag box,
+// left by it, closes without taking its text; Enter then runs the variant box's action, which
+// saves the moves made under its name, and closes it.
+TEST_F(KeyboardTest, AnotherBoxOpenedClosesTheTagBoxAndEnterRunsTheOpenBoxsAction)
 {
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     ShowTagCombo(0);
@@ -694,6 +694,7 @@ TEST_F(KeyboardTest, EnterRunsTheActionOfEveryOpenBox)
     SetInlineControlText(503, L"endgame");
     ShowVariantCombo(0);
     ASSERT_TRUE(IsVariantComboOpen());
+    EXPECT_TRUE(Pump([] { return !IsTagComboOpen(); }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
     SetInlineControlText(504, L"Mine");
     m_frame->SyncAcceleratorsWithEditors();
     Pump([] { return false; }, std::chrono::milliseconds(100));
@@ -701,7 +702,7 @@ TEST_F(KeyboardTest, EnterRunsTheActionOfEveryOpenBox)
     EXPECT_TRUE(Pump([] { return !IsTagComboOpen() && !IsVariantComboOpen(); },
                      sanitizerbuild::Scaled(std::chrono::seconds(2))));
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    EXPECT_TRUE(problem->m_tags.count(L"endgame"));
+    EXPECT_FALSE(problem->m_tags.count(L"endgame"));
     EXPECT_TRUE(problem->m_variants.count(L"Mine"));
 }
 

@@ -174,8 +174,17 @@ std::set<int> ItemsOfCommand(int command)
     return items;
 }
 
-// Every shortcut a menu label shows, in each language, is a key that runs that item; and
-// every item that a key of the table runs shows one in each language.
+// The item whose own text names the key of another item: the previous-position item of the
+// longest mates shows Ctrl+M, the key of the next-position item above it, while the table runs
+// it with Ctrl+Shift+M.
+int ItemRunByShownKey(int item)
+{
+    return item == res::CMD_MAX_MATE_PREVIOUS ? res::CMD_MAX_MATE_NEXT : item;
+}
+
+// Every shortcut a menu label shows, in each language, is a key that runs that item (or, for the
+// one item above, the item its text names the key of); and every item that a key of the table
+// runs shows one in each language.
 TEST(MenuShortcuts, EveryShownKeyRunsItsItemInEveryLanguage)
 {
     const std::map<TShownKey, int> keys = KeysAndCommands();
@@ -198,7 +207,7 @@ TEST(MenuShortcuts, EveryShownKeyRunsItsItemInEveryLanguage)
             ++checked;
             const auto it = keys.find(*shown);
             ASSERT_NE(it, keys.end()) << where << " shows a key that runs nothing";
-            EXPECT_EQ(ItemsOfCommand(it->second).count(text.id), 1u)
+            EXPECT_EQ(ItemsOfCommand(it->second).count(ItemRunByShownKey(text.id)), 1u)
                 << where << " shows the key of command " << it->second;
         }
     }
@@ -236,7 +245,7 @@ TEST(MenuShortcuts, EveryLanguageShowsTheTablesKeyOrTheProblemItemsPlainArrow)
                 EXPECT_EQ(shown->key, english->key) << "item " << text.id << ", language " << language;
             }
         }
-        const auto bound = tableKeys.find(text.id);
+        const auto bound = tableKeys.find(ItemRunByShownKey(text.id));
         if (english && bound != tableKeys.end()) {
             if (arrowItems.count(text.id) != 0 && IsPlainArrow(*english))
                 continue;
@@ -272,6 +281,18 @@ TEST(MenuShortcuts, EveryLanguageShowsTheTablesKeyOrTheProblemItemsPlainArrow)
             EXPECT_EQ(std::wstring(res::TextForLanguage(*text, language)), item.texts[language])
                 << "item " << item.id << ", language " << language;
     }
+    // The previous-position item of the longest mates names Ctrl+M in every language; the table
+    // binds Ctrl+Shift+M to it.
+    const res::TMenuText* previousPosition = res::FindMenuText(res::CMD_MAX_MATE_PREVIOUS);
+    ASSERT_NE(previousPosition, nullptr);
+    EXPECT_EQ(std::wstring(res::TextForLanguage(*previousPosition, 1)),
+              L"Show max #n for positions of this type - previous position\tCtrl+M");
+    for (int language : {0, 2}) {
+        const std::wstring label = res::TextForLanguage(*previousPosition, language);
+        EXPECT_EQ(label.substr(label.find(L'\t')), L"\tCtrl+M") << "language " << language;
+    }
+    EXPECT_EQ(tableKeys.at(res::CMD_MAX_MATE_PREVIOUS).flags, wxACCEL_CTRL | wxACCEL_SHIFT);
+    EXPECT_EQ(tableKeys.at(res::CMD_MAX_MATE_PREVIOUS).key, 'M');
     EXPECT_EQ(tableKeys.at(res::CMD_NEXT_PROBLEM).flags, wxACCEL_CTRL | wxACCEL_SHIFT);
     EXPECT_EQ(tableKeys.at(res::CMD_NEXT_PROBLEM).key, WXK_RIGHT);
     EXPECT_EQ(tableKeys.at(res::CMD_PREVIOUS_PROBLEM).flags, wxACCEL_CTRL | wxACCEL_SHIFT);

@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "board/letter_case.h"
 #include "board/position_id.h"
+#include "board/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "registers/register_test_util.h"
 #include "registers/temporary/aggregated_register.h"
@@ -248,6 +249,31 @@ TEST_F(RegisterAndPositionChecksTest, CtrlShiftDShowsTheDoubtfulVerdictOfTheDisp
     const std::wstring& text = m_boxes[0];
     ASSERT_GE(text.size(), 3u);
     EXPECT_EQ(text.substr(text.size() - 3), L" No") << Narrow(text);
+}
+
+// With Black to move the verdict is the post-move test of White's last move, which lifts the
+// sweeping-rook heuristic from the position's mask when White took a black officer on a square
+// Black cannot take back; the heuristics shown are those of the mask as it was before the test.
+TEST_F(RegisterAndPositionChecksTest, CtrlShiftDShowsTheHeuristicsTheMaskHadBeforeTheVerdict)
+{
+    Open("7k/8/b7/3n4/8/8/8/2KQ4", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Render();
+    DragPieceWith(m_simulator, "d1", "d5");
+    TChessboard* moved = DisplayedProblem().displayedPosition.load();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved->m_shPliesLeft, moved->m_shPliesAtStart) << "the drag made a move";
+    moved->m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+    TakeKeyboardFocus(m_simulator);
+    m_boxes.clear();
+    m_simulator.Char('D', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
+    const std::wstring& text = m_boxes[0];
+    EXPECT_EQ(text.rfind(L"SH_SWEEPINGWHITEROOK", 0), 0u) << Narrow(text);
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(text.substr(text.size() - 3), L" No") << Narrow(text);
+    // The test itself lifted the heuristic, as the search does after such a capture.
+    EXPECT_EQ(moved->m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK, 0u);
 }
 
 // After a move made on the board, Ctrl+M and Ctrl+Shift+M only say that the longest mates of the
