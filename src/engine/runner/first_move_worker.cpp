@@ -191,6 +191,8 @@ struct TWorker {
             Q.Run().m_bRelaxationStopped = 1;
         // Recorded before the callback is told: the callback shows what the found list holds.
         AddFoundKeyMove(Q, key);
+        if (Q.Run().Mode().m_pfnSolutionsSoFar != nullptr)
+            NoteCallOutAhead();
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
         // A solve that goes on after a key: the others may be due (the callback may have taken a while).
         LookAtDeferredStart();
@@ -367,6 +369,7 @@ struct TWorker {
     bool Report()
     {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            NoteCallOutAhead();
             progress(&M, nullptr);
             X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
@@ -441,12 +444,18 @@ struct TWorker {
     }
 
     // The driver's own worker, while the others' start waits for it to have
-    // lasted: a look whether it has (the others start now), and the wait
-    // handed to the timer service before this worker waits for anything.
+    // lasted: a look whether it has (the others start now), the note before
+    // a call to the caller's callbacks (its time is measured from there), and
+    // the wait handed to the timer service before this worker waits for anything.
     void LookAtDeferredStart()
     {
         if (data.m_pDeferredStart != nullptr)
             data.m_pDeferredStart->Look();
+    }
+    void NoteCallOutAhead()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->BeforeCallOut();
     }
     void NoteWaitAhead()
     {
