@@ -86,7 +86,8 @@ struct TWorker {
     {
         unsigned best = 2 * kClosedTries;
         BYTE chosen = kNoMove;
-        for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
+        SkipDecidedLocked();
+        for (std::size_t k = firstOpen; k < M.m_vFirstMoves.size(); ++k) {
             const BYTE t = M.m_vFirstMoveTries[k];
             const TSearchResult result = AsSearchResult(M.m_vFirstMoveResults[k]);
             if (!IsUndecided(result) || t < level || t == kClosedTries)
@@ -116,6 +117,17 @@ struct TWorker {
         return chosen;
     }
 
+    // Every first move before firstOpen is decided. A decided move stays
+    // decided for the rest of the solve (a result is written only over an
+    // undecided one), so the looks for a move to take start there: a worker
+    // that searches the moves one after the other reads each once.
+    std::size_t firstOpen = 0;
+    void SkipDecidedLocked()
+    {
+        while (firstOpen < M.m_vFirstMoveResults.size() && !IsUndecided(AsSearchResult(M.m_vFirstMoveResults[firstOpen])))
+            ++firstOpen;
+    }
+
     // Past the last relaxation step with no closing pass to run (quick mode,
     // or the second pass not allowed), the worker searches nothing: a move
     // due at its level is set aside for good.
@@ -128,7 +140,7 @@ struct TWorker {
     // that is not set aside for good; kNoMove when there is none.
     BYTE FindOrphanLocked() const
     {
-        for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
+        for (std::size_t k = firstOpen; k < M.m_vFirstMoves.size(); ++k) {
             const BYTE t = M.m_vFirstMoveTries[k];
             if (IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k])) && t < level && t != kClosedTries &&
                 M.m_vFirstMoveWorkers[k] == 0)
