@@ -147,16 +147,19 @@ bool IsOverTime(const TChessProblem* problem, std::uint64_t t0)
 // Fills the first-move table from the prepared list.
 void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int count)
 {
-    M.m_vFirstMoves.clear();
-    M.m_vFirstMoveResults.clear();
-    M.m_vFirstMoveWorkers.clear();
-    M.m_vFirstMoveTries.clear();
-    M.m_vFirstMoves.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
-        M.m_vFirstMoveResults.push_back(ResultCode(SEARCH_UNDECIDED));
-        M.m_vFirstMoveWorkers.push_back(0);
-        M.m_vFirstMoveTries.push_back(0);
+    // One state of each kind per prepared move, a duplicate left out of the
+    // moves included; without the duplicate check the moves are copied whole.
+    const std::size_t n = static_cast<std::size_t>(count);
+    M.m_vFirstMoveResults.assign(n, ResultCode(SEARCH_UNDECIDED));
+    M.m_vFirstMoveWorkers.assign(n, 0);
+    M.m_vFirstMoveTries.assign(n, 0);
+    if (!M.m_vFirstMoves.bCheckDuplicates) {
+        M.m_vFirstMoves.assign(moves, moves + count);
+    } else {
+        M.m_vFirstMoves.clear();
+        M.m_vFirstMoves.reserve(n);
+        for (int i = 0; i < count; ++i)
+            M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
     }
     M.m_nFirstMoveCount = M.m_vFirstMoves.size();
     TSearchContext& X = *M.m_pSearchContext;

@@ -341,7 +341,8 @@ struct TWorker {
         for (;;) {
             r = Log ? FindBlackDefenceWithLog(*child) : FindBlackDefence(*child);
             const TAbandonedReorder given = X.m_abandonedReorder;
-            if (!TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
+            // Nothing to take back unless a reorder made the search give up.
+            if (!given.IsSet() || !TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
                 break;
             if (IsSkipOfFirstMove(given, pl) && !IsMateResult(r)) {
                 Postpone(k);
