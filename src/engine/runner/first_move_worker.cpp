@@ -149,6 +149,14 @@ struct TWorker {
         return kNoMove;
     }
 
+    // The other workers searching move k give it up; while none but this
+    // one may run there is none to tell. Caller holds the table lock.
+    void AbandonOthersLocked(BYTE k)
+    {
+        if (OthersMayRun(data))
+            AbandonOtherSearchesOfFirstMove(M, data, k);
+    }
+
     // Result of a move unless another worker decided it first. A decision
     // sends the other workers on the move to their next one.
     void Record(BYTE k, TSearchResult result)
@@ -158,7 +166,7 @@ struct TWorker {
             M.m_vFirstMoveResults[k] = ResultCode(result);
             --M.m_vFirstMoveWorkers[k];
             if (!IsUndecided(result))
-                AbandonOtherSearchesOfFirstMove(M, data, k);
+                AbandonOthersLocked(k);
         }
         LeaveFirstMove(data);
     }
@@ -184,7 +192,7 @@ struct TWorker {
             if (bFirst) {
                 M.m_vFirstMoveResults[k] = ResultCode(SEARCH_MATE);
                 --M.m_vFirstMoveWorkers[k];
-                AbandonOtherSearchesOfFirstMove(M, data, k);
+                AbandonOthersLocked(k);
             }
             LeaveFirstMove(data);
             if (!bFirst)
