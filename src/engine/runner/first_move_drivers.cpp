@@ -370,8 +370,23 @@ public:
         if (!m_bStartAwaitsLooks)
             return;
         m_deferral.TakeFirstReading();
-        if (m_deferral.HasWallTimePassedDelay())
+        if (m_deferral.HasWallTimePassedDelay()) {
             BeforeWait();
+            m_bWatchedForCallOut = m_deferredStart != 0;
+        }
+    }
+
+    // The timer service watched only for the length of the call: once the
+    // thread runs again it decides the start by its own looks, as before the
+    // call. Left to the service's next look, a start due now (the thread
+    // used the delay in the call) would come late, or not at all when the
+    // solve ends first.
+    void AfterCallOut() override
+    {
+        if (!std::exchange(m_bWatchedForCallOut, false) || !TakeBackDeferredStart())
+            return;
+        m_bStartAwaitsLooks = true;
+        Look();
     }
 
     void BeforeWait() override
@@ -665,6 +680,8 @@ private:
     platform::timer_service::TimerId m_deferredStart = 0;
     // The start of the other workers still to come at the first worker's looks (no timer armed).
     bool m_bStartAwaitsLooks = false;
+    // The timer service holds the start for the length of a call out only.
+    bool m_bWatchedForCallOut = false;
     TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;

@@ -34,6 +34,10 @@ public:
     // Once the wall time has passed the delay without the processor time (a
     // preempted thread), the call counts as a wait (BeforeWait).
     virtual void BeforeCallOut() = 0;
+    // The call has returned: a start that it handed to the timer service and
+    // that has not come yet is taken back, and the worker, running again,
+    // looks at once (its thread may have used the delay in the call).
+    virtual void AfterCallOut() = 0;
     // The worker is about to wait, or to be busy without counting nodes,
     // for an unknown while: between its moves, or deep in its search for a
     // level's workers, a register's load from disk or another thread's load,

@@ -211,9 +211,12 @@ struct TWorker {
             Q.Run().m_bRelaxationStopped = 1;
         // Recorded before the callback is told: the callback shows what the found list holds.
         AddFoundKeyMove(Q, key);
-        if (Q.Run().Mode().m_pfnSolutionsSoFar != nullptr)
+        const bool bCallsOut = Q.Run().Mode().m_pfnSolutionsSoFar != nullptr;
+        if (bCallsOut)
             NoteCallOutAhead();
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
+        if (bCallsOut)
+            NoteCallOutDone();
         // A solve that goes on after a key: the others may be due (the callback may have taken a while).
         LookAtDeferredStart();
         return true;
@@ -392,6 +395,7 @@ struct TWorker {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
             NoteCallOutAhead();
             progress(&M, nullptr);
+            NoteCallOutDone();
             X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
         return true;
@@ -465,7 +469,7 @@ struct TWorker {
     }
 
     // The driver's own worker, while the others' start waits for it to have
-    // lasted: a look whether it has (the others start now), the note before
+    // lasted: a look whether it has (the others start now), the notes around
     // a call to the caller's callbacks (its time is measured from there), and
     // the wait handed to the timer service before this worker waits for anything.
     void LookAtDeferredStart()
@@ -477,6 +481,11 @@ struct TWorker {
     {
         if (data.m_pDeferredStart != nullptr)
             data.m_pDeferredStart->BeforeCallOut();
+    }
+    void NoteCallOutDone()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->AfterCallOut();
     }
     void NoteWaitAhead()
     {

@@ -470,6 +470,53 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
     EXPECT_EQ(outcome.finishedWorkers, 15);
 }
 
+// A call out of the solve past the delay in wall time, its thread short of
+// the processor time (preempted), is watched by the timer service only while
+// it lasts: a thread that used the rest of the delay in the call starts the
+// other workers itself once the call returns, not at the service's next
+// look, which the solve would end before. The second key's callback lasts
+// the delay in wall time and, at its end, shows the delay used (the seam's
+// clock); the service's look comes at least three quarters of the delay
+// after the call began and finds the delay not yet used.
+TEST(FirstMoveDriverAnswers, AThreadThatUsedTheDelayInACallOutStartsTheOthersWhenItReturns)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    constexpr std::uint32_t kDelayMs = 40;
+    static std::atomic<std::uint64_t> s_cpuNs{0};
+    static std::atomic<int> s_calls{0};
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<std::int64_t> s_startsInCall{-1};
+    s_cpuNs = 0;
+    s_calls = 0;
+    s_startsInCall = -1;
+    const TWorkerStartDelay delay(kDelayMs);
+    g_nWorkerStartWallCapMs = 24u * 3600u * 1000u;
+    SetDriverCpuClockForTesting([] { return s_cpuNs.load(); });
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        const int call = ++s_calls;
+        // The first key's callback: the delay passes in wall time, the processor clock standing still.
+        if (call == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs + 1));
+            return;
+        }
+        if (call > 2)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs + 1));
+        s_startsInCall = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+        s_cpuNs = std::uint64_t{kDelayMs} * 1000000u;
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_GE(s_calls.load(), 2);
+    EXPECT_EQ(s_startsInCall.load(), 0);
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
 // A driver's own worker whose search waits for threads of its own (a
 // level's workers) before its thread has used the delay holds back no start:
 // the others start while it waits, at the wall-time cap (the seam's
