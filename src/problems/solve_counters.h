@@ -68,6 +68,7 @@ public:
     BYTE FinishedWorkers() const { return m_byFinishedWorkers.load(); }
     void ClearFinishedWorkers() { m_byFinishedWorkers.store(0); }
     void NoteWorkerFinished() { m_byFinishedWorkers.fetch_add(1); }
+    void NoteWorkersFinished(BYTE count) { m_byFinishedWorkers.fetch_add(count); }
 
     // Node counts per first move and their base, allocated on first use
     // (4.8 KB that a loaded problem does not need). The solve's thread only.

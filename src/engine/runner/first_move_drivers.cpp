@@ -147,16 +147,19 @@ bool IsOverTime(const TChessProblem* problem, std::uint64_t t0)
 // Fills the first-move table from the prepared list.
 void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int count)
 {
-    M.m_vFirstMoves.clear();
-    M.m_vFirstMoveResults.clear();
-    M.m_vFirstMoveWorkers.clear();
-    M.m_vFirstMoveTries.clear();
-    M.m_vFirstMoves.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
-        M.m_vFirstMoveResults.push_back(ResultCode(SEARCH_UNDECIDED));
-        M.m_vFirstMoveWorkers.push_back(0);
-        M.m_vFirstMoveTries.push_back(0);
+    // One state of each kind per prepared move, a duplicate left out of the
+    // moves included; without the duplicate check the moves are copied whole.
+    const std::size_t n = static_cast<std::size_t>(count);
+    M.m_vFirstMoveResults.assign(n, ResultCode(SEARCH_UNDECIDED));
+    M.m_vFirstMoveWorkers.assign(n, 0);
+    M.m_vFirstMoveTries.assign(n, 0);
+    if (!M.m_vFirstMoves.bCheckDuplicates) {
+        M.m_vFirstMoves.assign(moves, moves + count);
+    } else {
+        M.m_vFirstMoves.clear();
+        M.m_vFirstMoves.reserve(n);
+        for (int i = 0; i < count; ++i)
+            M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
     }
     M.m_nFirstMoveCount = M.m_vFirstMoves.size();
     TSearchContext& X = *M.m_pSearchContext;
@@ -178,42 +181,99 @@ bool HasFirstMoveFreeToTake(TMultithreadedChessboard& M)
 // loaded machine has not been solving), or the wall-time cap has passed.
 // Made on the driver's thread, read there and, once the wait is handed
 // over, on the timer service's.
+//
+// The thread's processor clock costs a system call to read, the steady
+// clock none: a solve that ends within a quarter of the delay reads only the
+// steady clock. The processor clock is read first at the first look past
+// that quarter, before a wait or before a call to the caller's callbacks,
+// and the time before that first reading counts as used, up to a quarter of
+// the delay (a thread preempted before it has then lost at most that much
+// of its delay). The looks after it read the processor clock again only
+// once enough wall time has passed for the delay to be used.
 class TStartDeferral {
 public:
     static TStartDeferral FromNow(std::uint32_t delayMs)
     {
         TStartDeferral d;
-        d.m_clock = platform::ThreadCpuClock::OfCurrentThread();
         d.m_delayNs = std::uint64_t{delayMs} * 1000000u;
-        d.m_cpuAtStart = d.ReadCpu();
-        d.m_wallAtStart = platform::GetTickCount64();
+        d.m_wallCapNs = std::uint64_t{std::max(g_nWorkerStartWallCapMs.load(), delayMs)} * 1000000u;
+        d.m_nextLookNs = d.m_delayNs / 4;
         d.m_steadyAtStart = std::chrono::steady_clock::now();
-        d.m_wallCapMs = std::max(g_nWorkerStartWallCapMs.load(), delayMs);
         return d;
     }
 
-    // False while less wall time than the delay has passed: the thread
-    // cannot have used the delay yet (its processor clock, a system call, is
-    // not read; the steady clock is read without one).
-    bool MayBeDue() const
+    // False while the steady clock says that nothing can have changed since
+    // the last reading (its own clock only: no system call).
+    bool IsLookDue() const { return ElapsedNs() >= m_nextLookNs; }
+
+    // The first reading of the processor clock, unless it is taken already.
+    void TakeFirstReading()
     {
-        return std::chrono::steady_clock::now() - m_steadyAtStart >= std::chrono::nanoseconds(m_delayNs);
+        if (m_bRead)
+            return;
+        const std::uint64_t elapsed = ElapsedNs();
+        m_clock = platform::ThreadCpuClock::OfCurrentThread();
+        m_cpuAtFirstReading = ReadCpu();
+        m_creditNs = std::min(elapsed, m_delayNs / 4);
+        m_bRead = true;
+        PlanNextLook(elapsed, m_creditNs);
     }
 
-    // 0 when the start is due, or the milliseconds to look again after.
+    // On the driver's thread, at a look the steady clock allows: true when
+    // the start is due; otherwise the next look that reads is planned.
+    bool IsDue()
+    {
+        const std::uint64_t elapsed = ElapsedNs();
+        std::uint64_t used = 0;
+        if (m_bRead) {
+            used = UsedNs();
+        } else {
+            TakeFirstReading();
+            used = m_creditNs;
+        }
+        if (elapsed >= m_wallCapNs || used >= m_delayNs)
+            return true;
+        PlanNextLook(elapsed, used);
+        return false;
+    }
+
+    // The wall time has passed the delay (the processor time may not have).
+    bool HasWallTimePassedDelay() const { return ElapsedNs() >= m_delayNs; }
+
+    // 0 when the start is due, or the milliseconds to look again after
+    // (the first reading taken).
     std::uint32_t WaitLeftMs() const
     {
-        const std::uint64_t wallMs = platform::GetTickCount64() - m_wallAtStart;
-        if (wallMs >= m_wallCapMs)
+        const std::uint64_t elapsed = ElapsedNs();
+        if (elapsed >= m_wallCapNs)
             return 0;
-        const std::uint64_t usedNs = ReadCpu() - m_cpuAtStart;
-        if (usedNs >= m_delayNs)
+        const std::uint64_t used = UsedNs();
+        if (used >= m_delayNs)
             return 0;
-        const std::uint64_t leftMs = (m_delayNs - usedNs + 999999u) / 1000000u;
-        return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(leftMs, 1, m_wallCapMs - wallMs));
+        const std::uint64_t leftMs = CeilMs(m_delayNs - used);
+        return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(leftMs, 1, CeilMs(m_wallCapNs - elapsed)));
     }
 
 private:
+    static std::uint64_t CeilMs(std::uint64_t ns) { return (ns + 999999u) / 1000000u; }
+
+    std::uint64_t ElapsedNs() const
+    {
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_steadyAtStart).count());
+    }
+
+    // The processor time counted as used since the start.
+    std::uint64_t UsedNs() const
+    {
+        const std::uint64_t now = ReadCpu();
+        return (now > m_cpuAtFirstReading ? now - m_cpuAtFirstReading : 0) + m_creditNs;
+    }
+
+    // The processor time grows no faster than the wall time: the delay can be
+    // used no sooner than its rest from now.
+    void PlanNextLook(std::uint64_t elapsed, std::uint64_t used) { m_nextLookNs = elapsed + (m_delayNs - used); }
+
     std::uint64_t ReadCpu() const
     {
         if (const TDriverCpuClockReader reader = g_pfnDriverCpuClock.load())
@@ -223,10 +283,14 @@ private:
 
     platform::ThreadCpuClock m_clock;
     std::uint64_t m_delayNs = 0;
-    std::uint64_t m_cpuAtStart = 0;
-    std::uint64_t m_wallAtStart = 0;
+    std::uint64_t m_wallCapNs = 0;
     std::chrono::steady_clock::time_point m_steadyAtStart{};
-    std::uint64_t m_wallCapMs = 0;
+    // Steady time since the start before which a look reads nothing.
+    std::uint64_t m_nextLookNs = 0;
+    bool m_bRead = false;
+    std::uint64_t m_cpuAtFirstReading = 0;
+    // The processor time counted as used before the first reading.
+    std::uint64_t m_creditNs = 0;
 };
 
 // The workers of one driver call, started and always joined.
@@ -241,8 +305,8 @@ public:
             CountUnstartedAsFinished();
         JoinAll();
         m_main.m_vThreadData.clear();
-        for (std::optional<TFirstMoveThreadData>& record : m_records)
-            record.reset();
+        for (std::size_t i = 0; i < m_nRecords; ++i)
+            m_records[i].reset();
     }
 
     // Starts the T workers; with bFirstHere the first of them is left to the
@@ -251,37 +315,32 @@ public:
     // g_nWorkerStartDelayMs (EndDeferredStart settles which).
     // Each worker makes its copy of the start position on its own thread:
     // the start position and its context stay as they are while workers run.
+    // A worker's record is made when it starts (the first one's here): a
+    // small problem, which the driver's own worker solves alone, makes no
+    // record for the others, and their slots in the start position's list
+    // stay empty until then.
     void Start(int T, TMove* moves, int count, bool bFirstHere, bool bDeferOthers)
     {
         TChessProblem& Q = *m_main.m_pProblem;
         Q.Run().m_counters.ClearFinishedWorkers();
         m_main.m_vThreadData.assign(T, nullptr);
-        // Room for every worker's handle beforehand: a deferred start adds them
-        // on the timer service's thread, where a thread started without its
-        // handle kept would never be joined.
-        m_handles.reserve(static_cast<std::size_t>(T));
-        m_owners.reserve(static_cast<std::size_t>(T));
         m_pMoves = moves;
         m_nMoves = count;
-        for (int i = 0; i < T; ++i) {
-            TFirstMoveThreadData* d = &m_records[static_cast<std::size_t>(i)].emplace();
-            m_main.m_vThreadData[i] = d;
-            d->m_nThread = static_cast<std::uint64_t>(i);
-            d->m_pMainBoard = &m_main;
-            d->m_pOthersMayRun = &m_bOthersMayRun;
-        }
         m_bFirstHere = bFirstHere;
         const int first = bFirstHere ? 1 : 0;
+        if (bFirstHere)
+            MakeRecords(0, 1);
         // Small problems pay no thread starts: most of them are solved by the
         // driver's own thread in less time than waking the others would take,
         // so the others start only when the solve lasts: when the driver's
         // thread has used the delay in processor time (TStartDeferral). The
         // first worker, run on that thread, looks every fourth move, after each
-        // key and every few hundred nodes (Look), so a solve that ends first arms nothing
-        // and wakes no thread; a thread short of processor time once the wall
-        // time has passed the delay (preempted), or about to wait or to be
-        // busy without counting nodes for an unknown while, hands the
-        // rest of the wait to the timer service, which the driver takes back
+        // key and every few hundred nodes (Look), so a solve that ends first
+        // arms nothing, wakes no thread and, within a quarter of the delay,
+        // makes no system call; a thread about to wait or to be busy without
+        // counting nodes for an unknown while, or to call out once the wall
+        // time has passed the delay without its processor time (preempted),
+        // hands the rest of the wait to the timer service, which the driver takes back
         // when its own worker is done first, or finds has run and joins them.
         const std::uint32_t delay = g_nWorkerStartDelayMs.load();
         if (bFirstHere && bDeferOthers && delay > 0 && first < T) {
@@ -296,10 +355,38 @@ public:
     // The first worker's look, between its moves and after its node posts.
     void Look() override
     {
-        if (!m_bStartAwaitsLooks || !m_deferral.MayBeDue())
+        if (!m_bStartAwaitsLooks || !m_deferral.IsLookDue() || !m_deferral.IsDue())
             return;
         m_bStartAwaitsLooks = false;
-        HandToTimerService();
+        StartDeferred(1, WorkerCount());
+    }
+
+    // Before a call out: the first reading, unless taken. Once the wall time
+    // has passed the delay without the processor time (a thread preempted on
+    // a loaded machine), a call that may last is a wait: the timer service
+    // watches meanwhile. A thread that goes on looking decides by itself.
+    void BeforeCallOut() override
+    {
+        if (!m_bStartAwaitsLooks)
+            return;
+        m_deferral.TakeFirstReading();
+        if (m_deferral.HasWallTimePassedDelay()) {
+            BeforeWait();
+            m_bWatchedForCallOut = m_deferredStart != 0;
+        }
+    }
+
+    // The timer service watched only for the length of the call: once the
+    // thread runs again it decides the start by its own looks, as before the
+    // call. Left to the service's next look, a start due now (the thread
+    // used the delay in the call) would come late, or not at all when the
+    // solve ends first.
+    void AfterCallOut() override
+    {
+        if (!std::exchange(m_bWatchedForCallOut, false) || !TakeBackDeferredStart())
+            return;
+        m_bStartAwaitsLooks = true;
+        Look();
     }
 
     void BeforeWait() override
@@ -364,7 +451,7 @@ public:
     // run a key-square search of its own share.
     void WithdrawUnbegun()
     {
-        if (!m_bFirstHere || m_main.m_dwSpecialHeuristics != 0 || HasFirstMoveFreeToTake(m_main))
+        if (!m_bFirstHere || m_owners.empty() || m_main.m_dwSpecialHeuristics != 0 || HasFirstMoveFreeToTake(m_main))
             return;
         for (std::size_t k = 0, i = 0; i < m_owners.size(); ++i) {
             if (m_owners[i] < 0)
@@ -454,12 +541,13 @@ private:
         return platform::timer_service::Cancel(std::exchange(m_deferredStart, 0));
     }
 
-    // The workers after the driver's own, whose start was taken back: they
-    // count as finished without a key.
+    // The workers after the driver's own, whose start was taken back (they
+    // have no records): they count as finished without a key, all at once.
     void CountUnstartedAsFinished()
     {
-        for (std::size_t i = 1; i < m_main.m_vThreadData.size(); ++i)
-            NoteFinishedWithoutKey(*m_main.m_vThreadData[i]);
+        const std::size_t unstarted = m_main.m_vThreadData.size() - 1;
+        TCriticalSectionLock lock(g_csFinishedWorkers);
+        m_main.m_pProblem->Run().m_counters.NoteWorkersFinished(static_cast<BYTE>(unstarted));
     }
 
     // A worker that ends, or never runs, without a key: its result says so
@@ -481,6 +569,7 @@ private:
     void HandToTimerService()
     {
         const int T = WorkerCount();
+        m_deferral.TakeFirstReading();
         if (const std::uint32_t wait = m_deferral.WaitLeftMs(); wait > 0) {
             // Called inside the worker's search: an entry the service has no memory for starts them now.
             try {
@@ -516,10 +605,20 @@ private:
     void StartThreads(int first, int T)
     {
         TChessProblem& Q = *m_main.m_pProblem;
-        // Before any of them starts: the first worker's moves may be theirs too from now on.
-        m_bOthersMayRun.store(true, std::memory_order_release);
+        {
+            // Under the table lock, where the first worker reads the others'
+            // records once they may run. Before any of them starts: the first
+            // worker's moves may be theirs too from now on.
+            TCriticalSectionLock lock(m_main.m_csFirstMoveTable);
+            MakeRecords(first, T);
+            m_bOthersMayRun.store(true, std::memory_order_release);
+        }
         int i = first;
         try {
+            // Room for every handle before any thread starts: a thread started
+            // without its handle kept would never be joined.
+            m_handles.reserve(m_handles.size() + static_cast<std::size_t>(T - first));
+            m_owners.reserve(m_owners.size() + static_cast<std::size_t>(T - first));
             for (; i < T; ++i) {
                 TFirstMoveThreadData* d = m_main.m_vThreadData[i];
                 platform::ThreadHandle h = platform::StartThread([this, d] { RunWorker(*d); },
@@ -536,6 +635,19 @@ private:
                 NoteFinishedWithoutKey(*m_main.m_vThreadData[i]);
             throw;
         }
+    }
+
+    // The records of workers [first, T), each in its slot of the start position's list.
+    void MakeRecords(int first, int T)
+    {
+        for (int i = first; i < T; ++i) {
+            TFirstMoveThreadData* d = &m_records[static_cast<std::size_t>(i)].emplace();
+            d->m_nThread = static_cast<std::uint64_t>(i);
+            d->m_pMainBoard = &m_main;
+            d->m_pOthersMayRun = &m_bOthersMayRun;
+            m_main.m_vThreadData[static_cast<std::size_t>(i)] = d;
+        }
+        m_nRecords = std::max(m_nRecords, static_cast<std::size_t>(T));
     }
 
     // A worker thread's body. A copy that cannot be made stops the solve
@@ -568,12 +680,16 @@ private:
     platform::timer_service::TimerId m_deferredStart = 0;
     // The start of the other workers still to come at the first worker's looks (no timer armed).
     bool m_bStartAwaitsLooks = false;
+    // The timer service holds the start for the length of a call out only.
+    bool m_bWatchedForCallOut = false;
     TStartDeferral m_deferral;
     TMove* m_pMoves = nullptr;
     int m_nMoves = 0;
     // The workers' records, in the driver's frame: a small solve, which runs
     // one worker of them all, gets no heap block for the others.
     std::array<std::optional<TFirstMoveThreadData>, kMaxWorkers> m_records;
+    // The records made are among the first m_nRecords.
+    std::size_t m_nRecords = 0;
     // Raised before the workers after the first start (TFirstMoveThreadData::m_pOthersMayRun).
     std::atomic<bool> m_bOthersMayRun{false};
 };
@@ -584,10 +700,14 @@ void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
     // A key listed already (one the one-colour trial listed without a pass proving it) is not listed again
     // when a worker proves it: listed twice, it would count as two keys for the solution limits.
     std::set<TMove, TMoveIdentityLess> seen(keyMoves.begin(), keyMoves.end());
-    for (TFirstMoveThreadData* d : M.m_vThreadData)
+    for (const TFirstMoveThreadData* d : M.m_vThreadData) {
+        // A worker that never started has no record.
+        if (d == nullptr)
+            continue;
         for (const TMove& key : d->m_vKeyMoves)
             if (seen.insert(key).second)
                 keyMoves.PushBackUnlessPresent(key);
+    }
 }
 
 // One call of the driver: the root started afresh, its first moves prepared
@@ -790,8 +910,8 @@ private:
     // The first key of the first worker (in worker order) that found one.
     void TakeFirstWorkersKey()
     {
-        for (TFirstMoveThreadData* d : m_start.m_vThreadData)
-            if (d->m_nResult == 1 && !d->m_vKeyMoves.empty()) {
+        for (const TFirstMoveThreadData* d : m_start.m_vThreadData)
+            if (d != nullptr && d->m_nResult == 1 && !d->m_vKeyMoves.empty()) {
                 AppendRetryingOnFailure(d->m_vKeyMoves.front());
                 return;
             }

@@ -20,14 +20,24 @@ struct TMultithreadedChessboard;
 // The start of the other workers while it waits for the first worker, run on
 // the driver's own thread, to have lasted (g_nWorkerStartDelayMs): that
 // worker looks at it every fourth move, after each key and every few hundred
-// nodes, and hands it to the timer service before it waits, or stays busy
-// without counting nodes, for an unknown while (NoteLongWaitAhead).
+// nodes, tells it before each call to the caller's callbacks, and hands it
+// to the timer service before it waits, or stays busy without counting
+// nodes, for an unknown while (NoteLongWaitAhead).
 class TDeferredWorkerStart {
 public:
-    // Starts the others once the delay is used, or hands the rest of the
-    // wait to the timer service once the wall time says it may be (a driver
-    // thread preempted on a loaded machine); nothing before.
+    // Starts the others once the delay is used or the wall-time cap has
+    // passed; nothing before. A thread preempted on a loaded machine goes on
+    // looking when it runs again: nobody else need watch for it.
     virtual void Look() = 0;
+    // The worker is about to call one of the caller's callbacks (a key found,
+    // its progress), which may last: the time it takes is measured from here.
+    // Once the wall time has passed the delay without the processor time (a
+    // preempted thread), the call counts as a wait (BeforeWait).
+    virtual void BeforeCallOut() = 0;
+    // The call has returned: a start that it handed to the timer service and
+    // that has not come yet is taken back, and the worker, running again,
+    // looks at once (its thread may have used the delay in the call).
+    virtual void AfterCallOut() = 0;
     // The worker is about to wait, or to be busy without counting nodes,
     // for an unknown while: between its moves, or deep in its search for a
     // level's workers, a register's load from disk or another thread's load,

@@ -86,7 +86,8 @@ struct TWorker {
     {
         unsigned best = 2 * kClosedTries;
         BYTE chosen = kNoMove;
-        for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
+        SkipDecidedLocked();
+        for (std::size_t k = firstOpen; k < M.m_vFirstMoves.size(); ++k) {
             const BYTE t = M.m_vFirstMoveTries[k];
             const TSearchResult result = AsSearchResult(M.m_vFirstMoveResults[k]);
             if (!IsUndecided(result) || t < level || t == kClosedTries)
@@ -116,6 +117,17 @@ struct TWorker {
         return chosen;
     }
 
+    // Every first move before firstOpen is decided. A decided move stays
+    // decided for the rest of the solve (a result is written only over an
+    // undecided one), so the looks for a move to take start there: a worker
+    // that searches the moves one after the other reads each once.
+    std::size_t firstOpen = 0;
+    void SkipDecidedLocked()
+    {
+        while (firstOpen < M.m_vFirstMoveResults.size() && !IsUndecided(AsSearchResult(M.m_vFirstMoveResults[firstOpen])))
+            ++firstOpen;
+    }
+
     // Past the last relaxation step with no closing pass to run (quick mode,
     // or the second pass not allowed), the worker searches nothing: a move
     // due at its level is set aside for good.
@@ -128,13 +140,21 @@ struct TWorker {
     // that is not set aside for good; kNoMove when there is none.
     BYTE FindOrphanLocked() const
     {
-        for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
+        for (std::size_t k = firstOpen; k < M.m_vFirstMoves.size(); ++k) {
             const BYTE t = M.m_vFirstMoveTries[k];
             if (IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k])) && t < level && t != kClosedTries &&
                 M.m_vFirstMoveWorkers[k] == 0)
                 return static_cast<BYTE>(k);
         }
         return kNoMove;
+    }
+
+    // The other workers searching move k give it up; while none but this
+    // one may run there is none to tell. Caller holds the table lock.
+    void AbandonOthersLocked(BYTE k)
+    {
+        if (OthersMayRun(data))
+            AbandonOtherSearchesOfFirstMove(M, data, k);
     }
 
     // Result of a move unless another worker decided it first. A decision
@@ -146,7 +166,7 @@ struct TWorker {
             M.m_vFirstMoveResults[k] = ResultCode(result);
             --M.m_vFirstMoveWorkers[k];
             if (!IsUndecided(result))
-                AbandonOtherSearchesOfFirstMove(M, data, k);
+                AbandonOthersLocked(k);
         }
         LeaveFirstMove(data);
     }
@@ -172,7 +192,7 @@ struct TWorker {
             if (bFirst) {
                 M.m_vFirstMoveResults[k] = ResultCode(SEARCH_MATE);
                 --M.m_vFirstMoveWorkers[k];
-                AbandonOtherSearchesOfFirstMove(M, data, k);
+                AbandonOthersLocked(k);
             }
             LeaveFirstMove(data);
             if (!bFirst)
@@ -191,7 +211,12 @@ struct TWorker {
             Q.Run().m_bRelaxationStopped = 1;
         // Recorded before the callback is told: the callback shows what the found list holds.
         AddFoundKeyMove(Q, key);
+        const bool bCallsOut = Q.Run().Mode().m_pfnSolutionsSoFar != nullptr;
+        if (bCallsOut)
+            NoteCallOutAhead();
         CallSolutionsCallback(Q, TSolutionsNotice::KeysFound);
+        if (bCallsOut)
+            NoteCallOutDone();
         // A solve that goes on after a key: the others may be due (the callback may have taken a while).
         LookAtDeferredStart();
         return true;
@@ -327,7 +352,8 @@ struct TWorker {
         for (;;) {
             r = Log ? FindBlackDefenceWithLog(*child) : FindBlackDefence(*child);
             const TAbandonedReorder given = X.m_abandonedReorder;
-            if (!TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
+            // Nothing to take back unless a reorder made the search give up.
+            if (!given.IsSet() || !TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
                 break;
             if (IsSkipOfFirstMove(given, pl) && !IsMateResult(r)) {
                 Postpone(k);
@@ -367,7 +393,9 @@ struct TWorker {
     bool Report()
     {
         if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            NoteCallOutAhead();
             progress(&M, nullptr);
+            NoteCallOutDone();
             X.m_progressReport.NoteProgressReported(platform::GetTickCount64());
         }
         return true;
@@ -441,12 +469,23 @@ struct TWorker {
     }
 
     // The driver's own worker, while the others' start waits for it to have
-    // lasted: a look whether it has (the others start now), and the wait
-    // handed to the timer service before this worker waits for anything.
+    // lasted: a look whether it has (the others start now), the notes around
+    // a call to the caller's callbacks (its time is measured from there), and
+    // the wait handed to the timer service before this worker waits for anything.
     void LookAtDeferredStart()
     {
         if (data.m_pDeferredStart != nullptr)
             data.m_pDeferredStart->Look();
+    }
+    void NoteCallOutAhead()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->BeforeCallOut();
+    }
+    void NoteCallOutDone()
+    {
+        if (data.m_pDeferredStart != nullptr)
+            data.m_pDeferredStart->AfterCallOut();
     }
     void NoteWaitAhead()
     {

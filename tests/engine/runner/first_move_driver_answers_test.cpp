@@ -340,6 +340,41 @@ TEST(FirstMoveDriverAnswers, ASolveEndedBeforeTheWorkersStartDelayStartsNoThread
     }
 }
 
+// A solve that the driver's own worker ends within a quarter of the delay
+// reads its thread's processor clock, a system call, not once: its looks
+// read the steady clock only. A solutions callback is a call out of the
+// solve that may last: before the first one the processor clock is read
+// once, so that the callback's time counts as what it is. The delay is a
+// day; the keys stay exactly the mates (by brute force).
+TEST(FirstMoveDriverAnswers, ASolveEndedWithinAQuarterOfTheDelayReadsNoProcessorClock)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    static std::atomic<int> s_reads{0};
+    const struct {
+        bool bCallback;
+        int reads; // of the driver thread's processor clock
+    } cases[] = {
+        {false, 0},
+        {true, 1},
+    };
+    for (const auto& c : cases) {
+        const TWorkerStartDelay delay(24u * 3600u * 1000u);
+        s_reads = 0;
+        SetDriverCpuClockForTesting([] {
+            s_reads.fetch_add(1);
+            return std::uint64_t{0};
+        });
+        const std::uint64_t before = PoolStarts();
+        const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, c.bCallback, 0, 0, false, 15);
+        EXPECT_EQ(s_reads.load(), c.reads) << c.bCallback;
+        EXPECT_EQ(PoolStarts() - before, 0u) << c.bCallback;
+        EXPECT_EQ(outcome.keys, mates) << c.bCallback;
+        EXPECT_EQ(outcome.finishedWorkers, 15) << c.bCallback;
+    }
+}
+
 // A solve that lasts past the delay gets every worker: the driver's own
 // worker, having used a millisecond of its thread's processor time at its
 // first key, starts the other fourteen itself at its next look, before any
@@ -379,10 +414,11 @@ TEST(FirstMoveDriverAnswers, ASolveLastingPastTheWorkersStartDelayStartsEveryWor
 
 // The delay is counted in the driver thread's own processor time: while
 // the thread has used none (the seam's clock stands still, as for a thread
-// preempted on a loaded machine) its worker's look past the delay in wall
-// time hands the start to the timer service, which looks again and again
-// and starts nobody; once the clock shows the delay used, every worker
-// starts. The wall-time cap is a day, out of the way.
+// preempted on a loaded machine) its worker's call out of the solve past the
+// delay in wall time (the second key's callback) hands the start to the
+// timer service, which looks again and again and starts nobody; once the
+// clock shows the delay used, every worker starts. The wall-time cap is a
+// day, out of the way.
 TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorTime)
 {
     const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
@@ -407,7 +443,7 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
     g_pfnAfterCall = [] {
         const int call = ++s_calls;
         // At the first key the delay passes in wall time, the processor clock standing still: the worker's
-        // next look hands the start to the timer service.
+        // next call out (the second key's callback) hands the start to the timer service.
         if (call == 1) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return;
@@ -416,7 +452,8 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
             return;
         // Hang guards only: the looks come a millisecond apart.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        // The first look is the deferral's own reading at the solve's start, the second the worker's.
+        // The first readings are the worker's, before the first key's callback, after it and before this
+        // one; the timer service's come after them.
         while (s_looks.load() < 4 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::yield();
         s_startsWhileIdle = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
@@ -427,6 +464,53 @@ TEST(FirstMoveDriverAnswers, TheWorkersStartDelayIsTheDriverThreadsOwnProcessorT
     const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
     EXPECT_GE(s_looks.load(), 4);
     EXPECT_EQ(s_startsWhileIdle.load(), 0);
+    EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
+    EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
+    EXPECT_EQ(outcome.keys, mates);
+    EXPECT_EQ(outcome.finishedWorkers, 15);
+}
+
+// A call out of the solve past the delay in wall time, its thread short of
+// the processor time (preempted), is watched by the timer service only while
+// it lasts: a thread that used the rest of the delay in the call starts the
+// other workers itself once the call returns, not at the service's next
+// look, which the solve would end before. The second key's callback lasts
+// the delay in wall time and, at its end, shows the delay used (the seam's
+// clock); the service's look comes at least three quarters of the delay
+// after the call began and finds the delay not yet used.
+TEST(FirstMoveDriverAnswers, AThreadThatUsedTheDelayInACallOutStartsTheOthersWhenItReturns)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/6RR w - - 0 1"; // two rooks, two mates in one
+    const std::set<std::string> mates = MatesInOne(fen);
+    ASSERT_EQ(mates.size(), 2u);
+    constexpr std::uint32_t kDelayMs = 40;
+    static std::atomic<std::uint64_t> s_cpuNs{0};
+    static std::atomic<int> s_calls{0};
+    static std::uint64_t s_startsBefore = 0;
+    static std::atomic<std::int64_t> s_startsInCall{-1};
+    s_cpuNs = 0;
+    s_calls = 0;
+    s_startsInCall = -1;
+    const TWorkerStartDelay delay(kDelayMs);
+    g_nWorkerStartWallCapMs = 24u * 3600u * 1000u;
+    SetDriverCpuClockForTesting([] { return s_cpuNs.load(); });
+    s_startsBefore = PoolStarts();
+    g_pfnAfterCall = [] {
+        const int call = ++s_calls;
+        // The first key's callback: the delay passes in wall time, the processor clock standing still.
+        if (call == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs + 1));
+            return;
+        }
+        if (call > 2)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs + 1));
+        s_startsInCall = static_cast<std::int64_t>(PoolStarts() - s_startsBefore);
+        s_cpuNs = std::uint64_t{kDelayMs} * 1000000u;
+    };
+    const TDriverOutcome outcome = SolveWithTwoWorkers(fen, 1, {}, true, 0, 0, false, 15);
+    EXPECT_GE(s_calls.load(), 2);
+    EXPECT_EQ(s_startsInCall.load(), 0);
     EXPECT_EQ(PoolStarts() - s_startsBefore, 14u);
     EXPECT_EQ(outcome.answer, DRIVER_KEY_FOUND);
     EXPECT_EQ(outcome.keys, mates);
