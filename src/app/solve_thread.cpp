@@ -335,7 +335,8 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
             ReportSolveThreadError(problem, SolveErrorText());
     }
     // This thread is done with the start position: the window may read it again.
-    TChessboard* start = problem.GetStartPosition();
-    PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
+    // Read there: once this solve has left the pending set, a new start of the
+    // problem may replace the record on the window's thread meanwhile.
+    PostToUiThread([&problem, id = request.solveId] { EndStartPositionCopy(problem, id, problem.GetStartPosition()); });
     SolveShared().board.EndWholeProblemSolve();
 }

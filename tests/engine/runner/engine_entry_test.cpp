@@ -504,6 +504,41 @@ TEST(ThreadCount, AProblemWithoutItsOwnCountTakesAThreadPerPhysicalCore)
     EXPECT_EQ(problem.m_byBoardThreads, 3);
 }
 
+std::vector<int> g_replacementsAsked;
+void RecordAndReplace(TChessProblem& problem, BYTE threads)
+{
+    g_replacementsAsked.push_back(threads);
+    problem.SetThreadCount(threads);
+}
+
+// An attempt that needs another start position record has it made by the
+// installed replacement (asked with the attempt's count, which the problem's
+// own THREADS overrides as ever); an attempt whose record is right asks
+// nothing. The answer is the record in place after it.
+TEST(ThreadCount, AnAttemptAsksTheInstalledReplacementOnlyForANewRecord)
+{
+    struct Case {
+        signed char threadsOption;
+        BYTE forced;
+        std::vector<int> asked;
+        int threadsAfter;
+    };
+    for (const Case& c : {Case{-1, 0, {}, 1}, Case{-1, 3, {3}, 3}, Case{2, 5, {5}, 2}, Case{1, 4, {}, 1}}) {
+        TChessProblem problem;
+        problem.m_byRequestedThreads = 1;
+        problem.SetThreadCount(1);
+        problem.m_chThreadsOption = c.threadsOption;
+        g_replacementsAsked.clear();
+        SetStartPositionReplacement(RecordAndReplace);
+        TChessboard* const answered = PrepareSolveSettings(problem, c.forced);
+        SetStartPositionReplacement(nullptr);
+        EXPECT_EQ(g_replacementsAsked, c.asked) << int(c.threadsOption) << " " << int(c.forced);
+        EXPECT_EQ(answered, problem.GetStartPosition());
+        EXPECT_EQ(problem.GetThreadCount(), c.threadsAfter);
+        EXPECT_EQ(problem.HasMultithreadedStartPosition(), c.threadsAfter > 1);
+    }
+}
+
 } // namespace
 
 namespace {
