@@ -281,6 +281,11 @@ public:
                 PrepareSolveSettings(m_problem, m_forcedThreads);
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
+            // A restarted attempt: told once its new start position and the console
+            // printer are in place, so that what the program installs then (the
+            // window's own progress recorder) stays for the rest of the solve.
+            if (m_forcedThreads != 0)
+                NotifyRestarted();
             m_context.emplace(*m_problem.m_pStartPosition);
             TChessboard& start = PrepareAttempt(m_problem);
             if (!CheckPositionWarnings(m_problem, !m_bRegression)) {
@@ -357,16 +362,24 @@ private:
             *m_pPauseTotal += platform::GetTickCount64() - asked;
         m_forcedThreads = static_cast<BYTE>(n);
         ++m_restarts;
-        if (const TEngineRestartCallback restarted = g_pfnEngineRestarted.load())
-            restarted(&m_problem, m_restarts);
+        // With one thread the next attempt prepares the solve anew and tells of
+        // the restart itself; with more the solve goes on here with n threads.
         if (m_problem.m_byBoardThreads <= 1) {
             ResetPauseTotal();
             return TProposalOutcome::NextAttempt;
         }
         static_cast<TMultithreadedChessboard&>(start).ForceThreadCount(static_cast<std::int16_t>(n));
         m_problem.m_byBoardThreads = static_cast<BYTE>(n);
+        NotifyRestarted();
         m_keys.clear();
         return TProposalOutcome::SolveAgain;
+    }
+
+    // The program is told that the solve was started again with another thread count.
+    void NotifyRestarted()
+    {
+        if (const TEngineRestartCallback restarted = g_pfnEngineRestarted.load())
+            restarted(&m_problem, m_restarts);
     }
 
     void ResetPauseTotal()
