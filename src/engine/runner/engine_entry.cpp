@@ -281,9 +281,10 @@ public:
                 PrepareSolveSettings(m_problem, m_forcedThreads);
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
-            // A restarted attempt: told once its new start position and the console
-            // printer are in place, so that what the program installs then (the
-            // window's own progress recorder) stays for the rest of the solve.
+            // A restarted attempt: the program is told once its new start position and
+            // the console printer are in place: told earlier, it would see the printer
+            // installed here replace the progress recorder it installs then, and its
+            // window would show no more progress of the running solve.
             if (m_forcedThreads != 0)
                 NotifyRestarted();
             m_context.emplace(*m_problem.m_pStartPosition);
