@@ -452,6 +452,18 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
         SetDisplayedPosition(start, false);
 }
 
+} // namespace
+
+void ReplaceStartPositionForEngine(TChessProblem& problem, BYTE threads)
+{
+    // The window keeps showing its copy of the start position (the same
+    // squares) until the solve reports; the engine's restart callback shows it
+    // again after an accepted proposal.
+    RunOnUiThread([&problem, threads] { problem.SetThreadCount(threads); });
+}
+
+namespace {
+
 // The window painted before the next step (the removal text and the
 // register's count shown while the register is cleared); on the window's own
 // thread only, elsewhere it is asked to repaint.

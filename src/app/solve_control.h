@@ -78,5 +78,12 @@ void SetSolveThreadStartFailureForTesting(bool fail);
 // How often the stop's wait on the window's thread has looked at an engine's idle flag.
 std::uint64_t EngineIdleLooksForTesting();
 
+// The engine's new start position record for a solve with another thread
+// count (an accepted thread-count proposal, an attempt of a regression run),
+// made on the window's thread, where the window reads the problem's start
+// position, current position and thread counts; the solve's thread waits for
+// it. Installed as the engine's start-position replacement with the prompts.
+void ReplaceStartPositionForEngine(TChessProblem& problem, std::uint8_t threads);
+
 // The stop of the problem's solve: scheduler state 3 for every branch.
 void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner);

@@ -222,6 +222,31 @@ void ReportSolutionFromDatabase(const std::vector<TMove>& moves, const TSolvedRe
     SetStatusText(text);
 }
 
+namespace {
+
+// The body of the box that reports a finished solve of a problem not shown:
+// the keys as moves from the position they were played from, or none found.
+std::wstring SolveResultText(const TChessProblem& problem, const std::vector<TMove>& moves,
+                             const TChessboard* position, const std::wstring& number)
+{
+    if (moves.empty())
+        return SelectTextByLanguage(L"Nie znaleziono rozwiązania problemu ", L"No solution found of the problem ",
+                                    L"Не знайдено розв'язку задачі ") +
+               number + L". " + problem.m_description;
+    const TChessboard* from = position && position->m_pParent ? position->m_pParent : problem.m_pStartPosition;
+    std::wstring text = std::to_wstring(moves.size()) + L" solution(s) found of the problem " + number + L". " +
+                        problem.m_description + L": ";
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i > 0)
+            text += L", ";
+        if (from)
+            text += CStrToWideViaString(MoveTextFrom(*from, moves[i]).c_str());
+    }
+    return text;
+}
+
+} // namespace
+
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position)
 {
     const std::wstring number = std::to_wstring(problem.m_nNumber);
@@ -230,24 +255,16 @@ void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, 
                                  number +
                                  SelectTextByLanguage(L" zakończył działanie sukcesem.", L" completed successfully.",
                                                       L" успішно завершив роботу.");
-    std::wstring body;
-    if (!moves.empty()) {
-        const TChessboard* from = position && position->m_pParent ? position->m_pParent : problem.m_pStartPosition;
-        body = std::to_wstring(moves.size()) + L" solution(s) found of the problem " + number + L". " +
-               problem.m_description + L": ";
-        for (std::size_t i = 0; i < moves.size(); ++i) {
-            if (i > 0)
-                body += L", ";
-            if (from)
-                body += CStrToWideViaString(MoveTextFrom(*from, moves[i]).c_str());
-        }
-    } else {
-        body = SelectTextByLanguage(L"Nie znaleziono rozwiązania problemu ", L"No solution found of the problem ",
-                                    L"Не знайдено розв'язку задачі ") +
-               number + L". " + problem.m_description;
-    }
-    if (problem.m_pStartPosition)
-        LogSolveEvent(*problem.m_pStartPosition, "Engine has completed: %s\n", WideToNarrow(body).c_str(), true);
+    // A mend of a race: a solve reports here once its problem has left the
+    // pending set, and a new start of the problem may then replace its start
+    // position on the window's thread (where an inline edit also writes its
+    // description). The text and the log line are made on that thread.
+    const std::wstring body = RunOnUiThread([&] {
+        std::wstring text = SolveResultText(problem, moves, position, number);
+        if (problem.m_pStartPosition)
+            LogSolveEvent(*problem.m_pStartPosition, "Engine has completed: %s\n", WideToNarrow(text).c_str(), true);
+        return text;
+    });
     ShowReportBox(body, caption, wxOK | wxICON_INFORMATION);
 }
 

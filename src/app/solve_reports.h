@@ -82,7 +82,8 @@ void ShowBoxAndWait(const std::wstring& text, const std::wstring& caption, long 
 // An information box of a solve's result, shown as ShowBoxAndWait shows it.
 void ShowResultBoxAndWait(const std::wstring& text, const std::wstring& caption);
 
-// End-of-solve report of a problem that is no longer displayed (a box).
+// End-of-solve report of a problem that is no longer displayed (a box). Its
+// text is written on the window's thread, which the calling thread waits for.
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position);
 // A solve of a problem that is no longer displayed ended with an error (a box).
 void ReportSolveErrorW(TChessProblem& problem, const std::wstring& error);

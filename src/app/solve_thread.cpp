@@ -110,12 +110,12 @@ void ShowMateSearchResultBox(const std::wstring& text)
     ShowResultBoxAndWait(text, MateSearchResultCaption());
 }
 
-void ShowNoSolutionBox(TChessProblem& problem)
+// The text of the box that tells no solution was found.
+std::wstring NoSolutionBoxText(TChessProblem& problem)
 {
     const TChessboard& start = *problem.GetStartPosition();
-    std::wstring text = NoSolutionText(problem);
-    text += NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
-    ShowMateSearchResultBox(text);
+    return NoSolutionText(problem) +
+           NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
 }
 
 void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
@@ -161,6 +161,9 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
+    // Read while the problem is still pending: once it has left, a new start of
+    // it may replace its start position on the window's thread.
+    const std::wstring noSolutionText = solutions.empty() ? NoSolutionBoxText(problem) : std::wstring();
     // Left before the boxes and the key: a start in the key's first pause (the boxes are modal) solves anew
     // beside this thread harmlessly, as the window then shows the new solve's copy and this key is not played.
     LeavePending(number);
@@ -169,7 +172,7 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     if (solutions.empty()) {
         SolveShared().displayedProblemBusy.Lower();
         if (!bStopped && !SolveShared().regression.IsActive())
-            ShowNoSolutionBox(problem);
+            ShowMateSearchResultBox(noSolutionText);
         return;
     }
     if (solutions.size() > 1 && !SolveShared().regression.IsActive())
@@ -205,9 +208,14 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
 void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solutions)
 {
     LeavePending(problem.m_nNumber);
+    // The problem's current position is the window's, read on its thread.
+    const TChessboard* shown = nullptr;
     if (!solutions.empty())
-        RunOnUiThread([&] { PlayOnShownPosition(problem, solutions.front()); });
-    ReportSolveResult(problem, solutions, solutions.empty() ? nullptr : problem.m_pCurrentPosition);
+        RunOnUiThread([&] {
+            PlayOnShownPosition(problem, solutions.front());
+            shown = problem.m_pCurrentPosition;
+        });
+    ReportSolveResult(problem, solutions, shown);
 }
 
 // Shows the start position before the engine runs, once the window is not
@@ -335,7 +343,8 @@ void SolveProblemThread(TSolveRequest request, TStartPositionPromise startShown)
             ReportSolveThreadError(problem, SolveErrorText());
     }
     // This thread is done with the start position: the window may read it again.
-    TChessboard* start = problem.GetStartPosition();
-    PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
+    // Read there: once this solve has left the pending set, a new start of the
+    // problem may replace the record on the window's thread meanwhile.
+    PostToUiThread([&problem, id = request.solveId] { EndStartPositionCopy(problem, id, problem.GetStartPosition()); });
     SolveShared().board.EndWholeProblemSolve();
 }

@@ -7,6 +7,7 @@
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/problem_clocks.h"
+#include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/shell/progress.h"
@@ -85,6 +86,8 @@ void InstallSolverPrompts()
     SetSolverPrompts(std::move(prompts));
     // A solve started again with another thread count shows its new start position.
     SetEngineRestartCallback(&RestoreDisplayAfterEngineRestart);
+    // ... whose record is made on the window's thread, where the window reads it.
+    SetStartPositionReplacement(&ReplaceStartPositionForEngine);
     // The relaxation's time rule notes its decisions near the limit in the program log.
     SetRelaxationProgramLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });
 }

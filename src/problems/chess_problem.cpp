@@ -50,27 +50,37 @@ void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
     InstallStartPosition(NewStartPosition(threads, processors));
 }
 
-void TChessProblem::SetThreadCount(BYTE requested)
+BYTE TChessProblem::SettledThreadCount(BYTE requested) const
 {
     int count = m_chThreadsOption >= 0 ? m_chThreadsOption : requested;
     if (count == 0)
         count = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
-    count = std::clamp(count, 1, 255);
+    return static_cast<BYTE>(std::clamp(count, 1, 255));
+}
+
+bool TChessProblem::HasStartPositionFor(BYTE requested) const
+{
+    const int count = SettledThreadCount(requested);
     const TMultithreadedChessboard* multi = GetMultithreadedStartPosition();
-    if (count == m_byThreads && count == m_byBoardThreads && m_pStartPosition != nullptr &&
-        (count == 1 || (multi != nullptr && multi->m_nThreads == count)))
+    return count == m_byThreads && count == m_byBoardThreads && m_pStartPosition != nullptr &&
+           (count == 1 || (multi != nullptr && multi->m_nThreads == count));
+}
+
+void TChessProblem::SetThreadCount(BYTE requested)
+{
+    if (HasStartPositionFor(requested))
         return;
-    m_byThreads = static_cast<BYTE>(count);
-    // The new record gets the squares before it is installed: the Find walk on the
-    // window's thread reads the published start position while a solve or a
-    // regression run replaces it, and never sees it empty.
-    TStartPositionOwner fresh = NewStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
+    const BYTE count = SettledThreadCount(requested);
+    m_byThreads = count;
+    // The new record gets the squares before it is installed: a reader of the
+    // published start position (the Find walk) never sees it empty.
+    TStartPositionOwner fresh = NewStartPosition(count, platform::GetProcessorCount(false, true));
     if (m_pStartPosition != nullptr)
         std::memcpy(fresh->m_aBoard, m_pStartPosition->m_aBoard, sizeof fresh->m_aBoard);
     // The kept position after the key names the old start position as its parent.
     m_pPositionAfterKey.reset();
     RetireStartPosition();
-    m_byBoardThreads = static_cast<BYTE>(count);
+    m_byBoardThreads = count;
     InstallStartPosition(std::move(fresh));
 }
 

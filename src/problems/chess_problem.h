@@ -165,7 +165,7 @@ public:
     unsigned GetSavedThreadCount() const;
     bool HasMultithreadedStartPosition() const { return GetMultithreadedStartPosition() != nullptr; }
     // The start position when it is a multithreaded one, or null. Read from its published
-    // pointer: the window asks while the solve thread may be replacing the start position.
+    // pointer: a solve's threads ask too (their progress reports), and take it whole.
     TMultithreadedChessboard* GetMultithreadedStartPosition() const
     {
         return m_pMultithreadedStart.load(std::memory_order_acquire);
@@ -395,8 +395,16 @@ public:
 
     // Settles the thread count of the next solve (the problem's THREADS value, else the
     // requested count, 0 meaning a thread per physical core) and makes the start position
-    // the record for it, keeping its 64 squares; a record already right is kept.
+    // the record for it, keeping its 64 squares; a record already right is kept. The
+    // replacement writes the start position, the current position and the thread counts
+    // as plain fields: it is made on the thread that reads them for the window (the
+    // window's own; a solve that needs another record asks for it there).
     void SetThreadCount(BYTE requested);
+    // The thread count SetThreadCount settles for the requested count (1 to 255).
+    BYTE SettledThreadCount(BYTE requested) const;
+    // The start position is already the record SetThreadCount would make for the
+    // requested count: it would change nothing.
+    bool HasStartPositionFor(BYTE requested) const;
     // A new start position record for the thread count.
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
     // Calls read with the start position as a reader on another thread takes it (the Find

@@ -1115,6 +1115,40 @@ TEST_F(ReportBoxTest, TheSolveThreadWaitsUntilItsReportBoxIsClosedOrTheSolvesAre
     }
 }
 
+// The report of a finished solve of a problem not shown is written on the
+// window's thread, from what the problem holds when that thread serves it:
+// the problem has left the pending set by then, so a new start may have
+// replaced its start position there, or an edit its description. While the
+// window's thread is busy the solve's thread waits; the box then names the
+// description the window gave meanwhile.
+TEST_F(ReportBoxTest, AFinishedSolvesReportIsWrittenOnTheWindowsThread)
+{
+    if (ToolkitMissing())
+        return;
+    TChessProblem problem;
+    problem.m_nNumber = 9;
+    problem.m_description = L"Old title";
+    problem.SetThreadCount(1);
+    TChessboard* start = problem.GetStartPosition();
+    start->m_aBoard[4] = WHITE_KING;
+    start->m_aBoard[3] = WHITE_QUEEN;
+    start->m_aBoard[56] = BLACK_KING;
+    messages.clear();
+    std::atomic<bool> returned{false};
+    std::thread solve([&] {
+        ReportSolveResult(problem, {matesearch::ParseCoordinates("d1d8")}, nullptr);
+        returned = true;
+    });
+    // Ample time for the solve's thread to write the text, were it not waiting for the window.
+    std::this_thread::sleep_for(sanitizerbuild::Scaled(std::chrono::milliseconds(300)));
+    problem.m_description = L"New title";
+    problem.SetThreadCount(3);
+    EXPECT_TRUE(PumpUntil([&] { return returned.load() && !messages.empty(); }));
+    solve.join();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(L"1 solution(s) found of the problem 9. New title: ", 0), 0u) << WideToNarrow(messages[0]);
+}
+
 // The 8-bit form of the error report shows the same box with its text widened.
 TEST_F(ReportBoxTest, AnErrorIn8BitCharactersShowsTheSameBox)
 {

@@ -2,7 +2,10 @@
 // shell, in the current language, and the answer goes back to the engine.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/msgdlg.h>
@@ -16,8 +19,11 @@
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solver_prompts.h"
+#include "engine/runner/solve_settings.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "support/sanitizer_build.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -39,6 +45,7 @@ protected:
         SetMessageBoxHandler({});
         SetSolverPrompts({});
         SetEngineRestartCallback(nullptr);
+        SetStartPositionReplacement(nullptr);
         SetLanguageId(1);
     }
 
@@ -116,6 +123,61 @@ TEST_F(SolverPromptsTest, TheSolvesPausedTimeIsTheUsersPausesOnly)
 TEST_F(SolverPromptsTest, TheEngineRestartCallbackIsTheDisplaysOwn)
 {
     EXPECT_EQ(EngineRestartCallback(), &RestoreDisplayAfterEngineRestart);
+}
+
+// The engine's new start position for a forced thread count (an accepted
+// proposal, an attempt of a regression run) is made on the window's thread,
+// which reads the problem's start position, current position and thread count
+// as plain fields. While that thread is busy with a task of its own, what it
+// reads stays as it was and the solve's thread waits; once it serves the
+// solve, the record is the one for the forced count, with the same squares.
+// A count the record is built for already asks nothing of the window.
+TEST_F(SolverPromptsTest, TheEnginesNewStartPositionIsMadeOnTheWindowsThread)
+{
+    if (ToolkitMissing())
+        return;
+    TChessProblem problem;
+    problem.SetThreadCount(1);
+    TChessboard* const before = problem.GetStartPosition();
+    before->m_aBoard[4] = WHITE_KING;
+    before->m_aBoard[60] = BLACK_KING;
+    before->m_aBoard[3] = WHITE_QUEEN;
+    std::atomic<bool> bPrepared{false};
+    TChessboard* answered = nullptr;
+    std::thread solve([&] {
+        answered = PrepareSolveSettings(problem, 3);
+        bPrepared.store(true);
+    });
+    // Ample time for the solve's thread to end the preparation, were it not waiting for the window.
+    bool bChangedUnderTheWindow = false;
+    const auto until = std::chrono::steady_clock::now() + sanitizerbuild::Scaled(std::chrono::milliseconds(300));
+    while (!bChangedUnderTheWindow && std::chrono::steady_clock::now() < until) {
+        bChangedUnderTheWindow = problem.GetStartPosition() != before || problem.GetCurrentPosition() != before ||
+                                 problem.GetThreadCount() != 1;
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(bChangedUnderTheWindow) << "replaced under the window's thread";
+    EXPECT_FALSE(bPrepared.load()) << "the solve's thread did not wait for the window";
+    EXPECT_TRUE(PumpUntil([&] { return bPrepared.load(); }));
+    solve.join();
+    const TMultithreadedChessboard* start = problem.GetMultithreadedStartPosition();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->m_nThreads, 3);
+    EXPECT_EQ(problem.GetThreadCount(), 3);
+    EXPECT_EQ(answered, problem.GetStartPosition());
+    EXPECT_EQ(problem.GetCurrentPosition(), problem.GetStartPosition());
+    EXPECT_EQ(start->m_aBoard[4], WHITE_KING);
+    EXPECT_EQ(start->m_aBoard[60], BLACK_KING);
+    EXPECT_EQ(start->m_aBoard[3], WHITE_QUEEN);
+
+    bPrepared.store(false);
+    std::thread again([&] {
+        PrepareSolveSettings(problem, 3);
+        bPrepared.store(true);
+    });
+    again.join();
+    EXPECT_TRUE(bPrepared.load());
+    EXPECT_EQ(problem.GetMultithreadedStartPosition(), start);
 }
 
 TEST_F(SolverPromptsTest, NoticeIsShownAsItIs)

@@ -281,6 +281,12 @@ public:
                 PrepareSolveSettings(m_problem, m_forcedThreads);
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
+            // A restarted attempt: the program is told once its new start position and
+            // the console printer are in place: told earlier, it would see the printer
+            // installed here replace the progress recorder it installs then, and its
+            // window would show no more progress of the running solve.
+            if (m_forcedThreads != 0)
+                NotifyRestarted();
             m_context.emplace(*m_problem.m_pStartPosition);
             TChessboard& start = PrepareAttempt(m_problem);
             if (!CheckPositionWarnings(m_problem, !m_bRegression)) {
@@ -357,16 +363,24 @@ private:
             *m_pPauseTotal += platform::GetTickCount64() - asked;
         m_forcedThreads = static_cast<BYTE>(n);
         ++m_restarts;
-        if (const TEngineRestartCallback restarted = g_pfnEngineRestarted.load())
-            restarted(&m_problem, m_restarts);
+        // With one thread the next attempt prepares the solve anew and tells of
+        // the restart itself; with more the solve goes on here with n threads.
         if (m_problem.m_byBoardThreads <= 1) {
             ResetPauseTotal();
             return TProposalOutcome::NextAttempt;
         }
         static_cast<TMultithreadedChessboard&>(start).ForceThreadCount(static_cast<std::int16_t>(n));
         m_problem.m_byBoardThreads = static_cast<BYTE>(n);
+        NotifyRestarted();
         m_keys.clear();
         return TProposalOutcome::SolveAgain;
+    }
+
+    // The program is told that the solve was started again with another thread count.
+    void NotifyRestarted()
+    {
+        if (const TEngineRestartCallback restarted = g_pfnEngineRestarted.load())
+            restarted(&m_problem, m_restarts);
     }
 
     void ResetPauseTotal()

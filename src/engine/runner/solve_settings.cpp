@@ -1,6 +1,7 @@
 // The settings of a solve attempt: thread count, solve mode, levels, and the
 // start position's depth and checks.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -143,6 +144,32 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
     c.blackQueens = static_cast<BYTE>(blackQueens);
 }
 
+namespace {
+
+std::atomic<TStartPositionReplacement> g_pfnReplaceStartPosition{nullptr};
+
+// The record the attempt needs. A mend of a race: made here on the solve's
+// thread, the replacement wrote the problem's start position owner (retired,
+// then installed: its kind and its address in separate writes, null between),
+// its current position and its thread counts while the window's thread read
+// them and wrote the current position itself; a window could read a start
+// position of neither count, or none. The installed replacement makes it on
+// the window's thread instead. A record already right is kept without asking:
+// nothing then writes the fields.
+void SettleStartPositionRecord(TChessProblem& problem, BYTE threads)
+{
+    if (problem.HasStartPositionFor(threads))
+        return;
+    if (const TStartPositionReplacement replace = g_pfnReplaceStartPosition.load())
+        replace(problem, threads);
+    else
+        problem.SetThreadCount(threads);
+}
+
+} // namespace
+
+void SetStartPositionReplacement(TStartPositionReplacement replace) { g_pfnReplaceStartPosition.store(replace); }
+
 std::size_t ThreadPoolMaximumForSolves()
 {
     // Every scheduler worker the process-wide cap allows, and the first-move
@@ -178,7 +205,7 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
         threads = forcedThreads;
     }
     problem.m_byLastSolveMode = mode;
-    problem.SetThreadCount(threads);
+    SettleStartPositionRecord(problem, threads);
     if (mode & SOLVEMODE_MULTITHREADED)
         problem.m_byMultithreadingLevels = problem.m_chThreadsOption2 >= 0
                                                ? static_cast<BYTE>(problem.m_chThreadsOption2)

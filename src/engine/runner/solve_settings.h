@@ -17,5 +17,14 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
 std::size_t ThreadPoolMaximumForSolves();
 // Settles solve mode, thread count and levels for an attempt (and lets the
 // thread pool grow to ThreadPoolMaximumForSolves); answers the start
-// position, which it may have replaced.
+// position, which it may have replaced (through the replacement below).
 TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads);
+
+// Makes the problem's start position the record for the thread count
+// (TChessProblem::SetThreadCount) when the solve needs another one. The
+// program that shows problems reads their start positions on its window's
+// thread, also while they are solved: it installs a replacement that is made
+// there while the solve's thread waits. Without one (batch use, tests) the
+// calling thread replaces the record. One for the process; null removes it.
+using TStartPositionReplacement = void (*)(TChessProblem& problem, BYTE threads);
+void SetStartPositionReplacement(TStartPositionReplacement replace);

@@ -504,6 +504,41 @@ TEST(ThreadCount, AProblemWithoutItsOwnCountTakesAThreadPerPhysicalCore)
     EXPECT_EQ(problem.m_byBoardThreads, 3);
 }
 
+std::vector<int> g_replacementsAsked;
+void RecordAndReplace(TChessProblem& problem, BYTE threads)
+{
+    g_replacementsAsked.push_back(threads);
+    problem.SetThreadCount(threads);
+}
+
+// An attempt that needs another start position record has it made by the
+// installed replacement (asked with the attempt's count, which the problem's
+// own THREADS overrides as ever); an attempt whose record is right asks
+// nothing. The answer is the record in place after it.
+TEST(ThreadCount, AnAttemptAsksTheInstalledReplacementOnlyForANewRecord)
+{
+    struct Case {
+        signed char threadsOption;
+        BYTE forced;
+        std::vector<int> asked;
+        int threadsAfter;
+    };
+    for (const Case& c : {Case{-1, 0, {}, 1}, Case{-1, 3, {3}, 3}, Case{2, 5, {5}, 2}, Case{1, 4, {}, 1}}) {
+        TChessProblem problem;
+        problem.m_byRequestedThreads = 1;
+        problem.SetThreadCount(1);
+        problem.m_chThreadsOption = c.threadsOption;
+        g_replacementsAsked.clear();
+        SetStartPositionReplacement(RecordAndReplace);
+        TChessboard* const answered = PrepareSolveSettings(problem, c.forced);
+        SetStartPositionReplacement(nullptr);
+        EXPECT_EQ(g_replacementsAsked, c.asked) << int(c.threadsOption) << " " << int(c.forced);
+        EXPECT_EQ(answered, problem.GetStartPosition());
+        EXPECT_EQ(problem.GetThreadCount(), c.threadsAfter);
+        EXPECT_EQ(problem.HasMultithreadedStartPosition(), c.threadsAfter > 1);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -674,6 +709,54 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
             EXPECT_EQ(pause.load(), 0u);
         }
     }
+}
+
+// Where a proposal restarts a one-thread solve with more threads, the program
+// is told of the restart once the new attempt has its multithreaded start
+// position and the engine's console printer: the progress recorder the
+// program installs then is the one in force for the rest of the solve. Two
+// queens against a bare king on a8, #8: two checking first moves (Qb8+ and
+// Qc8+), so the one-thread solve proposes two threads (its first restart).
+int g_nThreadsAtRestart = -1;
+void RecordProgress(const TChessboard*, const char*) {}
+void InstallRecorderAtRestart(TChessProblem* problem, int)
+{
+    const TMultithreadedChessboard* start = problem->GetMultithreadedStartPosition();
+    if (g_nThreadsAtRestart == -1)
+        g_nThreadsAtRestart = start != nullptr ? start->m_nThreads : 1;
+    SetSearchProgressCallback(&RecordProgress);
+}
+
+TEST(EngineEntry, TheProgramIsToldOfARestartOnceTheRestartedAttemptIsPrepared)
+{
+    TTimeLimitScope limit(sanitizerbuild::Scaled(1U));
+    std::vector<int> asked;
+    // The callback in force at the end, and at every question of the restarted solve.
+    std::vector<TProgressCallback> inForce;
+    TSolverPrompts prompts;
+    prompts.acceptThreadCount = [&](int n) {
+        if (!asked.empty())
+            inForce.push_back(g_pfnProgressCallback.load());
+        asked.push_back(n);
+        return true;
+    };
+    SetSolverPrompts(prompts);
+    SetEngineRestartCallback(&InstallRecorderAtRestart);
+    g_nThreadsAtRestart = -1;
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/8/8/8/8/8/1QQ1K3 w - - 0 1", 8, 1));
+    SetSearchProgressCallback(&RecordProgress);
+    RunSolver(problem);
+    inForce.push_back(g_pfnProgressCallback.load());
+    SetSearchProgressCallback(nullptr);
+    SetEngineRestartCallback(nullptr);
+    SetSolverPrompts({});
+    // The multithreaded repeat may propose again (by the machine's cores), and is told again.
+    ASSERT_FALSE(asked.empty());
+    ASSERT_EQ(asked.front(), 2);
+    EXPECT_EQ(g_nThreadsAtRestart, 2) << "told before the new start position was made";
+    for (const TProgressCallback callback : inForce)
+        EXPECT_EQ(callback, &RecordProgress) << "the console printer replaced the program's recorder";
 }
 
 // The thread-count question is asked under a watchdog: with a time limit, the
