@@ -543,6 +543,45 @@ TEST(ExpectedFirstMoveOrder, TheFirstDifferenceIsMarkedAndStopsTheSolve)
     }
 }
 
+// Only the regression report takes a mark off, so an interactive solve
+// leaves its mark behind: the next comparison takes it off before it
+// compares, marks at most once, and reports nothing of an earlier solve.
+TEST(ExpectedFirstMoveOrder, AComparisonTakesOffTheMarkAnEarlierSolveLeft)
+{
+    const TMove inOrder[] = {Move("e2-e4"), Move("c2-c4")};
+    const TMove outOfOrder[] = {Move("e2-e4"), Move("d2-d4")};
+    const TMove otherFirst[] = {Move("d2-d4"), Move("c2-c4")};
+    struct Case {
+        std::vector<const TMove*> earlier; // the first moves of the earlier solves, in turn
+        const TMove* found;                // this solve's
+        int marked;                        // index of the marked entry, -1 none
+    } cases[] = {
+        {{outOfOrder}, outOfOrder, 1},              // the same difference again: one mark
+        {{outOfOrder, outOfOrder}, outOfOrder, 1},
+        {{outOfOrder}, inOrder, -1},                // this solve's order is the expected one
+        {{otherFirst}, outOfOrder, 1},              // an earlier mark elsewhere is not this solve's
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        problem.m_expectedWhiteOrder.push_back(Move("e2-e4"));
+        problem.m_expectedWhiteOrder.push_back(Move("c2-c4"));
+        for (const TMove* found : c.earlier)
+            CompareWithExpectedSortWhiteMoves(problem, found, 2, nullptr);
+        problem.Run().m_schedulerState.SetNormal();
+        CompareWithExpectedSortWhiteMoves(problem, c.found, 2, nullptr);
+        EXPECT_EQ(problem.Run().m_schedulerState.IsStopForAll(), c.marked >= 0) << c.earlier.size() << " " << c.marked;
+        for (int i = 0; i < 2; ++i) {
+            const int mark = i == c.marked ? 64 : 0;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].from, inOrder[i].from + mark) << c.earlier.size() << " " << i;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].to, inOrder[i].to + mark) << c.earlier.size() << " " << i;
+        }
+        // The report names this solve's difference, if any, and leaves the list unmarked.
+        EXPECT_EQ(CheckExpectedSortWhiteMoves(problem), c.marked >= 0 ? "ExpectedSortWhiteMoves failed: move 2" : "");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i], inOrder[i]) << c.earlier.size() << " " << i;
+    }
+}
+
 TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionAlwaysStops)
 {
     const TMove found[] = {Move("d2-d4")};
