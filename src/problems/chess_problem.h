@@ -42,8 +42,7 @@ struct TMoveList {
 
 // A solve marks the first entry of a problem's expected order of White's
 // first moves at which its own order departs by adding this to the entry's
-// from and to squares; the regression report takes the mark off again
-// (engine/ordering/white_moves/expected_first_moves.h).
+// from and to squares; the regression report takes the mark off again.
 constexpr BYTE kExpectedOrderMismatchMark = 64;
 constexpr bool HasExpectedOrderMismatchMark(const TMove& m)
 {

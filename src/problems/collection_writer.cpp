@@ -287,7 +287,7 @@ std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations, T
         out += (problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY) ? "\tExpectedSortWhiteMovesOnly: "
                                                                       : "\tExpectedSortWhiteMoves: ";
         // The entry a solve marked as the first out of order, until a regression report takes the mark off,
-        // is written with its own squares.
+        // is written with its own squares: its raised squares name no square, and the move would be lost.
         TMoveList expected = problem.m_expectedWhiteOrder;
         for (TMove& move : expected.moves)
             move = WithoutExpectedOrderMismatchMark(move);
