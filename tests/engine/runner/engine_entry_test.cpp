@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -580,6 +581,41 @@ TEST(ExpectedFirstMoveOrder, AComparisonTakesOffTheMarkAnEarlierSolveLeft)
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i], inOrder[i]) << c.earlier.size() << " " << i;
     }
+}
+
+// Through the engine entry: an interactive solve whose first moves come out of
+// the expected order leaves its mark and writes no line; the regression solve
+// after it reports its own difference from the mark it made, and the list is
+// then as read. No list of first moves holds a move that stays on its square.
+TEST(ExpectedFirstMoveOrder, ARegressionSolveAfterAnInteractiveOneReportsItsOwnMarkAndLeavesTheListUnmarked)
+{
+    support::TTempFolder folder("tq_expected_order");
+    platform::SetProgramFolder(folder.Path());
+    const auto rows = LoadDirectMates(4);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows.front().fen, rows.front().n, 1));
+    problem.m_nNumber = 7;
+    problem.m_wOptions |= PO_EXPECTEDSORTWHITEMOVES;
+    const TMove expected[] = {Move("d4-d4"), Move("e5-e5")};
+    for (const TMove& move : expected)
+        problem.m_expectedWhiteOrder.push_back(move);
+
+    (void)RunSolver(problem);
+    EXPECT_EQ(problem.m_expectedWhiteOrder.moves[0].from, expected[0].from + 64);
+    EXPECT_EQ(problem.m_expectedWhiteOrder.moves[0].to, expected[0].to + 64);
+    EXPECT_EQ(problem.m_expectedWhiteOrder.moves[1], expected[1]);
+    const std::filesystem::path log = platform::LogPath("RegressionTest.log");
+    EXPECT_FALSE(std::filesystem::exists(log));
+
+    (void)RunSolver(problem, {.bRegression = true, .regressionQuery = [](std::int32_t) { return true; }});
+    SetSearchProgressCallback(nullptr);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" Test #7 M0 failed: ExpectedSortWhiteMoves failed: move 1\n"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i], expected[i]) << i;
 }
 
 TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionAlwaysStops)
