@@ -40,6 +40,24 @@ struct TMoveList {
     void push_back(const TMove& m) { moves.push_back(m); }
 };
 
+// A solve marks the first entry of a problem's expected order of White's
+// first moves at which its own order departs by adding this to the entry's
+// from and to squares; the regression report takes the mark off again.
+constexpr BYTE kExpectedOrderMismatchMark = 64;
+constexpr bool HasExpectedOrderMismatchMark(const TMove& m)
+{
+    return m.from >= kExpectedOrderMismatchMark && m.to >= kExpectedOrderMismatchMark;
+}
+// The entry with its own squares, the mark taken off when it carries one.
+constexpr TMove WithoutExpectedOrderMismatchMark(TMove m)
+{
+    if (HasExpectedOrderMismatchMark(m)) {
+        m.from = static_cast<BYTE>(m.from - kExpectedOrderMismatchMark);
+        m.to = static_cast<BYTE>(m.to - kExpectedOrderMismatchMark);
+    }
+    return m;
+}
+
 // The scheduler's quantum tables cover this many levels below the multithreading levels.
 constexpr int kMaxSchedulerLevels = 9;
 

@@ -286,7 +286,12 @@ std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations, T
         // One list per entry: the expected order is kept when there is no answer.
         out += (problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY) ? "\tExpectedSortWhiteMovesOnly: "
                                                                       : "\tExpectedSortWhiteMoves: ";
-        out += MoveListText(problem.m_expectedWhiteOrder, start) + "\n";
+        // The entry a solve marked as the first out of order, until a regression report takes the mark off,
+        // is written with its own squares: its raised squares name no square, and the move would be lost.
+        TMoveList expected = problem.m_expectedWhiteOrder;
+        for (TMove& move : expected.moves)
+            move = WithoutExpectedOrderMismatchMark(move);
+        out += MoveListText(expected, start) + "\n";
     }
     out += "}\n";
     out += CommentLines(problem.m_commentsAfter);

@@ -142,6 +142,20 @@ TEST(CollectionWriter, AnswerLineNamesThePiecesOfTheStartPosition)
     EXPECT_NE(text.find("\tAnswer:  Qd1-h5,  Eh5-f7,  0-0,  d7:c8N\n"), std::string::npos) << text;
 }
 
+// A solve marks the expected first move at which its order departed (until a
+// regression report takes the mark off): the file gets the moves as read.
+TEST(CollectionWriter, AnExpectedOrderIsWrittenWithoutTheMarkOfASolve)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 {W:Ke1,Qd1 B:ke8 EXPECTEDSORTWHITEMOVES: Qd1-h5, Ke1-f1}", loaded), "");
+    TChessProblem& problem = loaded.at(1);
+    const std::string unmarked = WriteProblemEntry(problem, true);
+    EXPECT_NE(unmarked.find("\tExpectedSortWhiteMoves:  Qd1-h5,  Ke1-f1\n"), std::string::npos) << unmarked;
+    problem.m_expectedWhiteOrder.moves[1].from += kExpectedOrderMismatchMark;
+    problem.m_expectedWhiteOrder.moves[1].to += kExpectedOrderMismatchMark;
+    EXPECT_EQ(WriteProblemEntry(problem, true), unmarked);
+}
+
 TEST(CollectionWriter, EmptyCollectionIsTheHeaderAloneWhichTheReaderRejects)
 {
     const std::map<std::int32_t, TChessProblem*> none;

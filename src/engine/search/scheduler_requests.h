@@ -100,9 +100,11 @@ inline bool IsBelowAbandonedReorder(const TChessboard& position)
 // A reorder served in a node's list before entry j: action 1 swaps entries j - 1
 // (the entry whose search the request cut short) and j, any other non-zero
 // action moves entry j - 1 to the end; j steps back so that the entry now at
-// j - 1 comes next. After the last entry (j = count) that entry is simply
-// searched again. Nothing moves with action 0 or before the first entry.
-// True when j stepped back.
+// j - 1 comes next. After the last entry (j = count) there is no entry to
+// swap with and none to postpone it behind: that entry is searched again
+// rather than left with the answer its cut-short search gave, which is no
+// verdict (a mate under it would be lost). Nothing moves with action 0 or
+// before the first entry. True when j stepped back.
 inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t action)
 {
     if (action == 0 || j <= 0 || j > count)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -576,6 +577,80 @@ TEST(ExpectedFirstMoveOrder, TheFirstDifferenceIsMarkedAndStopsTheSolve)
             EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].to, want.to + mark) << i;
         }
     }
+}
+
+// Only the regression report takes a mark off, so an interactive solve
+// leaves its mark behind: the next comparison takes it off before it
+// compares, marks at most once, and reports nothing of an earlier solve.
+TEST(ExpectedFirstMoveOrder, AComparisonTakesOffTheMarkAnEarlierSolveLeft)
+{
+    const TMove inOrder[] = {Move("e2-e4"), Move("c2-c4")};
+    const TMove outOfOrder[] = {Move("e2-e4"), Move("d2-d4")};
+    const TMove otherFirst[] = {Move("d2-d4"), Move("c2-c4")};
+    struct Case {
+        std::vector<const TMove*> earlier; // the first moves of the earlier solves, in turn
+        const TMove* found;                // this solve's
+        int marked;                        // index of the marked entry, -1 none
+    } cases[] = {
+        {{outOfOrder}, outOfOrder, 1},              // the same difference again: one mark
+        {{outOfOrder, outOfOrder}, outOfOrder, 1},
+        {{outOfOrder}, inOrder, -1},                // this solve's order is the expected one
+        {{otherFirst}, outOfOrder, 1},              // an earlier mark elsewhere is not this solve's
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        problem.m_expectedWhiteOrder.push_back(Move("e2-e4"));
+        problem.m_expectedWhiteOrder.push_back(Move("c2-c4"));
+        for (const TMove* found : c.earlier)
+            CompareWithExpectedSortWhiteMoves(problem, found, 2, nullptr);
+        problem.Run().m_schedulerState.SetNormal();
+        CompareWithExpectedSortWhiteMoves(problem, c.found, 2, nullptr);
+        EXPECT_EQ(problem.Run().m_schedulerState.IsStopForAll(), c.marked >= 0) << c.earlier.size() << " " << c.marked;
+        for (int i = 0; i < 2; ++i) {
+            const int mark = i == c.marked ? 64 : 0;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].from, inOrder[i].from + mark) << c.earlier.size() << " " << i;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].to, inOrder[i].to + mark) << c.earlier.size() << " " << i;
+        }
+        // The report names this solve's difference, if any, and leaves the list unmarked.
+        EXPECT_EQ(CheckExpectedSortWhiteMoves(problem), c.marked >= 0 ? "ExpectedSortWhiteMoves failed: move 2" : "");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i], inOrder[i]) << c.earlier.size() << " " << i;
+    }
+}
+
+// Through the engine entry: an interactive solve whose first moves come out of
+// the expected order leaves its mark and writes no line; the regression solve
+// after it reports its own difference from the mark it made, and the list is
+// then as read. No list of first moves holds a move that stays on its square.
+TEST(ExpectedFirstMoveOrder, ARegressionSolveAfterAnInteractiveOneReportsItsOwnMarkAndLeavesTheListUnmarked)
+{
+    support::TTempFolder folder("tq_expected_order");
+    platform::SetProgramFolder(folder.Path());
+    const auto rows = LoadDirectMates(4);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows.front().fen, rows.front().n, 1));
+    problem.m_nNumber = 7;
+    problem.m_wOptions |= PO_EXPECTEDSORTWHITEMOVES;
+    const TMove expected[] = {Move("d4-d4"), Move("e5-e5")};
+    for (const TMove& move : expected)
+        problem.m_expectedWhiteOrder.push_back(move);
+
+    (void)RunSolver(problem);
+    EXPECT_EQ(problem.m_expectedWhiteOrder.moves[0].from, expected[0].from + 64);
+    EXPECT_EQ(problem.m_expectedWhiteOrder.moves[0].to, expected[0].to + 64);
+    EXPECT_EQ(problem.m_expectedWhiteOrder.moves[1], expected[1]);
+    const std::filesystem::path log = platform::LogPath("RegressionTest.log");
+    EXPECT_FALSE(std::filesystem::exists(log));
+
+    (void)RunSolver(problem, {.bRegression = true, .regressionQuery = [](std::int32_t) { return true; }});
+    SetSearchProgressCallback(nullptr);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" Test #7 M0 failed: ExpectedSortWhiteMoves failed: move 1\n"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i], expected[i]) << i;
 }
 
 TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionAlwaysStops)

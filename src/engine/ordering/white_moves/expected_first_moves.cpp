@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kMaxOrderedMoves = 252;
-constexpr BYTE kMismatchMark = 64;
 
 BYTE MirrorFile(BYTE square) { return static_cast<BYTE>((square & ~7) | (7 - (square & 7))); }
 
@@ -29,6 +28,14 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
         return;
     }
     if (!expected.empty()) {
+        // Only the regression report takes a mark off: one that an earlier
+        // solve left (an interactive one) is taken off here, so that its
+        // raised squares are never compared as moves, it is never reported
+        // for this solve, and no entry carries the mark twice (each mark
+        // adds 64 to a byte square).
+        for (TMove& want : expected)
+            if (HasExpectedOrderMismatchMark(want))
+                want = WithoutExpectedOrderMismatchMark(want);
         const bool bMirrored = problem.m_bMirrored != 0 || problem.Run().Mode().m_bMirrorPass != 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             TMove& want = expected[i];
@@ -37,8 +44,8 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
             const bool bMismatch = i >= count || moves[i].from != from || moves[i].to != to ||
                                    (moves[i].flags & TYPE_MASK) != (want.flags & TYPE_MASK);
             if (bMismatch) {
-                want.from = static_cast<BYTE>(want.from + kMismatchMark);
-                want.to = static_cast<BYTE>(want.to + kMismatchMark);
+                want.from = static_cast<BYTE>(want.from + kExpectedOrderMismatchMark);
+                want.to = static_cast<BYTE>(want.to + kExpectedOrderMismatchMark);
                 problem.Run().m_schedulerState.StopAll();
                 break;
             }
@@ -53,10 +60,9 @@ std::string CheckExpectedSortWhiteMoves(TChessProblem& problem)
     std::vector<TMove>& expected = problem.m_expectedWhiteOrder.moves;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         TMove& entry = expected[i];
-        if (entry.from < kMismatchMark || entry.to < kMismatchMark)
+        if (!HasExpectedOrderMismatchMark(entry))
             continue;
-        entry.from = static_cast<BYTE>(entry.from - kMismatchMark);
-        entry.to = static_cast<BYTE>(entry.to - kMismatchMark);
+        entry = WithoutExpectedOrderMismatchMark(entry);
         return "ExpectedSortWhiteMoves failed: move " + std::to_string(i + 1);
     }
     return {};

@@ -12,7 +12,8 @@
 std::string CheckExpectedSortWhiteMoves(TChessProblem& problem);
 
 // Checks the order of White's first moves against the expected order (a
-// position given: after ordering them on it). At the first difference the
-// expected entry is marked (64 added to its squares) and the solve stopped.
+// position given: after ordering them on it). A mark an earlier comparison
+// left is taken off first; at the first difference the expected entry is
+// marked (64 added to its squares) and the solve stopped.
 void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* moves, BYTE count,
                                        TChessboard* position);
