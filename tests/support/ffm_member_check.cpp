@@ -473,7 +473,7 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
     FillSlot(slot, *threaded->position, level, depth, bLog);
     slot.state.store(kSlotRunning);
     FindMateMultithreadingLevelThreadProcFFM(&slot);
-    if (slot.state.load() != kSlotDone || slot.result.load() != SEARCH_NO_MATE)
+    if (slot.state.load() != kSlotDone || slot.result.load() != SEARCH_INTERRUPTED)
         return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the worker published state "
                                            << int{slot.state.load()} << ", result " << int{ResultCode(slot.result.load())};
     const std::optional<std::string> failure = threaded->setup.problem->Run().m_workerFailure.Take();

@@ -153,8 +153,9 @@ testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const 
 
 // A slot of the level with a quicker-mate depth that no member of the level
 // has: DispatchMultithreadingLevelFFM throws the entry's error text before
-// any member runs, and the thread procedure run on such a slot publishes 0,
-// keeps that text as the problem's worker failure and stops the solve. The
+// any member runs, and the thread procedure run on such a slot publishes
+// SEARCH_INTERRUPTED (no member searched: no verdict), keeps that text as the
+// problem's worker failure and stops the solve. The
 // sample must have a line (its position lies in the ply stack).
 testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample, bool bLog = false);
 

@@ -126,8 +126,10 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     const TFFMVariant v = SlotVariantOf(*slot);
     if (IsRefusedSlot(*slot, v)) {
         // The procedure or the level's entry refuses the slot before anything
-        // is handed over: the solve keeps the error, stops and reports it.
-        // Discarding it with a 0 would read as no mate for moves no member searched.
+        // is handed over: the solve keeps the error, stops and reports it,
+        // and the worker answers interrupted (no verdict): a 0 would read as
+        // no mate for moves no member searched.
+        result = SEARCH_INTERRUPTED;
         RunReportingFailure(node.m_pProblem, [&] {
             SelectThreadEntry(*slot);
             result = DispatchMultithreadingLevelFFM(*slot);
@@ -136,8 +138,10 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
         HandOverColumn(X, *slot);
         X.m_placement.SetRoot(TopOfChain(node));
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_counters.NodeCounter() : nullptr);
-        // An error thrown by the search below the member (a register error, memory) stops the solve and is
-        // reported with its text: a 0 published for it would read as no mate among moves whose search broke off.
+        // A search that throws below the member (a register error, memory) has no answer: the solve stops with
+        // its error, and the worker answers interrupted, not "no mate", so that the level gives no verdict for
+        // its column (a 0 would have the node take the moves whose search broke off for refuted).
+        result = SEARCH_INTERRUPTED;
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
     HandBackQuantum(node, X);

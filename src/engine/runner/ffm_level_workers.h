@@ -28,13 +28,16 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot);
 TSearchResult DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot);
 
 // The thread procedure of every worker of a FindForcedMate level: waits for
-// the go signal (ends at once on an abort), ends with 0 when the slot names
-// no listed member (a level above 9, a VerifyHeuristics byte other than 255, 0
-// or 1, or a depth its level's entry does not know is kept as the solve's
-// failure with kFFMProcLevelError, kFFMProcVerifyHeuristicsError or
-// kFFMEntryDepthError, and the solve stops), else hands the column over to the worker's first node,
-// runs the member and publishes the answer with the result word of the
-// searched plies. Always 1.
+// the go signal (ends at once on an abort); a slot the procedure refuses (a
+// level above 9, a VerifyHeuristics byte other than 255, 0 or 1, or a depth
+// its level's entry does not know) is kept as the solve's failure with
+// kFFMProcLevelError, kFFMProcVerifyHeuristicsError or kFFMEntryDepthError,
+// the solve stops and the worker answers SEARCH_INTERRUPTED; any other slot
+// naming no listed member ends with 0; else hands the column over to the
+// worker's first node, runs the member and publishes the answer with the
+// result word of the searched plies. A member whose search throws answers
+// SEARCH_INTERRUPTED as well, its error kept and the solve stopped: no
+// verdict for the column, never "no mate". Always 1.
 unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM* slot);
 
 // Test seam: the lookup the driver and the workers ask for a member; nullptr

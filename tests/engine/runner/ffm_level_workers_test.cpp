@@ -1,7 +1,8 @@
 // The forced-mate multithreading level, with a stand-in node member that
 // records what reached it: every listed variant is written into every slot
 // and reaches its member with the worker's move limit and column; unlisted
-// combinations start nothing or end their worker with 0; long deals stay in
+// combinations start nothing or end their worker without verdict; a worker
+// whose search throws gives the level no verdict; long deals stay in
 // their table; ids past 16 bits, no threads per level and failed starts
 // start nothing; slots that cannot be had reach the caller as a failure; a
 // stop of the node's own branch met while the others are stopped after a
@@ -286,7 +287,7 @@ struct TSlotRun {
     }
 };
 
-TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
+TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithoutVerdict)
 {
     Place(2, 1);
     g_behaviour = [](int, TChessboard&) { return SEARCH_MATE; };
@@ -299,7 +300,7 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
         TSlotRun run;
         setup.context->m_handOver.ConsumeHandOver();
         EXPECT_EQ(run.Run(*node, v), 1U);
-        EXPECT_EQ(run.slot.result.load(), SEARCH_NO_MATE) << "level " << int{v.level} << " depth " << v.quickerMateDepth;
+        EXPECT_EQ(run.slot.result.load(), SEARCH_INTERRUPTED) << "level " << int{v.level} << " depth " << v.quickerMateDepth;
         EXPECT_EQ(run.slot.state.load(), kSlotDone);
         EXPECT_EQ(run.slot.resultWord.load(), 77);
         EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0) << "nothing was handed over";
@@ -315,8 +316,8 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
 
 // What the thread procedure refuses before any member runs, and the text the
 // solve keeps: the level is tested first, then the VerifyHeuristics byte, then
-// the level entry's depth.
-TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresText)
+// the level entry's depth. No member searched the column: no verdict.
+TEST_F(TFFMLevelNode, ARefusedSlotEndsInterruptedAndTheSolveKeepsTheProceduresText)
 {
     const std::string level = "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for bAllowExceptions";
     const std::string verify = "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for VerifyHeuristics";
@@ -351,7 +352,7 @@ TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresTex
         const std::string where = "level " + std::to_string(r.level) + " byte " + std::to_string(r.verifyByte) +
                                   " depth " + std::to_string(r.depth);
         EXPECT_EQ(FindMateMultithreadingLevelThreadProcFFM(&slot), 1U) << where;
-        EXPECT_EQ(slot.result.load(), SEARCH_NO_MATE) << where;
+        EXPECT_EQ(slot.result.load(), SEARCH_INTERRUPTED) << where;
         EXPECT_EQ(slot.state.load(), kSlotDone) << where;
         EXPECT_EQ(slot.resultWord.load(), 77) << where;
         EXPECT_EQ(setup.context->m_handOver.HandOverMode(), 0) << where << ": nothing was handed over";
@@ -743,6 +744,43 @@ TEST_F(TFFMLevelNode, AnInterruptedWorkerAmongNoMatesLeavesTheLevelInterrupted)
         EXPECT_NE(answer.result == SEARCH_MATE, c.level != SEARCH_MATE);
     }
     g_behaviour = nullptr;
+}
+
+// A worker whose search throws (memory, a register error) has searched
+// nothing: the level gives no verdict for its moves (interrupted, never "no
+// mate"), the solve is stopped and keeps the error. A mate another worker
+// proved still stands.
+TEST_F(TFFMLevelNode, AWorkerWhoseSearchThrowsGivesTheLevelNoVerdict)
+{
+    struct TCase {
+        int workers;
+        int thrower;
+        TSearchResult others;
+        TSearchResult level;
+    };
+    const TCase cases[] = {
+        {1, 0, SEARCH_NO_MATE, SEARCH_INTERRUPTED},
+        {4, 2, SEARCH_NO_MATE, SEARCH_INTERRUPTED},
+        {4, 0, SEARCH_NO_MATE, SEARCH_INTERRUPTED},
+        {4, 3, SEARCH_MATE, SEARCH_MATE},
+    };
+    for (const TCase& c : cases) {
+        g_calls.clear();
+        State().SetNormal();
+        Place(8, c.workers);
+        g_behaviour = [&c](int worker, TChessboard&) -> TSearchResult {
+            if (worker == c.thrower)
+                throw std::bad_alloc();
+            return c.others;
+        };
+        const TFFMHandOff answer = RunGuarded(kListed[4]);
+        const std::string where = std::to_string(c.workers) + " workers, worker " + std::to_string(c.thrower) + " throws";
+        EXPECT_EQ(answer, TFFMHandOff::Answered(c.level)) << where << ": answered " << int{ResultCode(answer.result)};
+        EXPECT_TRUE(State().IsStopForAll()) << where;
+        EXPECT_EQ(setup.problem->Run().m_workerFailure.Take().value_or("no failure"), "Out of memory.") << where;
+    }
+    g_behaviour = nullptr;
+    State().SetNormal();
 }
 
 // Worker k of a level gets the first child branch id plus k, with one or
