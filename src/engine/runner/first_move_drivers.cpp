@@ -334,7 +334,7 @@ public:
         // driver's own thread in less time than waking the others would take,
         // so the others start only when the solve lasts: when the driver's
         // thread has used the delay in processor time (TStartDeferral). The
-        // first worker, run on that thread, looks every fourth move, after each
+        // first worker, run on that thread, looks every sixteenth move, after each
         // key and every few hundred nodes (Look), so a solve that ends first
         // arms nothing, wakes no thread and, within a quarter of the delay,
         // makes no system call; a thread about to wait or to be busy without

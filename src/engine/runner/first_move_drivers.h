@@ -19,7 +19,7 @@ struct TMultithreadedChessboard;
 
 // The start of the other workers while it waits for the first worker, run on
 // the driver's own thread, to have lasted (g_nWorkerStartDelayMs): that
-// worker looks at it every fourth move, after each key and every few hundred
+// worker looks at it every sixteenth move, after each key and every few hundred
 // nodes, tells it before each call to the caller's callbacks, and hands it
 // to the timer service before it waits, or stays busy without counting
 // nodes, for an unknown while (NoteLongWaitAhead).

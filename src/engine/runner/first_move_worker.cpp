@@ -38,6 +38,8 @@ constexpr BYTE kNoMove = 0xFF;
 // The times-taken count of a move left undecided when no relaxation is left:
 // the dealing takes only moves taken fewer times.
 constexpr BYTE kClosedTries = 0xFF;
+// Moves dealt between two looks of the driver's own worker at the others' deferred start.
+constexpr unsigned kMovesPerLook = 16;
 
 bool IsUndecided(TSearchResult result) { return !IsDecidedResult(result); }
 
@@ -505,8 +507,9 @@ struct TWorker {
         // The driver has set the problem's first-move count before any worker started.
         bool bAny = SolveSettingsOf(R).letAnalyzeTheSameMoveInTwoThreads;
         for (unsigned dealt = 0;; ++dealt) {
-            // Every fourth move (each look reads a clock; the node posts look too).
-            if (dealt % 4 == 0)
+            // Every sixteenth move: each look reads a clock, and a move's search
+            // of more than a few hundred nodes looks at its node posts besides.
+            if (dealt % kMovesPerLook == 0)
                 LookAtDeferredStart();
             BYTE tries = 0;
             BYTE workers = 0;
