@@ -861,9 +861,8 @@ void CloseDescriptionEditor(bool bCancel)
             problem->m_description = g_savedDescription;
         } else if (problem->m_description != g_savedDescription && problem->m_pStartPosition) {
             // The copy the window shows while the problem is solved, not the
-            // start position itself: the solve thread writes that one (a trial
-            // puts the whole record back), and the change record reads the
-            // position's problem pointer.
+            // start position itself: the solve thread writes that record, and
+            // the change record reads the position's problem pointer.
             RecordProblemChange(*ShownStartPosition(problem), true, &g_savedDescription, nullptr);
         }
     }
