@@ -860,7 +860,10 @@ void CloseDescriptionEditor(bool bCancel)
         if (bCancel) {
             problem->m_description = g_savedDescription;
         } else if (problem->m_description != g_savedDescription && problem->m_pStartPosition) {
-            RecordProblemChange(*problem->m_pStartPosition, true, &g_savedDescription, nullptr);
+            // The copy the window shows while the problem is solved, not the
+            // start position itself: the solve thread writes that record, and
+            // the change record reads the position's problem pointer.
+            RecordProblemChange(*ShownStartPosition(problem), true, &g_savedDescription, nullptr);
         }
     }
     RepaintMainWindow(true);
@@ -879,7 +882,8 @@ void CloseCommentEditor(bool bCancel)
             if (it != problem->m_variants.end() && g_commentMoveIndex < it->second.m_moves.size())
                 it->second.m_moves[g_commentMoveIndex].m_annotation = g_savedComment;
         } else if (!AreVariantMapsEqual(problem->m_variants, g_savedVariants) && problem->m_pStartPosition) {
-            RecordProblemChange(*problem->m_pStartPosition, true, nullptr, &g_savedVariants);
+            // The shown copy while solved, as for the description above.
+            RecordProblemChange(*ShownStartPosition(problem), true, nullptr, &g_savedVariants);
         }
     }
     RepaintMainWindow(true);

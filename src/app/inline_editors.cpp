@@ -215,7 +215,9 @@ bool IsKnownTag(const std::wstring& tag)
 void RecordChangeOfCurrentProblem()
 {
     if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
-        RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+        // The shown copy while the problem is solved: the solve thread writes
+        // the start position itself.
+        RecordProblemChange(*ShownStartPosition(problem), true, nullptr, nullptr);
 }
 
 } // namespace

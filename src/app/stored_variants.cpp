@@ -219,7 +219,9 @@ std::wstring StripVariantName(std::wstring typed)
 
 void RecordVariantsChange(TChessProblem& problem)
 {
-    RecordProblemChange(*problem.GetStartPosition(), true, nullptr, nullptr);
+    // The shown copy while the problem is solved: the solve thread writes the
+    // start position itself.
+    RecordProblemChange(*ShownStartPosition(&problem), true, nullptr, nullptr);
 }
 
 } // namespace
