@@ -201,15 +201,24 @@ bool IsUiThread()
     return !wxTheApp || wxThread::IsMain();
 }
 
+namespace {
+
+// Without an application any thread is the UI thread: the task runs here, and
+// what it changed (also on a throw) may end a wait there, as after a task handed over.
+void RunHereAndWake(const std::function<void()>& task)
+{
+    struct TWakeAfter {
+        ~TWakeAfter() { NoteWindowWake(); }
+    } wake;
+    task();
+}
+
+} // namespace
+
 void RunOnUiThreadVoid(std::function<void()> task)
 {
     if (IsUiThread()) {
-        // Without an application any thread is the UI thread: what the task changed (also on a throw) may
-        // end a wait there, as after PostToUiThread.
-        struct TWakeAfter {
-            ~TWakeAfter() { NoteWindowWake(); }
-        } wake;
-        task();
+        RunHereAndWake(task);
         return;
     }
     // Only the queued call owns the promise: if the application drops the
@@ -233,9 +242,7 @@ void RunOnUiThreadVoid(std::function<void()> task)
 void PostToUiThread(std::function<void()> task)
 {
     if (IsUiThread()) {
-        task();
-        // Without an application any thread is the UI thread: what the task changed may end a wait there.
-        NoteWindowWake();
+        RunHereAndWake(task);
         return;
     }
     wxTheApp->CallAfter(std::move(task));

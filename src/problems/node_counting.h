@@ -121,11 +121,6 @@ private:
     TLongWaitLook m_beforeWait;
 };
 
-// The calling thread is about to wait for threads of its own that search
-// meanwhile (a level's workers): its posts stop for as long as it waits, and
-// its look before a long wait is told, if any.
-inline void NoteThreadWaitsForHelpers() { NoteLongWaitAhead(); }
-
 // A search whose nodes are not counted: Restore takes back from counter every
 // node this thread added since the scope began, posted or not.
 class TUncountedNodes {

@@ -172,26 +172,26 @@ TEST(NodeCounting, TheThreadsLooksComeAfterEachBatchPostAndBeforeEachWaitForItsS
         const TLookAfterNodePosts looks(&TallyPost, &TallyWait, &outer);
         CountNodes(counter, 1000); // three posts of 256
         CountNodes(other, 600);    // posted at once: no batch, no look
-        NoteThreadWaitsForHelpers();
+        NoteLongWaitAhead();
         EXPECT_EQ(outer.afterPosts, 3);
         EXPECT_EQ(outer.beforeWaits, 1);
         try {
             const TLookAfterNodePosts nested(&TallyPost, &TallyWait, &inner);
             CountNodes(counter, 256);
-            NoteThreadWaitsForHelpers();
+            NoteLongWaitAhead();
             throw 1;
         } catch (int) {
         }
         EXPECT_EQ(inner.afterPosts, 1);
         EXPECT_EQ(inner.beforeWaits, 1);
         CountNodes(counter, 256);
-        NoteThreadWaitsForHelpers();
+        NoteLongWaitAhead();
         EXPECT_EQ(outer.afterPosts, 4);
         EXPECT_EQ(outer.beforeWaits, 2);
     }
     TNodeCountBatch batch(&counter);
     CountNodes(counter, 512);
-    NoteThreadWaitsForHelpers();
+    NoteLongWaitAhead();
     EXPECT_EQ(outer.afterPosts, 4);
     EXPECT_EQ(outer.beforeWaits, 2);
     EXPECT_EQ(inner.afterPosts, 1);

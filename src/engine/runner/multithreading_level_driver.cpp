@@ -24,6 +24,7 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
+#include "registers/long_wait_look.h"
 #include "engine/forcedmate/branch_ids.h"
 #include "engine/search/nodes/white_node.h"
 #include "engine/search/nodes/white_node_log.h"
@@ -178,7 +179,7 @@ public:
         for (int j = 0; j < n; ++j)
             m_level.At(j).state.exchange(kSlotRunning);
         // This thread counts no nodes while it waits for its workers.
-        NoteThreadWaitsForHelpers();
+        NoteLongWaitAhead();
         return TLevelHandOff::Answered(Poll());
     }
 

@@ -23,6 +23,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
+#include "registers/long_wait_look.h"
 #include "engine/search/nodes/black_node.h"
 #include "engine/search/nodes/black_node_edge.h"
 #include "engine/search/nodes/black_node_log.h"
@@ -653,7 +654,7 @@ TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
     if (w.done.load() != 0)
         return FinishedResult(slot);
     // This thread counts no nodes while it waits for the worker.
-    NoteThreadWaitsForHelpers();
+    NoteLongWaitAhead();
     EnterWaited(slot);
     while (IsNodeHeld() && !CheckWorkerStopRequest(slot))
         WaitWhileHeld(m_ctx, ParkedPollInterval(m_problem, m_ctx));

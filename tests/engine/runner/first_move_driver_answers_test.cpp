@@ -539,7 +539,7 @@ TEST(FirstMoveDriverAnswers, AWaitOfTheDriversWorkerForHelpersHoldsBackNoStart)
         if (++s_calls != 1)
             return;
         // At the first key, inside the search: the thread is about to wait for helpers, and waits.
-        NoteThreadWaitsForHelpers();
+        NoteLongWaitAhead();
         // A hang guard only: the cap passes two milliseconds after the solve's start.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (PoolStarts() - s_startsBefore < 14 && std::chrono::steady_clock::now() < giveUp)
